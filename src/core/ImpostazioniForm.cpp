@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
@@ -156,6 +157,15 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
         {eMinUscita, "Tolleranza USCITA (min)"}};
     for (const auto& [control, text] : captions)
         setTextCaption(control, QString::fromUtf8(text));
+    // The tolerances are whole minutes and the hidden programmed works'
+    // figures whole numbers, each written to its option: held by the
+    // toolkit (after their own validators).
+    for (QLineEdit* e : {eMinEntrata, eMinUscita})
+        holdFigure(e, 0, textCaption(e));
+    const std::pair<QSpinBox*, const char*> spins[] = {
+        {seOregg, "Ore al giorno"}, {seGGPrimaLavProg, "Giorni prima"}, {seGGDopoLavProg, "Giorni dopo"}};
+    for (const auto& [spin, text] : spins)
+        bindSpinToColumn(spin, optionColumn(), QString::fromUtf8(text));
     loadValues();
     // All the groups at once where the screen has room for them.
     const QSize whole = m_scroll->widget()->sizeHint() + QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(),
@@ -557,12 +567,15 @@ void ImpostazioniForm::buildUi() {
     gbLavProg = new QGroupBox(QStringLiteral("LAVORAZIONI PROGRAMMATE"), this);
     auto* lav = new QGridLayout(gbLavProg);
     seOregg = new QSpinBox(gbLavProg);
+    seOregg->setObjectName(QStringLiteral("seOregg"));
     seOregg->setRange(1, 12);
     seOregg->setValue(Option(opt::OreGGLavorazione).defaultText().toInt());
     seGGPrimaLavProg = new QSpinBox(gbLavProg);
+    seGGPrimaLavProg->setObjectName(QStringLiteral("seGGPrimaLavProg"));
     seGGPrimaLavProg->setRange(0, 10);
     seGGPrimaLavProg->setValue(Option(opt::GGPrimaLavProg).defaultText().toInt());
     seGGDopoLavProg = new QSpinBox(gbLavProg);
+    seGGDopoLavProg->setObjectName(QStringLiteral("seGGDopoLavProg"));
     seGGDopoLavProg->setRange(1, 30);
     seGGDopoLavProg->setValue(Option(opt::GGDopoLavProg).defaultText().toInt());
     cbAzLavoProg = new QComboBox(gbLavProg);

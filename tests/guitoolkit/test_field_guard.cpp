@@ -368,4 +368,51 @@ TEST_F(FieldGuard, AFigureAskedForAColumnIsHeld) {
     }
 }
 
+// A clock-time field: what is typed is read as a time of day "hh:mm",
+// completed as the time fields complete it, or refused naming the field; a
+// paste longer than "hh:mm" is refused whole, however it comes.
+TEST_F(FieldGuard, AClockTimeIsATimeOfDayOrIsRefusedNamingTheField) {
+    const struct {
+        const char* typed;
+        const char* taken;   // nullptr: refused
+    } cases[] = {
+        {"8", "08:00"},     {"14", "14:00"},  {"14:", "14:00"},  {"14:3", "14:30"}, {"7.45", "07:45"},
+        {" 23:59 ", "23:59"}, {"24:00", nullptr}, {"12:60", nullptr}, {"ab", nullptr},  {"8:5x", nullptr},
+        {"0830", nullptr},  {"-1:00", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TakenTime t = takeClockTime(QStringLiteral("IN"), QString::fromUtf8(c.typed));
+        EXPECT_FALSE(t.empty);
+        if (c.taken) {
+            EXPECT_TRUE(t.ok()) << t.refusal.toStdString();
+            EXPECT_EQ(t.text, QString::fromUtf8(c.taken));
+        } else {
+            EXPECT_EQ(t.refusal, QStringLiteral("Ora non valida in «IN»: \"%1\" non è un orario (da 00:00 a 23:59). "
+                                                "Nulla è stato registrato.")
+                                     .arg(QString::fromUtf8(c.typed).trimmed()));
+        }
+    }
+    EXPECT_TRUE(takeClockTime(QStringLiteral("IN"), QStringLiteral("  ")).empty);
+    EXPECT_TRUE(takeClockTime(QStringLiteral("IN"), QStringLiteral("  ")).ok());
+
+    QLineEdit e;
+    e.setMaxLength(5);   // Qt's limit, which cuts a paste, gives way to the guard
+    e.show();
+    holdClockTime(&e, QStringLiteral("OUT 2"));
+    EXPECT_TRUE(isTextHeld(&e));
+    for (EditWay way : {EditWay::CtrlV, EditWay::ContextMenu, EditWay::Drop}) {
+        SCOPED_TRACE(editWayName(way));
+        e.setText(QStringLiteral("12"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, &e, QStringLiteral(":30:00")));
+        EXPECT_EQ(e.text(), QStringLiteral("12"));
+        EXPECT_EQ(prompter->lastMessage(), refusal(QStringLiteral("OUT 2"), 5, 8, false));
+    }
+    e.setText(QStringLiteral("7:3"));
+    EXPECT_EQ(clockTimeOf(&e).text, QStringLiteral("07:30"));
+    e.setText(QStringLiteral("7:3x"));
+    EXPECT_TRUE(clockTimeOf(&e).refusal.contains(QStringLiteral("«OUT 2»")));
+}
+
 } } // namespace ORV_FILE_NS

@@ -195,6 +195,12 @@ const struct {
     {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
     {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
     {"frmMainRisorseUmane|frHoursRegister>QSpinBox", "filtro delle ore dell'elenco (senza nome)"},
+    // The account's password: only its hash is stored, whatever its length.
+    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta"},
+    // Thresholds of a list's colours, and the forecast day a board shows.
+    {"OreOperatoreForm|seOreMin", "soglia di colore delle ore dell'elenco"},
+    {"OreOperatoreForm|seOreMax", "soglia di colore delle ore dell'elenco"},
+    {"frmControlloVisivo|seGG", "giorno della previsione mostrata"},
     // Years chosen for a list or a statistic.
     {"TfrmOperativita|seAnnoST", "anno della statistica"},
     {"frmAnagrafiche|seAnnoST", "anno della statistica"},
@@ -219,6 +225,11 @@ const struct {
 const char* const kOwnKeys[] = {
     "frmOperatori|eLUN", "frmOperatori|eMAR", "frmOperatori|eMER", "frmOperatori|eGIO",
     "frmOperatori|eVEN", "frmOperatori|eSAB", "frmOperatori|eDOM", "frmFitoColtura|eSicurezzagg",
+    // The hours dialog's times and the event editor's hour, held as clock times.
+    "OreOperatoreForm|eIN", "OreOperatoreForm|eOUT", "OreOperatoreForm|eIN2", "OreOperatoreForm|eOUT2",
+    "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4", "OreOperatoreForm|eOUT4",
+    "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR", "OreOperatoreForm|eINPomSTD",
+    "OreOperatoreForm|eOUTPomSDR", "frmEventi|eOra",
     // The settings' PEC port (whole numbers) and copper limit (a figure's keys).
     "frmImpostazioni|cbPECPort", "frmImpostazioni|eMaxRame",
 };
@@ -230,35 +241,9 @@ bool ownKeys(const QString& key) {
     return false;
 }
 
-// Figure and time fields that their window checks itself (the figure read
-// through takeFigure when the field is left and refused by name when stored,
-// the time through its own key filter and check) but that the toolkit's guard
-// does not hold yet. Each still has to be moved onto bindFigureToColumn,
-// holdFigure or bindSpinToColumn; the walk fails on any field not named here.
-const char* const kCheckedByItsWindow[] = {
-    // The hours dialog: costs, pay, price and quantity (takeFigure), the
-    // day's times (h:mm, key filter of their own), the team's figures.
-    "OreOperatoreForm|eCostoORA", "OreOperatoreForm|eRetriORA", "OreOperatoreForm|ePrezzoTerzista",
-    "OreOperatoreForm|eQuantita", "OreOperatoreForm|eIN", "OreOperatoreForm|eOUT", "OreOperatoreForm|eIN2",
-    "OreOperatoreForm|eOUT2", "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4",
-    "OreOperatoreForm|eOUT4", "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR",
-    "OreOperatoreForm|eINPomSTD", "OreOperatoreForm|eOUTPomSDR", "OreOperatoreForm|seNPersone",
-    "OreOperatoreForm|seOreMax", "OreOperatoreForm|seOreMin", "OreOperatoreForm|seSquadra",
-    // The event editor's row and quantities (takeWholeNumber, takeFigure).
-    "frmEventi|eOra", "frmEventi|eFilare", "frmEventi|eQta", "frmEventi|eQtaSegnala", "frmEventi|seNPersone",
-    // The board's days, the settings' minutes, password and spin boxes.
-    "frmControlloVisivo|seGG", "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita",
-    "frmImpostazioni|eServer_Password", "frmImpostazioni|pnlImpostazioni>QSpinBox",
-};
-
 bool listed(const QString& key, QSet<QString>* seen) {
     for (const auto& n : kNotStored)
         if (key == QLatin1String(n.field)) {
-            seen->insert(key);
-            return true;
-        }
-    for (const char* k : kCheckedByItsWindow)
-        if (key == QLatin1String(k)) {
             seen->insert(key);
             return true;
         }
@@ -501,8 +486,6 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const auto& n : kNotStored)
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
-    for (const char* k : kCheckedByItsWindow)
-        EXPECT_TRUE(seen.contains(QLatin1String(k))) << k << " non è più un campo della passeggiata";
 }
 
 } } // namespace ORV_FILE_NS

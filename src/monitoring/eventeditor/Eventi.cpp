@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -216,6 +217,17 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     text(eTag, &EventiLogic::tag);
     text(eQta, &EventiLogic::qta);
     text(eNomeATR, &EventiLogic::equipmentSearch);
+    // The hour, the row, the quantities and the persons are held by the
+    // toolkit, each by the column it is written to (the report's quantity
+    // is a whole number); the hour's keys are the window's own.
+    holdClockTime(eOra, QStringLiteral("ORA"));
+    const auto evento = [](const char* column) {
+        return ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QLatin1String(column)};
+    };
+    bindFigureToColumn(eFilare, evento("FILARE"), QStringLiteral("Filare"));
+    holdFigure(eQtaSegnala, 0, QStringLiteral("Quantità"));
+    bindFigureToColumn(eQta, evento("QUANTITA"), QStringLiteral("Quantità"), FigureKind::Plain, 3);
+    bindSpinToColumn(seNPersone, evento("MOLTIPLICATORE"), QStringLiteral("N.Persone"));
     // The note stops at what its column keeps; a longer paste is refused
     // naming it.
     bindTextToColumn(reNote, QStringLiteral("EVENTO"), QStringLiteral("NOTE"), QStringLiteral("Note"));
@@ -332,7 +344,15 @@ void TfrmEventi::showEvent(QShowEvent* e) {
 }
 
 bool TfrmEventi::leaveHour() {
-    const std::optional<QString> h = EventiLogic::completeHour(eOra->text());
+    std::optional<QString> h = EventiLogic::completeHour(eOra->text());
+    if (!h) {
+        // What is no time of day is refused naming the field.
+        const TakenTime t = clockTimeOf(eOra);
+        if (t.ok())
+            h = t.text;
+        else
+            Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    }
     logic.hour = h.value_or(QString());
     m_syncing = true;
     eOra->setText(logic.hour);

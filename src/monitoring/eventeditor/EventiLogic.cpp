@@ -6,6 +6,7 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "events/Events.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -457,6 +458,13 @@ bool EventiLogic::post() {
     const TakenWhole row = takeWholeNumber(QStringLiteral("Filare"), filare);
     if (no.isEmpty() && !row.ok())
         no = row.refusal;
+    // A quantity as its field keeps it (the report's a whole number), or
+    // refused naming the field: never stored as 0.
+    const TakenFigure reported = takeFigure(QStringLiteral("Quantità"), isReport() ? qtaSegnala : QString(), 0);
+    const TakenFigure unloaded = takeFigure(QStringLiteral("Quantità"), isReport() ? QString() : qta, 3);
+    for (const TakenFigure* q : {&reported, &unloaded})
+        if (no.isEmpty() && !q->ok())
+            no = q->refusal;
     if (!no.isEmpty()) {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
@@ -480,10 +488,9 @@ bool EventiLogic::post() {
     e.row = row.empty ? QVariant() : QVariant(row.value);
     e.note = note.trimmed().isEmpty() ? QVariant() : QVariant(note.trimmed());
     if (e.report)
-        e.quantity = qtaSegnala.trimmed().isEmpty() ? QVariant()
-                                                    : QVariant(stoDecimal(qtaSegnala).toString(0).toLongLong());
+        e.quantity = reported.empty ? QVariant() : QVariant(reported.value.toString(0).toLongLong());
     else
-        e.quantity = qta.trimmed().isEmpty() ? QVariant() : stoDecimal(qta).toVariant();
+        e.quantity = unloaded.empty ? QVariant() : unloaded.value.toVariant();
     e.product = idOrNull(product);
     e.fertiliser = idOrNull(fertiliser);
     e.article = idOrNull(article);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTime>
 
 #include <algorithm>
 
@@ -232,6 +233,42 @@ bool isFigureHeld(const QWidget* control) {
 int heldFigureDecimals(const QWidget* control) {
     const FigureField* f = figureField(control);
     return f ? f->decimals : -1;
+}
+
+TakenTime takeClockTime(const QString& label, const QString& typed) {
+    TakenTime t;
+    QString s = typed.trimmed();
+    if (s.isEmpty())
+        return t;
+    t.empty = false;
+    s.replace(QLatin1Char('.'), QLatin1Char(':'));
+    // Hours of one or two digits; minutes of up to two, a single one of
+    // tens ("14:3" is "14:30"), none "00".
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{1,2})(?::([0-9]{0,2}))?$"));
+    const QRegularExpressionMatch m = shape.match(s);
+    const QString done = m.hasMatch() ? m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char(':') +
+                                            m.captured(2).leftJustified(2, QLatin1Char('0'))
+                                      : QString();
+    const QTime at = QTime::fromString(done, QStringLiteral("hh:mm"));
+    if (done.size() != 5 || !at.isValid()) {
+        t.refusal = QStringLiteral("Ora non valida in «%1»: \"%2\" non è un orario (da 00:00 a 23:59). "
+                                   "Nulla è stato registrato.")
+                        .arg(label, typed.trimmed());
+        return t;
+    }
+    t.text = done;
+    return t;
+}
+
+void holdClockTime(QLineEdit* edit, const QString& caption) {
+    if (!edit)
+        return;
+    setTextCaption(edit, caption);
+    limitText(edit, 5);
+}
+
+TakenTime clockTimeOf(const QLineEdit* edit) {
+    return edit ? takeClockTime(textCaption(edit), edit->text()) : TakenTime{};
 }
 
 QString overlargeFigure(const QString& label, const Decimal& value) {

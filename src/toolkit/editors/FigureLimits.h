@@ -92,4 +92,23 @@ bool isFigureHeld(const QWidget* control);
 // The decimals a held figure field keeps (-1: not held).
 int heldFigureDecimals(const QWidget* control);
 
+// A clock time as its field takes it.
+struct TakenTime {
+    bool empty = true;   // nothing typed
+    QString text;        // "hh:mm"
+    QString refusal;     // empty when taken
+    bool ok() const { return refusal.isEmpty(); }
+};
+// Reads a clock time typed into the field `label`: "h", "hh", "h:mm" or
+// "hh:mm" (a point for the colon too), completed as the time fields complete
+// it ("8" is "08:00", "14:3" is "14:30"); one that is no time of day (00:00
+// to 23:59) is refused naming the field.
+TakenTime takeClockTime(const QString& label, const QString& typed);
+// A clock-time field held by the toolkit: it takes at most the five
+// characters of "hh:mm" (a longer text is refused whole, naming the field,
+// however it comes); clockTimeOf() reads it as takeClockTime does. The keys
+// it takes stay its window's.
+void holdClockTime(QLineEdit* edit, const QString& caption);
+TakenTime clockTimeOf(const QLineEdit* edit);
+
 } // namespace orv

@@ -127,20 +127,6 @@ bool countedUnit(const QString& um) {
     return u == QLatin1String("NR") || u == QLatin1String("KM") || u == QLatin1String("QLI");
 }
 
-// The column a figure field is stored in.
-ColumnRef figureColumn(HoursMode m, HoursFigure f, const QString& um) {
-    const bool ru = m == HoursMode::Operators;
-    const QString table = ru ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
-    switch (f) {
-    case HoursFigure::CostoOra: return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("COSTO_ORA")};
-    case HoursFigure::RetriOra:
-        return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("RETRIBUZIONE_ORA")};
-    case HoursFigure::PrezzoTerzista: return {DbRole::Main, QStringLiteral("LAVORAZIONI"), QStringLiteral("COSTO")};
-    case HoursFigure::Quantita:
-        return {DbRole::Main, table, ru && countedUnit(um) ? QStringLiteral("QUANTITA") : QStringLiteral("SUPERFICIE")};
-    }
-    return {};
-}
 
 QString HoursEntry::*figureField(HoursFigure f) {
     switch (f) {
@@ -167,12 +153,24 @@ QString figureCaption(HoursFigure f, const QString& um) {
     return {};
 }
 
-TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed) {
-    const QString caption = figureCaption(f, um);
-    const int decimals = columnDecimals(figureColumn(m, f, um));
-    TakenFigure t = takeFigure(caption, typed, decimals >= 0 ? decimals : 2);
+ColumnRef hoursFigureColumn(HoursMode m, HoursFigure f, const QString& um) {
+    const bool ru = m == HoursMode::Operators;
+    const QString table = ru ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    switch (f) {
+    case HoursFigure::CostoOra: return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("COSTO_ORA")};
+    case HoursFigure::RetriOra:
+        return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("RETRIBUZIONE_ORA")};
+    case HoursFigure::PrezzoTerzista: return {DbRole::Main, QStringLiteral("LAVORAZIONI"), QStringLiteral("COSTO")};
+    case HoursFigure::Quantita:
+        return {DbRole::Main, table, ru && countedUnit(um) ? QStringLiteral("QUANTITA") : QStringLiteral("SUPERFICIE")};
+    }
+    return {};
+}
+
+TakenFigure checkedHoursFigure(HoursMode m, HoursFigure f, const QString& um, TakenFigure t) {
     if (!t.ok() || t.empty)
         return t;
+    const QString caption = figureCaption(f, um);
     // The quantity's columns are narrow: a figure they cannot hold is refused
     // here, naming the field, rather than by the writer.
     if (f == HoursFigure::Quantita) {
@@ -185,8 +183,13 @@ TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const
     }
     if (t.ok() && t.value.sign() < 0)
         t.refusal = QStringLiteral("Numero non valido in «%1»: \"%2\" è negativo. Nulla è stato registrato.")
-                        .arg(caption, typed.trimmed());
+                        .arg(caption, t.text);
     return t;
+}
+
+TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed) {
+    const int decimals = columnDecimals(hoursFigureColumn(m, f, um));
+    return checkedHoursFigure(m, f, um, takeFigure(figureCaption(f, um), typed, decimals >= 0 ? decimals : 2));
 }
 
 HoursEntry figuresTaken(const HoursEntry& e, QString* refusal) {
@@ -281,12 +284,34 @@ QString summaryOf(const QString& name, const QDate& day, const QString& in, cons
 
 } // namespace
 
+HoursEntry timesTaken(const HoursEntry& e, QString* refusal) {
+    HoursEntry out = e;
+    const std::pair<QString HoursEntry::*, const char*> times[] = {
+        {&HoursEntry::in, "IN"},     {&HoursEntry::out, "OUT"},   {&HoursEntry::in2, "IN 2"},
+        {&HoursEntry::out2, "OUT 2"}, {&HoursEntry::in3, "IN 3"},  {&HoursEntry::out3, "OUT 3"},
+        {&HoursEntry::in4, "IN 4"},  {&HoursEntry::out4, "OUT 4"}};
+    for (const auto& [field, caption] : times) {
+        const TakenTime t = takeClockTime(QString::fromLatin1(caption), e.*field);
+        if (!t.ok()) {
+            if (refusal)
+                *refusal = t.refusal;
+            return e;
+        }
+        out.*field = t.text;
+    }
+    if (refusal)
+        refusal->clear();
+    return out;
+}
+
 SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
     Prompter& p = Prompter::instance();
-    // Each figure as its field keeps it, or nothing is written; the day's
-    // cost is computed from the figures stored.
+    // Each figure as its field keeps it and each time as a time of day, or
+    // nothing is written; the day's cost is computed from the figures stored.
     QString refused;
-    const HoursEntry e = figuresTaken(typed, &refused);
+    HoursEntry e = figuresTaken(typed, &refused);
+    if (refused.isEmpty())
+        e = timesTaken(e, &refused);
     if (!refused.isEmpty()) {
         p.message(refused, Prompter::Kind::Warning);
         return {};

@@ -93,10 +93,21 @@ enum class HoursFigure { CostoOra, RetriOra, PrezzoTerzista, Quantita };
 // The caption the field shows on screen ("Costo h", "Retri h", "€/Ora", the
 // quantity's caption by the work type's unit).
 QString figureCaption(HoursFigure f, const QString& um);
+// The column a figure field is stored in (the quantity's by the work type's
+// unit).
+ColumnRef hoursFigureColumn(HoursMode m, HoursFigure f, const QString& um);
+// The entry side's own rules on a figure its field took: a quantity its
+// narrow column cannot hold and a negative figure are refused naming the
+// field.
+TakenFigure checkedHoursFigure(HoursMode m, HoursFigure f, const QString& um, TakenFigure t);
 // What a figure field takes: the typed figure at its column's decimals
 // (rounded half away from zero, shown so), or the refusal naming the field:
 // a text that is not a figure, or one its column cannot hold.
 TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed);
+// The entry's clock times, each as its field takes it ("8" is "08:00"); a
+// text that is no time of day leaves the entry as it was and the refusal
+// names the field.
+HoursEntry timesTaken(const HoursEntry& e, QString* refusal);
 // The entry with each figure as its field keeps it; a refusal leaves the
 // entry as it was and says which field.
 HoursEntry figuresTaken(const HoursEntry& e, QString* refusal);

@@ -13,6 +13,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FieldWidths.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -128,6 +129,20 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     // The form sees every key first (its command keys never reach a field).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // The times are held by the toolkit (at most "hh:mm", a time of day or
+    // refused naming the field); their keys are the form's own.
+    const std::pair<QLineEdit*, const char*> times[] = {
+        {u->eIN, "IN"},     {u->eOUT, "OUT"},   {u->eIN2, "IN 2"},   {u->eOUT2, "OUT 2"},
+        {u->eIN3, "IN 3"},  {u->eOUT3, "OUT 3"}, {u->eIN4, "IN 4"},   {u->eOUT4, "OUT 4"},
+        {u->eINMattSTD, "IN Mattina"},   {u->eOUTMattSDR, "OUT Mattina"},
+        {u->eINPomSTD, "IN Pomeriggio"}, {u->eOUTPomSDR, "OUT Pomeriggio"}};
+    for (const auto& [e, caption] : times)
+        holdClockTime(e, QString::fromUtf8(caption));
+    // The figures take every key (the form's command keys are text in
+    // them) and are read by the toolkit's rule when left or saved.
+    for (QLineEdit* e : {u->eCostoORA, u->eRetriORA, u->ePrezzoTerzista, u->eQuantita})
+        e->setProperty("orvKeys", QString());
+    holdFigures();
 
     connect(u->btInsORE, &QPushButton::clicked, this, [this] { InsMod(QStringLiteral("Inserisci")); });
     connect(u->btModOre, &QPushButton::clicked, this, [this] {
@@ -309,8 +324,21 @@ void TfrmOreOperatore::layOutEntry() {
     u->lbInsMod->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void TfrmOreOperatore::holdFigures() {
+    auto* u = m_ui.get();
+    const HoursMode m = mode();
+    for (const auto& [e, f] : {std::pair{u->eCostoORA, HoursFigure::CostoOra}, std::pair{u->eRetriORA, HoursFigure::RetriOra},
+                               std::pair{u->ePrezzoTerzista, HoursFigure::PrezzoTerzista},
+                               std::pair{u->eQuantita, HoursFigure::Quantita}})
+        bindFigureToColumn(e, hoursFigureColumn(m, f, m_oldUM), figureCaption(f, m_oldUM), FigureKind::Plain, 2);
+    const QString table = QLatin1String(m == HoursMode::Operators ? "ORE_OPERATORI" : "LAVORAZIONI");
+    bindSpinToColumn(u->seNPersone, {DbRole::Main, table, QStringLiteral("OPERATORI")}, QStringLiteral("Pers."));
+    bindSpinToColumn(u->seSquadra, {DbRole::Main, QStringLiteral("LAVORAZIONI"), QStringLiteral("ID_SQUADRA")},
+                     QStringLiteral("Sq."));
+}
+
 void TfrmOreOperatore::leaveFigure(QLineEdit* edit, HoursFigure f) {
-    const TakenFigure t = takeHoursFigure(mode(), f, m_oldUM, edit->text());
+    const TakenFigure t = checkedHoursFigure(mode(), f, m_oldUM, figureOf(edit));
     if (!t.ok())
         Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
     else if (!t.empty && t.text != edit->text())
@@ -375,6 +403,7 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
 void TfrmOreOperatore::setUpMode() {
     auto* u = m_ui.get();
     const bool ru = mode() == HoursMode::Operators;
+    holdFigures();
     u->gbCostiOpe->setVisible(ru);
     u->gbAddebitareA->setVisible(!ru);
     u->pnlATR->setVisible(ru);
@@ -557,6 +586,7 @@ void TfrmOreOperatore::chooseWorkType() {
         u->ePrezzoTerzista->setText(QStringLiteral("0"));
     }
     m_oldUM = um;
+    holdFigures();
     calcola();
 }
 
@@ -645,6 +675,7 @@ void TfrmOreOperatore::setEntry(const HoursEntry& e) {
                                                     : QString());
     selectById(u->cbTipoLavo, e.tipoLavo);
     m_oldUM = e.umSecondaria;
+    holdFigures();
     selectById(u->cbAziendaDove, e.aziendaDove);
     selectById(u->cbAddebitareA, e.addebitareA);
     if (e.data.isValid())
@@ -943,6 +974,15 @@ bool TfrmOreOperatore::leaveTime(QLineEdit* edit) {
             continue;
         const bool leftIn = edit == p.in;
         bool kept = true;
+        // What is no time of day is refused naming the field; a time is
+        // shown whole ("8:5" is "08:50").
+        if (!edit->text().trimmed().isEmpty()) {
+            const TakenTime t = clockTimeOf(edit);
+            if (!t.ok())
+                Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+            else if (t.text != edit->text())
+                edit->setText(t.text);
+        }
         if (edit->text().trimmed().isEmpty()) {
             (leftIn ? p.out : p.in)->clear();
             p.hours->clear();

@@ -58,6 +58,9 @@ protected:
 
 private:
     void layOutEntry();
+    // The figure fields and spin boxes held by the toolkit, each by the
+    // column it is stored in (the mode's and the work type's).
+    void holdFigures();
     // A figure field left: its column's decimals, or the refusal.
     void leaveFigure(QLineEdit* edit, HoursFigure f);
     // Whether a key typed into o is text (the form's command keys then

@@ -2,6 +2,7 @@
 // product, the equipment, the save that asks and keeps the row pending, the
 // cancel that drops everything, and a report whose plots and tag survive an
 // edit; and the editor under the contract of every editor.
+#include "base/Decimal.h"
 #include "MonitoringFixture.h"
 
 #include "events/Events.h"
@@ -292,6 +293,37 @@ TEST_F(EventEditorTest, ATagLongerThanItsColumnOrARowThatIsNoNumberIsRefused) {
     const QVariantMap row = *monitoring::eventq::event(l.eventoID);
     EXPECT_EQ(row.value(QStringLiteral("TAG")).toString(), l.tag);
     EXPECT_EQ(row.value(QStringLiteral("FILARE")).toInt(), 12);
+}
+
+// A report's quantity is a whole number as its field shows it when left
+// (rounded half away from zero); a text that is no figure is refused naming
+// the field, never stored as 0.
+TEST_F(EventEditorTest, AReportsQuantityIsStoredAsShownOrRefusedByName) {
+    const struct {
+        const char* typed;
+        const char* stored;   // nullptr: refused; "": none
+    } cases[] = {{"3", "3"}, {"12,5", "13"}, {"", ""}, {"tre", nullptr}, {"3O", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EventiLogic l = opened(monitoring::kModeSegnalazioni);
+        l.chooseUser(FieldEstate::kUser);
+        l.chooseCompany(FieldEstate::kCompany);
+        l.choosePlace(FieldEstate::kPlace);
+        l.choosePlot(FieldEstate::kPlotB);
+        l.eventType = FieldEstate::kReportType;
+        l.qtaSegnala = QString::fromUtf8(c.typed);
+        const int before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
+        if (!c.stored) {
+            EXPECT_FALSE(l.post());
+            EXPECT_EQ(prompter->lastMessage(),
+                      QStringLiteral("Numero non valido in «Quantità»: \"%1\". Nulla è stato registrato.").arg(c.typed));
+            EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt(), before);
+            continue;
+        }
+        ASSERT_TRUE(l.post()) << prompter->lastMessage().toStdString();
+        const QVariant q = monitoring::eventq::event(l.eventoID)->value(QStringLiteral("QUANTITA"));
+        EXPECT_EQ(q.isNull() ? QString() : Decimal::fromVariant(q).toString(0), QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(EventEditorTest, AnImportedPlanIsRefusedForAnUnload) {

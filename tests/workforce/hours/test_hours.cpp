@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFocusEvent>
 #include <QTest>
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
@@ -810,6 +811,81 @@ TEST_F(HoursTest, ADayTypedWithTabCorrectedByTypingOverAndStoredWithEnter) {
     for (int c = 0; c < 5; ++c)
         stored << q.value(c).toTime().toString(QStringLiteral("hh:mm"));
     EXPECT_EQ(stored.join(QLatin1Char(' ')), QStringLiteral("08:00 12:00 13:00 17:00 08:00"));
+}
+
+// The dialog's figures and times through their fields: typed, shown when
+// the field is left (the figure its column keeps, the time whole), stored
+// as shown; a text that is no figure or no time is refused naming the field
+// and nothing is written.
+TEST_F(HoursTest, TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
+    auto leave = [&](QLineEdit* e) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+        emit e->editingFinished();
+    };
+    auto typeIn = [&](const char* name, const char* typed) {
+        edit(name)->setText(QString::fromUtf8(typed));
+        leave(edit(name));
+    };
+    const struct {
+        int workType;
+        const char* field;
+        const char* typed;
+        const char* shown;    // nullptr: refused, naming the caption
+        const char* column;   // stored
+        const char* stored;
+        const char* caption;
+    } cases[] = {
+        {kPotatura, "eCostoORA", "10,555", "10,56", "COSTO_ORA", "10.56", "Costo h"},
+        {kPotatura, "eCostoORA", "7.5", "7.5", "COSTO_ORA", "7.50", "Costo h"},
+        {kPotatura, "eRetriORA", "9,999", "10,00", "RETRIBUZIONE_ORA", "10.00", "Retri h"},
+        {kRaccolta, "eQuantita", "15,005", "15,01", "QUANTITA", "15.01", "Peso in Q.li"},
+        {kPotatura, "eIN", "8.5", "08:50", "ORA_IN", "08:50", "IN"},
+        {kPotatura, "eCostoORA", "12 q", nullptr, nullptr, nullptr, "Costo h"},
+        {kRaccolta, "eQuantita", "1000", nullptr, nullptr, nullptr, "Peso in Q.li"},
+        {kPotatura, "eIN", "ab:cd", nullptr, nullptr, nullptr, "IN"},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        chooseMarioOnPoggio(f);
+        f.findChild<QDateEdit*>(QStringLiteral("dtpData"))->setDate(QDate(2024, 5, 6).addDays(day++));
+        auto* types = f.findChild<QComboBox*>(QStringLiteral("cbTipoLavo"));
+        types->setCurrentIndex(types->findData(c.workType));
+        emit types->activated(types->currentIndex());
+        typeIn("eIN", "08:00");
+        typeIn("eOUT", "12:00");
+        if (c.workType == kRaccolta)
+            typeIn("eQuantita", "10");
+        prompter->messages.clear();
+        const qint64 before = hoursRows();
+        typeIn(c.field, c.typed);
+        if (c.shown) {
+            EXPECT_EQ(edit(c.field)->text(), QString::fromUtf8(c.shown));
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            ASSERT_TRUE(f.InsMod(QStringLiteral("Inserisci"))) << prompter->lastMessage().toStdString();
+            const QVariant v = MDBData().scalar(
+                DbRole::MainAux, QStringLiteral("SELECT FIRST 1 %1 FROM ORE_OPERATORI WHERE ACCOUNT = 100 ORDER BY ID DESC")
+                                     .arg(QLatin1String(c.column)));
+            EXPECT_EQ(v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("hh:mm")) : money(v),
+                      QString::fromUtf8(c.stored));
+        } else {
+            // Refused when left, and again when stored without leaving it.
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.caption))))
+                << prompter->lastMessage().toStdString();
+            edit(c.field)->setText(QString::fromUtf8(c.typed));
+            prompter->messages.clear();
+            EXPECT_FALSE(f.InsMod(QStringLiteral("Inserisci")));
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.caption))))
+                << prompter->lastMessage().toStdString();
+            EXPECT_EQ(hoursRows(), before);
+        }
+        f.AggiornaDatiDaGrid(QStringLiteral("CLEAR ALL"));
+    }
 }
 
 TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
