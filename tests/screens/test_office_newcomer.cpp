@@ -252,7 +252,7 @@ TEST_F(OfficeNewcomer, AKeyTypedIntoATextFieldIsThatText) {
     EXPECT_EQ(row.value(S("NOTE")).toString().toUpper(), S("POTATURA FILARI 1-12"));
 }
 
-// 110/3. A figure field takes figures: a text that is not one is refused
+// A figure field takes figures: a text that is not one is refused
 // naming the field and nothing is written; a figure takes its column's
 // decimals when the field is left, and the day's cost comes from it.
 TEST_F(OfficeNewcomer, TheHoursFiguresAreFigures) {

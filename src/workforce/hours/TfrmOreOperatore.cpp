@@ -138,10 +138,8 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
         {u->eINPomSTD, "IN Pomeriggio"}, {u->eOUTPomSDR, "OUT Pomeriggio"}};
     for (const auto& [e, caption] : times)
         holdClockTime(e, QString::fromUtf8(caption));
-    // The figures take every key (the form's command keys are text in
-    // them) and are read by the toolkit's rule when left or saved.
-    for (QLineEdit* e : {u->eCostoORA, u->eRetriORA, u->ePrezzoTerzista, u->eQuantita})
-        e->setProperty("orvKeys", QString());
+    // The figures take a figure's keys only (the form's command keys are
+    // typed there, as in any text field, when they are a figure's: "-", ".").
     holdFigures();
 
     connect(u->btInsORE, &QPushButton::clicked, this, [this] { InsMod(QStringLiteral("Inserisci")); });

@@ -699,9 +699,10 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 
 namespace {
 
-// The form's five keys act only away from a text field: in the note, a
-// quantity or a rate they are the characters typed and the day stays; in a
-// time (digits only) and on the other controls they keep their meaning.
+// The form's five keys act only away from a text field: in the note they
+// are the characters typed, in a quantity or a rate the figure's ones ("-",
+// ".") are typed and the others dropped, and the day stays; in a time
+// (digits only) and on the other controls they keep their meaning.
 TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     TfrmOreOperatore f(nullptr);
     f.show();
@@ -711,11 +712,13 @@ TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     auto* persons = f.findChild<QSpinBox*>(QStringLiteral("seNPersone"));
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
-    for (QLineEdit* e : {eNote, edit("eQuantita"), edit("eCostoORA")}) {
+    // A figure takes a figure's keys only: the others are not typed.
+    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "1-12.5234"},
+                                   std::pair{edit("eCostoORA"), "1-12.5234"}}) {
         e->setFocus();
         e->clear();
-        QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4"));
-        EXPECT_EQ(e->text(), QStringLiteral("1-12.5+2/3*4")) << e->objectName().toStdString();
+        QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4 q"));
+        EXPECT_EQ(e->text(), QString::fromLatin1(shown)) << e->objectName().toStdString();
     }
     EXPECT_EQ(dtpData->date(), day);
     EXPECT_TRUE(prompter->questions.isEmpty());
