@@ -276,6 +276,7 @@ const struct {
     {"OreOperatoreForm", "eNote", "ORE_OPERATORI.NOTE", "Note"},
     {"frmAzienda", "DBEdit4", "LISTINI_LAVO_CLI.NOTE", "Note"},
     {"frmTaraturaATR", "reNote", "TARATURA_ATR.NOTE", "Note"},
+    {"frmMainContabilita", "eNumeroDocBA", "BENZINE.NUMERO_DOC", "Numero Documento"},
 };
 
 class TextLimits : public ScreensFixture {

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -124,6 +125,32 @@ TEST_F(RipeningTest, TheNoteIsStoredWholeOrRefusedNamingTheField) {
     ASSERT_TRUE(RipeningLogic::store(whole)) << prompter->lastMessage().toStdString();
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT NOTE FROM MATURAZIONE WHERE ACCOUNT = 100")).toString(),
               whole.note);
+}
+
+// The value takes its column's three decimals when its field is left: what
+// the field shows then is what is stored; a value's field takes a figure's
+// keys only.
+TEST_F(RipeningTest, TheValueShownIsTheValueStored) {
+    RipeningTab tab;
+    tab.fillLookups();
+    RipeningTab* t = &tab;
+    t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
+    t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
+    t->cbTipoColturaMaturazioneClick();
+    t->cbVarietaColturaMaturazione->setCurrentIndex(
+        t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
+    t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+    t->dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    t->eValoreMaturazione->clear();
+    QTest::keyClicks(t->eValoreMaturazione, QStringLiteral("182,5555 g"));
+    EXPECT_EQ(t->eValoreMaturazione->text(), QStringLiteral("182,5555"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(t->eValoreMaturazione, &out);
+    EXPECT_EQ(t->eValoreMaturazione->text(), QStringLiteral("182,556"));
+    ASSERT_TRUE(t->Button1Click()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
+                  DbRole::MainAux, QStringLiteral("SELECT VALORE FROM MATURAZIONE WHERE ACCOUNT = 100"))),
+              Decimal::fromString(QStringLiteral("182.556")));
 }
 
 TEST_F(RipeningTest, AFailedWriteSaysSoAndStoresNothing) {

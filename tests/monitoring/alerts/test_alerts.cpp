@@ -23,6 +23,7 @@
 #include "toolkit/OpenerIds.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -468,6 +470,31 @@ TEST_F(AlertsTest, AlertTypes) {
     prompter->answers = {true};
     EXPECT_TRUE(e.remove());
     EXPECT_EQ(col("SELECT COUNT(*) FROM TIPO_ALERT WHERE ID = 1081").toInt(), 0);
+}
+
+// The notice days take a whole number's keys only; a figure pasted with
+// decimals is shown, when the field is left, as the whole number its column
+// keeps, and that is what is stored.
+TEST_F(AlertsTest, AlertTypeDaysAreTheWholeNumbersStored) {
+    TfrmMainAlert w(nullptr);
+    w.show();
+    NamedQuery& q = w.types();
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1081));
+    w.setModificabileTA();
+    EXPECT_TRUE(isFigureHeld(w.eGGTA));
+    EXPECT_TRUE(isFigureHeld(w.eGGUltimo));
+    w.eGGTA->clear();
+    QTest::keyClicks(w.eGGTA, QStringLiteral("3O"));
+    EXPECT_EQ(w.eGGTA->text(), QStringLiteral("3"));
+    w.eGGUltimo->clear();
+    QApplication::clipboard()->setText(QStringLiteral("1,5"));
+    w.eGGUltimo->paste();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w.eGGUltimo, &out);
+    EXPECT_EQ(w.eGGUltimo->text(), QStringLiteral("2"));
+    ASSERT_TRUE(w.typesEditor().confirm()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(col("SELECT GG_PRIMA FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = 1081").toInt(), 3);
+    EXPECT_EQ(col("SELECT GG_ULTIMO_ALERT FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = 1081").toInt(), 2);
 }
 
 TEST(AlertSpins, DaysAndNotices) {
