@@ -118,7 +118,9 @@ int composedLength(const QString& name) {
         {QStringLiteral("AZ_PEC_SDI"), 120},     {QStringLiteral("CF_PEC_SDI"), 120},
         {QStringLiteral("AZ_MAIL_TEL"), 120},    {QStringLiteral("CF_MAIL_TEL"), 120},
         {QStringLiteral("SCONTO"), 60},          {QStringLiteral("TITOLO"), 64},
-        {QStringLiteral("FASE_FENOLOGICA"), 50},
+        {QStringLiteral("FASE_FENOLOGICA"), 50}, {QStringLiteral("ORA"), 5},
+        {QStringLiteral("FONTE"), 16},           {QStringLiteral("ATR"), 2},
+        {QStringLiteral("TIPO_COSTO"), 3},
     };
     return known.value(name, 0);
 }
@@ -272,17 +274,11 @@ namespace { namespace ORV_FILE_NS {
 // Layouts whose boxes the long values still break: each must come off this
 // list once it prints whole (the test fails while a listed layout passes).
 const QStringList kNotYetWhole = {
-    QStringLiteral("QdcRame.rtm"), QStringLiteral("RiepilogoDocumenti.rtm"),
-    QStringLiteral("CartelloFito.rtm"), QStringLiteral("ClientiFornitori.rtm"), QStringLiteral("DDTBarba.rtm"),
-    QStringLiteral("EstesoTerziHA.rtm"), QStringLiteral("EstesoTerziTOT.rtm"), QStringLiteral("EventiIN_OUT.rtm"),
-    QStringLiteral("EventiIN_OUT_Terzi.rtm"), QStringLiteral("EventiScarico.rtm"), QStringLiteral("EventiTrattamenti.rtm"),
-    QStringLiteral("GiacenzaProdotticonDETT.rtm"), QStringLiteral("HaPerATR.rtm"), QStringLiteral("IN_OUTCon_Note.rtm"),
-    QStringLiteral("Lavorazioni.rtm"),
+    QStringLiteral("IN_OUTCon_Note.rtm"), QStringLiteral("Lavorazioni.rtm"),
     QStringLiteral("OrdineFitofarmaciRiepilogo.rtm"), QStringLiteral("ProdottoLuogo.rtm"), QStringLiteral("QtaPerATR.rtm"),
-    QStringLiteral("ReseVerifica.rtm"), QStringLiteral("ReseVerificaApz.rtm"), QStringLiteral("SegnalazioniAPP_Luogo.rtm"),
-    QStringLiteral("SegnalazioniAPP_RapportoAZI.rtm"), QStringLiteral("TotaliPerLavorazione.rtm"),
-    QStringLiteral("TrattamentiCostiConDettProdotti.rtm"), QStringLiteral("TrattamentiCostiSINT2.rtm"),
-    QStringLiteral("VerificaCarichiFitoFerti.rtm")};
+    QStringLiteral("SegnalazioniAPP_Luogo.rtm"), QStringLiteral("SegnalazioniAPP_RapportoAZI.rtm"),
+    QStringLiteral("TotaliPerLavorazione.rtm"), QStringLiteral("TrattamentiCostiConDettProdotti.rtm"),
+    QStringLiteral("TrattamentiCostiSINT2.rtm"), QStringLiteral("VerificaCarichiFitoFerti.rtm")};
 
 // Every layout of reports/ with every field at its full length: nothing cut,
 // nothing drawn over another text, ink at the edges of every text.
