@@ -489,6 +489,51 @@ TEST(ReportEngine, ARowTallerThanAPageGoesOnOverThePages) {
     EXPECT_TRUE(firstHasNotes);
 }
 
+// The register's rows after the lists above it: a first row that does not
+// fit under the lists starts the next page with its column header, and the
+// page of the lists ends without a header of its own.
+TEST(ReportEngine, ARowThatDoesNotFitUnderTheListsGoesToTheNextPage) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "page": {"size": "A5", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "lists": [{"pipeline": "dbpSedi", "detail": {"height": 5, "elements": [
+      {"type": "field", "x": 0, "y": 0, "w": 60, "h": 5, "field": "NOME"}]}}],
+  "bands": {
+    "pageHeader": {"height": 8, "elements": [{"type": "text", "x": 0, "y": 1, "w": 60, "h": 5, "text": "Intestazione colonne"}]},
+    "detail": {"height": 6, "elements": [
+      {"type": "field", "x": 0, "y": 0.5, "w": 40, "h": 5, "field": "NOTE", "wrap": true}]},
+    "pageFooter": {"height": 8, "elements": [
+      {"type": "expression", "x": 0, "y": 2, "w": 128, "h": 5, "expr": "\"Pagina \" & $PAGE"}]}
+  }
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto sedi = std::make_shared<MemoryRows>(QStringList{QStringLiteral("NOME")});
+    for (int i = 1; i <= 30; ++i)
+        sedi->addRow(QVariantList{QStringLiteral("Sede %1").arg(i)});
+    QStringList notes;
+    for (int i = 1; i <= 12; ++i)
+        notes << QStringLiteral("Nota %1").arg(i);
+    auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("NOTE")});
+    rows->addRow(QVariantList{notes.join(QLatin1Char('\n'))});
+    ReportData data;
+    data.add(QStringLiteral("dbpX"), rows);
+    data.add(QStringLiteral("dbpSedi"), sedi);
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_EQ(r.pageCount(), 2);
+    auto has = [&](int page, const QString& text) {
+        for (const DrawItem& it : r.pages[page].items)
+            if (it.kind == DrawItem::Kind::Text && it.text.startsWith(text))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(0, QStringLiteral("Sede 30")));
+    EXPECT_FALSE(has(0, QStringLiteral("Intestazione colonne")));
+    EXPECT_TRUE(has(1, QStringLiteral("Intestazione colonne")));
+    EXPECT_TRUE(has(1, QStringLiteral("Nota 1\n")));
+    const QStringList faults = test::printFaults(r, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(ReportEngine, EmptyDataStillPrintsTitleAndSummary) {
     auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("VUOTO"))));
     ReportData data;
