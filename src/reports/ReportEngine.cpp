@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextLayout>
 #include <cmath>
 #include <unordered_map>
 
@@ -70,6 +71,7 @@ struct Placement {
     int listRow = -1;              // and the row of its pipeline
     int listFirst = -1;            // a list's group footer: the group's first row
     double height = 0;             // mm: the band's, or more where a growing field needs it
+    double sliceTop = -1;          // a band taller than a page: the part of it from here (mm), height long
 };
 
 // The font of a text element over the layout's.
@@ -123,6 +125,50 @@ public:
         if (it != m.fits.constEnd())
             return *it;
         return *m.fits.insert(text, measure(m, e, text));
+    }
+
+    // The lines a text measured as `fit` is drawn in, as the painter breaks
+    // them: its own line breaks, and a wrapped text broken at its spaces in
+    // the width it was measured in.
+    QStringList lines(const Element& e, const QString& text, const TextFit& fit) {
+        if (!fit.wrapped)
+            return text.split(QLatin1Char('\n'));
+        Measure& m = m_measures[&e];
+        QFont font = m.font;
+        font.setPointSizeF(fit.size);
+        const double room = std::max(1.0, (e.w - 2 * kPadding) * kPx) * kMeasureRoom;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        QStringList out;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font, &device());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int before = out.size();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room);
+                QString part = paragraph.mid(line.textStart(), line.textLength());
+                while (!part.isEmpty() && part.back().isSpace())
+                    part.chop(1);
+                out << part;
+            }
+            layout.endLayout();
+            if (out.size() == before)
+                out << QString();
+        }
+        return out;
+    }
+
+    // The widest of some of those lines (mm).
+    double widthOf(const Element& e, const QStringList& lines, const TextFit& fit) {
+        Measure& m = m_measures[&e];
+        QFont font = m.font;
+        font.setPointSizeF(fit.size);
+        const QFontMetricsF fm(font, &device());
+        double widest = 0;
+        for (const QString& l : lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+        return widest / kPx;
     }
 
 private:
@@ -366,6 +412,101 @@ BandGeometry layBand(const Band& b, TextMeasure& measure, Values values, double 
     g.clamped = b.height + most > g.height + eps;
     return g;
 }
+
+// A text of a band laid out unbounded, as lines: where its first line
+// starts (band's mm), how far apart they are, and the lines themselves.
+struct TextLines {
+    double top = 0;
+    double step = 0;
+    QStringList lines;
+};
+
+TextLines linesOf(const Placed& pl, TextMeasure& measure) {
+    DrawItem probe;
+    probe.el = pl.el;
+    probe.mm = pl.box;
+    placeText(probe, *pl.fit);
+    TextLines t;
+    t.top = probe.ink.top();
+    t.lines = (pl.fit->wrapped || pl.fit->tabbed) ? measure.lines(*pl.el, pl.text, *pl.fit) : QStringList{pl.text};
+    t.step = pl.fit->height / std::max<qsizetype>(1, t.lines.size());
+    return t;
+}
+
+// How a band taller than a page goes on over the pages: the band is cut at
+// the bottom of each page, and each of its texts goes on from its own first
+// line that the page did not hold whole, at the top of the next page (so
+// its later lines come a little lower than in the band laid out whole).
+class BandFlow {
+public:
+    BandFlow(const BandGeometry& g, TextMeasure& measure) : m_g(g), m_delay(g.items.size(), 0), m_next(g.items.size(), 0) {
+        for (int i = 0; i < g.items.size(); ++i)
+            if (g.items[i].fit && !g.items[i].text.isEmpty())
+                m_lines.insert(i, linesOf(g.items[i], measure));
+    }
+    // The lines of a text that a window of the band shows: [first, last),
+    // the first one's top in the band.
+    struct Shown {
+        int first = 0, last = 0;
+        double top = 0;
+    };
+    // Shows the band down to hi (band's mm) from where the last window
+    // ended, and goes on past it.
+    QHash<int, Shown> window(double hi) {
+        constexpr double eps = 1e-3;
+        QHash<int, Shown> out;
+        bool any = false;
+        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+            const int i = it.key();
+            const TextLines& t = it.value();
+            Shown sh;
+            sh.first = sh.last = m_next[i];
+            sh.top = t.top + sh.first * t.step + m_delay[i];
+            while (sh.last < t.lines.size() && t.top + (sh.last + 1) * t.step + m_delay[i] <= hi + eps)
+                ++sh.last;
+            if (sh.last > sh.first) {
+                out.insert(i, sh);
+                any = true;
+            }
+        }
+        if (!any) {
+            // A line taller than a page: shown cut rather than never.
+            for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+                const int i = it.key();
+                const double top = it->top + m_next[i] * it->step + m_delay[i];
+                if (m_next[i] < it->lines.size() && top < hi - eps)
+                    out.insert(i, Shown{m_next[i], m_next[i] + 1, top});
+            }
+        }
+        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+            const int i = it.key();
+            if (out.contains(i))
+                m_next[i] = out[i].last;
+            if (m_next[i] < it->lines.size()) {
+                const double top = it->top + m_next[i] * it->step + m_delay[i];
+                if (top < hi - eps)
+                    m_delay[i] += hi - top;
+            }
+        }
+        return out;
+    }
+    // Where the band ends: as laid out whole, and lower by as far as its
+    // texts went on.
+    double end() const {
+        double most = 0;
+        for (double d : m_delay)
+            most = std::max(most, d);
+        return m_g.height + most;
+    }
+    const TextLines& lines(int i) const { return m_lines.find(i).value(); }
+    bool isText(int i) const { return m_lines.contains(i); }
+
+private:
+    const BandGeometry& m_g;
+    QHash<int, TextLines> m_lines;
+    QVector<double> m_delay;
+    QVector<int> m_next;
+};
 
 struct Range {
     int first = 0;
@@ -651,30 +792,56 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         ctx.row = row;
         if (!visibleFor(b.visible, ctx))
             return;
-        double height = bandHeight(b);
+        auto put = [&](double height, double sliceTop) {
+            Placement p;
+            p.band = &b;
+            p.role = role;
+            p.page = page;
+            p.y = y;
+            p.row = row;
+            p.groupIndex = group;
+            p.stripe = stripe;
+            p.height = height;
+            p.sliceTop = sliceTop;
+            placed.push_back(p);
+            y += height;
+            bodyEmpty = false;
+            if (role == Placement::Role::Detail) {
+                Range& pr = pageRows[page];
+                if (pr.last < pr.first)
+                    pr.first = row;
+                pr.last = row;
+            }
+        };
+        // A band whose texts need more than a whole page goes on over as
+        // many pages as it needs, broken between lines of its texts, each
+        // page with its header.
+        const BandGeometry here = layBand(b, measure, firstValues, bodyBottom - area.top() - headerH[page]);
+        if (here.clamped) {
+            const BandGeometry whole = layBand(b, measure, firstValues, 1e9);
+            BandFlow flow(whole, measure);
+            if (bodyBottom - y < b.height && !bodyEmpty)
+                newPage(row);
+            for (double from = 0;;) {
+                const double room = bodyBottom - y;
+                flow.window(from + room);
+                const double end = flow.end();
+                put(std::min(room, end - from), from);
+                from += room;
+                if (from >= end - 1e-6)
+                    break;
+                newPage(row);
+            }
+            ctx.row = row;
+            return;
+        }
+        double height = here.height;
         if (y + height + keepWith > bodyBottom + 1e-6 && !bodyEmpty) {
             newPage(row);
             ctx.row = row;
             height = bandHeight(b);
         }
-        Placement p;
-        p.band = &b;
-        p.role = role;
-        p.page = page;
-        p.y = y;
-        p.row = row;
-        p.groupIndex = group;
-        p.stripe = stripe;
-        p.height = height;
-        placed.push_back(p);
-        y += height;
-        bodyEmpty = false;
-        if (role == Placement::Role::Detail) {
-            Range& pr = pageRows[page];
-            if (pr.last < pr.first)
-                pr.first = row;
-            pr.last = row;
-        }
+        put(height, -1);
     };
 
     newPage(rows > 0 ? 0 : -1);
@@ -751,13 +918,31 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 ctx.row = rows > 0 ? 0 : -1;
                 headerH[page] = bandFor(L.pageHeader, area.height() / 2);
             }
-            if (y + headerH[page] + (L.detail.present ? L.detail.height : 0) > bodyBottom + 1e-6) {
+            // The header goes where the lists end when the first row (with
+            // the headings of its groups) fits below it, else on a new page.
+            double first = 0;
+            if (rows > 0) {
+                ctx.row = 0;
+                for (const Group& g : L.groups)
+                    if (g.header.present)
+                        first += g.header.height;
+                if (L.detail.present)
+                    first += std::min(bandFor(L.detail, bodyBottom - area.top() - headerH[page]),
+                                      bodyBottom - area.top() - headerH[page] - first);
+            }
+            if (y + headerH[page] + first > bodyBottom + 1e-6) {
+                headerY[page] = -1;
                 startPage(rows > 0 ? 0 : -1, true);
                 headerY.push_back(area.top());
             }
             y += headerH[page];
         }
+        // What follows the lists on their last page goes to the next page
+        // when it does not fit.
         bodyEmpty = true;
+        for (const Placement& q : placed)
+            if (q.list >= 0 && q.page == page)
+                bodyEmpty = false;
     }
     int stripe = 0;
     for (int r = 0; r < rows; ++r) {
@@ -825,6 +1010,9 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         return -1;
     };
 
+    // The band over several pages being shown, and how its texts flow.
+    std::unique_ptr<BandGeometry> flowGeo;
+    std::unique_ptr<BandFlow> flow;
     for (const Placement& p : placed) {
         RenderedPage& pg = out.pages[p.page];
         ctx.page = p.page + 1;
@@ -889,22 +1077,81 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 return {};
             }
         };
-        const BandGeometry geo = layBand(*p.band, measure, values, std::max(p.height, p.band->height));
-        for (const Placed& pl : geo.items) {
+        // A band over several pages is laid out whole; this page shows its
+        // part from sliceTop: the lines of its texts that flow there, the
+        // part of its boxes and rules.
+        const bool sliced = p.sliceTop >= 0;
+        if (sliced && p.sliceTop <= 1e-9) {
+            flowGeo = std::make_unique<BandGeometry>(layBand(*p.band, measure, values, 1e9));
+            flow = std::make_unique<BandFlow>(*flowGeo, measure);
+        }
+        const BandGeometry geo = sliced ? *flowGeo : layBand(*p.band, measure, values, std::max(p.height, p.band->height));
+        const double lo = sliced ? p.sliceTop : 0;
+        const double hi = lo + p.height;
+        QHash<int, BandFlow::Shown> shown;
+        double grownBy = 0;
+        bool lastSlice = false;
+        if (sliced) {
+            shown = flow->window(hi);
+            grownBy = flow->end() - geo.height;
+            lastSlice = hi >= flow->end() - 1e-3;
+        }
+        for (int idx = 0; idx < geo.items.size(); ++idx) {
+            const Placed& pl = geo.items[idx];
             const Element& e = *pl.el;
             ctx.row = p.row;
             DrawItem it;
             it.el = &e;
-            it.mm = pl.box.translated(x0, p.y);
+            QRectF box = pl.box;
+            QString text = pl.text;
+            const TextFit* fit = pl.fit;
+            TextFit partFit;
+            if (sliced) {
+                constexpr double eps = 1e-3;
+                QRectF n = box.normalized();
+                if (flow->isText(idx)) {
+                    const auto sh = shown.constFind(idx);
+                    if (sh == shown.constEnd())
+                        continue;
+                    const TextLines& t = flow->lines(idx);
+                    const QStringList part = t.lines.mid(sh->first, sh->last - sh->first);
+                    text = part.join(QLatin1Char('\n'));
+                    partFit = *fit;
+                    partFit.height = part.size() * t.step;
+                    if (!fit->tabbed && part.size() < t.lines.size())
+                        partFit.width = std::min(fit->width, measure.widthOf(e, part, *fit));
+                    fit = &partFit;
+                    n = QRectF(n.left(), sh->top, n.width(), partFit.height);
+                } else {
+                    // What reaches the band's bottom goes down with its texts.
+                    if (n.bottom() >= geo.height - 1.0) {
+                        if (n.height() < eps)
+                            n.translate(0, grownBy);
+                        else
+                            n.setBottom(n.bottom() + grownBy);
+                    }
+                    if (n.height() < eps || e.type == Element::Type::Picture) {
+                        const bool here = n.top() >= lo - eps && (n.top() < hi - eps || (lastSlice && n.top() <= hi + eps));
+                        if (!here)
+                            continue;
+                    } else {
+                        if (n.bottom() <= lo + eps || n.top() >= hi - eps)
+                            continue;
+                        n = QRectF(n.left(), std::max(n.top(), lo), n.width(), std::min(n.bottom(), hi) - std::max(n.top(), lo));
+                    }
+                }
+                box = n.translated(0, -lo);
+            }
+            it.mm = box.translated(x0, p.y);
             switch (e.type) {
             case Element::Type::Text:
             case Element::Type::Field:
             case Element::Type::Expression:
             case Element::Type::Total:
                 it.kind = DrawItem::Kind::Text;
-                it.text = pl.text;
-                if (pl.fit) {
-                    placeText(it, *pl.fit);
+                it.text = text;
+                if (fit) {
+                    placeText(it, *fit);
                     if (geo.clamped && pl.box.bottom() > geo.height + 0.05)
                         it.cut = true;
                 }
@@ -1044,7 +1291,10 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                 const Element* key = ownSize ? nullptr : &e;
                 p.setPen(e.color);
                 const QRectF inner = rect.adjusted(kPadding * k, 0, -kPadding * k, 0);
-                if (e.wrap || it.wrapped) {
+                // A text the layout kept on one line stays on one line on
+                // every device (a wider one takes smaller letters): broken
+                // into lines there it would fall outside what was measured.
+                if (it.wrapped || (e.wrap && it.text.contains(QLatin1Char('\t')))) {
                     p.save();
                     p.setClipRect(rect);
                     if (it.text.contains(QLatin1Char('\t'))) {
@@ -1070,7 +1320,8 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             lines.adjust(spare / 2, 0, -spare / 2, 0);
                         else
                             lines.setRight(inner.right() - spare);
-                        boxText(key, font, lines, int(e.align) | Qt::TextWordWrap, it.text);
+                        const int flags = int(e.align) | Qt::TextWordWrap;
+                        boxText(key, font, lines, flags, it.text);
                     }
                     p.restore();
                     lastFont = nullptr;   // the painter is back to the font before save()

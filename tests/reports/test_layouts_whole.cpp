@@ -119,7 +119,9 @@ int composedLength(const QString& name) {
         {QStringLiteral("AZ_PEC_SDI"), 120},     {QStringLiteral("CF_PEC_SDI"), 120},
         {QStringLiteral("AZ_MAIL_TEL"), 120},    {QStringLiteral("CF_MAIL_TEL"), 120},
         {QStringLiteral("SCONTO"), 60},          {QStringLiteral("TITOLO"), 64},
-        {QStringLiteral("FASE_FENOLOGICA"), 50},
+        {QStringLiteral("FASE_FENOLOGICA"), 50}, {QStringLiteral("ORA"), 5},
+        {QStringLiteral("FONTE"), 16},           {QStringLiteral("ATR"), 2},
+        {QStringLiteral("TIPO_COSTO"), 3},
     };
     return known.value(name, 0);
 }
@@ -290,38 +292,20 @@ ReportData fullData(const ReportLayout& l, int rows = 3) {
 
 namespace { namespace ORV_FILE_NS {
 
-// Layouts whose boxes the long values still break: each must come off this
-// list once it prints whole (the test fails while a listed layout passes).
-const QStringList kNotYetWhole = {
-    QStringLiteral("QdcRame.rtm"), QStringLiteral("RiepilogoDocumenti.rtm"),
-    QStringLiteral("CartelloFito.rtm"), QStringLiteral("ClientiFornitori.rtm"), QStringLiteral("DDTBarba.rtm"),
-    QStringLiteral("EstesoTerziHA.rtm"), QStringLiteral("EstesoTerziTOT.rtm"), QStringLiteral("EventiIN_OUT.rtm"),
-    QStringLiteral("EventiIN_OUT_Terzi.rtm"), QStringLiteral("EventiScarico.rtm"), QStringLiteral("EventiTrattamenti.rtm"),
-    QStringLiteral("GiacenzaProdotticonDETT.rtm"), QStringLiteral("HaPerATR.rtm")};
-
 // Every layout of reports/ with every field at its full length: nothing cut,
 // nothing drawn over another text, ink at the edges of every text.
 TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
     const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.rtm")});
     ASSERT_FALSE(files.isEmpty());
-    QStringList stillBroken;
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + f));
         const RenderedReport r = ReportEngine::render(layout, fullData(*layout));
         const QStringList faults = test::printFaults(r, 50);
-        if (kNotYetWhole.contains(f)) {
-            EXPECT_FALSE(faults.isEmpty()) << "prints whole now: take it off the list";
-            if (!faults.isEmpty())
-                stillBroken << f;
-            continue;
-        }
         EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString() << "\n("
                                       << faults.size() << " in all)";
     }
-    if (!stillBroken.isEmpty())
-        qInfo("Layouts not yet whole with the longest values: %s", qPrintable(stillBroken.join(QStringLiteral(", "))));
 }
 
 } // namespace ORV_FILE_NS

@@ -1,5 +1,6 @@
 // The print engine: expressions, layouts, pagination and totals, PDF output,
 // and the layouts shipped for the land registry.
+#include "PrintChecks.h"
 #include "ReportTestSupport.h"
 #include "TestInstallation.h"
 
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -410,6 +412,126 @@ TEST(ReportEngine, AGrowingFieldShowsItsWholeTextAndPushesTheRestDown) {
     const QString text = test::pdfText(pdf);
     for (const QString& n : names)
         EXPECT_TRUE(text.contains(n)) << n.toStdString();
+}
+
+// A row whose texts need more than a whole page goes on over the pages it
+// needs, broken between lines, under the page header of each page: every
+// line printed once and whole, nothing over the footer, the next row after.
+TEST(ReportEngine, ARowTallerThanAPageGoesOnOverThePages) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "page": {"size": "A5", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "bands": {
+    "pageHeader": {"height": 8, "elements": [{"type": "text", "x": 0, "y": 1, "w": 60, "h": 5, "text": "Intestazione colonne"}]},
+    "detail": {"height": 6, "elements": [
+      {"type": "field", "x": 0, "y": 0.5, "w": 20, "h": 5, "field": "N"},
+      {"type": "field", "x": 22, "y": 0.5, "w": 40, "h": 5, "field": "NOTE", "wrap": true, "valign": "top"},
+      {"type": "field", "x": 64, "y": 0.5, "w": 30, "h": 5, "field": "PAROLE", "wrap": true},
+      {"type": "rect", "x": 0, "y": 0, "w": 128, "h": 6, "pen": 0.2},
+      {"type": "line", "x": 0, "y": 6, "w": 128, "h": 0}]},
+    "pageFooter": {"height": 8, "elements": [
+      {"type": "expression", "x": 0, "y": 2, "w": 128, "h": 5, "expr": "\"Pagina \" & $PAGE & \" di \" & $PAGES"}]}
+  }
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("N"), QStringLiteral("NOTE"), QStringLiteral("PAROLE")});
+    QStringList notes, words;
+    for (int i = 1; i <= 120; ++i)
+        notes << QStringLiteral("Nota numero %1").arg(i);
+    for (int i = 1; i <= 150; ++i)
+        words << QStringLiteral("parola%1").arg(i);
+    rows->addRow(QVariantList{QStringLiteral("Prima"), QStringLiteral("Breve"), QStringLiteral("breve")});
+    rows->addRow(QVariantList{QStringLiteral("Lunga"), notes.join(QLatin1Char('\n')), words.join(QLatin1Char(' '))});
+    rows->addRow(QVariantList{QStringLiteral("Dopo"), QStringLiteral("Ultima"), QStringLiteral("fine")});
+    ReportData data;
+    data.add(QStringLiteral("dbpX"), rows);
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_GE(r.pageCount(), 3);
+
+    const QStringList faults = test::printFaults(r, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    const double footerTop = 210 - 10 - 8;
+    QStringList notesSeen, wordsSeen;
+    int prima = -1, dopo = -1;
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        SCOPED_TRACE(pg + 1);
+        double headerBottom = -1;
+        for (const DrawItem& it : r.pages[pg].items) {
+            if (it.kind != DrawItem::Kind::Text)
+                continue;
+            if (it.text == QLatin1String("Intestazione colonne"))
+                headerBottom = it.mm.bottom();
+            else if (it.text == QLatin1String("Prima"))
+                prima = pg;
+            else if (it.text == QLatin1String("Dopo"))
+                dopo = pg;
+            if (it.text.startsWith(QLatin1String("Nota")))
+                notesSeen << it.text.split(QLatin1Char('\n'));
+            if (it.text.startsWith(QLatin1String("parola")))
+                wordsSeen << it.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        }
+        EXPECT_GT(headerBottom, 0) << "the page header on every page";
+        for (const DrawItem& it : r.pages[pg].items) {
+            if (it.kind == DrawItem::Kind::Text && (it.text.startsWith(QLatin1String("Pagina")) || it.text == QLatin1String("Intestazione colonne")))
+                continue;
+            EXPECT_GE(it.mm.top(), headerBottom - 1e-6) << it.text.left(20).toStdString();
+            EXPECT_LE(it.mm.bottom(), footerTop + 1e-6) << it.text.left(20).toStdString();
+        }
+    }
+    EXPECT_EQ(notesSeen.join(QLatin1Char('|')).toStdString(), notes.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(wordsSeen.join(QLatin1Char(' ')).toStdString(), words.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(prima, 0);
+    EXPECT_EQ(dopo, r.pageCount() - 1);
+    // The long row starts on the first page, under the short one.
+    bool firstHasNotes = false;
+    for (const DrawItem& it : r.pages[0].items)
+        firstHasNotes = firstHasNotes || it.text.startsWith(QLatin1String("Nota numero 1\n"));
+    EXPECT_TRUE(firstHasNotes);
+}
+
+// The register's rows after the lists above it: a first row that does not
+// fit under the lists starts the next page with its column header, and the
+// page of the lists ends without a header of its own.
+TEST(ReportEngine, ARowThatDoesNotFitUnderTheListsGoesToTheNextPage) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "page": {"size": "A5", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "lists": [{"pipeline": "dbpSedi", "detail": {"height": 5, "elements": [
+      {"type": "field", "x": 0, "y": 0, "w": 60, "h": 5, "field": "NOME"}]}}],
+  "bands": {
+    "pageHeader": {"height": 8, "elements": [{"type": "text", "x": 0, "y": 1, "w": 60, "h": 5, "text": "Intestazione colonne"}]},
+    "detail": {"height": 6, "elements": [
+      {"type": "field", "x": 0, "y": 0.5, "w": 40, "h": 5, "field": "NOTE", "wrap": true}]},
+    "pageFooter": {"height": 8, "elements": [
+      {"type": "expression", "x": 0, "y": 2, "w": 128, "h": 5, "expr": "\"Pagina \" & $PAGE"}]}
+  }
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto sedi = std::make_shared<MemoryRows>(QStringList{QStringLiteral("NOME")});
+    for (int i = 1; i <= 30; ++i)
+        sedi->addRow(QVariantList{QStringLiteral("Sede %1").arg(i)});
+    QStringList notes;
+    for (int i = 1; i <= 12; ++i)
+        notes << QStringLiteral("Nota %1").arg(i);
+    auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("NOTE")});
+    rows->addRow(QVariantList{notes.join(QLatin1Char('\n'))});
+    ReportData data;
+    data.add(QStringLiteral("dbpX"), rows);
+    data.add(QStringLiteral("dbpSedi"), sedi);
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_EQ(r.pageCount(), 2);
+    auto has = [&](int page, const QString& text) {
+        for (const DrawItem& it : r.pages[page].items)
+            if (it.kind == DrawItem::Kind::Text && it.text.startsWith(text))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(0, QStringLiteral("Sede 30")));
+    EXPECT_FALSE(has(0, QStringLiteral("Intestazione colonne")));
+    EXPECT_TRUE(has(1, QStringLiteral("Intestazione colonne")));
+    EXPECT_TRUE(has(1, QStringLiteral("Nota 1\n")));
+    const QStringList faults = test::printFaults(r, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ReportEngine, EmptyDataStillPrintsTitleAndSummary) {
