@@ -1,5 +1,7 @@
 // A long list through the print engine: 5,000 plots laid out and written to
-// PDF with the short surface layout, and the layout step alone.
+// PDF with the short surface layout, and the layout step alone; and every
+// layout of reports/ with sample rows written to PDF beside Qt's PDF writer
+// on the same pages.
 #include "BenchMain.h"
 #include "base/Prompter.h"
 #include "reports/ReportEngine.h"
@@ -7,8 +9,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -67,6 +76,167 @@ void BM_Layout5000RowsOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(ReportEngine::render(layout, data).pageCount());
 }
 BENCHMARK(BM_Layout5000RowsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- Every layout beside Qt's PDF writer ----------------------------------------
+
+// The fields a layout reads ([NAME] or [pipeline.NAME]) with how it shows
+// them, the pipelines and the parameters it names.
+struct Reads {
+    QHash<QString, char> fields;   // 'n' figure, 'd' date, 't' text
+    QSet<QString> pipelines;
+    QSet<QString> parameters;
+};
+
+void readText(const QString& text, const QString& format, bool total, Reads& r) {
+    static const QRegularExpression ref(QStringLiteral(R"(\[([A-Za-z0-9_]+)(?:\.([A-Za-z0-9_]+))?\])"));
+    static const QRegularExpression param(QStringLiteral(R"(\$([A-Za-z_][A-Za-z0-9_]*))"));
+    static const QRegularExpression figure(QStringLiteral(R"((num|int|blank0|sum|avg|min|max)\(\s*$)"));
+    for (auto m = ref.globalMatch(text); m.hasNext();) {
+        const auto x = m.next();
+        const QString name = (x.captured(2).isEmpty() ? x.captured(1) : x.captured(2)).toUpper();
+        if (!x.captured(2).isEmpty())
+            r.pipelines << x.captured(1);
+        const QString before = text.left(x.capturedStart());
+        char kind = 't';
+        if (before.endsWith(QLatin1String("date(")) || format.startsWith(QLatin1String("date")) ||
+            name.startsWith(QLatin1String("DATA")))
+            kind = 'd';
+        else if (total || format.startsWith(QLatin1String("num")) || format.startsWith(QLatin1String("int")) ||
+                 format.startsWith(QLatin1String("hm")) || figure.match(before).hasMatch() ||
+                 name.startsWith(QLatin1String("ID")) || name.startsWith(QLatin1String("N_")) ||
+                 name.startsWith(QLatin1String("ANNO")))
+            kind = 'n';
+        if (!r.fields.contains(name) || kind != 't')
+            r.fields.insert(name, kind);
+    }
+    for (auto m = param.globalMatch(text); m.hasNext();)
+        r.parameters << m.next().captured(1);
+}
+
+void readBand(const Band& b, Reads& r) {
+    readText(b.visibleText, {}, false, r);
+    for (const Element& e : b.elements) {
+        if (e.type == Element::Type::Picture)
+            continue;
+        readText(e.type == Element::Type::Field ? QLatin1Char('[') + e.field + QLatin1Char(']') : e.exprText, e.format,
+                 e.type == Element::Type::Total, r);
+        readText(e.visibleText, {}, false, r);
+    }
+}
+
+Reads readsOf(const ReportLayout& l) {
+    Reads r;
+    for (const Band* b : {&l.title, &l.pageHeader, &l.detail, &l.summary, &l.pageFooter})
+        readBand(*b, r);
+    for (const Group& g : l.groups) {
+        readText(g.keyText, {}, false, r);
+        readBand(g.header, r);
+        readBand(g.footer, r);
+    }
+    for (const ListSection& s : l.lists) {
+        r.pipelines << s.pipeline;
+        readText(s.groupKeyText, {}, false, r);
+        for (const Band* b : {&s.header, &s.detail, &s.footer, &s.groupFooter})
+            readBand(*b, r);
+    }
+    return r;
+}
+
+// Rows as a farm's records hold them: names and notes of several lengths,
+// some with "—" and "€", figures and dates that change from row to row; a
+// group changes every twelve rows.
+std::shared_ptr<MemoryRows> sampleRows(const Reads& r, int count) {
+    QStringList names(r.fields.keyBegin(), r.fields.keyEnd());
+    names.sort();
+    static const char* const words[] = {"Vigna Alta", "Podere Castelnuovo", "GERMOGLIAMENTO", "Sant'Antonio",
+                                        "trattamento — filari 1-12", "Montepulciano", "costo 12,50 €", "Sud"};
+    auto rows = std::make_shared<MemoryRows>(names);
+    for (int i = 0; i < count; ++i) {
+        QVariantList v;
+        for (int c = 0; c < names.size(); ++c) {
+            const char kind = r.fields.value(names[c]);
+            if (kind == 'n')
+                v << QStringLiteral("%1.%2").arg(i / 12 * 7 + c).arg(i % 100, 2, 10, QLatin1Char('0'));
+            else if (kind == 'd')
+                v << QDate(2024, 1, 1).addDays(i / 3);
+            else
+                v << QStringLiteral("%1 %2").arg(QString::fromUtf8(words[(i / 12 + c) % 8])).arg(i / 12 + 1);
+        }
+        rows->addRow(v);
+    }
+    return rows;
+}
+
+// Each layout of reports/ with 240 sample rows written to PDF by the program
+// and by Qt's PDF writer on the same pages, the better of three turns each.
+// Prints each layout's times and their ratio on stderr; the counters give the
+// median and greatest ratio (`rapporto_mediano`, `rapporto_max`), the layouts
+// on which the program's step is the slower (`piu_lenti`) and those that
+// could not be laid out with sample rows (`saltati`).
+void BM_ScritturaPdfModelli(benchmark::State& state) {
+    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../reports"));
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.rtm")});
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("nostro.pdf")), qt = dir.filePath(QStringLiteral("qt.pdf"));
+    std::vector<double> ratios;
+    double worst = 0, totalOurs = 0, totalQt = 0;
+    int slower = 0, skipped = 0;
+    for (auto _ : state) {
+        for (const QString& f : files) {
+            std::shared_ptr<ReportLayout> layout;
+            RenderedReport r;
+            try {
+                layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(QDir(folder).filePath(f)));
+                const Reads reads = readsOf(*layout);
+                ReportData data;
+                data.main = sampleRows(reads, 240);
+                for (const QString& p : reads.pipelines)
+                    data.add(p, sampleRows(reads, 240));
+                if (!layout->pipeline.isEmpty())
+                    data.add(layout->pipeline, data.main);
+                for (const QString& p : reads.parameters)
+                    data.parameters.insert(p, QStringLiteral("Azienda Agricola Castelnuovo — Vigna Alta"));
+                r = ReportEngine::render(layout, data);
+            } catch (const std::exception&) {
+                ++skipped;
+                continue;
+            }
+            double best = 1e300, bestQt = 1e300;
+            for (int turn = 0; turn < 3; ++turn) {
+                QElapsedTimer t;
+                t.start();
+                if (!ReportEngine::toPdf(r, ours))
+                    state.SkipWithError("PDF non scritto");
+                best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+                t.restart();
+                {
+                    QPdfWriter w(qt);
+                    w.setResolution(300);
+                    w.setPageLayout(ReportEngine::pageLayout(*layout));
+                    ReportEngine::paint(r, &w);
+                }
+                bestQt = std::min(bestQt, double(t.nsecsElapsed()) / 1e6);
+            }
+            const double ratio = bestQt > 0 ? best / bestQt : 0;
+            ratios.push_back(ratio);
+            worst = std::max(worst, ratio);
+            totalOurs += best;
+            totalQt += bestQt;
+            if (ratio >= 1)
+                ++slower;
+            std::fprintf(stderr, "%-44s pagine %4d  nostro %8.1f ms  Qt %8.1f ms  rapporto %.3f\n", qPrintable(f),
+                         r.pageCount(), best, bestQt, ratio);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["modelli"] = double(ratios.size());
+    state.counters["rapporto_mediano"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["rapporto_max"] = worst;
+    state.counters["rapporto_totale"] = totalQt > 0 ? totalOurs / totalQt : 0;
+    state.counters["piu_lenti"] = slower;
+    state.counters["saltati"] = skipped;
+}
+BENCHMARK(BM_ScritturaPdfModelli)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace ORV_FILE_NS
 } // namespace

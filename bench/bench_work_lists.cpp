@@ -33,6 +33,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -424,6 +425,12 @@ double residente() {
             return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+// The processor time of this thread so far, in milliseconds.
+double processore() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 void azzeraPicco() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
@@ -450,8 +457,10 @@ std::shared_ptr<reports::MemoryRows> conSegni(const reports::MemoryRows& r) {
 
 // The PDF step alone of a list of a year (range(0): the mode; range(1): 1
 // with "—" and "€" in the rows' texts), beside Qt's PDF writer on the same
-// pages, the better of two turns each; and the growth of the process's
-// peak memory while each writes (`memoria_pdf_mb`, `memoria_pdf_qt_mb`).
+// pages, the better of two turns each, in time and in this thread's
+// processor time (`cpu_pdf_ms`, `cpu_pdf_qt_ms`, `rapporto_cpu_pdf_qt`); and
+// the growth of the process's peak memory while each writes
+// (`memoria_pdf_mb`, `memoria_pdf_qt_mb`).
 void BM_ScritturaPdfLavori(benchmark::State& state) {
     prepare();
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
@@ -469,19 +478,22 @@ void BM_ScritturaPdfLavori(benchmark::State& state) {
     data.parameters = reports::letterhead();
     const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
     const QString pdf = g_dir->filePath(QStringLiteral("nostro.pdf")), pdfQt = g_dir->filePath(QStringLiteral("qt.pdf"));
-    std::vector<double> ours, qts;
+    std::vector<double> ours, qts, oursCpu, qtsCpu;
     double memOurs = 0, memQt = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         double base = residente();
         azzeraPicco();
+        double cpu = processore();
         t.start();
         if (!reports::ReportEngine::toPdf(r, pdf))
             state.SkipWithError("PDF non scritto");
         ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        oursCpu.push_back(processore() - cpu);
         memOurs = std::max(memOurs, picco() - base);
         base = residente();
         azzeraPicco();
+        cpu = processore();
         t.restart();
         {
             QPdfWriter w(pdfQt);
@@ -490,9 +502,15 @@ void BM_ScritturaPdfLavori(benchmark::State& state) {
             reports::ReportEngine::paint(r, &w);
         }
         qts.push_back(double(t.nsecsElapsed()) / 1e6);
+        qtsCpu.push_back(processore() - cpu);
         memQt = std::max(memQt, picco() - base);
         state.SetIterationTime(ours.back() / 1000.0);
     }
+    const double oursCpuMs = *std::min_element(oursCpu.begin(), oursCpu.end());
+    const double qtCpuMs = *std::min_element(qtsCpu.begin(), qtsCpu.end());
+    state.counters["cpu_pdf_ms"] = oursCpuMs;
+    state.counters["cpu_pdf_qt_ms"] = qtCpuMs;
+    state.counters["rapporto_cpu_pdf_qt"] = qtCpuMs > 0 ? oursCpuMs / qtCpuMs : 0;
     const double oursMs = *std::min_element(ours.begin(), ours.end());
     const double qtMs = *std::min_element(qts.begin(), qts.end());
     state.counters["scrittura_pdf_ms"] = oursMs;

@@ -15,6 +15,10 @@ namespace {
 constexpr const char* kOpenings[] = {"/XObject <<", "/Pattern <<", "/ExtGState <<", "/Font <<", "/Shading <<"};
 // The longest a dictionary is waited for before it is taken for bytes that only look like one.
 constexpr qsizetype kLongest = 1 << 20;
+// cairo hands its bytes over a few at a time: they are looked through
+// once this many have come (less than the file keeps back before it writes,
+// so that a write the system refuses is told by the file).
+constexpr qsizetype kLookAt = 1 << 12;
 
 // The entries of the dictionary whose contents `body` is, the repeated ones
 // blanked; false when `body` holds anything but references.
@@ -54,6 +58,13 @@ bool ResourceStream::add(const char* data, qsizetype length) {
     if (m_failed)
         return false;
     m_held.append(data, length);
+    if (m_held.size() - m_looked < kLookAt)
+        return true;
+    return lookThrough();
+}
+
+bool ResourceStream::lookThrough() {
+    m_looked = m_held.size();
     qsizetype from = 0;   // everything before it is done
     for (;;) {
         // The first opening of a dictionary in what is held.
@@ -95,11 +106,12 @@ bool ResourceStream::flush(qsizetype upTo) {
         return false;
     }
     m_held.remove(0, upTo);
+    m_looked = 0;
     return true;
 }
 
 bool ResourceStream::finish() {
-    if (m_failed)
+    if (m_failed || !lookThrough())
         return false;
     return flush(m_held.size());
 }

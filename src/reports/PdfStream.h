@@ -23,10 +23,12 @@ public:
 
 private:
     bool add(const char* data, qsizetype length);
+    bool lookThrough();
     bool flush(qsizetype upTo);
 
     QIODevice* m_out;
     QByteArray m_held;    // written by cairo, not yet to the file
+    qsizetype m_looked = 0;   // of m_held, looked through already
     bool m_failed = false;
 };
 

@@ -704,6 +704,53 @@ double memory(const char* line) {
     return 0;
 }
 
+// A box painted over a text drawn before it covers it, on every row of the
+// pages, whichever texts still wait to go to the file beside it.
+TEST(PdfFile, ABoxPaintedOverATextCoversIt) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(QByteArrayLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Coperti", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "font": {"family": "DejaVu Sans", "size": 14},
+  "bands": {
+    "detail": {"height": 9, "elements": [
+      {"type": "field", "x": 0, "y": 1, "w": 60, "h": 7, "field": "NOME", "font": {"bold": true}},
+      {"type": "field", "x": 100, "y": 1, "w": 60, "h": 7, "field": "NOME", "font": {"bold": true}},
+      {"type": "rect", "x": 0, "y": 0, "w": 60, "h": 9, "fill": "#FF0000", "pen": 0}]}
+  }
+})")));
+    auto rows = std::make_shared<MemoryRows>(QStringList{"NOME"});
+    for (int i = 0; i < 45; ++i)
+        rows->addRow(QVariantList{QStringLiteral("MMMM %1 — €").arg(i)});
+    ReportData data;
+    data.main = rows;
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_EQ(r.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("coperti.pdf"));
+    ASSERT_TRUE(ReportEngine::toPdf(r, pdf));
+    const double k = 50 / 25.4;
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        const QImage img = printed(pdf, dir.filePath(QStringLiteral("p%1").arg(page)), page);
+        ASSERT_FALSE(img.isNull());
+        int dark = 0, red = 0, beside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                const bool ink = qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110;
+                if (x > (10 + 1) * k && x < (10 + 59) * k) {
+                    dark += ink;
+                    red += qRed(c) > 200 && qGreen(c) < 60;
+                } else if (x > 110 * k && x < 170 * k) {
+                    beside += ink;
+                }
+            }
+        EXPECT_GT(beside, 100);          // the texts beside the boxes print
+        EXPECT_GT(red, 1000);
+        EXPECT_EQ(dark, 0);              // none shows over its box
+    }
+}
+
 TEST(PdfFile, ALongPrintsMemoryStaysFlatAsPagesGrow) {
     auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(QByteArrayLiteral(R"({
   "format": "orvantia-report", "version": 1, "name": "Righe", "pipeline": "dbpProva",
