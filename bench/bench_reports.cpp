@@ -113,32 +113,13 @@ void readText(const QString& text, const QString& format, bool total, Reads& r) 
         r.parameters << m.next().captured(1);
 }
 
-void readBand(const Band& b, Reads& r) {
-    readText(b.visibleText, {}, false, r);
-    for (const Element& e : b.elements) {
-        if (e.type == Element::Type::Picture)
-            continue;
-        readText(e.type == Element::Type::Field ? QLatin1Char('[') + e.field + QLatin1Char(']') : e.exprText, e.format,
-                 e.type == Element::Type::Total, r);
-        readText(e.visibleText, {}, false, r);
-    }
-}
-
 Reads readsOf(const ReportLayout& l) {
     Reads r;
-    for (const Band* b : {&l.title, &l.pageHeader, &l.detail, &l.summary, &l.pageFooter})
-        readBand(*b, r);
-    for (const Group& g : l.groups) {
-        readText(g.keyText, {}, false, r);
-        readBand(g.header, r);
-        readBand(g.footer, r);
-    }
-    for (const ListSection& s : l.lists) {
-        r.pipelines << s.pipeline;
-        readText(s.groupKeyText, {}, false, r);
-        for (const Band* b : {&s.header, &s.detail, &s.footer, &s.groupFooter})
-            readBand(*b, r);
-    }
+    l.eachText([&](const QString& text, const QString& format, bool total, const QString& list) {
+        if (!list.isEmpty())
+            r.pipelines << list;
+        readText(text, format, total, r);
+    });
     return r;
 }
 

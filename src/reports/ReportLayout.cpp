@@ -618,6 +618,31 @@ QByteArray ReportLayout::toJson() const {
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
+void ReportLayout::eachText(const std::function<void(const QString&, const QString&, bool, const QString&)>& visit)
+    const {
+    auto band = [&](const Band& b, const QString& list) {
+        visit(b.visibleText, {}, false, list);
+        for (const Element& e : b.elements) {
+            if (e.type != Element::Type::Picture)
+                visit(e.type == Element::Type::Field ? QLatin1Char('[') + e.field + QLatin1Char(']') : e.exprText,
+                      e.format, e.type == Element::Type::Total, list);
+            visit(e.visibleText, {}, false, list);
+        }
+    };
+    for (const Band* b : {&title, &pageHeader, &detail, &summary, &pageFooter})
+        band(*b, {});
+    for (const Group& g : groups) {
+        visit(g.keyText, {}, false, {});
+        band(g.header, {});
+        band(g.footer, {});
+    }
+    for (const ListSection& s : lists) {
+        visit(s.groupKeyText, {}, false, s.pipeline);
+        for (const Band* b : {&s.header, &s.detail, &s.footer, &s.groupFooter})
+            band(*b, s.pipeline);
+    }
+}
+
 QSizeF ReportLayout::pageSizeMM() const {
     const QSizeF s = QPageSize(pageSize).size(QPageSize::Millimeter);
     return orientation == QPageLayout::Landscape ? s.transposed() : s;

@@ -10,6 +10,8 @@
 #include <QPageSize>
 #include <QString>
 #include <QVector>
+#include <functional>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -147,6 +149,14 @@ public:
     // pictures beside it. Throws LayoutError.
     static ReportLayout fromJson(const QByteArray& json, const QString& fileName = {});
     QByteArray toJson() const;
+
+    // Every text the layout evaluates, in bands, groups and lists: each
+    // element's field or expression (with its format, and whether it is a
+    // total), every visible-when text and group key; pictures give only their
+    // visible-when text. `list` is the pipeline of the list it belongs to,
+    // empty for the main data.
+    void eachText(const std::function<void(const QString& text, const QString& format, bool total,
+                                           const QString& list)>& visit) const;
 
     // Page size in mm in the layout's orientation.
     QSizeF pageSizeMM() const;

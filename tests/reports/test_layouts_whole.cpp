@@ -190,31 +190,13 @@ void readUses(const QString& text, const QString& format, bool total, FieldUse& 
         u.params << m.next().captured(1);
 }
 
-void readBand(const Band& b, FieldUse& u) {
-    readUses(b.visibleText, {}, false, u);
-    for (const Element& e : b.elements) {
-        const QString src = e.type == Element::Type::Field ? QLatin1Char('[') + e.field + QLatin1Char(']') : e.exprText;
-        if (e.type != Element::Type::Picture)
-            readUses(src, e.format, e.type == Element::Type::Total, u);
-        readUses(e.visibleText, {}, false, u);
-    }
-}
-
 FieldUse usesOf(const ReportLayout& l) {
     FieldUse u;
-    for (const Band* b : {&l.title, &l.pageHeader, &l.detail, &l.summary, &l.pageFooter})
-        readBand(*b, u);
-    for (const Group& g : l.groups) {
-        readUses(g.keyText, {}, false, u);
-        readBand(g.header, u);
-        readBand(g.footer, u);
-    }
-    for (const ListSection& s : l.lists) {
-        u.pipelines << s.pipeline;
-        readUses(s.groupKeyText, {}, false, u);
-        for (const Band* b : {&s.header, &s.detail, &s.footer, &s.groupFooter})
-            readBand(*b, u);
-    }
+    l.eachText([&](const QString& text, const QString& format, bool total, const QString& list) {
+        if (!list.isEmpty())
+            u.pipelines << list;
+        readUses(text, format, total, u);
+    });
     return u;
 }
 
