@@ -304,6 +304,15 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
     }
     const int events = operators ? g_operatorEvents : g_teamEvents;
     const double program = median(programMs), floor = median(floorMs);
+    // Each run beside the floor that followed it: the least and the greatest.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < programMs.size() && i < floorMs.size(); ++i)
+        if (floorMs[i] > 0)
+            ratios.push_back(programMs[i] / floorMs[i]);
+    if (!ratios.empty()) {
+        state.counters["rapporto_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["rapporto_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["eventi"] = events;
     state.counters["righe"] = written;
     state.counters["istruzioni_per_evento"] = runs && events ? double(statements) / runs / events : 0;
@@ -311,7 +320,7 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
                  "il pavimento non dà le stesse righe");
 }
 
-BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace ORV_FILE_NS
 } // namespace
