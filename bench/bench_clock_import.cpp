@@ -1,8 +1,9 @@
 // The imports of app clock events on a month of events: 200 operators and
 // 30 contractor teams clocking in and out at 40 places for the working days
 // of a month, with a change of place at midday. Each run is timed on a fresh
-// copy of the events (their marks undone) and its statements are counted
-// through the data layer's trace: the counters give the statements per event.
+// copy of the events (their marks undone); the statements of a run are
+// counted through the data layer's trace on an untimed run before them: the
+// counters give the statements per event.
 // Beside each run, in turns, its floor: the least work that writes the same
 // rows and marks the same events through the raw engine in one transaction:
 // one read of the period's open clock events, the rows the run wrote inserted
@@ -254,31 +255,43 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
     qint64 statements = 0, runs = 0;
     int written = 0, floorStatements = 0, mismatches = 0;
     std::vector<double> programMs, floorMs;
+    // The statements are counted on a run of their own, before the timed
+    // ones: the data layer's trace copies every statement's values, work
+    // the program does not do when nobody counts (the floor counts its own
+    // statements for nothing).
+    const auto runImport = [&] {
+        return operators ? workforce::clock::importOperatorHours({kFirst, kLast, 0, {}, false, 0, {}})
+                         : workforce::clock::importContractorHours({kFirst, kLast, 0, {}});
+    };
+    {
+        undoRun();
+        prompter->answers = {true};
+        db::setStatementTrace([&](const QString&, const QString&, const QVariantMap&) { ++statements; });
+        runImport();
+        db::setStatementTrace({});
+        runs = 1;
+    }
     for (auto _ : state) {
         undoRun();
         prompter->answers = {true};
-        qint64 count = 0;
         // ORV_BENCH_TRACE: the time from each statement to the next, by the
-        // statement's first words, told on stderr.
+        // statement's first words, told on stderr (the trace's own cost in
+        // the time).
         const bool trace = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");
         std::map<QString, std::pair<int, qint64>> spent;
         QString last = QStringLiteral("(inizio)");
         QElapsedTimer t, step;
         step.start();
-        db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
-            ++count;
-            if (trace) {
+        if (trace)
+            db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
                 auto& s = spent[last];
                 ++s.first;
                 s.second += step.nsecsElapsed();
                 step.restart();
                 last = sql.left(40);
-            }
-        });
+            });
         t.start();
-        const workforce::clock::ImportOutcome o =
-            operators ? workforce::clock::importOperatorHours({kFirst, kLast, 0, {}, false, 0, {}})
-                      : workforce::clock::importContractorHours({kFirst, kLast, 0, {}});
+        const workforce::clock::ImportOutcome o = runImport();
         const qint64 ns = t.nsecsElapsed();
         db::setStatementTrace({});
         if (trace) {
@@ -289,8 +302,6 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
         programMs.push_back(ns / 1e6);
         state.SetIterationTime(ns / 1e9);
         written = o.written;
-        statements += count;
-        ++runs;
         QList<QSqlRecord> records;
         const QStringList programRows = tableRows(table, &records);
         const QStringList programMarks = markedEvents();
@@ -304,6 +315,15 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
     }
     const int events = operators ? g_operatorEvents : g_teamEvents;
     const double program = median(programMs), floor = median(floorMs);
+    // Each run beside the floor that followed it: the least and the greatest.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < programMs.size() && i < floorMs.size(); ++i)
+        if (floorMs[i] > 0)
+            ratios.push_back(programMs[i] / floorMs[i]);
+    if (!ratios.empty()) {
+        state.counters["rapporto_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["rapporto_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["eventi"] = events;
     state.counters["righe"] = written;
     state.counters["istruzioni_per_evento"] = runs && events ? double(statements) / runs / events : 0;
@@ -311,7 +331,7 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
                  "il pavimento non dà le stesse righe");
 }
 
-BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace ORV_FILE_NS
 } // namespace

@@ -11,6 +11,7 @@
 #include "BenchMain.h"
 
 #include "RuleFloor.h"
+#include "events/Events.h"
 #include "notebook/editor/TreatmentEditorLogic.h"
 #include "notebook/editor/TreatmentRows.h"
 #include "toolkit/editors/FormOpen.h"
@@ -124,17 +125,21 @@ int checkAllFloor(const TreatmentEditorLogic& g, const QList<QSqlRecord>& rows, 
     QHash<qint64, Decimal> stock;
     {
         QVariantMap b{{QStringLiteral("A"), kAccount}, {QStringLiteral("D"), g.data},
-                      {QStringLiteral("IDT"), g.IDTratta}};
+                      {QStringLiteral("DS"), QDateTime(g.data, QTime(0, 0))}, {QStringLiteral("IDT"), g.IDTratta}};
         const QString in = inList("P", products, b);
-        // Each product's sums through its own index entries.
+        // Each product's sums through its own index entries; the app's
+        // unloads not yet imported, before the day, count as the check
+        // counts them (the stock the product panel shows).
         QSqlQuery q = read(QStringLiteral("SELECT X.ID, COALESCE(X.GIACENZA_INIZIALE, 0) + COALESCE((SELECT "
                                           "SUM(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART "
                                           "END) FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :A AND D.FITO = X.ID AND D.AZIONE "
                                           "IN ('+ CARICO', '- SCARICO') AND D.DATA_DOC <= :D), 0) - COALESCE((SELECT "
                                           "SUM(T.QTA_TOT) FROM TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.FITOFARMACO = "
                                           "X.ID AND T.DATA <= :D AND (T.ID_TRATTAMENTO IS NULL OR T.ID_TRATTAMENTO <> "
-                                          ":IDT)), 0) FROM FITOFARMACI X WHERE X.ACCOUNT = :A AND X.ID IN ") +
-                               in,
+                                          ":IDT)), 0) - COALESCE((SELECT SUM(E.QUANTITA) FROM EVENTO E WHERE E.ACCOUNT = "
+                                          ":A AND E.FITOFARMACO = X.ID AND E.DATA_EVENTO < :DS AND ") +
+                               events::sql::pendingUnload(QStringLiteral("E")) +
+                               QStringLiteral("), 0) FROM FITOFARMACI X WHERE X.ACCOUNT = :A AND X.ID IN ") + in,
                            b);
         while (q.next())
             stock.insert(q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)));

@@ -8,6 +8,11 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 namespace orv::events {
 
 namespace {
@@ -38,14 +43,24 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
     Where users_;
     if (users)
         users_.inIds(QStringLiteral("A.UTENTE"), *users);
+    // The rows come unordered and are put in the pairing's order here: the
+    // engine would sort every column read (notes and id lists included),
+    // which costs more than the read itself on a month of a large estate.
     const QString sql =
         QStringLiteral("SELECT A.ID, A.DATA_EVENTO, A.TIPO_EVENTO, A.UTENTE, U.AZIENDA, A.LUOGO, A.APPEZZAMENTO, "
                        "A.APPEZZAMENTI_IDS, A.ATTREZZATURE_IDS, A.MOLTIPLICATORE, A.TIPO_LAVORAZIONE, A.NOTE, "
                        "A.QUANTITA, A.LAT ") +
-        rows + users_.sql(binds) +
-        (byPlot ? QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.APPEZZAMENTO, "
-                                 "A.TIPO_LAVORAZIONE, A.ID")
-                : QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.TIPO_LAVORAZIONE, A.ID"));
+        rows + users_.sql(binds);
+    // The order's keys as the engine orders them: a null before any value.
+    struct Key {
+        std::optional<qint64> company, place, plot, workType;
+        qint64 user = 0, id = 0;
+        QDateTime when;
+        int row = 0;
+    };
+    const auto nullable = [](const QVariant& v) { return v.isNull() ? std::optional<qint64>() : v.toLongLong(); };
+    QList<ClockEventRow> read;
+    std::vector<Key> keys;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     while (q.next()) {
         ClockEventRow r;
@@ -63,8 +78,18 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
         r.note = q.value(11).toString();
         r.quantity = q.value(12).isNull() ? QVariant() : q.value(12);
         r.withPosition = !q.value(13).isNull() && !q.value(13).toString().trimmed().isEmpty();
-        out << r;
+        keys.push_back({nullable(q.value(4)), nullable(q.value(5)), byPlot ? nullable(q.value(6)) : std::nullopt,
+                        nullable(q.value(10)), r.user, r.id, r.when, int(read.size())});
+        read << r;
     }
+    // Company, user, time, place, plot (when by plot), work type, id.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.company, a.user, a.when, a.place, a.plot, a.workType, a.id) <
+               std::tie(b.company, b.user, b.when, b.place, b.plot, b.workType, b.id);
+    });
+    out.reserve(read.size());
+    for (const Key& k : keys)
+        out << std::move(read[k.row]);
     return out;
 }
 

@@ -204,14 +204,12 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->lbRaggruppa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("layout2")))
         row->setStretchFactor(u->lbRaggruppa, 1);
-    // The columns share the width so that the products' grid shows its
-    // figures and names whole at 1366: the land lists need less room than
-    // their share, the products more.
-    if (auto* columns = findChild<QHBoxLayout*>(QStringLiteral("layout4"))) {
-        columns->setStretch(0, 3);
-        columns->setStretch(1, 4);
-        columns->setStretch(2, 5);
-    }
+    // The land lists' names, the calibrations and who executes need less
+    // room than their columns would take: the rest goes to the products'
+    // grid, whose figures and names show at 1366.
+    u->gbDove->setMaximumWidth(320);
+    u->gbTarature->setMaximumWidth(400);
+    u->gbChiEsegue->setMaximumWidth(400);
     // The date, doses, quantities and costs show whole in their widest form.
     fitDateField(u->dtpData);
     for (QLineEdit* e : {u->eMaxQtaProdHA, u->eMinQtaProdHA, u->eQtaHAProd, u->eCostoUMProd})

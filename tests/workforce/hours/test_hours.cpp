@@ -666,6 +666,43 @@ TEST_F(ClockEventsTest, AnAppNoteSurvivesCancelAndReenable) {
     EXPECT_EQ(pending.size(), 1);
 }
 
+// The pending clock events come in the order the pairing relies on, the
+// engine's own for the same keys (a null before any value), with and
+// without the plot among the keys.
+TEST_F(ClockEventsTest, PendingEventsComeInTheEnginesOrder) {
+    AppPeer peer(100);
+    const QDateTime at(QDate(2024, 5, 14), QTime(8, 0));
+    const QVariant none;
+    const QList<QVariantMap> shapes{
+        {{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", kPotatura}, {"APPEZZAMENTO", 1402}},
+        {{"LUOGO", none}, {"TIPO_LAVORAZIONE", kPotatura}},
+        {{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", none}, {"APPEZZAMENTO", 1401}},
+        {{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", kPotatura}, {"APPEZZAMENTO", 1401}},
+        {{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", kPotatura}},
+        {{"LUOGO", none}, {"TIPO_LAVORAZIONE", none}},
+    };
+    for (int i = 0; i < 12; ++i)
+        peer.event(i % 3 ? 901 : 900, kMarioApp, i < 8 ? at : at.addSecs(3600 * (14 - i)), shapes[i % shapes.size()]);
+    for (bool byPlot : {false, true}) {
+        SCOPED_TRACE(byPlot);
+        QSqlQuery q = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT A.ID FROM EVENTO A JOIN UTENTE U ON U.ID = A.UTENTE WHERE A.ACCOUNT = 100 "
+                           "AND A.DATA_LAVORAZIONE IS NULL AND A.TIPO_EVENTO IN (900, 901) "
+                           "AND A.DATA_ELIMINAZIONE IS NULL AND U.TIPO_UTENTE = 'OPERATORE' ORDER BY U.AZIENDA, "
+                           "A.UTENTE, A.DATA_EVENTO, A.LUOGO, ") +
+                (byPlot ? QStringLiteral("A.APPEZZAMENTO, ") : QString()) + QStringLiteral("A.TIPO_LAVORAZIONE, A.ID"));
+        QList<qint64> engine, read;
+        while (q.next())
+            engine << q.value(0).toLongLong();
+        for (const events::ClockEventRow& r : events::pendingClockEvents(QStringLiteral("OPERATORE"), QDate(2024, 5, 14),
+                                                                          QDate(2024, 5, 14), std::nullopt, byPlot))
+            read << r.id;
+        EXPECT_EQ(engine.size(), 12);
+        EXPECT_EQ(read, engine);
+    }
+}
+
 TEST_F(ClockEventsTest, AnImportedEventCannotBeCancelledAndAnEmptyListSaysSo) {
     const qint64 id = event(900, 8);
     events::markClockImported({id}, LandEstate::today());
