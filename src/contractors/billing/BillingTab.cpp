@@ -2,6 +2,7 @@
 #include "CreaFatturaTER.h"
 
 #include "base/Clock.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -338,7 +339,9 @@ QString testoDi(Colonna c, const ConteggioRiga& r) {
     case Colonna::TL: return r.manMec;
     case Colonna::CentroDiCosto: return r.descrizione;
     case Colonna::UM: return r.um;
-    case Colonna::Qta: return r.qtaStr;
+    // As the document's line will show it: hours "h:mm", any other quantity
+    // in Italian form ("32", "1,50").
+    case Colonna::Qta: return r.qtaStr.contains(QLatin1Char(':')) ? r.qtaStr.trimmed() : quantityText(r.qtaCent);
     case Colonna::Prezzo: return r.prezzo.toItalian(2);
     case Colonna::Importo: return r.importo.toItalian(2);
     case Colonna::Iva: return r.aliva.toItalian(2, false);

@@ -169,7 +169,7 @@ void TerzistiTab::build() {
     dbgConteggio->verticalHeader()->hide();
     dbgConteggio->horizontalHeader()->setSectionsClickable(true);
     dbgConteggio->setStyleSheet(QStringLiteral("QTableView { background: #202830; gridline-color: #3a4650; }"));
-    const int widths[kColonne] = {20, 20, 90, 110, 70, 70, 30, 110, 50, 35, 160, 55, 60, 60, 75, 45};
+    const int widths[kColonne] = {20, 20, 90, 110, 70, 70, 30, 110, 50, 35, 160, 70, 60, 60, 75, 45};
     for (int i = 0; i < kColonne; ++i)
         dbgConteggio->setColumnWidth(i, widths[i]);
     dbgConteggio->setColumnHidden(int(Colonna::Sel), true);

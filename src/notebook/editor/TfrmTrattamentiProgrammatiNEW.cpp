@@ -194,6 +194,11 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         fit(7, QStringLiteral("9.999,99"));
         fit(8, QStringLiteral("100,00"));
         h->setSectionResizeMode(3, QHeaderView::Stretch);
+        // The name's lines follow the room the window leaves it.
+        connect(h, &QHeaderView::sectionResized, this, [t = u->dbgGiaInseriti](int column) {
+            if (column == 3)
+                t->resizeRowsToContents();
+        });
         h->setMinimumSectionSize(24);
         for (int c = 0; c < 3; ++c)
             u->dbgGiaInseriti->setColumnWidth(c, 28);
@@ -873,8 +878,13 @@ void TfrmTrattamentiProgrammatiNEW::fillLines() {
             return it;
         };
         cell(0, QString())->setIcon(flagIcon(TreatmentEditorLogic::chkPicture(l)));
-        cell(1, l.magChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.magChk)));
-        cell(2, l.qtaChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.qtaChk)));
+        // The checks' flags are their pictures (the columns are an icon
+        // wide); the flag itself is the picture's hint.
+        for (const auto& [c, flag] : {std::pair{1, l.magChk}, std::pair{2, l.qtaChk}}) {
+            QTableWidgetItem* it = cell(c, QString());
+            it->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(flag)));
+            it->setToolTip(flag);
+        }
         cell(3, l.name);
         cell(4, l.kind, l.kind == QLatin1String("FERTI") ? editorcolour::kGreen : editorcolour::kRed);
         cell(5, l.um);
@@ -882,6 +892,8 @@ void TfrmTrattamentiProgrammatiNEW::fillLines() {
         cell(7, l.qtaTot.toItalian(2));
         cell(8, l.perc.toItalian(2));
     }
+    // A long product name wraps onto the lines it needs.
+    t->resizeRowsToContents();
     if (logic.currentLine >= 0 && logic.currentLine < t->rowCount())
         t->selectRow(logic.currentLine);
 }

@@ -5,6 +5,7 @@
 #include "BillingInvoiceFixture.h"
 
 #include "base/LineMoney.h"
+#include "contractors/billing/BillingTab.h"
 #include "toolkit/editors/ShortenedTexts.h"
 
 #include <QRegularExpression>
@@ -103,6 +104,20 @@ TEST_F(BillingInvoice, AShortenedNoteIsTold) {
     EXPECT_EQ(l.note.size(), 448);
     ASSERT_EQ(told.records().size(), 1);
     EXPECT_TRUE(told.records()[0].endsWith(QStringLiteral("(Note)"))) << told.records()[0].toStdString();
+}
+
+// The counts' grid shows a quantity as the billed line will: hours in
+// "h:mm", every other quantity in Italian form.
+TEST(BillingGrid, QuantitiesAsTheLineWillShowThem) {
+    const struct {
+        const char *stored, *cents, *shown;
+    } cases[] = {{"32.00", "32", "32"}, {"1.50", "1.5", "1,50"}, {"61:00", "61", "61:00"}, {"0", "0", "0"}};
+    for (const auto& c : cases) {
+        ConteggioRiga r;
+        r.qtaStr = QString::fromLatin1(c.stored);
+        r.qtaCent = Decimal::fromString(QString::fromLatin1(c.cents));
+        EXPECT_EQ(testoDi(Colonna::Qta, r), QString::fromLatin1(c.shown)) << c.stored;
+    }
 }
 
 } } // namespace ORV_FILE_NS
