@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include <cairo-pdf.h>
@@ -170,6 +173,7 @@ public:
         if (m_texts->size() > kKeptTexts || m_boxes.size() > kKeptTexts) {
             m_boxes.clear();
             m_keySlots.clear();
+            m_placements.clear();
             m_texts->forget();
         }
     }
@@ -363,15 +367,98 @@ public:
             painterDraws();
             return;
         }
+        // A text of one line goes in its box where the painter would put
+        // it, from the text laid out once; the first boxes of each font,
+        // alignment and height are drawn by the painter as well and must
+        // agree, or that kind of box is always left to the painter.
+        const auto kind = std::make_tuple(fontSlot, flags, std::llround(rect.height() * 1e4));
+        int* checked = nullptr;
+        const Shaped* alone = nullptr;
+        std::optional<QPointF> at;
+        if (const auto known = m_placements.find(kind); known == m_placements.end() || known->second >= 0) {
+            if (simpleLine(p, flags, text)) {
+                alone = &m_texts->shaped(fontSlot, f, text);
+                at = placeLine(*alone, rect, flags);
+            }
+            if (at) {
+                checked = &m_placements[kind];
+                if (*checked >= kPlacementChecks) {
+                    box.items.push_back({alone, *at});
+                    emitText(rect.topLeft() + *at, *alone);
+                    return;
+                }
+            }
+        }
         m_recording = &box.items;
         m_recordOrigin = rect.topLeft();
         m_recordingSawClip = false;
         painterDraws();
         m_recording = nullptr;
         box.replay = !m_recordingSawClip;
+        if (checked)
+            *checked = box.replay && samePlacement(box.items, *alone, *at) ? *checked + 1 : -1;
     }
 
 private:
+    // A text the painter draws on one line from the left, in one run of
+    // one glyph a character, with no space at either end, in a box of
+    // no other rule than its alignment.
+    static bool simpleLine(const QPainter& p, int flags, const QString& text) {
+        constexpr int kAllowed = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom |
+                                 Qt::AlignVCenter | Qt::AlignAbsolute | Qt::TextSingleLine;
+        return (flags & Qt::TextSingleLine) && !(flags & ~kAllowed) && p.layoutDirection() != Qt::RightToLeft &&
+               !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
+    }
+    // Where the painter puts the line's start on its baseline, from the
+    // box's top left corner: aligned as its flags say. None when the text
+    // does not fit its box (the painter clips it) or is not a simple line.
+    static std::optional<QPointF> placeLine(const Shaped& s, const QRectF& rect, int flags) {
+        if (!s.simple || s.size() != 1)
+            return std::nullopt;
+        const double w = rect.width(), h = rect.height();
+        double y = 0;
+        if (flags & Qt::AlignBottom)
+            y = h - s.height;
+        else if (flags & Qt::AlignVCenter)
+            y = (h - s.height) / 2;
+        double boxX = 0;
+        if (flags & Qt::AlignRight)
+            boxX = w - s.width;
+        else if (flags & Qt::AlignHCenter)
+            boxX = (w - s.width) / 2;
+        if (!rect.contains(QRectF(rect.x() + boxX, rect.y() + y, s.width, s.height)))
+            return std::nullopt;
+        double x = 0;
+        if (flags & Qt::AlignRight)
+            x = w - s.advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (w - s.advance) / 2;
+        // The painter takes the line's start in 64ths of a unit.
+        const auto sixtyFourths = [](double v) { return double(int(v * 64)) / 64; };
+        return QPointF(sixtyFourths(rect.x() + x), sixtyFourths(rect.y() + y) + s.ascent) - rect.topLeft();
+    }
+    // Whether the painter drew the text as placeLine() placed it: the same
+    // glyphs, within a thirty-second of a unit.
+    static bool samePlacement(const std::vector<Placed>& items, const Shaped& s, const QPointF& at) {
+        constexpr double kNear = 1.0 / 32;
+        if (items.size() != 1 || std::abs(items[0].at.x() - at.x()) > kNear ||
+            std::abs(items[0].at.y() - at.y()) > kNear)
+            return false;
+        const Shaped& drawn = *items[0].shaped;
+        if (drawn.size() != s.size())
+            return false;
+        for (size_t r = 0; r < s.size(); ++r) {
+            const ShapedRun &a = drawn[r], &b = s[r];
+            if (a.font != b.font || a.glyphs.size() != b.glyphs.size() || a.utf8 != b.utf8)
+                return false;
+            for (size_t i = 0; i < a.glyphs.size(); ++i)
+                if (a.glyphs[i].index != b.glyphs[i].index || std::abs(a.glyphs[i].x - b.glyphs[i].x) > kNear ||
+                    std::abs(a.glyphs[i].y - b.glyphs[i].y) > kNear)
+                    return false;
+        }
+        return true;
+    }
+
     void release() {
         if (m_cr)
             cairo_destroy(m_cr);
@@ -381,6 +468,7 @@ private:
         m_surface = nullptr;
         m_boxes.clear();
         m_keySlots.clear();
+        m_placements.clear();
         m_texts.reset();
         m_faces.reset();
         for (Picture& pic : m_pictures)
@@ -795,6 +883,10 @@ private:
     QHash<const void*, int> m_keySlots;    // fonts named by their caller
 
     std::unordered_map<BoxKey, Box, BoxKeyHash> m_boxes;
+    // Boxes of one font, flags and height whose lines are placed without
+    // the painter: how many agreed with it, -1 once one did not.
+    static constexpr int kPlacementChecks = 3;
+    std::map<std::tuple<int, int, qint64>, int> m_placements;
     std::vector<Placed>* m_recording = nullptr;
     QPointF m_recordOrigin;
     bool m_recordingSawClip = false;

@@ -109,6 +109,10 @@ const Shaped& Texts::shaped(int slotIndex, const QFont& font, const QString& tex
     line.setLineWidth(1e9);
     layout.endLayout();
     const QPointF baseline(0, line.ascent());
+    out.height = line.ascent() + line.descent();
+    out.ascent = line.ascent();
+    out.width = line.naturalTextWidth();
+    out.advance = line.horizontalAdvance();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() == 1 && runs[0].glyphIndexes().size() == text.size() && oneGlyphPerCharacter(text)) {
         const QGlyphRun& g = runs[0];
@@ -133,6 +137,7 @@ const Shaped& Texts::shaped(int slotIndex, const QFont& font, const QString& tex
                 run.clusters.push_back(cairo_text_cluster_t{c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3, 1});
         }
         out.push_back(std::move(run));
+        out.simple = true;
     } else {
         shapeByCharacters(layout, baseline, font, text, out);
     }

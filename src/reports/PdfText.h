@@ -41,7 +41,13 @@ struct ShapedRun {
     QPainterPath path;                            // from the text's origin
     QRectF reach;                                 // where its letters can reach, from the text's origin
 };
-using Shaped = std::vector<ShapedRun>;
+// A text's runs, with the one line Qt laid it out on (in pixels).
+struct Shaped : std::vector<ShapedRun> {
+    double height = 0, ascent = 0;
+    double width = 0;      // its natural width
+    double advance = 0;    // its horizontal advance
+    bool simple = false;   // one run, one glyph a character in the text's order
+};
 
 class Texts {
 public:

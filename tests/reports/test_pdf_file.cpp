@@ -293,7 +293,34 @@ void compareWithQtsWriter(const QByteArray& json, std::shared_ptr<RowSource> row
     }
 }
 
+// A line of text in each of the nine alignments of its box, on every row
+// a text of its own, with "—" and "€".
+QByteArray alignmentsLayout() {
+    QByteArray fields;
+    int i = 0;
+    for (const char* v : {"top", "center", "bottom"})
+        for (const char* h : {"left", "center", "right"}) {
+            fields += QByteArray(i ? "," : "") + R"({"type": "field", "x": )" + QByteArray::number(i * 21.5) +
+                      R"(, "y": 0, "w": 21, "h": 9, "field": "TESTO", "border": 0.1, "align": ")" + h +
+                      R"(", "valign": ")" + v + R"("})";
+            ++i;
+        }
+    return R"({
+  "format": "orvantia-report", "version": 1, "name": "Allineamenti", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [8, 8, 8, 8]},
+  "font": {"family": "DejaVu Sans", "size": 7},
+  "bands": {"detail": {"height": 10, "elements": [)" +
+           fields + "]}}}";
+}
+
 TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
+    {
+        SCOPED_TRACE("ogni allineamento");
+        auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
+        for (int i = 0; i < 60; ++i)
+            rows->addRow(QVariantList{QStringLiteral("R%1 — %2 €").arg(i).arg(i * 7 % 100)});
+        compareWithQtsWriter(alignmentsLayout(), rows);
+    }
     {
         SCOPED_TRACE("ogni elemento");
         compareWithQtsWriter(richLayout(), richRows(60));
