@@ -405,26 +405,20 @@ BENCHMARK(BM_ListaLavori)
     ->ArgsProduct({{0, 1, 2, 3}, {1}})->ArgNames({"modo", "anno"})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The peak of the process's resident memory since the last reset, and the
-// reset (the kernel's high-water mark of the process), in MB.
-double picco() {
+// A memory figure of the process's status, in MB: its resident memory now
+// ("VmRSS") or its peak since azzeraPicco() ("VmHWM", the kernel's high-water mark).
+double memoriaMb(const char* voce) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray chiave = QByteArray(voce) + ':';
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (l.startsWith(chiave))
+            return l.mid(chiave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
-double residente() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double picco() { return memoriaMb("VmHWM"); }
+double residente() { return memoriaMb("VmRSS"); }
 // The processor time of this thread so far, in milliseconds.
 double processore() {
     timespec ts{};
