@@ -294,6 +294,17 @@ int Faces::faceOf(const QRawFont& raw, const QFont& wanted) {
         } else {
             Face f;
             f.file = sfntOf(raw);
+            // As FreeType reads a face's style: the OS/2 table's selection
+            // flags and the head table's style bits, with the OS/2 weight
+            // class Qt asks too; fixed pitch from post.
+            const auto u16 = [](const QByteArray& t, int at) {
+                return t.size() >= at + 2 ? (uchar(t[at]) << 8 | uchar(t[at + 1])) : 0;
+            };
+            const QByteArray os2 = raw.fontTable("OS/2"), post = raw.fontTable("post");
+            const int selection = u16(os2, 62), style = u16(head, 44);
+            f.bold = (selection & 0x20) || (style & 1) || u16(os2, 4) >= 700;
+            f.italic = (selection & 0x201) || (style & 2);
+            f.fixedPitch = post.size() >= 16 && (u16(post, 12) || u16(post, 14));
             if (!f.file.isEmpty())
                 index = addFace(std::move(f));
             m_contentFaces.insert(key, index);
@@ -318,11 +329,7 @@ cairo_scaled_font_t* Faces::scaledFont(const QRawFont& raw, const QFont& wanted)
     const int face = faceOf(raw, wanted);
     if (face < 0)
         return nullptr;
-    unsigned synth = 0;
-    if (wanted.italic() && raw.style() == QFont::StyleNormal)
-        synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-    if (wanted.bold() && raw.weight() < QFont::DemiBold)
-        synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+    const unsigned synth = synthesis(face, raw, wanted);
     const double size = raw.pixelSize();
     const auto key = std::make_tuple(face, synth, std::llround(size * 1e4));
     const auto known = m_scaled.find(key);
@@ -344,6 +351,23 @@ cairo_scaled_font_t* Faces::scaledFont(const QRawFont& raw, const QFont& wanted)
     }
     m_scaled.emplace(key, out);
     return out;
+}
+
+unsigned Faces::synthesis(int face, const QRawFont& raw, const QFont& wanted) const {
+    const Face* f = face >= 0 ? &m_faces[face] : nullptr;
+    unsigned synth = 0;
+    if (f && f->italic >= 0) {
+        if (wanted.italic() && !f->italic)
+            synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+        if (wanted.weight() >= QFont::Bold && !f->bold && !f->fixedPitch)
+            synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+        return synth;
+    }
+    if (wanted.italic() && raw.style() == QFont::StyleNormal)
+        synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+    if (wanted.bold() && raw.weight() < QFont::DemiBold)
+        synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+    return synth;
 }
 
 cairo_scaled_font_t* Faces::twinOf(cairo_scaled_font_t* font) {

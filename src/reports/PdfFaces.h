@@ -31,6 +31,11 @@ public:
     // The face at the run's size, made bold or slanted by cairo when the
     // font asks for what the face has not; null when it has no face.
     cairo_scaled_font_t* scaledFont(const QRawFont& raw, const QFont& wanted);
+    // What Qt makes of the face `raw` to draw `wanted`, as cairo_ft_synthesize_t:
+    // bold when a bold font has a face of no bold of its own, slanted when an
+    // italic one has an upright face. QRawFont reports the weight and style
+    // asked for, so the face's own tables tell.
+    unsigned synthesis(int face, const QRawFont& raw, const QFont& wanted) const;
     // The face of a scaled face a hair larger: 2^-30 of its size, nothing in
     // the file.
     cairo_scaled_font_t* twinOf(cairo_scaled_font_t* font);
@@ -49,6 +54,8 @@ private:
         std::vector<double> excess;
         std::vector<double> advance;
         std::vector<char32_t> text;   // each glyph's one character, 0 when none or several
+        int bold = -1, italic = -1;   // what the face is, from its tables; -1: they do not say
+        bool fixedPitch = false;
         cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr};   // by synthesis
     };
     int addFace(Face f);

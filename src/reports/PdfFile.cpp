@@ -334,6 +334,16 @@ public:
 
     Type type() const override { return QPaintEngine::User; }
 
+    // See PdfFile::lineAdvance.
+    std::optional<double> lineAdvance(const void* fontKey, const QFont& f, const QString& text) {
+        if (!m_texts || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+            return std::nullopt;
+        const Shaped& s = m_texts->shaped(fontSlot(fontKey, f), f, text);
+        if (!s.simple)
+            return std::nullopt;
+        return s.advance;
+    }
+
     // See PdfFile::drawText.
     void drawBox(QPainter& p, const void* fontKey, const QFont& f, const QRectF& rect, int flags, const QString& text) {
         syncState();
@@ -347,14 +357,9 @@ public:
             painterDraws();
             return;
         }
-        int fontSlot = fontKey ? m_keySlots.value(fontKey, -1) : -1;
-        if (fontSlot < 0) {
-            fontSlot = m_texts->slot(f);
-            if (fontKey)
-                m_keySlots.insert(fontKey, fontSlot);
-        }
+        const int slot = fontSlot(fontKey, f);
         auto [it, fresh] = m_boxes.try_emplace(
-            BoxKey{fontSlot, flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text});
+            BoxKey{slot, flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text});
         Box& box = it->second;
         if (!fresh && box.replay) {
             if (!paintsText())
@@ -371,13 +376,13 @@ public:
         // it, from the text laid out once; the first boxes of each font,
         // alignment and height are drawn by the painter as well and must
         // agree, or that kind of box is always left to the painter.
-        const auto kind = std::make_tuple(fontSlot, flags, std::llround(rect.height() * 1e4));
+        const auto kind = std::make_tuple(slot, flags, std::llround(rect.height() * 1e4));
         int* checked = nullptr;
         const Shaped* alone = nullptr;
         std::optional<QPointF> at;
         if (const auto known = m_placements.find(kind); known == m_placements.end() || known->second >= 0) {
             if (simpleLine(p, flags, text)) {
-                alone = &m_texts->shaped(fontSlot, f, text);
+                alone = &m_texts->shaped(slot, f, text);
                 at = placeLine(*alone, rect, flags);
             }
             if (at) {
@@ -400,6 +405,16 @@ public:
     }
 
 private:
+    // The cache of texts of a font, found once for a caller's key.
+    int fontSlot(const void* fontKey, const QFont& f) {
+        int slot = fontKey ? m_keySlots.value(fontKey, -1) : -1;
+        if (slot < 0) {
+            slot = m_texts->slot(f);
+            if (fontKey)
+                m_keySlots.insert(fontKey, slot);
+        }
+        return slot;
+    }
     // A text the painter draws on one line from the left, in one run of
     // one glyph a character, with no space at either end, in a box of
     // no other rule than its alignment.
@@ -912,6 +927,10 @@ void PdfFile::drawText(QPainter& p, const void* fontKey, const QFont& font, cons
     }
     p.setFont(font);
     p.drawText(rect, flags, text);
+}
+
+std::optional<double> PdfFile::lineAdvance(const void* fontKey, const QFont& font, const QString& text) {
+    return m_engine->lineAdvance(fontKey, font, text);
 }
 
 int PdfFile::metric(PaintDeviceMetric m) const {

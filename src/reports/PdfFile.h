@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QFont;
 class QIODevice;
@@ -39,6 +40,12 @@ public:
     // names the font for as long as the painting lasts (null: none).
     void drawText(QPainter& p, const void* fontKey, const QFont& font, const QRectF& rect, int flags,
                   const QString& text);
+
+    // The advance of `text` on one line in `font`, as QFontMetricsF gives it
+    // on this device, read from the layout the file keeps of it for
+    // drawText(); none when the text is not a plain run of one glyph a
+    // character with no space at either end (then ask the metrics).
+    std::optional<double> lineAdvance(const void* fontKey, const QFont& font, const QString& text);
 
     QPaintEngine* paintEngine() const override;
 

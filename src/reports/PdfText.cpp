@@ -81,8 +81,7 @@ ShapedRun Texts::startRun(const QRawFont& raw, const QFont& font) {
             run.excess = &m_faces.excess(run.face);
             run.advance = &m_faces.advance(run.face);
         }
-        run.plain = !(font.italic() && raw.style() == QFont::StyleNormal) &&
-                    !(font.bold() && raw.weight() < QFont::DemiBold);
+        run.plain = m_faces.synthesis(run.face, raw, font) == 0;
     }
     return run;
 }

@@ -1294,10 +1294,11 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                 // A text the layout kept on one line stays on one line on
                 // every device (a wider one takes smaller letters): broken
                 // into lines there it would fall outside what was measured.
-                if (it.wrapped || (e.wrap && it.text.contains(QLatin1Char('\t')))) {
+                const bool tabbed = it.text.contains(QLatin1Char('\t'));
+                if (it.wrapped || (e.wrap && tabbed)) {
                     p.save();
                     p.setClipRect(rect);
-                    if (it.text.contains(QLatin1Char('\t'))) {
+                    if (tabbed) {
                         // A tabbed text goes line by line, each tab moving on
                         // to the next stop (every kTabStop mm), on any device.
                         // The painter keeps the font of the last text until another is set.
@@ -1325,7 +1326,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     }
                     p.restore();
                     lastFont = nullptr;   // the painter is back to the font before save()
-                } else if (it.text.contains(QLatin1Char('\t'))) {
+                } else if (tabbed) {
                     // A tabbed text in a single-line box: its lines from the top.
                     p.save();
                     p.setFont(*fit);
@@ -1340,7 +1341,8 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     if (ownSize) {
                         // Made smaller by the layout; smaller still only on a
                         // device whose letters come out wider.
-                        if (QFontMetricsF(font, metricDevice).horizontalAdvance(t) > inner.width()) {
+                        const std::optional<double> laid = pdf ? pdf->lineAdvance(nullptr, font, t) : std::nullopt;
+                        if ((laid ? *laid : QFontMetricsF(font, metricDevice).horizontalAdvance(t)) > inner.width()) {
                             const FittedLine line = fitLine(font, t, inner.width(), metricDevice);
                             boxText(nullptr, line.font, inner, int(e.align) | Qt::TextSingleLine, line.text);
                         } else {
@@ -1348,11 +1350,16 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                         }
                         break;
                     }
-                    QHash<QString, double>& known = widths[&e];
-                    auto w = known.constFind(t);
-                    if (w == known.constEnd())
-                        w = known.insert(t, metrics.value(&e)->horizontalAdvance(t));
-                    if (*w > inner.width()) {
+                    // The file measures the text from the layout it draws it with.
+                    std::optional<double> width = pdf ? pdf->lineAdvance(&e, *fit, t) : std::nullopt;
+                    if (!width) {
+                        QHash<QString, double>& known = widths[&e];
+                        auto w = known.constFind(t);
+                        if (w == known.constEnd())
+                            w = known.insert(t, metrics.value(&e)->horizontalAdvance(t));
+                        width = *w;
+                    }
+                    if (*width > inner.width()) {
                         // A device whose letters come out wider than the layout's:
                         // smaller letters first.
                         auto& done = fitted[&e];

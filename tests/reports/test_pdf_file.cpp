@@ -2,6 +2,7 @@
 // beside Qt's PDF writer: the same pages, the same words at the same places,
 // the same picture when printed; any text in any script prints; a file is
 // replaced only by a whole one.
+#include "reports/PdfFile.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "ReportPictures.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
 #include <QPdfWriter>
@@ -118,9 +121,9 @@ QList<QList<Word>> words(const QString& pdf) {
     return pages;
 }
 
-QImage printed(const QString& pdf, const QString& out, int page) {
+QImage printed(const QString& pdf, const QString& out, int page, int dpi = 50) {
     QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                        QString::number(page), QStringLiteral("-l"), QString::number(page),
                        QStringLiteral("-singlefile"), pdf, out});
     return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -201,14 +204,19 @@ QList<Script> scripts() {
 
 // The texts of the scripts the machine has fonts for, `times` over. Not the
 // control characters: Qt's writer breaks the words at them and gives the
-// overridden text letter by letter, where this file reads as typed.
+// overridden text letter by letter, where this file reads as typed. Nor the
+// Indic scripts: Qt's writer gives their words in the order the glyphs are
+// drawn ("िह दी"), and thickens the bold their fonts lack by stroking the
+// letters, where the screen and this file embolden their outlines
+// (DevanagariReadsBackAsTyped checks both).
 std::shared_ptr<MemoryRows> scriptRows(int times) {
     auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
     const auto typedOnly = [](const QString& text) {
         const QList<uint> cs = text.toUcs4();
         return std::none_of(cs.begin(), cs.end(), [](uint c) {
             const QChar::Category k = QChar::category(char32_t(c));
-            return k == QChar::Other_Control || k == QChar::Other_Format;
+            return k == QChar::Other_Control || k == QChar::Other_Format || (c >= 0x0900 && c < 0x0E00) ||
+                   (c >= 0x1780 && c < 0x1800);
         });
     };
     for (int i = 0; i < times; ++i)
@@ -658,6 +666,16 @@ TEST(PdfFile, DevanagariReadsBackAsTyped) {
     const QString back = test::pdfText(pdf).normalized(QString::NormalizationForm_C);
     for (const QString& w : words)
         EXPECT_EQ(back.count(w), 2) << w.toStdString() << ": " << back.toStdString();
+    // The bold line is bold, though the face has no bold of its own: Qt
+    // thickens its letters on the screen, and so does the file.
+    const QImage page = printed(pdf, dir.filePath(QStringLiteral("p")), 1, 200);
+    const double mm = 200 / 25.4;
+    const auto ink = [&](double top, double height) {
+        return inked(page, QRectF(8 * mm, top * mm, 40 * mm, height * mm).toRect());
+    };
+    const double regular = ink(8, 6), bold = ink(15, 8) * 8 / 6;
+    EXPECT_GT(regular, 0.01);
+    EXPECT_GT(bold, regular * 1.2) << regular << " " << bold;
 }
 
 TEST(PdfFile, ATextNoFontCoversPrintsBoxesNotNothing) {
@@ -733,6 +751,40 @@ double memory(const char* line) {
 
 // A box painted over a text drawn before it covers it, on every row of the
 // pages, whichever texts still wait to go to the file beside it.
+// The print decides whether a line fits its box from the width the file
+// reads off the layout it draws the line with: it must be the width the
+// font's metrics give, to the last bit, or a line at the edge of its box
+// would print otherwise in the file than on paper.
+TEST(PdfFile, ALinesAdvanceIsTheOneTheMetricsGive) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    PdfFile file(&out, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300);
+    QPainter p(&file);
+    QFont bold(QStringLiteral("DejaVu Sans"), 7), italic(QStringLiteral("DejaVu Serif"), 9.5), small(QStringLiteral("DejaVu Sans Mono"), 6);
+    bold.setBold(true);
+    italic.setItalic(true);
+    const QStringList texts = {QStringLiteral("LAVORO 10 — 95 €"), QStringLiteral("AVVITATURA"), QStringLiteral("18/05/2023"),
+                               QStringLiteral("Città: Àrco, Òvada"), QStringLiteral("WAVE Ty To Yo"), QStringLiteral("1.234.567,89"),
+                               QStringLiteral("fi fl ffi"), QStringLiteral("Σίσυφος Жук"), QStringLiteral("a  b"),
+                               QStringLiteral(" spazio prima"), QStringLiteral("spazio dopo "), QStringLiteral("हिन्दी")};
+    int measured = 0;
+    for (const QFont& f : {QFont(QStringLiteral("DejaVu Sans"), 8), bold, italic, small}) {
+        const QFontMetricsF metrics(f, &file);
+        for (const QString& t : texts) {
+            SCOPED_TRACE((f.family() + QLatin1Char(' ') + t).toStdString());
+            const std::optional<double> laid = file.lineAdvance(nullptr, f, t);
+            if (!laid)
+                continue;
+            ++measured;
+            EXPECT_EQ(*laid, metrics.horizontalAdvance(t));
+        }
+    }
+    // The Latin, Greek and Cyrillic lines, in every font.
+    EXPECT_GE(measured, 4 * 8);
+    EXPECT_FALSE(file.lineAdvance(nullptr, bold, QStringLiteral("spazio dopo ")));
+    p.end();
+}
+
 TEST(PdfFile, ABoxPaintedOverATextCoversIt) {
     auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(QByteArrayLiteral(R"({
   "format": "orvantia-report", "version": 1, "name": "Coperti", "pipeline": "dbpProva",
