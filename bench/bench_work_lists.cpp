@@ -419,10 +419,11 @@ double memoriaMb(const char* voce) {
 }
 double picco() { return memoriaMb("VmHWM"); }
 double residente() { return memoriaMb("VmRSS"); }
-// The processor time of this thread so far, in milliseconds.
+// The processor time of the process so far, in milliseconds: the PDF file
+// writes its pages in a thread of its own beside the one that draws them.
 double processore() {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 void azzeraPicco() {
@@ -451,7 +452,7 @@ std::shared_ptr<reports::MemoryRows> conSegni(const reports::MemoryRows& r) {
 
 // The PDF step alone of a list of a year (range(0): the mode; range(1): 1
 // with "—" and "€" in the rows' texts), beside Qt's PDF writer on the same
-// pages, the better of two turns each, in time and in this thread's
+// pages, the better of two turns each, in time and in the process's
 // processor time (`cpu_pdf_ms`, `cpu_pdf_qt_ms`, `rapporto_cpu_pdf_qt`); and
 // the growth of the process's peak memory while each writes
 // (`memoria_pdf_mb`, `memoria_pdf_qt_mb`).

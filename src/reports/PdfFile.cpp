@@ -15,9 +15,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -112,6 +116,76 @@ private:
     std::vector<int> m_used;
 };
 
+// Writes the pages drawn, each a recording of cairo's, into the file's PDF
+// surface, in a thread of its own: cairo's writing of a page (its
+// operators, their numbers, their compression) goes on while the next page
+// is drawn. At most two pages wait.
+class PageWriter {
+public:
+    explicit PageWriter(cairo_surface_t* file) : m_cr(cairo_create(file)), m_thread([this] { run(); }) {}
+    ~PageWriter() { close(); }
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    // A page drawn, handed over (the writer releases it).
+    void add(cairo_surface_t* page) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [this] { return m_pages.size() < kWaiting; });
+        m_pages.push_back(page);
+        m_ready.notify_one();
+    }
+    // Every page handed over written; false when cairo failed on one.
+    bool close() {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_closing = true;
+            }
+            m_ready.notify_one();
+            m_thread.join();
+        }
+        if (m_cr) {
+            m_ok = m_ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+            cairo_destroy(m_cr);
+            m_cr = nullptr;
+        }
+        return m_ok;
+    }
+
+private:
+    static constexpr size_t kWaiting = 2;
+    void run() {
+        for (;;) {
+            cairo_surface_t* page = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_pages.empty() || m_closing; });
+                if (m_pages.empty())
+                    return;
+                page = m_pages.front();
+                m_pages.pop_front();
+            }
+            m_room.notify_one();
+            cairo_set_source_surface(m_cr, page, 0, 0);
+            cairo_paint(m_cr);
+            cairo_show_page(m_cr);
+            // The page's drawing is in the file: the recording goes.
+            cairo_set_source_rgb(m_cr, 0, 0, 0);
+            m_ok = m_ok && cairo_surface_status(page) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_finish(page);
+            cairo_surface_destroy(page);
+        }
+    }
+
+    cairo_t* m_cr;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    std::deque<cairo_surface_t*> m_pages;
+    bool m_closing = false;
+    bool m_ok = true;
+    std::thread m_thread;
+};
+
 } // namespace pdf
 
 using namespace pdf;
@@ -128,6 +202,7 @@ public:
     bool begin(QPaintDevice* pdev) override {
         device = pdev;
         const QRect box = m_page.fullRectPoints();
+        m_pageSize = box.size();
         m_stream = std::make_unique<ResourceStream>(m_out);
         m_faces = std::make_unique<Faces>(m_k);
         m_texts = std::make_unique<Texts>(*m_faces, device);
@@ -141,20 +216,16 @@ public:
             cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, cairoText(title).constData());
         if (!creator.isEmpty())
             cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, cairoText(creator).constData());
-        m_cr = cairo_create(m_surface);
-        cairo_set_font_options(m_cr, m_faces->options());
-        m_ctmValid = false;
-        setCtm(QTransform());
-        return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+        m_writer = std::make_unique<PageWriter>(m_surface);
+        return startPage();
     }
 
     bool end() override {
         if (!m_cr)
             return false;
-        flushText();
-        bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(m_cr);
-        m_cr = nullptr;
+        bool ok = finishPage();
+        ok = m_writer->close() && ok;
+        m_writer.reset();
         cairo_surface_finish(m_surface);
         ok = ok && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
         ok = m_stream->finish() && ok;
@@ -165,8 +236,8 @@ public:
     void newPage() {
         if (!m_cr)
             return;
-        flushText();
-        cairo_show_page(m_cr);
+        m_pagesFailed = !finishPage() || m_pagesFailed;
+        startPage();
         // A long print of distinct rows keeps no more texts than some pages
         // hold: past that, what the pages to come draw again is laid out
         // again (their headings, a few per page).
@@ -474,10 +545,45 @@ private:
         return true;
     }
 
+    // A page is drawn into a recording of its own, which the page writer
+    // then writes into the file while the next page is drawn: what cairo
+    // holds is new, so nothing of it is taken as set.
+    bool startPage() {
+        const cairo_rectangle_t extents{0, 0, double(m_pageSize.width()), double(m_pageSize.height())};
+        m_pageDrawn = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        m_cr = cairo_create(m_pageDrawn);
+        cairo_set_font_options(m_cr, m_faces->options());
+        m_ctmValid = m_sourceValid = m_dashed = m_cairoClipOn = false;
+        m_cairoClip = QPainterPath();
+        m_clipDirty = true;
+        m_font = nullptr;
+        setCtm(QTransform());
+        return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+    }
+    // The page drawn handed to the page writer; false when cairo could not
+    // draw it.
+    bool finishPage() {
+        flushText();
+        const bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS && !m_pagesFailed;
+        cairo_destroy(m_cr);
+        m_cr = nullptr;
+        m_writer->add(m_pageDrawn);
+        m_pageDrawn = nullptr;
+        return ok;
+    }
+
     void release() {
+        // The page writer done before anything it may still use goes.
+        if (m_writer)
+            m_writer->close();
+        m_writer.reset();
         if (m_cr)
             cairo_destroy(m_cr);
         m_cr = nullptr;
+        if (m_pageDrawn)
+            cairo_surface_destroy(m_pageDrawn);
+        m_pageDrawn = nullptr;
+        m_pagesFailed = false;
         if (m_surface)
             cairo_surface_destroy(m_surface);
         m_surface = nullptr;
@@ -860,7 +966,11 @@ private:
     QPageLayout m_page;
     int m_dpi;
     double m_k;                            // points to a device unit
-    cairo_surface_t* m_surface = nullptr;
+    cairo_surface_t* m_surface = nullptr;     // the file's
+    QSize m_pageSize;                          // in points
+    std::unique_ptr<PageWriter> m_writer;
+    cairo_surface_t* m_pageDrawn = nullptr;   // the recording of the page being drawn
+    bool m_pagesFailed = false;                // cairo could not draw a page
     cairo_t* m_cr = nullptr;
     std::unique_ptr<ResourceStream> m_stream;
     std::unique_ptr<Faces> m_faces;
