@@ -17,7 +17,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,7 +24,6 @@
 #include <thread>
 #include <tuple>
 #include <unordered_map>
-#include <utility>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -118,100 +116,25 @@ private:
     std::vector<int> m_used;
 };
 
-// cairo's drawing calls, kept in order to be made later on the file's
-// cairo context. The pointers they are given are copied, except fonts,
-// font options and pictures, which last as long as the file.
-class Calls {
-public:
-    using Call = std::function<void(cairo_t*)>;
-    void clip() { add([](cairo_t* c) { cairo_clip(c); }); }
-    void curve_to(double a, double b, double x, double y, double u, double v) {
-        add([=](cairo_t* c) { cairo_curve_to(c, a, b, x, y, u, v); });
-    }
-    void fill() { add([](cairo_t* c) { cairo_fill(c); }); }
-    void fill_preserve() { add([](cairo_t* c) { cairo_fill_preserve(c); }); }
-    void identity_matrix() { add([](cairo_t* c) { cairo_identity_matrix(c); }); }
-    void line_to(double x, double y) { add([=](cairo_t* c) { cairo_line_to(c, x, y); }); }
-    void move_to(double x, double y) { add([=](cairo_t* c) { cairo_move_to(c, x, y); }); }
-    void new_path() { add([](cairo_t* c) { cairo_new_path(c); }); }
-    void rectangle(double x, double y, double w, double h) {
-        add([=](cairo_t* c) { cairo_rectangle(c, x, y, w, h); });
-    }
-    void reset_clip() { add([](cairo_t* c) { cairo_reset_clip(c); }); }
-    void restore() { add([](cairo_t* c) { cairo_restore(c); }); }
-    void save() { add([](cairo_t* c) { cairo_save(c); }); }
-    void scale(double x, double y) { add([=](cairo_t* c) { cairo_scale(c, x, y); }); }
-    void set_dash(const double* dashes, int n, double offset) {
-        add([d = std::vector<double>(dashes, dashes + n), offset](cairo_t* c) {
-            cairo_set_dash(c, d.data(), int(d.size()), offset);
-        });
-    }
-    void set_fill_rule(cairo_fill_rule_t r) { add([=](cairo_t* c) { cairo_set_fill_rule(c, r); }); }
-    void set_font_options(const cairo_font_options_t* o) { add([=](cairo_t* c) { cairo_set_font_options(c, o); }); }
-    void set_line_cap(cairo_line_cap_t v) { add([=](cairo_t* c) { cairo_set_line_cap(c, v); }); }
-    void set_line_join(cairo_line_join_t v) { add([=](cairo_t* c) { cairo_set_line_join(c, v); }); }
-    void set_line_width(double w) { add([=](cairo_t* c) { cairo_set_line_width(c, w); }); }
-    void set_matrix(const cairo_matrix_t* m) { add([m = *m](cairo_t* c) { cairo_set_matrix(c, &m); }); }
-    void set_miter_limit(double v) { add([=](cairo_t* c) { cairo_set_miter_limit(c, v); }); }
-    void set_scaled_font(cairo_scaled_font_t* f) { add([=](cairo_t* c) { cairo_set_scaled_font(c, f); }); }
-    void set_source_rgb(double r, double g, double b) { add([=](cairo_t* c) { cairo_set_source_rgb(c, r, g, b); }); }
-    void set_source_rgba(double r, double g, double b, double a) {
-        add([=](cairo_t* c) { cairo_set_source_rgba(c, r, g, b, a); });
-    }
-    // A picture as the source, drawn with `filter`.
-    void set_source_picture(cairo_surface_t* s, double x, double y, cairo_filter_t filter) {
-        add([=](cairo_t* c) {
-            cairo_set_source_surface(c, s, x, y);
-            cairo_pattern_set_filter(cairo_get_source(c), filter);
-        });
-    }
-    void show_glyphs(const cairo_glyph_t* g, int n) {
-        add([v = std::vector<cairo_glyph_t>(g, g + n)](cairo_t* c) { cairo_show_glyphs(c, v.data(), int(v.size())); });
-    }
-    void show_text_glyphs(const char* utf8, int bytes, const cairo_glyph_t* g, int n, const cairo_text_cluster_t* cl,
-                          int clusters, cairo_text_cluster_flags_t flags) {
-        add([t = QByteArray(utf8, bytes), v = std::vector<cairo_glyph_t>(g, g + n),
-             k = std::vector<cairo_text_cluster_t>(cl, cl + clusters), flags](cairo_t* c) {
-            cairo_show_text_glyphs(c, t.constData(), int(t.size()), v.data(), int(v.size()), k.data(), int(k.size()),
-                                   flags);
-        });
-    }
-    void show_page() { add([](cairo_t* c) { cairo_show_page(c); }); }
-    void stroke() { add([](cairo_t* c) { cairo_stroke(c); }); }
-    void stroke_preserve() { add([](cairo_t* c) { cairo_stroke_preserve(c); }); }
-    void translate(double x, double y) { add([=](cairo_t* c) { cairo_translate(c, x, y); }); }
-
-    // The calls kept so far, handed over.
-    std::vector<Call> take() { return std::exchange(m_calls, {}); }
-    void clear() { m_calls.clear(); }
-
-private:
-    void add(Call c) { m_calls.push_back(std::move(c)); }
-    std::vector<Call> m_calls;
-};
-
-// Makes the drawing calls of the pages on the file's cairo context, in a
-// thread of its own: cairo's writing of a page (its operators, their
-// numbers, their compression) goes on while the next page is drawn. The
-// calls are the ones the file would have made itself, in the same order,
-// so the file is the same. At most two pages wait.
+// Writes the pages drawn, each a recording of cairo's, into the file's PDF
+// surface, in a thread of its own: cairo's writing of a page (its
+// operators, their numbers, their compression) goes on while the next page
+// is drawn. At most two pages wait.
 class PageWriter {
 public:
-    // `file`: the file's context, which the writer takes.
-    explicit PageWriter(cairo_t* file) : m_cr(file), m_thread([this] { run(); }) {}
+    explicit PageWriter(cairo_surface_t* file) : m_cr(cairo_create(file)), m_thread([this] { run(); }) {}
     ~PageWriter() { close(); }
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
 
-    // A page's calls (or the last ones of the file), handed over.
-    void add(std::vector<Calls::Call> calls) {
+    // A page drawn, handed over (the writer releases it).
+    void add(cairo_surface_t* page) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_room.wait(lock, [this] { return m_pages.size() < kWaiting; });
-        m_pages.push_back(std::move(calls));
+        m_pages.push_back(page);
         m_ready.notify_one();
     }
-    // Every call handed over made, and the context released; false when
-    // cairo failed.
+    // Every page handed over written; false when cairo failed on one.
     bool close() {
         if (m_thread.joinable()) {
             {
@@ -222,7 +145,7 @@ public:
             m_thread.join();
         }
         if (m_cr) {
-            m_ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+            m_ok = m_ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
             cairo_destroy(m_cr);
             m_cr = nullptr;
         }
@@ -233,27 +156,33 @@ private:
     static constexpr size_t kWaiting = 2;
     void run() {
         for (;;) {
-            std::vector<Calls::Call> calls;
+            cairo_surface_t* page = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_ready.wait(lock, [this] { return !m_pages.empty() || m_closing; });
                 if (m_pages.empty())
                     return;
-                calls = std::move(m_pages.front());
+                page = m_pages.front();
                 m_pages.pop_front();
             }
             m_room.notify_one();
-            for (const Calls::Call& call : calls)
-                call(m_cr);
+            cairo_set_source_surface(m_cr, page, 0, 0);
+            cairo_paint(m_cr);
+            cairo_show_page(m_cr);
+            // The page's drawing is in the file: the recording goes.
+            cairo_set_source_rgb(m_cr, 0, 0, 0);
+            m_ok = m_ok && cairo_surface_status(page) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_finish(page);
+            cairo_surface_destroy(page);
         }
     }
 
     cairo_t* m_cr;
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room;
-    std::deque<std::vector<Calls::Call>> m_pages;
+    std::deque<cairo_surface_t*> m_pages;
     bool m_closing = false;
-    bool m_ok = false;
+    bool m_ok = true;
     std::thread m_thread;
 };
 
@@ -273,6 +202,7 @@ public:
     bool begin(QPaintDevice* pdev) override {
         device = pdev;
         const QRect box = m_page.fullRectPoints();
+        m_pageSize = box.size();
         m_stream = std::make_unique<ResourceStream>(m_out);
         m_faces = std::make_unique<Faces>(m_k);
         m_texts = std::make_unique<Texts>(*m_faces, device);
@@ -286,25 +216,15 @@ public:
             cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, cairoText(title).constData());
         if (!creator.isEmpty())
             cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, cairoText(creator).constData());
-        cairo_t* file = cairo_create(m_surface);
-        if (cairo_status(file) != CAIRO_STATUS_SUCCESS) {
-            cairo_destroy(file);
-            release();
-            return false;
-        }
-        m_writer = std::make_unique<PageWriter>(file);
-        m_cairo.set_font_options(m_faces->options());
-        m_ctmValid = false;
-        setCtm(QTransform());
-        return true;
+        m_writer = std::make_unique<PageWriter>(m_surface);
+        return startPage();
     }
 
     bool end() override {
-        if (!m_writer)
+        if (!m_cr)
             return false;
-        flushText();
-        m_writer->add(m_cairo.take());
-        bool ok = m_writer->close();
+        bool ok = finishPage();
+        ok = m_writer->close() && ok;
         m_writer.reset();
         cairo_surface_finish(m_surface);
         ok = ok && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
@@ -314,11 +234,10 @@ public:
     }
 
     void newPage() {
-        if (!m_writer)
+        if (!m_cr)
             return;
-        flushText();
-        m_cairo.show_page();
-        m_writer->add(m_cairo.take());
+        m_pagesFailed = !finishPage() || m_pagesFailed;
+        startPage();
         // A long print of distinct rows keeps no more texts than some pages
         // hold: past that, what the pages to come draw again is laid out
         // again (their headings, a few per page).
@@ -389,7 +308,7 @@ public:
             reach |= rects[i].normalized();
         flushTextUnder(reach);
         for (int i = 0; i < n; ++i)
-            m_cairo.rectangle(rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
+            cairo_rectangle(m_cr, rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
         paintPath(Qt::WindingFill);
     }
 
@@ -400,11 +319,11 @@ public:
             flushText();
             prepare();
             for (int i = 0; i < n; ++i) {
-                m_cairo.move_to(lines[i].x1(), lines[i].y1());
-                m_cairo.line_to(lines[i].x2(), lines[i].y2());
+                cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
+                cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
             }
             stroke();
-            m_cairo.new_path();
+            cairo_new_path(m_cr);
             return;
         }
         // Lines given in points, as cairo then writes them without a
@@ -414,15 +333,15 @@ public:
         for (int i = 0; i < n; ++i)
             reach |= QRectF(lines[i].p1(), lines[i].p2()).normalized();
         flushTextUnder(reach);
-        m_cairo.identity_matrix();
+        cairo_identity_matrix(m_cr);
         m_ctmValid = false;
         const double dx = m_matrix.dx(), dy = m_matrix.dy();
         for (int i = 0; i < n; ++i) {
-            m_cairo.move_to((lines[i].x1() + dx) * m_k, (lines[i].y1() + dy) * m_k);
-            m_cairo.line_to((lines[i].x2() + dx) * m_k, (lines[i].y2() + dy) * m_k);
+            cairo_move_to(m_cr, (lines[i].x1() + dx) * m_k, (lines[i].y1() + dy) * m_k);
+            cairo_line_to(m_cr, (lines[i].x2() + dx) * m_k, (lines[i].y2() + dy) * m_k);
         }
         stroke(m_k);
-        m_cairo.new_path();
+        cairo_new_path(m_cr);
     }
 
     void drawPath(const QPainterPath& path) override {
@@ -463,14 +382,15 @@ public:
         cairo_surface_t* picture = pictureOf(image);
         flushText();
         prepare();
-        m_cairo.save();
-        m_cairo.translate(r.x(), r.y());
-        m_cairo.scale(r.width() / sr.width(), r.height() / sr.height());
-        m_cairo.set_source_picture(picture, -sr.x(), -sr.y(), m_smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST);
-        m_cairo.rectangle(0, 0, sr.width(), sr.height());
-        m_cairo.fill();
+        cairo_save(m_cr);
+        cairo_translate(m_cr, r.x(), r.y());
+        cairo_scale(m_cr, r.width() / sr.width(), r.height() / sr.height());
+        cairo_set_source_surface(m_cr, picture, -sr.x(), -sr.y());
+        cairo_pattern_set_filter(cairo_get_source(m_cr), m_smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST);
+        cairo_rectangle(m_cr, 0, 0, sr.width(), sr.height());
+        cairo_fill(m_cr);
         // Back to the matrix, colour and face this engine last set.
-        m_cairo.restore();
+        cairo_restore(m_cr);
     }
 
     void drawTextItem(const QPointF& p, const QTextItem& ti) override {
@@ -625,12 +545,45 @@ private:
         return true;
     }
 
+    // A page is drawn into a recording of its own, which the page writer
+    // then writes into the file while the next page is drawn: what cairo
+    // holds is new, so nothing of it is taken as set.
+    bool startPage() {
+        const cairo_rectangle_t extents{0, 0, double(m_pageSize.width()), double(m_pageSize.height())};
+        m_pageDrawn = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        m_cr = cairo_create(m_pageDrawn);
+        cairo_set_font_options(m_cr, m_faces->options());
+        m_ctmValid = m_sourceValid = m_dashed = m_cairoClipOn = false;
+        m_cairoClip = QPainterPath();
+        m_clipDirty = true;
+        m_font = nullptr;
+        setCtm(QTransform());
+        return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+    }
+    // The page drawn handed to the page writer; false when cairo could not
+    // draw it.
+    bool finishPage() {
+        flushText();
+        const bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS && !m_pagesFailed;
+        cairo_destroy(m_cr);
+        m_cr = nullptr;
+        m_writer->add(m_pageDrawn);
+        m_pageDrawn = nullptr;
+        return ok;
+    }
+
     void release() {
         // The page writer done before anything it may still use goes.
         if (m_writer)
             m_writer->close();
         m_writer.reset();
-        m_cairo.clear();
+        if (m_cr)
+            cairo_destroy(m_cr);
+        m_cr = nullptr;
+        if (m_pageDrawn)
+            cairo_surface_destroy(m_pageDrawn);
+        m_pageDrawn = nullptr;
+        m_pagesFailed = false;
         if (m_surface)
             cairo_surface_destroy(m_surface);
         m_surface = nullptr;
@@ -654,7 +607,7 @@ private:
         cairo_matrix_t m;
         cairo_matrix_init(&m, t.m11() * m_k, t.m12() * m_k, t.m21() * m_k, t.m22() * m_k, t.dx() * m_k,
                           t.dy() * m_k);
-        m_cairo.set_matrix(&m);
+        cairo_set_matrix(m_cr, &m);
         m_ctm = t;
         m_ctmValid = true;
     }
@@ -693,14 +646,14 @@ private:
         if (m_clipOn == m_cairoClipOn && (!m_clipOn || m_clip == m_cairoClip))
             return;
         flushText();
-        m_cairo.reset_clip();
+        cairo_reset_clip(m_cr);
         if (m_clipOn) {
             setCtm(QTransform());
-            m_cairo.new_path();
+            cairo_new_path(m_cr);
             addPath(m_clip);
-            m_cairo.set_fill_rule(m_clip.fillRule() == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD
+            cairo_set_fill_rule(m_cr, m_clip.fillRule() == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD
                                                                           : CAIRO_FILL_RULE_WINDING);
-            m_cairo.clip();
+            cairo_clip(m_cr);
         }
         m_cairoClipOn = m_clipOn;
         m_cairoClip = m_clip;
@@ -713,9 +666,9 @@ private:
         if (m_sourceValid && m_source == rgba)
             return;
         if (c.alpha() == 255)
-            m_cairo.set_source_rgb(c.redF(), c.greenF(), c.blueF());
+            cairo_set_source_rgb(m_cr, c.redF(), c.greenF(), c.blueF());
         else
-            m_cairo.set_source_rgba(c.redF(), c.greenF(), c.blueF(), c.alphaF());
+            cairo_set_source_rgba(m_cr, c.redF(), c.greenF(), c.blueF(), c.alphaF());
         m_source = rgba;
         m_sourceValid = true;
     }
@@ -723,51 +676,51 @@ private:
     void stroke(double unit = 1.0) {
         setColour(m_pen.color());
         const double w = (m_pen.widthF() > 0 ? m_pen.widthF() : 1.0) * unit;
-        m_cairo.set_line_width(w);
-        m_cairo.set_line_cap(m_pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
+        cairo_set_line_width(m_cr, w);
+        cairo_set_line_cap(m_cr, m_pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
                                  : m_pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
                                                                      : CAIRO_LINE_CAP_BUTT);
-        m_cairo.set_line_join(m_pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
+        cairo_set_line_join(m_cr, m_pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
                                   : m_pen.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
                                                                        : CAIRO_LINE_JOIN_MITER);
         if (m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin)
-            m_cairo.set_miter_limit(m_pen.miterLimit());
+            cairo_set_miter_limit(m_cr, m_pen.miterLimit());
         if (m_pen.style() != Qt::SolidLine) {
             std::vector<double> dashes;
             for (double d : m_pen.dashPattern())
                 dashes.push_back(d * w);
-            m_cairo.set_dash(dashes.data(), int(dashes.size()), m_pen.dashOffset() * w);
+            cairo_set_dash(m_cr, dashes.data(), int(dashes.size()), m_pen.dashOffset() * w);
             m_dashed = true;
         } else if (m_dashed) {
-            m_cairo.set_dash(nullptr, 0, 0);
+            cairo_set_dash(m_cr, nullptr, 0, 0);
             m_dashed = false;
         }
-        m_cairo.stroke_preserve();
+        cairo_stroke_preserve(m_cr);
     }
     void paintPath(Qt::FillRule rule) {
         if (m_brush.style() != Qt::NoBrush) {
             setColour(m_brush.color());
-            m_cairo.set_fill_rule(rule == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-            m_cairo.fill_preserve();
+            cairo_set_fill_rule(m_cr, rule == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill_preserve(m_cr);
         }
         if (m_pen.style() != Qt::NoPen)
             stroke();
-        m_cairo.new_path();
+        cairo_new_path(m_cr);
     }
     void addPath(const QPainterPath& path) {
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element& e = path.elementAt(i);
             switch (e.type) {
             case QPainterPath::MoveToElement:
-                m_cairo.move_to(e.x, e.y);
+                cairo_move_to(m_cr, e.x, e.y);
                 break;
             case QPainterPath::LineToElement:
-                m_cairo.line_to(e.x, e.y);
+                cairo_line_to(m_cr, e.x, e.y);
                 break;
             case QPainterPath::CurveToElement: {
                 const QPainterPath::Element& c2 = path.elementAt(i + 1);
                 const QPainterPath::Element& to = path.elementAt(i + 2);
-                m_cairo.curve_to(e.x, e.y, c2.x, c2.y, to.x, to.y);
+                cairo_curve_to(m_cr, e.x, e.y, c2.x, c2.y, to.x, to.y);
                 i += 2;
                 break;
             }
@@ -858,8 +811,8 @@ private:
                 setColour(m_pen.color());
                 if (!run.path.isEmpty()) {
                     addPath(run.path.translated(p));
-                    m_cairo.set_fill_rule(CAIRO_FILL_RULE_WINDING);
-                    m_cairo.fill();
+                    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+                    cairo_fill(m_cr);
                 } else {
                     drawBoxes(run, p);
                 }
@@ -898,9 +851,9 @@ private:
                 glyphs[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
             useFont(run.font, colour, run.size);
             if (run.clusters.empty())
-                m_cairo.show_glyphs(glyphs.data(), int(glyphs.size()));
+                cairo_show_glyphs(m_cr, glyphs.data(), int(glyphs.size()));
             else
-                m_cairo.show_text_glyphs(run.utf8.constData(), int(run.utf8.size()), glyphs.data(),
+                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), glyphs.data(),
                                        int(glyphs.size()), run.clusters.data(), int(run.clusters.size()),
                                        cairo_text_cluster_flags_t(0));
         }
@@ -915,14 +868,14 @@ private:
             double width = i + 1 < run.glyphs.size() ? run.glyphs[i + 1].x - g.x : 0;
             if (width <= 0.1 * em || width > 2 * em)
                 width = 0.6 * em;
-            m_cairo.rectangle(p.x() + g.x + 0.1 * width, p.y() + g.y - 0.7 * em, 0.8 * width, 0.7 * em);
+            cairo_rectangle(m_cr, p.x() + g.x + 0.1 * width, p.y() + g.y - 0.7 * em, 0.8 * width, 0.7 * em);
         }
-        m_cairo.set_line_width(0.06 * em);
+        cairo_set_line_width(m_cr, 0.06 * em);
         if (m_dashed) {
-            m_cairo.set_dash(nullptr, 0, 0);
+            cairo_set_dash(m_cr, nullptr, 0, 0);
             m_dashed = false;
         }
-        m_cairo.stroke();
+        cairo_stroke(m_cr);
     }
 
     // Texts of one face, size and colour go to cairo together, until
@@ -982,7 +935,7 @@ private:
         m_lastTwin = twin;
         m_lastTextSize = size;
         if (m_font != font) {
-            m_cairo.set_scaled_font(font);
+            cairo_set_scaled_font(m_cr, font);
             m_font = font;
         }
     }
@@ -995,7 +948,7 @@ private:
         cairo_matrix_t fm;
         cairo_scaled_font_get_font_matrix(b.font, &fm);
         useFont(b.font, b.colour, fm.xx);
-        m_cairo.show_glyphs(b.glyphs.data(), int(b.glyphs.size()));
+        cairo_show_glyphs(m_cr, b.glyphs.data(), int(b.glyphs.size()));
         b.glyphs.clear();
     }
     // The texts waiting drawn, before anything else is: those of each face
@@ -1013,9 +966,12 @@ private:
     QPageLayout m_page;
     int m_dpi;
     double m_k;                            // points to a device unit
-    cairo_surface_t* m_surface = nullptr;
-    std::unique_ptr<PageWriter> m_writer;     // while painting
-    Calls m_cairo;                            // cairo's calls of the page being drawn
+    cairo_surface_t* m_surface = nullptr;     // the file's
+    QSize m_pageSize;                          // in points
+    std::unique_ptr<PageWriter> m_writer;
+    cairo_surface_t* m_pageDrawn = nullptr;   // the recording of the page being drawn
+    bool m_pagesFailed = false;                // cairo could not draw a page
+    cairo_t* m_cr = nullptr;
     std::unique_ptr<ResourceStream> m_stream;
     std::unique_ptr<Faces> m_faces;
     std::unique_ptr<Texts> m_texts;
