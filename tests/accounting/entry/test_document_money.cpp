@@ -99,7 +99,9 @@ protected:
     };
     Shown shown(const QString& nDoc) {
         Shown out;
-        const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("orv-money-%1.pdf").arg(nDoc));
+        // A folder of its own: test programs run side by side number their documents alike.
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orv-money-%1.pdf").arg(nDoc));
         EXPECT_TRUE(accounting::PrintDocGest(nDoc, QString(), pdf, false, false))
             << prompter->lastMessage().toStdString();
         QProcess p;

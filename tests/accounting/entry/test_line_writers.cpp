@@ -166,7 +166,9 @@ TEST_F(LineWriters, OldQuantitiesPrintInItalianForm) {
     MDBData().write(DbRole::Main,
                     QStringLiteral("UPDATE DOCUMENTI_GEST SET QTA_STR = '4.000' WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
                     {{QStringLiteral("N"), nDoc}});
-    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("orv-qta-%1.pdf").arg(nDoc));
+    // A folder of its own: test programs run side by side number their documents alike.
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("orv-qta-%1.pdf").arg(nDoc));
     ASSERT_TRUE(accounting::PrintDocGest(nDoc, QString(), pdf, false, false)) << prompter->lastMessage().toStdString();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
