@@ -223,7 +223,7 @@ public:
     bool end() override {
         if (!m_cr)
             return false;
-        bool ok = finishPage();
+        bool ok = finishPage() && !m_pagesFailed;
         ok = m_writer->close() && ok;
         m_writer.reset();
         cairo_surface_finish(m_surface);
@@ -236,7 +236,8 @@ public:
     void newPage() {
         if (!m_cr)
             return;
-        m_pagesFailed = !finishPage() || m_pagesFailed;
+        if (!finishPage())
+            m_pagesFailed = true;
         startPage();
         // A long print of distinct rows keeps no more texts than some pages
         // hold: past that, what the pages to come draw again is laid out
@@ -564,7 +565,7 @@ private:
     // draw it.
     bool finishPage() {
         flushText();
-        const bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS && !m_pagesFailed;
+        const bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(m_cr);
         m_cr = nullptr;
         m_writer->add(m_pageDrawn);

@@ -1321,8 +1321,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             lines.adjust(spare / 2, 0, -spare / 2, 0);
                         else
                             lines.setRight(inner.right() - spare);
-                        const int flags = int(e.align) | Qt::TextWordWrap;
-                        boxText(key, font, lines, flags, it.text);
+                        boxText(key, font, lines, int(e.align) | Qt::TextWordWrap, it.text);
                     }
                     p.restore();
                     lastFont = nullptr;   // the painter is back to the font before save()

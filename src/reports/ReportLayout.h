@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 

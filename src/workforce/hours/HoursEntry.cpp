@@ -127,7 +127,6 @@ bool countedUnit(const QString& um) {
     return u == QLatin1String("NR") || u == QLatin1String("KM") || u == QLatin1String("QLI");
 }
 
-
 QString HoursEntry::*figureField(HoursFigure f) {
     switch (f) {
     case HoursFigure::CostoOra: return &HoursEntry::costoOra;

@@ -42,6 +42,16 @@ namespace {
 
 constexpr int kValle = 1202;
 
+// The tab's entry on Colle, vine 1011, sugars.
+void chooseSugarsOfVine1011OnColle(RipeningTab* t) {
+    t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
+    t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
+    t->cbTipoColturaMaturazioneClick();
+    t->cbVarietaColturaMaturazione->setCurrentIndex(
+        t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
+    t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+}
+
 class RipeningTest : public HarvestTest {
 protected:
     void SetUp() override {
@@ -134,12 +144,7 @@ TEST_F(RipeningTest, TheValueShownIsTheValueStored) {
     RipeningTab tab;
     tab.fillLookups();
     RipeningTab* t = &tab;
-    t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
-    t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
-    t->cbTipoColturaMaturazioneClick();
-    t->cbVarietaColturaMaturazione->setCurrentIndex(
-        t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
-    t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+    chooseSugarsOfVine1011OnColle(t);
     t->dtpDataMaturazione->setDate(QDate(2024, 8, 20));
     t->eValoreMaturazione->clear();
     QTest::keyClicks(t->eValoreMaturazione, QStringLiteral("182,5555 g"));
@@ -301,12 +306,7 @@ ORV_ACTION_EDITOR_CONTRACT(ripeningEntry) {
     c.open = [](QWidget* owner) -> QDialog* { return new TfrmMainRaccolta(owner); };
     c.fill = [](QDialog* d) {
         RipeningTab* t = static_cast<TfrmMainRaccolta*>(d)->tsMaturazione;
-        t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
-        t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
-        t->cbTipoColturaMaturazioneClick();
-        t->cbVarietaColturaMaturazione->setCurrentIndex(
-            t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
-        t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+        chooseSugarsOfVine1011OnColle(t);
         t->eValoreMaturazione->setText(QStringLiteral("182,5"));
     };
     c.act = [](QDialog* d) { return static_cast<TfrmMainRaccolta*>(d)->tsMaturazione->Button1Click(); };

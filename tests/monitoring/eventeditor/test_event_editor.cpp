@@ -48,6 +48,16 @@ protected:
         EXPECT_TRUE(l.open(Clock::now()));
         return l;
     }
+    // A new report of the user on plot B of the place, complete.
+    static EventiLogic newReport() {
+        EventiLogic l = opened(monitoring::kModeSegnalazioni);
+        l.chooseUser(FieldEstate::kUser);
+        l.chooseCompany(FieldEstate::kCompany);
+        l.choosePlace(FieldEstate::kPlace);
+        l.choosePlot(FieldEstate::kPlotB);
+        l.eventType = FieldEstate::kReportType;
+        return l;
+    }
     // A clock-in of the user on the place, complete.
     static void fillClock(EventiLogic& l) {
         l.chooseUser(FieldEstate::kUser);
@@ -236,12 +246,7 @@ TEST_F(EventEditorTest, AnEditedReportKeepsItsPlotsAndTag) {
 }
 
 TEST_F(EventEditorTest, ANewReportTakesThePlaceAndIsMarkedEnteredHere) {
-    EventiLogic l = opened(monitoring::kModeSegnalazioni);
-    l.chooseUser(FieldEstate::kUser);
-    l.chooseCompany(FieldEstate::kCompany);
-    l.choosePlace(FieldEstate::kPlace);
-    l.choosePlot(FieldEstate::kPlotB);
-    l.eventType = FieldEstate::kReportType;
+    EventiLogic l = newReport();
     l.tag = QStringLiteral("TR-1");
     ASSERT_TRUE(l.post());
     const QVariantMap row = *monitoring::eventq::event(l.eventoID);
@@ -256,12 +261,7 @@ TEST_F(EventEditorTest, ANewReportTakesThePlaceAndIsMarkedEnteredHere) {
 // naming "TAG", by the editor and by the events module's writer, never
 // stored cut; a row typed "12a" is refused naming "Filare".
 TEST_F(EventEditorTest, ATagLongerThanItsColumnOrARowThatIsNoNumberIsRefused) {
-    EventiLogic l = opened(monitoring::kModeSegnalazioni);
-    l.chooseUser(FieldEstate::kUser);
-    l.chooseCompany(FieldEstate::kCompany);
-    l.choosePlace(FieldEstate::kPlace);
-    l.choosePlot(FieldEstate::kPlotB);
-    l.eventType = FieldEstate::kReportType;
+    EventiLogic l = newReport();
     const int before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
     l.tag = QString(39, QLatin1Char('t'));
     EXPECT_FALSE(l.post());
@@ -305,12 +305,7 @@ TEST_F(EventEditorTest, AReportsQuantityIsStoredAsShownOrRefusedByName) {
     } cases[] = {{"3", "3"}, {"12,5", "13"}, {"", ""}, {"tre", nullptr}, {"3O", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EventiLogic l = opened(monitoring::kModeSegnalazioni);
-        l.chooseUser(FieldEstate::kUser);
-        l.chooseCompany(FieldEstate::kCompany);
-        l.choosePlace(FieldEstate::kPlace);
-        l.choosePlot(FieldEstate::kPlotB);
-        l.eventType = FieldEstate::kReportType;
+        EventiLogic l = newReport();
         l.qtaSegnala = QString::fromUtf8(c.typed);
         const int before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
         if (!c.stored) {
