@@ -418,8 +418,11 @@ TEST_F(CustomerPictures, TheCompanyCellShowsPicture16) {
     ASSERT_TRUE(QFileInfo::exists(shipped));
     ASSERT_TRUE(QFileInfo::exists(iconFolderFile(QStringLiteral("Lista_16.png"))));
     EXPECT_FALSE(gridIcon(16).isNull());
-    EXPECT_EQ(gridIcon(16).toImage().convertToFormat(QImage::Format_ARGB32),
-              QImage(shipped).scaled(20, 20).convertToFormat(QImage::Format_ARGB32));
+    // A pixmap keeps its colours premultiplied by their opacity, so the two are
+    // compared in that form: back in straight form the near-clear corners differ
+    // by a rounding step.
+    EXPECT_EQ(gridIcon(16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QImage(shipped).scaled(20, 20).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 ORV_EDITOR_CONTRACT(customer) {
