@@ -1,5 +1,8 @@
 #include "ReportBoxes.h"
 
+#include <cmath>
+#include <limits>
+
 namespace orv::reports::detail {
 
 BandGeometry layBand(const Band& b, TextMeasure& measure, const ElementText& values, double maxHeight) {
@@ -101,50 +104,80 @@ TextLines linesOf(const Placed& pl, TextMeasure& measure) {
     return t;
 }
 
+BandFlow::BandFlow(const BandGeometry& g, TextMeasure& measure) : m_g(g), m_next(g.items.size(), 0) {
+    for (int i = 0; i < g.items.size(); ++i)
+        if (g.items[i].fit && !g.items[i].text.isEmpty())
+            m_lines.insert(i, linesOf(g.items[i], measure));
+}
+
+double BandFlow::at(double y) const {
+    constexpr double eps = 1e-6;
+    double moved = 0;
+    for (const auto& [where, by] : m_cuts)
+        if (y >= where - eps)
+            moved += by;
+    return y + moved;
+}
+
 QHash<int, BandFlow::Shown> BandFlow::window(double hi) {
     constexpr double eps = 1e-3;
+    const double lo = m_lo;
+    m_lo = hi;
+    // Where the band is cut: at the first line of any text that the window
+    // does not hold whole though it starts inside it.
+    double cut = std::numeric_limits<double>::infinity();
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+        const TextLines& t = it.value();
+        for (int j = m_next[it.key()]; j < t.lines.size(); ++j) {
+            const double top = t.top + j * t.step;
+            if (at(top) + t.step <= hi + eps)
+                continue;
+            if (at(top) < hi - eps)
+                cut = std::min(cut, top);
+            break;
+        }
+    }
+    // A line that starts at the window's top and still does not fit (taller
+    // than a page) is shown cut rather than never.
+    const bool tall = std::isfinite(cut) && at(cut) <= lo + kCarryGap + eps;
     QHash<int, Shown> out;
-    bool any = false;
     for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
         const int i = it.key();
         const TextLines& t = it.value();
         Shown sh;
         sh.first = sh.last = m_next[i];
-        sh.top = t.top + sh.first * t.step + m_delay[i];
-        while (sh.last < t.lines.size() && t.top + (sh.last + 1) * t.step + m_delay[i] <= hi + eps)
+        sh.top = at(t.top + sh.first * t.step);
+        while (sh.last < t.lines.size()) {
+            const double top = t.top + sh.last * t.step;
+            const bool fits = at(top) + t.step <= hi + eps && top < cut - eps;
+            if (!fits && !(tall && std::abs(top - cut) < eps))
+                break;
             ++sh.last;
+        }
         if (sh.last > sh.first) {
             out.insert(i, sh);
-            any = true;
+            m_next[i] = sh.last;
         }
     }
-    if (!any) {
-        // A line taller than a page: shown cut rather than never.
-        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
-            const int i = it.key();
-            const double top = it->top + m_next[i] * it->step + m_delay[i];
-            if (m_next[i] < it->lines.size() && top < hi - eps)
-                out.insert(i, Shown{m_next[i], m_next[i] + 1, top});
-        }
-    }
-    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
-        const int i = it.key();
-        if (out.contains(i))
-            m_next[i] = out[i].last;
-        if (m_next[i] < it->lines.size()) {
-            const double top = it->top + m_next[i] * it->step + m_delay[i];
-            if (top < hi - eps)
-                m_delay[i] += hi - top;
-        }
-    }
+    if (std::isfinite(cut) && !tall)
+        m_cuts.emplace_back(cut, hi + kCarryGap - at(cut));
     return out;
 }
 
-double BandFlow::end() const {
-    double most = 0;
-    for (double d : m_delay)
-        most = std::max(most, d);
-    return m_g.height + most;
+bool BandFlow::holdsMoreThanFrames(double hi) const {
+    constexpr double eps = 1e-3;
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+        if (m_next[it.key()] < it->lines.size())
+            return true;
+    for (int i = 0; i < m_g.items.size(); ++i) {
+        const Placed& pl = m_g.items[i];
+        const QRectF r = pl.box.normalized();
+        if (isText(i) || at(r.top()) < hi - eps)
+            continue;
+        if (pl.el->type == Element::Type::Picture || (pl.el->type == Element::Type::Rect && r.height() > eps))
+            return true;
+    }
+    return false;
 }
 
 } // namespace orv::reports::detail

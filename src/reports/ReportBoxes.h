@@ -42,37 +42,43 @@ struct TextLines {
 
 TextLines linesOf(const Placed& pl, TextMeasure& measure);
 
-// How a band taller than a page goes on over the pages: the band is cut at
-// the bottom of each page, and each of its texts goes on from its own first
-// line that the page did not hold whole, at the top of the next page (so
-// its later lines come a little lower than in the band laid out whole).
+// How a band taller than a page goes on over the pages: the band is cut
+// across at the bottom of each page, above the first line of its texts that
+// the page does not hold whole; all of the band from that line on goes on at
+// the top of the next page, kCarryGap below it (clear of a frame cut there),
+// and a box that crosses the cut grows by as much. Positions in the band
+// laid out whole map to positions in the band as it flows (band's mm).
 class BandFlow {
 public:
-    BandFlow(const BandGeometry& g, TextMeasure& measure) : m_g(g), m_delay(g.items.size(), 0), m_next(g.items.size(), 0) {
-        for (int i = 0; i < g.items.size(); ++i)
-            if (g.items[i].fit && !g.items[i].text.isEmpty())
-                m_lines.insert(i, linesOf(g.items[i], measure));
-    }
+    static constexpr double kCarryGap = 3.0;   // mm
+
+    BandFlow(const BandGeometry& g, TextMeasure& measure);
     // The lines of a text that a window of the band shows: [first, last),
-    // the first one's top in the band.
+    // the first one's top in the flowing band.
     struct Shown {
         int first = 0, last = 0;
         double top = 0;
     };
-    // Shows the band down to hi (band's mm) from where the last window
-    // ended, and goes on past it.
+    // Shows the band down to hi (flowing band's mm) from where the last
+    // window ended, and goes on past it.
     QHash<int, Shown> window(double hi);
-    // Where the band ends: as laid out whole, and lower by as far as its
-    // texts went on.
-    double end() const;
+    // Where a position of the band laid out whole falls as the band flows,
+    // with the cuts made so far.
+    double at(double y) const;
+    // Where the band ends as it flows.
+    double end() const { return at(m_g.height); }
+    // Whether anything but the rest of its boxes and rules lies below hi:
+    // a line of a text not shown yet, a picture, a box that starts there.
+    bool holdsMoreThanFrames(double hi) const;
     const TextLines& lines(int i) const { return m_lines.find(i).value(); }
     bool isText(int i) const { return m_lines.contains(i); }
 
 private:
     const BandGeometry& m_g;
     QHash<int, TextLines> m_lines;
-    QVector<double> m_delay;
     QVector<int> m_next;
+    std::vector<std::pair<double, double>> m_cuts;   // where (band laid out whole), and how far down
+    double m_lo = 0;                                 // where the window to come starts
 };
 
 } // namespace orv::reports::detail

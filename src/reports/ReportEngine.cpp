@@ -330,14 +330,17 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             BandFlow flow(whole, measure);
             if (bodyBottom - y < b.height && !bodyEmpty)
                 newPage(row);
+            // No page holds only the ends of its boxes: they close on the
+            // page that holds the last of the rest.
             for (double from = 0;;) {
                 const double room = bodyBottom - y;
                 flow.window(from + room);
                 const double end = flow.end();
+                const bool last = from + room >= end - 1e-6 || !flow.holdsMoreThanFrames(from + room);
                 put(std::min(room, end - from), from);
-                from += room;
-                if (from >= end - 1e-6)
+                if (last)
                     break;
+                from += room;
                 newPage(row);
             }
             ctx.row = row;
@@ -597,12 +600,10 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         const double lo = sliced ? p.sliceTop : 0;
         const double hi = lo + p.height;
         QHash<int, BandFlow::Shown> shown;
-        double grownBy = 0;
         bool lastSlice = false;
         if (sliced) {
             shown = flow->window(hi);
-            grownBy = flow->end() - geo.height;
-            lastSlice = hi >= flow->end() - 1e-3;
+            lastSlice = hi >= flow->end() - 1e-3 || !flow->holdsMoreThanFrames(hi);
         }
         for (int idx = 0; idx < geo.items.size(); ++idx) {
             const Placed& pl = geo.items[idx];
@@ -631,14 +632,13 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                     fit = &partFit;
                     n = QRectF(n.left(), sh->top, n.width(), partFit.height);
                 } else {
-                    // What reaches the band's bottom goes down with its texts.
-                    if (n.bottom() >= geo.height - 1.0) {
-                        if (n.height() < eps)
-                            n.translate(0, grownBy);
-                        else
-                            n.setBottom(n.bottom() + grownBy);
-                    }
+                    // Below a cut it goes down with the texts; across one it grows.
+                    const double top = flow->at(n.top());
+                    n = QRectF(n.left(), top, n.width(), flow->at(n.bottom()) - top);
                     if (n.height() < eps || e.type == Element::Type::Picture) {
+                        // The last page of the band closes its rules.
+                        if (lastSlice && n.height() < eps && n.top() > hi)
+                            n.moveTop(hi);
                         const bool here = n.top() >= lo - eps && (n.top() < hi - eps || (lastSlice && n.top() <= hi + eps));
                         if (!here)
                             continue;
@@ -657,7 +657,9 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             case Element::Type::Expression:
             case Element::Type::Total:
                 it.kind = DrawItem::Kind::Text;
-                it.text = text;
+                // A word broken inside is drawn in the lines it was broken into.
+                it.text = fit && !sliced && !fit->broken.isEmpty() ? fit->broken : text;
+                it.broken = fit && !fit->broken.isEmpty();
                 if (fit) {
                     placeText(it, *fit);
                     if (geo.clamped && pl.box.bottom() > geo.height + 0.05)

@@ -166,7 +166,10 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             lines.adjust(spare / 2, 0, -spare / 2, 0);
                         else
                             lines.setRight(inner.right() - spare);
-                        boxText(key, font, lines, int(e.align) | Qt::TextWordWrap, it.text);
+                        // A word broken inside keeps the lines it was broken
+                        // into: a device whose letters come out wider does
+                        // not break them again.
+                        boxText(key, font, lines, int(e.align) | (it.broken ? 0 : int(Qt::TextWordWrap)), it.text);
                     }
                     p.restore();
                     lastFont = nullptr;   // the painter is back to the font before save()

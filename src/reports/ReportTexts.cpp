@@ -26,18 +26,35 @@ QFont elementFont(const ReportLayout& L, const Element& e) {
 QStringList TextMeasure::lines(const Element& e, const QString& text, const TextFit& fit) {
     if (!fit.wrapped)
         return text.split(QLatin1Char('\n'));
+    if (!fit.broken.isEmpty())
+        return fit.broken.split(QLatin1Char('\n'));
     Measure& m = m_measures[&e];
     QFont font = m.font;
     font.setPointSizeF(fit.size);
     const double room = std::max(1.0, (e.w - 2 * kPadding) * kPx) * kMeasureRoom;
+    return wrapLines(font, text, room, QTextOption::WordWrap);
+}
+
+double TextMeasure::widthOf(const Element& e, const QStringList& lines, const TextFit& fit) {
+    Measure& m = m_measures[&e];
+    QFont font = m.font;
+    font.setPointSizeF(fit.size);
+    const QFontMetricsF fm(font, &device());
+    double widest = 0;
+    for (const QString& l : lines)
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    return widest / kPx;
+}
+
+QStringList TextMeasure::wrapLines(const QFont& font, const QString& text, double room, QTextOption::WrapMode mode) {
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(mode);
     QStringList out;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font, &device());
         layout.setTextOption(option);
         layout.beginLayout();
-        int before = out.size();
+        const int before = out.size();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(room);
             QString part = paragraph.mid(line.textStart(), line.textLength());
@@ -50,17 +67,6 @@ QStringList TextMeasure::lines(const Element& e, const QString& text, const Text
             out << QString();
     }
     return out;
-}
-
-double TextMeasure::widthOf(const Element& e, const QStringList& lines, const TextFit& fit) {
-    Measure& m = m_measures[&e];
-    QFont font = m.font;
-    font.setPointSizeF(fit.size);
-    const QFontMetricsF fm(font, &device());
-    double widest = 0;
-    for (const QString& l : lines)
-        widest = std::max(widest, fm.horizontalAdvance(l));
-    return widest / kPx;
 }
 
 TextFit TextMeasure::measure(Measure& m, const Element& e, const QString& text) const {
@@ -117,11 +123,20 @@ TextFit TextMeasure::measure(Measure& m, const Element& e, const QString& text) 
     int k = 0;
     while (k < kWordSteps && m.at(k).horizontalAdvance(longest) > room)
         ++k;
+    fit.wrapped = true;
+    QString shown = text;
+    if (m.at(k).horizontalAdvance(longest) > room) {
+        // Too wide even in the least letters: the word is broken where the
+        // line ends, the text in its own letters.
+        k = 0;
+        QFont font = m.font;
+        font.setPointSizeF(m.sizes[0]);
+        fit.broken = wrapLines(font, text, room, QTextOption::WrapAtWordBoundaryOrAnywhere).join(QLatin1Char('\n'));
+        shown = fit.broken;
+    }
     const QFontMetricsF& fm = m.at(k);
     fit.size = m.sizes[k];
-    fit.wrapped = true;
-    fit.tooWide = fm.horizontalAdvance(longest) > box;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, room, 1e7), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, text);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, room, 1e7), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, shown);
     fit.width = r.width() / kPx;
     fit.lineHeight = fm.lineSpacing() / kPx;
     fit.height = r.height() / kPx;

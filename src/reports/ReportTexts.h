@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QTextOption>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -47,8 +48,10 @@ QFont elementFont(const ReportLayout& L, const Element& e);
 // if need be (down to kLeastLetters); one that does not, or holds line breaks,
 // or sits in a wrapping element, is broken into lines at its spaces, the
 // letters made smaller only as far as its longest word needs (down to
-// kLeastWord: a word is never broken). A long list
-// repeats its texts: each text of an element is measured once per print.
+// kLeastWord). A word wider than the box even then is broken where it must
+// be, the text in its own letters, its lines kept as they were broken. A
+// long list repeats its texts: each text of an element is measured once per
+// print.
 struct TextFit {
     double size = 0;               // points
     bool wrapped = false;          // broken into lines (drawn with word wrap)
@@ -56,7 +59,8 @@ struct TextFit {
     double width = 0;              // mm: the widest line
     double height = 0;             // mm: all its lines
     double lineHeight = 0;         // mm
-    bool tooWide = false;          // a word wider than the box even in the least letters
+    bool tooWide = false;          // a tabbed line wider than the box
+    QString broken;                // a word broken inside: the text with a line break wherever it was broken
 };
 
 class TextMeasure {
@@ -91,7 +95,7 @@ private:
     static constexpr double kPx = kDpi / 25.4;   // device units per mm
     // Sizes in steps of a twentieth: a line shrinks down to kLeastLetters
     // (six steps) before it is broken into lines; a word wider than its box
-    // down to kLeastWord (ten steps) before it is counted as cut.
+    // down to kLeastWord (ten steps) before it is broken inside.
     static constexpr int kSteps = 6;
     static constexpr int kWrapSteps = 3;
     static constexpr int kWordSteps = 10;
@@ -120,6 +124,9 @@ private:
     };
 
     TextFit measure(Measure& m, const Element& e, const QString& text) const;
+    // A text broken into lines `room` device units wide (its own line
+    // breaks kept), each line without the spaces it ends with.
+    static QStringList wrapLines(const QFont& font, const QString& text, double room, QTextOption::WrapMode mode);
 
     const ReportLayout& m_layout;
     std::unordered_map<const Element*, Measure> m_measures;
