@@ -11,7 +11,10 @@ namespace detail {
 QFont elementFont(const ReportLayout& L, const Element& e) {
     QFont f(L.fontFamily);
     f.setPointSizeF(L.fontSize);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // A face of bitmaps only gives way to one of outlines: the file could
+    // only draw empty boxes for its letters, and its few sizes come out
+    // wrong on paper.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::ForceOutline));
     if (!e.font.family.isEmpty())
         f.setFamily(e.font.family);
     if (e.font.size > 0)
