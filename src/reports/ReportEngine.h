@@ -42,6 +42,7 @@ struct DrawItem {
     // Text, as the layout placed it:
     double size = 0;              // letters in points (0: the element's own)
     bool wrapped = false;         // broken into lines at its spaces inside the box
+    bool broken = false;          // a word broken inside: `text` holds its lines, drawn as they are
     QRectF ink;                   // mm: where the text falls (what it needs)
     bool cut = false;             // the box does not show all of it
 };
@@ -56,8 +57,8 @@ struct RenderedReport {
     int pageCount() const { return pages.size(); }
     QString allText() const;      // every text on every page, in order (tests, search)
 
-    // A text that its box does not show whole: a word wider than the box
-    // even in the least letters, or more lines than a page can give.
+    // A text that its box does not show whole: a tabbed line wider than the
+    // box, or more lines than a page can give.
     struct Cut {
         int page = 0;             // from 0
         QString text;
@@ -71,7 +72,7 @@ struct RenderedReport {
 // cut short ("...") only when even those do not fit.
 inline constexpr double kLeastLetters = 0.7;
 // A word wider than its box is shown whole in letters down to this share
-// of their size before the layout counts it as cut.
+// of their size before the layout breaks it inside.
 inline constexpr double kLeastWord = 0.5;
 struct FittedLine {
     QFont font;

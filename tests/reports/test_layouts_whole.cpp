@@ -200,8 +200,19 @@ FieldUse usesOf(const ReportLayout& l) {
     return u;
 }
 
-// A field's value at its full length.
-QVariant fullValue(const QString& name, const FieldUse& u) {
+// One word with no space, `length` characters long: a document number, an
+// address of certified mail.
+QString oneWord(int length) {
+    static const QString word = QStringLiteral("DDT2024000123CSSIENA01@pec.coldiretti.it");
+    QString out;
+    while (out.size() < length)
+        out += word;
+    out.truncate(length);
+    return out;
+}
+
+// A field's value at its full length: words, or one unbroken word.
+QVariant fullValue(const QString& name, const FieldUse& u, bool unbroken) {
     Column c;
     const auto schema = schemaColumns().constFind(name);
     if (u.read.contains(name))
@@ -237,35 +248,37 @@ QVariant fullValue(const QString& name, const FieldUse& u) {
     // Texts: the column's length (long texts stop where a page would hold
     // them), notes and lists of names over several lines.
     const int length = std::min(c.length > 0 ? c.length : 100, 400);
+    if (unbroken)
+        return oneWord(length);
     const bool list = name.contains(QLatin1String("APZ")) || name.contains(QLatin1String("POD"));
     const bool lines = list || name.contains(QLatin1String("NOTE"));
     return words(length, lines, list ? QLatin1Char('\r') : QLatin1Char('\n'));
 }
 
-std::shared_ptr<MemoryRows> fullRows(const FieldUse& u, int count) {
+std::shared_ptr<MemoryRows> fullRows(const FieldUse& u, int count, bool unbroken) {
     QStringList names(u.names.cbegin(), u.names.cend());
     names.sort();
     auto rows = std::make_shared<MemoryRows>(names);
     for (int r = 0; r < count; ++r) {
         QVariantList values;
         for (const QString& n : names)
-            values << fullValue(n, u);
+            values << fullValue(n, u, unbroken);
         rows->addRow(values);
     }
     return rows;
 }
 
-ReportData fullData(const ReportLayout& l, int rows = 3) {
+ReportData fullData(const ReportLayout& l, bool unbroken, int rows = 3) {
     FieldUse u = usesOf(l);
     u.read = readByPrint().value(QFileInfo(l.fileName).fileName());
     ReportData data;
-    data.main = fullRows(u, rows);
+    data.main = fullRows(u, rows, unbroken);
     for (const QString& p : u.pipelines)
-        data.add(p, fullRows(u, rows));
+        data.add(p, fullRows(u, rows, unbroken));
     if (!l.pipeline.isEmpty())
         data.add(l.pipeline, data.main);
     for (const QString& p : u.params)
-        data.parameters.insert(p, words(100, false));
+        data.parameters.insert(p, unbroken ? oneWord(100) : words(100, false));
     return data;
 }
 
@@ -274,19 +287,22 @@ ReportData fullData(const ReportLayout& l, int rows = 3) {
 
 namespace { namespace ORV_FILE_NS {
 
-// Every layout of reports/ with every field at its full length: nothing cut,
-// nothing drawn over another text, ink at the edges of every text.
+// Every layout of reports/ with every field at its full length, in words and
+// in one unbroken word: nothing cut, nothing drawn over another text, ink at
+// the edges of every text.
 TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
     const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.rtm")});
     ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files) {
-        SCOPED_TRACE(f.toStdString());
-        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + f));
-        const RenderedReport r = ReportEngine::render(layout, fullData(*layout));
-        const QStringList faults = test::printFaults(r, 50);
-        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString() << "\n("
-                                      << faults.size() << " in all)";
+        for (const bool unbroken : {false, true}) {
+            SCOPED_TRACE(f.toStdString() + (unbroken ? " (one unbroken word)" : " (words)"));
+            auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + f));
+            const RenderedReport r = ReportEngine::render(layout, fullData(*layout, unbroken));
+            const QStringList faults = test::printFaults(r, 50);
+            EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString() << "\n("
+                                          << faults.size() << " in all)";
+        }
     }
 }
 

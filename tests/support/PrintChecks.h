@@ -69,7 +69,9 @@ inline QStringList printFaults(const reports::RenderedReport& r, double dpi = 60
         const QImage without = printedPage(r, pg, dpi, false);
         const double k = dpi / 25.4;
         auto inked = [&](const QRectF& mm) {
-            const QRect px = QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toAlignedRect() &
+            // A pixel more above and below: at a coarse resolution a rule of
+            // the letters (an underscore) may fall on the next row.
+            const QRect px = QRectF(mm.x() * k, mm.y() * k - 1, mm.width() * k, mm.height() * k + 2).toAlignedRect() &
                              with.rect();
             for (int y = px.top(); y <= px.bottom(); ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(with.constScanLine(y));
@@ -97,7 +99,13 @@ inline QStringList printFaults(const reports::RenderedReport& r, double dpi = 60
             };
             for (const auto& e : edges)
                 if (!inked(e.strip)) {
-                    faults << QStringLiteral("p.%1 no ink at the %2 of \"%3\"").arg(pg + 1).arg(QLatin1String(e.where), shortText(it->text));
+                    faults << QStringLiteral("p.%1 no ink at the %2 of \"%3\" (at %4, %5 mm, %6x%7)")
+                                  .arg(pg + 1)
+                                  .arg(QLatin1String(e.where), shortText(it->text))
+                                  .arg(ink.x(), 0, 'f', 1)
+                                  .arg(ink.y(), 0, 'f', 1)
+                                  .arg(ink.width(), 0, 'f', 1)
+                                  .arg(ink.height(), 0, 'f', 1);
                     break;
                 }
         }
