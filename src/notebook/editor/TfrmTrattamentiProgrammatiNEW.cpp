@@ -3,6 +3,7 @@
 #include "toolkit/window/SteadyLayout.h"
 #include "notebook/calibrations/CalibrationsGroup.h"
 #include "notebook/calibrations/TaraturaATR.h"
+#include "notebook/editor/ReportPane.h"
 #include "notebook/editor/UnloadGridModel.h"
 #include "ui_TfrmTrattamentiProgrammatiNEW.h"
 
@@ -82,6 +83,26 @@ private:
     std::function<void()> m_f;
     QEvent::Type m_type;
 };
+
+// A caption or button that keeps, whatever it shows, the width of the widest
+// of its texts at its font.
+void keepWidestRoom(QWidget* w, const QStringList& texts) {
+    int width = 0;
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        const QString shown = b->text();
+        for (const QString& t : texts) {
+            b->setText(t);
+            width = std::max(width, b->sizeHint().width());
+        }
+        b->setText(shown);
+    } else {
+        auto* l = static_cast<QLabel*>(w);
+        for (const QString& t : texts)
+            width = std::max(width, l->fontMetrics().horizontalAdvance(t));
+        width += l->width() - l->contentsRect().width() + 2 * l->margin();
+    }
+    w->setFixedWidth(width);
+}
 
 std::optional<qint64> comboId(QComboBox* cb) {
     const QVariant v = cb->currentData();
@@ -172,6 +193,24 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->lbAvversita->setFixedWidth(u->lbAvversita->fontMetrics().averageCharWidth() * 37);
     keepPlaceWhenHidden({u->imgBioFito, u->imgSQNPFito, u->imgBioFerti, u->imgvediPDF, u->lbDelta, u->btMaxCaricabile,
                          u->eQtaMag, u->eDeltaMag});
+    // Nor does inserting or checking one: a caption whose text changes keeps
+    // the room of its widest text from the start (the model's and crop's
+    // "(non modificabile)", the dose's percent and minimum, the check's
+    // outcome), and the model's icons keep theirs while hidden.
+    keepWidestRoom(u->lbModello, {TreatmentEditorLogic::modelCaption(false), TreatmentEditorLogic::modelCaption(true)});
+    keepWidestRoom(u->lbColtura, {TreatmentEditorLogic::cropCaption(false), TreatmentEditorLogic::cropCaption(true)});
+    keepWidestRoom(u->lbPercProd, {widestText(u->lbPercProd, QStringLiteral("000,00 %"))});
+    keepWidestRoom(u->lbMinQtaProd, {TreatmentEditorLogic::kMinDoseNone, TreatmentEditorLogic::kMinDoseBelow,
+                                     TreatmentEditorLogic::kMinDoseIdle});
+    keepWidestRoom(u->imgVerificaProd, TreatmentEditorLogic::checkCaptions());
+    keepPlaceWhenHidden({u->imgSQNPI, u->imgBIO});
+    // The land's surfaces stand each under its caption, whole in the land's
+    // column, each with the room of its widest figure.
+    keepWidestRoom(u->lbSuperficieMQ, {widestText(u->lbSuperficieMQ, QStringLiteral("00.000.000"))});
+    keepWidestRoom(u->lbSuperficieHA, {widestText(u->lbSuperficieHA, QStringLiteral("0.000,00"))});
+    keepWidestRoom(u->lbFilariML, {widestText(u->lbFilariML, QStringLiteral("0.000.000"))});
+    for (int c = 0; c < 3; ++c)
+        u->layout17->setColumnStretch(c, 1);
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
         l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
     m_unloadModel = new UnloadGridModel(this);
@@ -239,6 +278,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     for (QWidget* w : std::initializer_list<QWidget*>{u->lbNote, u->lbNoteQDC, u->reNote, u->reNoteQDC})
         w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
+    showCheckReport(u->reVerifica, QString());
     // The checks' pane keeps its place whether or not it holds a report, so
     // the product lines do not move when a check writes one; empty, it says
     // what it is for.

@@ -2,6 +2,7 @@
 // land and executors' lists, the product panel and lines, the calibrations,
 // the stock ledger, the app's unloads and the check reports.
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
+#include "notebook/editor/ReportPane.h"
 #include "notebook/editor/UnloadGridModel.h"
 #include "ui_TfrmTrattamentiProgrammatiNEW.h"
 
@@ -317,9 +318,7 @@ void TfrmTrattamentiProgrammatiNEW::fillPanel() {
     setColour(u->lbDelta, p.deltaRed ? editorcolour::kRed : editorcolour::kLime);
     u->btMaxCaricabile->setVisible(p.maxLoadableVisible);
     u->imgVerificaProd->setToolTip(p.checkHint);
-    u->imgVerificaProd->setText(p.checkPicture == QLatin1String("108_R.png")   ? QStringLiteral("CONTROLLA (KO)")
-                                : p.checkPicture == QLatin1String("108_V.png") ? QStringLiteral("CONTROLLA (OK)")
-                                                                               : QStringLiteral("CONTROLLA"));
+    u->imgVerificaProd->setText(TreatmentEditorLogic::checkCaption(p.checkPicture));
 }
 
 void TfrmTrattamentiProgrammatiNEW::fillLines() {
@@ -399,9 +398,9 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
                                                                                          : QStringLiteral("FITO"),
                                                       l.productId);
         if (CheckReports::instance().exists(name))
-            u->reVerifica->setHtml(CheckReports::instance().html(name));
+            showCheckReport(u->reVerifica, CheckReports::instance().html(name));
         else
-            u->reVerifica->clear();
+            showCheckReport(u->reVerifica, QString());
     }
 }
 
@@ -412,7 +411,7 @@ void TfrmTrattamentiProgrammatiNEW::showPanelReport() {
     else if (const auto* e = logic.chosenFerti())
         name = CheckReports::reportName(QStringLiteral("FERTI"), e->id);
     if (!name.isEmpty() && CheckReports::instance().exists(name))
-        m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
+        showCheckReport(m_ui->reVerifica, CheckReports::instance().html(name));
 }
 
 void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qint64 idProdotto) {
@@ -421,7 +420,7 @@ void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qi
         Prompter::instance().message(QStringLiteral("Non trovo il Componente"), Prompter::Kind::Warning);
         return;
     }
-    m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
+    showCheckReport(m_ui->reVerifica, CheckReports::instance().html(name));
     QDialog info(this);
     info.setWindowTitle(QStringLiteral("INFO"));
     info.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), QSize(550, 600)));
@@ -429,7 +428,7 @@ void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qi
     auto* text = new QTextBrowser(&info);
     text->setObjectName(QStringLiteral("reInfo"));
     text->setStyleSheet(QStringLiteral("QTextBrowser { background-color: #000000; }"));
-    text->setHtml(CheckReports::instance().html(name));
+    showCheckReport(text, CheckReports::instance().html(name));
     lay->addWidget(text);
     info.exec();
 }

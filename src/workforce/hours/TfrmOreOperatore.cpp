@@ -67,6 +67,10 @@ void selectById(QComboBox* cb, qint64 id) {
 
 namespace {
 
+// The years of the filter's year list around the current one.
+constexpr int kFilterYearsBack = 8;
+constexpr int kFilterYearsAhead = 2;
+
 // The property by which an edit keeps its Enter from the program's
 // application-wide Enter-as-Tab.
 constexpr const char* kTimesTakeEnter = "orvEnterConfirms";
@@ -383,8 +387,8 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
     u->cbAnno->clear();
     for (int m = 1; m <= 12; ++m)
         u->cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    // The years follow the current one.
-    u->cbAnno->addItems(yearList(Clock::today(), 8, 1));
+    // The years follow the current one: two ahead of it, eight back.
+    u->cbAnno->addItems(yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead));
     setCBMeseeAnno(u->cbMese, u->cbAnno, true);
     setDTPDate(u->dtpDaData, u->dtpAData, u->cbMese->currentText(), u->cbAnno->currentText());
     updatelbData();
