@@ -60,6 +60,20 @@ QStringList cutCaptions(QWidget* window, const QStringList& names) {
     return out;
 }
 
+// The named captions and every other of the window: its shown labels of
+// plain text on one line. The grouping's text is left out: it takes the room
+// the header's row leaves and shows whole in its hint.
+QStringList captionsOf(QWidget* window, const QStringList& named) {
+    QStringList out = named;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (!l->objectName().isEmpty() && l->objectName() != QLatin1String("lbRaggruppa") && l->isVisibleTo(window) &&
+            !l->wordWrap() && !l->text().trimmed().isEmpty() &&
+            l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
+            out << l->objectName();
+    out.removeDuplicates();
+    return out;
+}
+
 // The places of the named widgets in their window.
 QMap<QString, QRect> places(QWidget* window, const QStringList& names) {
     QApplication::processEvents();
@@ -93,11 +107,10 @@ QStringList moved(const QMap<QString, QRect>& before, const QMap<QString, QRect>
     return out;
 }
 
-const QStringList kAreaCaptions{S("lbMQ"), S("lbHA"), S("lbML")};
-const QStringList kPanelCaptions{S("lbFito"),    S("lbFerti"),   S("lbPercProd"), S("lbMaxHA"),   S("lbMinHA"),
-                                 S("lbMinQtaProd"), S("lbUM"),   S("lbQtaHA"),    S("lbQtaTOT"),  S("lbCostoUM"),
-                                 S("lbCostoTot"), S("lbQtaMag"), S("lbDelta"),    S("lbInsMod")};
-const QStringList kHeaderCaptions{S("lbModello"), S("lbColtura")};
+const QStringList kNamedCaptions{S("lbMQ"),       S("lbHA"),       S("lbML"),      S("lbFito"),    S("lbFerti"),
+                                 S("lbPercProd"), S("lbMaxHA"),    S("lbMinHA"),   S("lbMinQtaProd"), S("lbUM"),
+                                 S("lbQtaHA"),    S("lbQtaTOT"),   S("lbCostoUM"), S("lbCostoTot"), S("lbQtaMag"),
+                                 S("lbDelta"),    S("lbInsMod"),   S("lbModello"), S("lbColtura")};
 // The fields of the product panel and the lists of the header.
 const QStringList kSteady{S("eMaxQtaProdHA"), S("eMinQtaProdHA"), S("eUM"),      S("lbMaxHA"),  S("lbMinHA"),
                           S("lbUM"),          S("lbQtaMag"),      S("eQtaMag"),  S("lbDelta"),  S("eDeltaMag"),
@@ -150,27 +163,30 @@ protected:
 
 } // namespace
 
-// The captions of the land's surfaces, of the product panel and of the
-// header show their whole text, before a product is chosen, with one, and
-// on a treatment whose model may no longer change.
+// Every caption shows its whole text at its font (those of the land's
+// surfaces, of the product panel and of the header among them), in both
+// editors before a product is chosen and with one, and on a treatment whose
+// model may no longer change.
 TEST_F(OfficeTreatment, CaptionsShowTheirWholeText) {
-    auto* f = editor("EFFETTUATO");
-    choose(f->findChild<QComboBox*>(S("cbModello")), 1);
-    showPanel(f);
-    EXPECT_EQ(cutCaptions(f, kAreaCaptions + kPanelCaptions + kHeaderCaptions).join(S("; ")).toStdString(), "");
-    shoot(S("treatment-editor-new"));
-    auto* fito = f->findChild<QComboBox*>(S("cbFito"));
-    ASSERT_GT(fito->count(), 1);
-    choose(fito, 1);
-    EXPECT_EQ(cutCaptions(f, kAreaCaptions + kPanelCaptions).join(S("; ")).toStdString(), "");
-    shoot(S("treatment-editor-product"));
-    close(f);
-
+    for (const char* who : {"EFFETTUATO", "PROGRAMMATO"}) {
+        SCOPED_TRACE(who);
+        auto* f = editor(who);
+        choose(f->findChild<QComboBox*>(S("cbModello")), 1);
+        showPanel(f);
+        EXPECT_EQ(cutCaptions(f, captionsOf(f, kNamedCaptions)).join(S("; ")).toStdString(), "");
+        shoot(S("treatment-editor-new-%1").arg(S(who).toLower()));
+        auto* fito = f->findChild<QComboBox*>(S("cbFito"));
+        ASSERT_GT(fito->count(), 1);
+        choose(fito, 1);
+        EXPECT_EQ(cutCaptions(f, captionsOf(f, kNamedCaptions)).join(S("; ")).toStdString(), "");
+        shoot(S("treatment-editor-product-%1").arg(S(who).toLower()));
+        close(f);
+    }
     const qint64 id = firstTreatment("TRATTAMENTI");
     ASSERT_GT(id, 0);
-    f = editor("EFFETTUATO", id);
+    auto* f = editor("EFFETTUATO", id);
     ASSERT_TRUE(f->findChild<QLabel*>(S("lbModello"))->text().contains(S("non modificabile")));
-    EXPECT_EQ(cutCaptions(f, kAreaCaptions + kHeaderCaptions).join(S("; ")).toStdString(), "");
+    EXPECT_EQ(cutCaptions(f, captionsOf(f, kNamedCaptions)).join(S("; ")).toStdString(), "");
     shoot(S("treatment-editor-modify"));
     close(f);
 }

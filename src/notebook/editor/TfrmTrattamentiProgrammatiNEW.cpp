@@ -211,6 +211,20 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     keepWidestRoom(u->lbFilariML, {widestText(u->lbFilariML, QStringLiteral("0.000.000"))});
     for (int c = 0; c < 3; ++c)
         u->layout17->setColumnStretch(c, 1);
+    // The verification of an app execution keeps its captions in place from
+    // one product line to the next: each figure and verdict has the room of
+    // its widest form.
+    const std::pair<QLabel*, const char*> unloadFigures[] = {
+        {u->lbAreaUtilizzata, "0.000,00"},      {u->lbMaxUsabileHA, "0.000,00"},  {u->lbMinUsabileHA, "0.000,00"},
+        {u->lbQtaTOTUtilizzata, "000.000,00"}, {u->lbQtaHAUtilizzata, "0.000,000"}, {u->lbEuroTOTUtilizzati, "000.000,00"},
+        {u->lbPercUtilizzata, "0.000"},        {u->lbAMagazzino, "-000.000,00"},  {u->lbDeltaMagazzino, "-000.000,00"}};
+    for (const auto& [label, widest] : unloadFigures)
+        keepWidestRoom(label, {widestText(label, QLatin1String(widest))});
+    keepWidestRoom(u->lbUMSCA, {QStringLiteral("MMM")});
+    keepWidestRoom(u->lbVerdetto, {TreatmentEditorLogic::kUnloadNone, TreatmentEditorLogic::kUnloadOver,
+                                   TreatmentEditorLogic::kUnloadShort, TreatmentEditorLogic::kUnloadWithin});
+    keepWidestRoom(u->lbDeltaText, {TreatmentEditorLogic::kStockMissing, TreatmentEditorLogic::kStockAvailable});
+    keepPlaceWhenHidden({u->imgvediPDFSCA});
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
         l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
     m_unloadModel = new UnloadGridModel(this);

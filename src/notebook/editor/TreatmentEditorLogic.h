@@ -310,6 +310,9 @@ public:
         QList<events::UnloadRow> rows;
     };
     UnloadSummary aggiornaScarichi();
+    // Every verdict of the unloads and every text beside their stock's delta.
+    static const QString kUnloadNone, kUnloadOver, kUnloadShort, kUnloadWithin;
+    static const QString kStockMissing, kStockAvailable;
 
     // ---- Calibrations and the stock ledger ----
     // The planned treatment's calibrations read again.
