@@ -211,6 +211,8 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     keepWidestRoom(u->lbFilariML, {widestText(u->lbFilariML, QStringLiteral("0.000.000"))});
     for (int c = 0; c < 3; ++c)
         u->layout17->setColumnStretch(c, 1);
+    for (QLabel* l : {u->lbMQ, u->lbSuperficieMQ, u->lbHA, u->lbSuperficieHA, u->lbML, u->lbFilariML})
+        u->layout17->setAlignment(l, Qt::AlignLeft | Qt::AlignVCenter);
     // The verification of an app execution keeps its captions in place from
     // one product line to the next: each figure and verdict has the room of
     // its widest form.
