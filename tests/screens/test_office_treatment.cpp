@@ -107,6 +107,7 @@ QStringList moved(const QMap<QString, QRect>& before, const QMap<QString, QRect>
     return out;
 }
 
+// The captions the window must show whole wherever they are shown.
 const QStringList kNamedCaptions{S("lbMQ"),       S("lbHA"),       S("lbML"),      S("lbFito"),    S("lbFerti"),
                                  S("lbPercProd"), S("lbMaxHA"),    S("lbMinHA"),   S("lbMinQtaProd"), S("lbUM"),
                                  S("lbQtaHA"),    S("lbQtaTOT"),   S("lbCostoUM"), S("lbCostoTot"), S("lbQtaMag"),
@@ -152,10 +153,11 @@ protected:
                 s->ensureWidgetVisible(panel, 0, 0);
         settle();
     }
-    qint64 firstTreatment(const char* table) {
+    // The demo's first treatment done.
+    qint64 firstTreatment() {
         return MDBData()
             .scalar(DbRole::Main,
-                    S("SELECT FIRST 1 ID_TRATTAMENTO FROM %1 WHERE ACCOUNT = :ACCOUNT ORDER BY ID_TRATTAMENTO").arg(S(table)),
+                    S("SELECT FIRST 1 ID_TRATTAMENTO FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY ID_TRATTAMENTO"),
                     {{S("ACCOUNT"), 100}})
             .toLongLong();
     }
@@ -182,7 +184,7 @@ TEST_F(OfficeTreatment, CaptionsShowTheirWholeText) {
         shoot(S("treatment-editor-product-%1").arg(S(who).toLower()));
         close(f);
     }
-    const qint64 id = firstTreatment("TRATTAMENTI");
+    const qint64 id = firstTreatment();
     ASSERT_GT(id, 0);
     auto* f = editor("EFFETTUATO", id);
     ASSERT_TRUE(f->findChild<QLabel*>(S("lbModello"))->text().contains(S("non modificabile")));
