@@ -221,7 +221,7 @@ prompt_allowed=(
   "src/accounting/nursery/NurseryDocument.cpp|MODIFICA quantit"
   # A time of the hours registers, read by the hours' own rule (h.mm, h:mm).
   "src/workforce/console/HoursRegisterTab.cpp|Modifica ORE"
-  "src/workforce/hours/TfrmOreOperatore.cpp|Modifica ORE"
+  "src/workforce/hours/TfrmOreOperatoreList.cpp|Modifica ORE"
   # A quantity that fills a field of the product panel, whose binding holds
   # and stores it.
   "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' ETTARO"

@@ -530,6 +530,13 @@ void TreatmentEditorLogic::imgRefreshTRClick() {
     alertVisible = false;
 }
 
+const QString TreatmentEditorLogic::kUnloadNone = QStringLiteral("NESSUN SCARICO EFFETTUATO");
+const QString TreatmentEditorLogic::kUnloadOver = QStringLiteral("QUANTITA' ECCEDENTE");
+const QString TreatmentEditorLogic::kUnloadShort = QStringLiteral("QUANTITA' CARENTE");
+const QString TreatmentEditorLogic::kUnloadWithin = QStringLiteral("QUANTITA' NEI PARAMETRI");
+const QString TreatmentEditorLogic::kStockMissing = QStringLiteral("NON DISPONIBILE A MAGAZZINO");
+const QString TreatmentEditorLogic::kStockAvailable = QStringLiteral("DISPONIBILE A MAGAZZINO");
+
 TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     UnloadSummary s;
     if (!app() || currentLine < 0 || currentLine >= lines.size())
@@ -555,16 +562,16 @@ TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     s.cost = (q * l.costUm).toItalian(2);
     s.perc = (l.doseMax.isZero() ? Decimal() : perHa * Decimal(100) / l.doseMax).toItalian(0);
     if (q.isZero()) {
-        s.verdict = QStringLiteral("NESSUN SCARICO EFFETTUATO");
+        s.verdict = kUnloadNone;
         s.verdictColour = ec::kRed;
     } else if (!l.doseMax.isZero() && perHa > l.doseMax) {
-        s.verdict = QStringLiteral("QUANTITA' ECCEDENTE");
+        s.verdict = kUnloadOver;
         s.verdictColour = ec::kRed;
     } else if (perHa < l.doseMin) {
-        s.verdict = QStringLiteral("QUANTITA' CARENTE");
+        s.verdict = kUnloadShort;
         s.verdictColour = ec::kOrange;
     } else {
-        s.verdict = QStringLiteral("QUANTITA' NEI PARAMETRI");
+        s.verdict = kUnloadWithin;
         s.verdictColour = ec::kGreen;
     }
     s.verdictIcon = s.verdictColour == ec::kRed ? QStringLiteral("211_16_R.png") : QStringLiteral("210_16_V.png");
@@ -575,10 +582,10 @@ TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     const Decimal delta = available - q;
     s.delta = ftos(delta);
     if (delta < Decimal()) {
-        s.deltaText = QStringLiteral("NON DISPONIBILE A MAGAZZINO");
+        s.deltaText = kStockMissing;
         s.deltaColour = ec::kRed;
     } else {
-        s.deltaText = QStringLiteral("DISPONIBILE A MAGAZZINO");
+        s.deltaText = kStockAvailable;
         s.deltaColour = ec::kGreen;
     }
     const Decimal used = hectares;

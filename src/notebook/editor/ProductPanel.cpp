@@ -34,6 +34,21 @@ Decimal roundHalfEven(const Decimal& v) {
 bool isPieces(const QString& um) { return um.trimmed().compare(QLatin1String("PZ"), Qt::CaseInsensitive) == 0; }
 } // namespace
 
+const QString TreatmentEditorLogic::kMinDoseNone = QStringLiteral("non prevista");
+const QString TreatmentEditorLogic::kMinDoseBelow = QStringLiteral("INFERIORE");
+const QString TreatmentEditorLogic::kMinDoseIdle = QStringLiteral("...");
+
+QString TreatmentEditorLogic::checkCaption(const QString& picture) {
+    return picture == QLatin1String("108_R.png")   ? QStringLiteral("CONTROLLA (KO)")
+           : picture == QLatin1String("108_V.png") ? QStringLiteral("CONTROLLA (OK)")
+                                                   : QStringLiteral("CONTROLLA");
+}
+
+QStringList TreatmentEditorLogic::checkCaptions() {
+    return {checkCaption(QStringLiteral("108_N.png")), checkCaption(QStringLiteral("108_V.png")),
+            checkCaption(QStringLiteral("108_R.png"))};
+}
+
 QString TreatmentEditorLogic::autoDec(const Decimal& value) {
     const Decimal a = value.abs();
     const int n = (value < Decimal() || a <= Decimal(5)) ? 3 : a <= Decimal(50) ? 2 : a <= Decimal(99) ? 1 : 0;
@@ -90,7 +105,7 @@ void TreatmentEditorLogic::copiaProdottoinVariazioni() {
         panel.visible = true;
         panel.um = f->um;
         panel.maxHa = autoDec(f->doseMax);
-        panel.lbMinQtaProd = f->doseMinSet ? QString() : QStringLiteral("non prevista");
+        panel.lbMinQtaProd = f->doseMinSet ? QString() : kMinDoseNone;
         panel.bioIcon = f->bio;
         panel.sqnpiIcon = f->sqnpi;
         panel.lbAvversita = (f->pest + (f->sidePests.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + f->sidePests))
@@ -101,14 +116,14 @@ void TreatmentEditorLogic::copiaProdottoinVariazioni() {
         panel.visible = true;
         panel.um = e->um;
         panel.maxHa = autoDec(e->doseMax);
-        panel.lbMinQtaProd = e->doseMinSet ? QString() : QStringLiteral("non prevista");
+        panel.lbMinQtaProd = e->doseMinSet ? QString() : kMinDoseNone;
         panel.bioIcon = e->bio;
         panel.lbAvversita = QStringLiteral("...");
         panel.costUm = autoDec(e->cost);
         panel.minHa = autoDec(e->doseMin);
     } else {
         panel.visible = false;
-        panel.lbMinQtaProd = QStringLiteral("...");
+        panel.lbMinQtaProd = kMinDoseIdle;
         panel.lbAvversita = QStringLiteral("...");
     }
     getQtaProdDisponibile();
@@ -158,10 +173,10 @@ void TreatmentEditorLogic::posizionaScrolleVerificaQTA_FORM() {
     const Decimal min = stoDecimal(panel.minHa);
     if (qtaHa < min) {
         panel.minColour = editorcolour::kRed;
-        panel.lbMinQtaProd = QStringLiteral("INFERIORE");
+        panel.lbMinQtaProd = kMinDoseBelow;
     } else {
         panel.minColour = editorcolour::kLime;
-        if (panel.lbMinQtaProd != QLatin1String("non prevista"))
+        if (panel.lbMinQtaProd != kMinDoseNone)
             panel.lbMinQtaProd.clear();
     }
     const Decimal requested = total.rounded(2), available = panel.available.rounded(2);

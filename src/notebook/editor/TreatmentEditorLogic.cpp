@@ -508,13 +508,17 @@ void TreatmentEditorLogic::FiltraGiaInseriti() {
         currentLine = 0;
 }
 
-QString TreatmentEditorLogic::modelLabel() const {
-    return modelLocked() ? QStringLiteral("MODELLO  (non modificabile)") : QStringLiteral("MODELLO");
+QString TreatmentEditorLogic::modelCaption(bool locked) {
+    return locked ? QStringLiteral("MODELLO  (non modificabile)") : QStringLiteral("MODELLO");
 }
 
-QString TreatmentEditorLogic::cropLabel() const {
-    return modelLocked() ? QStringLiteral("COLTURA  (non modificabile)") : QStringLiteral("COLTURA");
+QString TreatmentEditorLogic::cropCaption(bool locked) {
+    return locked ? QStringLiteral("COLTURA  (non modificabile)") : QStringLiteral("COLTURA");
 }
+
+QString TreatmentEditorLogic::modelLabel() const { return modelCaption(modelLocked()); }
+
+QString TreatmentEditorLogic::cropLabel() const { return cropCaption(modelLocked()); }
 
 bool TreatmentEditorLogic::deleteCurrentLine() {
     if (currentLine < 0 || currentLine >= lines.size())

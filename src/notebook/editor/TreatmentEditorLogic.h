@@ -174,6 +174,14 @@ public:
         QString checkHint = QStringLiteral("CONTROLLA il Prodotto");
     } panel;
 
+    // The texts beside the minimum dose: none set for the product, the dose
+    // below it, no product chosen.
+    static const QString kMinDoseNone, kMinDoseBelow, kMinDoseIdle;
+    // The check button's caption for the panel's check picture: "CONTROLLA",
+    // "CONTROLLA (OK)" or "CONTROLLA (KO)"; every one of them in order.
+    static QString checkCaption(const QString& picture);
+    static QStringList checkCaptions();
+
     void chooseFito(std::optional<qint64> idFito);
     void chooseFerti(std::optional<qint64> idFerti);
     void copiaProdottoinVariazioni();
@@ -199,6 +207,8 @@ public:
     bool modelLocked() const { return !lines.isEmpty(); }
     QString modelLabel() const;
     QString cropLabel() const;
+    static QString modelCaption(bool locked);
+    static QString cropCaption(bool locked);
     QColor lockColour() const { return modelLocked() ? editorcolour::kRed : editorcolour::kLime; }
     // Deletes the current line after the question; true when deleted.
     bool deleteCurrentLine();
@@ -300,6 +310,9 @@ public:
         QList<events::UnloadRow> rows;
     };
     UnloadSummary aggiornaScarichi();
+    // Every verdict of the unloads and every text beside their stock's delta.
+    static const QString kUnloadNone, kUnloadOver, kUnloadShort, kUnloadWithin;
+    static const QString kStockMissing, kStockAvailable;
 
     // ---- Calibrations and the stock ledger ----
     // The planned treatment's calibrations read again.

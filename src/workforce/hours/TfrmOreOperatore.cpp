@@ -1,5 +1,7 @@
 #include "TfrmOreOperatore.h"
 #include "HoursTimes.h"
+#include "TfrmOreOperatoreParts.h"
+#include "HoursPicks.h"
 #include "ui_TfrmOreOperatore.h"
 
 #include "base/Clock.h"
@@ -36,18 +38,15 @@
 
 namespace orv::workforce {
 
-namespace {
+namespace hoursform {
 
-const QStringList kColumns{QStringLiteral("Nte"),   QStringLiteral("Chi Esegue"), QStringLiteral("Data"),
-                           QStringLiteral("Tipo"),  QStringLiteral("ORE GG"),     QStringLiteral("IN"),
-                           QStringLiteral("OUT"),   QStringLiteral("IN 2"),       QStringLiteral("OUT 2"),
-                           QStringLiteral("Ope"),   QStringLiteral("Ore Tot"),    QStringLiteral("Sq.")};
-
-// The property by which an edit keeps its Enter from the program's
-// application-wide Enter-as-Tab.
-constexpr const char* kTimesTakeEnter = "orvEnterConfirms";
-
-QString timeText(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm")); }
+const QStringList& listColumns() {
+    static const QStringList columns{QStringLiteral("Nte"),   QStringLiteral("Chi Esegue"), QStringLiteral("Data"),
+                                     QStringLiteral("Tipo"),  QStringLiteral("ORE GG"),     QStringLiteral("IN"),
+                                     QStringLiteral("OUT"),   QStringLiteral("IN 2"),       QStringLiteral("OUT 2"),
+                                     QStringLiteral("Ope"),   QStringLiteral("Ore Tot"),    QStringLiteral("Sq.")};
+    return columns;
+}
 
 QList<qint64> checkedIds(const QListWidget* clb) {
     int n = 0;
@@ -63,6 +62,18 @@ void selectById(QComboBox* cb, qint64 id) {
     const int i = id > 0 ? cb->findData(id) : 0;
     cb->setCurrentIndex(i < 0 ? 0 : i);
 }
+
+} // namespace hoursform
+
+namespace {
+
+// The years of the filter's year list around the current one.
+constexpr int kFilterYearsBack = 8;
+constexpr int kFilterYearsAhead = 2;
+
+// The property by which an edit keeps its Enter from the program's
+// application-wide Enter-as-Tab.
+constexpr const char* kTimesTakeEnter = "orvEnterConfirms";
 
 } // namespace
 
@@ -116,7 +127,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     // line that repeated them (or a lone "0" before an operator) is not shown.
     u->lbTOT->setVisible(false);
     m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels(kColumns);
+    m_model->setHorizontalHeaderLabels(hoursform::listColumns());
     u->dbgOreLavo->setModel(m_model);
     u->dbgOreLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     u->dbgOreLavo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -180,7 +191,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     });
     connect(u->cbATR, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         const qint64 id = m_ui->cbATR->itemData(i).toLongLong();
-        if (id <= 0 || checkedIds(m_ui->clbAtr).contains(id))
+        if (id <= 0 || hoursform::checkedIds(m_ui->clbAtr).contains(id))
             return;
         for (int k = 0; k < m_ui->clbAtr->count(); ++k)
             if (TStringObject{stringObject(m_ui->clbAtr->item(k))}.id().toLongLong() == id)
@@ -261,7 +272,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     connect(u->dbgOreLavo, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (m_rows.isEmpty() || !i.isValid())
             return;
-        const QString title = kColumns.value(i.column());
+        const QString title = hoursform::listColumns().value(i.column());
         if (timeColumnOfTitle(title))
             correggiOrario(i.row(), title);
         else
@@ -376,8 +387,8 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
     u->cbAnno->clear();
     for (int m = 1; m <= 12; ++m)
         u->cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    // The years follow the current one.
-    u->cbAnno->addItems(yearList(Clock::today(), 8, 1));
+    // The years follow the current one: two ahead of it, eight back.
+    u->cbAnno->addItems(yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead));
     setCBMeseeAnno(u->cbMese, u->cbAnno, true);
     setDTPDate(u->dtpDaData, u->dtpAData, u->cbMese->currentText(), u->cbAnno->currentText());
     updatelbData();
@@ -411,8 +422,7 @@ void TfrmOreOperatore::setUpMode() {
     u->tsFiltraOpAttivi->setVisible(ru);
     u->lbRetriTotGG->setVisible(ru);
     u->eRetriTotGG->setVisible(ru);
-    const bool varieties = !ru && getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"),
-                                                      QStringLiteral("BARBATELLE")) > Decimal();
+    const bool varieties = !ru && picks::hasScions();
     u->pnlVarieta->setVisible(varieties);
     u->lbOperatoreFLT->setText(ru ? QStringLiteral("Operatori") : QStringLiteral("Azienda Terzista - Squadra"));
     u->lbOperatore->setText(ru ? QStringLiteral("OPERATORI") : QStringLiteral("AZIENDA TERZISTA - SQUADRA"));
@@ -423,539 +433,6 @@ void TfrmOreOperatore::setUpMode() {
     u->dbgOreLavo->setColumnHidden(11, ru);
     u->lbAlert->setText(QStringLiteral("..."));
     u->lbAlert->setStyleSheet(QStringLiteral("color: lime; background: black;"));
-}
-
-void TfrmOreOperatore::fillLists() {
-    auto* u = m_ui.get();
-    const bool ru = mode() == HoursMode::Operators;
-    const Where contractors = Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("TERZISTA"), QStringLiteral("SQUADRA")});
-    for (QComboBox* cb : {u->cbOperatore, u->cbOperatoreFLT}) {
-        if (ru) {
-            Where w;
-            if (cb == u->cbOperatore && !u->tsFiltraOpAttivi->isChecked())
-                w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today().addDays(-1));   // not ended before today
-            cb->clear();
-            cb->addItem(QString(), QVariant());
-            for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
-                                             .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
-                                             .where(w)
-                                             .orderBy(QStringLiteral("COGNOME, NOME"))
-                                             .rows())
-                cb->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
-        } else {
-            fillIdCombo(cb, ListSource(QStringLiteral("AZIENDA"))
-                                .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                .where(contractors)
-                                .orderBy(QStringLiteral("NOME_BREVE")));
-        }
-    }
-    for (QComboBox* cb : {u->cbTipoLavo, u->cbTipoLavoFLT})
-        fillIdCombo(cb, ListSource(QStringLiteral("TIPOLAVO"))
-                            .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
-                            .orderBy(QStringLiteral("NOME")));
-    fillIdCombo(u->cbAziendaDove, ListSource(QStringLiteral("AZIENDA"))
-                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                      .orderBy(QStringLiteral("NOME_BREVE")));
-    fillIdCombo(u->cbAziendaDoveFLT, ListSource(QStringLiteral("AZIENDA"))
-                                         .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                         .where(Where().in(QStringLiteral("TIPO_AZIENDA"),
-                                                           {QStringLiteral("PROPRIA"), QStringLiteral("CLIENTE")}))
-                                         .orderBy(QStringLiteral("NOME_BREVE")));
-    fillIdCombo(u->cbAddebitareA, ListSource(QStringLiteral("AZIENDA"))
-                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                      .where(Where().eq(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("PROPRIA")))
-                                      .orderBy(QStringLiteral("NOME_BREVE")));
-    if (u->cbAddebitareA->count() == 2)
-        u->cbAddebitareA->setCurrentIndex(1);
-    filtraATR();
-}
-
-void TfrmOreOperatore::filtraATR() {
-    auto* u = m_ui.get();
-    Where w;
-    if (u->tsFiltraATRAttive->isChecked())
-        w.eq(QStringLiteral("ATTIVO"), QStringLiteral("TRUE"));
-    const QString search = u->eNomeATR->text().trimmed().toUpper();
-    u->cbATR->clear();
-    u->cbATR->addItem(QString(), QVariant());
-    for (const QVariantList& r : ListSource(QStringLiteral("ATTREZZATURE"))
-                                     .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
-                                     .where(w)
-                                     .orderBy(QStringLiteral("DESCRIZIONE"))
-                                     .rows())
-        if (search.isEmpty() || r.value(1).toString().toUpper().contains(search))
-            u->cbATR->addItem(r.value(1).toString(), r.value(0));
-}
-
-void TfrmOreOperatore::filtraVarieta() {
-    auto* u = m_ui.get();
-    const QList<qint64> plots = checkedIds(u->clbAppezza);
-    const QString row = u->cbFilare->currentText();
-    u->cbFilare->blockSignals(true);
-    u->cbFilare->clear();
-    u->cbFilare->addItem(QString());
-    u->cbVarieta->clear();
-    u->cbVarieta->addItem(QString(), QVariant());
-    if (!u->pnlVarieta->isVisible() || plots.isEmpty()) {
-        u->cbFilare->blockSignals(false);
-        return;
-    }
-    for (const QVariantList& r : ListSource(QStringLiteral("BARBATELLE"))
-                                     .columns(QStringLiteral("FILARE"))
-                                     .where(Where().inIds(QStringLiteral("APPEZZAMENTO"), plots).notNull(QStringLiteral("FILARE")))
-                                     .orderBy(QStringLiteral("FILARE"))
-                                     .rows())
-        u->cbFilare->addItem(r.value(0).toString());
-    u->cbFilare->setCurrentIndex(std::max(0, u->cbFilare->findText(row)));
-    u->cbFilare->blockSignals(false);
-    Where w = Where().inIds(QStringLiteral("r.APPEZZAMENTO"), plots);
-    if (!u->cbFilare->currentText().isEmpty())
-        w.eq(QStringLiteral("r.FILARE"), u->cbFilare->currentText());
-    const QString search = u->eNomeVarieta->text().trimmed().toUpper();
-    for (const QVariantList& r : ListSource(QStringLiteral("BARBATELLE"), QStringLiteral("r"))
-                                     .join(QStringLiteral("VARIETA_COLTURA"), QStringLiteral("vc"),
-                                           Where().eqColumn(QStringLiteral("vc.ID"), QStringLiteral("r.VARIETA_COLTURA")))
-                                     .columns(QStringLiteral("r.VARIETA_COLTURA"), QStringLiteral("vc.NOME_VARIETA"))
-                                     .where(w)
-                                     .orderBy(QStringLiteral("vc.NOME_VARIETA"))
-                                     .rows())
-        if (search.isEmpty() || r.value(1).toString().toUpper().contains(search))
-            u->cbVarieta->addItem(r.value(1).toString(), r.value(0));
-}
-
-void TfrmOreOperatore::chooseOperator() {
-    auto* u = m_ui.get();
-    const qint64 id = u->cbOperatore->currentData().toLongLong();
-    aziendaCheEsegueID = 0;
-    u->eAzCheEsegue->clear();
-    if (id <= 0) {
-        u->cbAziendaDove->setCurrentIndex(0);
-        u->eCostoORA->setText(QStringLiteral("0"));
-        u->eRetriORA->setText(QStringLiteral("0"));
-        u->ePrezzoTerzista->setText(QStringLiteral("0"));
-        u->clbPoderi->clear();
-        u->clbAppezza->clear();
-        calcola();
-        return;
-    }
-    if (mode() == HoursMode::Operators) {
-        const QList<QVariantMap> rows = DBData::instance().readRows(
-            DbRole::Main,
-            QStringLiteral("SELECT o.COSTO_ORA, o.RETRIBUZIONE_ORA, o.AZIENDA, az.NOME_BREVE FROM OPERATORI o "
-                           "LEFT JOIN AZIENDA az ON az.ID = o.AZIENDA AND az.ACCOUNT = :ACCOUNT "
-                           "WHERE o.ACCOUNT = :ACCOUNT AND o.ID = :ID"),
-            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
-        const QVariantMap r = rows.value(0);
-        u->eCostoORA->setText(ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_ORA")))));
-        u->eRetriORA->setText(ftos(Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_ORA")))));
-        aziendaCheEsegueID = r.value(QStringLiteral("AZIENDA")).toLongLong();
-        u->eAzCheEsegue->setText(r.value(QStringLiteral("NOME_BREVE")).toString());
-    } else {
-        aziendaCheEsegueID = id;
-        u->eAzCheEsegue->setText(u->cbOperatore->currentText());
-        const PriceLookup p = cercaPrezzoTerzista(id, u->cbTipoLavo->currentData().toInt());
-        u->lbAlert->setText(p.label);
-        u->lbAlert->setStyleSheet(QStringLiteral("color: %1; background: black;").arg(p.colour));
-        u->ePrezzoTerzista->setText(p.price);
-    }
-    calcola();
-}
-
-void TfrmOreOperatore::chooseWorkType() {
-    auto* u = m_ui.get();
-    const int id = u->cbTipoLavo->currentData().toInt();
-    const QString um = id > 0 ? getFieldsWhere(QStringLiteral("UM_SECONDARIA"), QStringLiteral("TIPOLAVO"),
-                                               Where().eq(QStringLiteral("ID"), id))
-                              : QString();
-    if (mode() == HoursMode::Operators) {
-        if (um != m_oldUM)
-            u->eQuantita->clear();
-        const QString caption = quantityCaption(um);
-        u->lbQuantita->setText(caption.isEmpty() ? QStringLiteral("Quantità") : caption);
-        const bool show = !um.trimmed().isEmpty() && um.trimmed().toUpper() != QLatin1String("ORA");
-        u->lbQuantita->setVisible(show);
-        u->eQuantita->setVisible(show);
-    } else if (id > 0) {
-        const PriceLookup p = cercaPrezzoTerzista(u->cbOperatore->currentData().toLongLong(), id);
-        u->lbAlert->setText(p.label);
-        u->lbAlert->setStyleSheet(QStringLiteral("color: %1; background: black;").arg(p.colour));
-        u->ePrezzoTerzista->setText(p.price);
-    } else {
-        u->ePrezzoTerzista->setText(QStringLiteral("0"));
-    }
-    m_oldUM = um;
-    holdFigures();
-    calcola();
-}
-
-void TfrmOreOperatore::chooseCompany() {
-    auto* u = m_ui.get();
-    const qint64 id = u->cbAziendaDove->currentData().toLongLong();
-    u->clbAppezza->clear();
-    if (id <= 0) {
-        u->clbPoderi->clear();
-        u->lbSuperficie->setText(QStringLiteral("0"));
-        return;
-    }
-    const QSignalBlocker b(u->clbPoderi);
-    land::Fill_CLB_Podere_Apz_OBJ(u->clbPoderi, nullptr, id, QVariant(), QVariant(), false, false, true, true,
-                                  u->dtpDaData->date());
-    updateSurface();
-}
-
-void TfrmOreOperatore::fillPlots() {
-    auto* u = m_ui.get();
-    const QSignalBlocker b(u->clbAppezza);
-    u->clbAppezza->clear();
-    if (!checkedIds(u->clbPoderi).isEmpty())
-        land::Fill_CLB_Podere_Apz_OBJ(u->clbPoderi, u->clbAppezza, u->cbAziendaDove->currentData(), QVariant(),
-                                      QVariant(), true, true, false, true, u->dtpDaData->date());
-    updateSurface();
-}
-
-void TfrmOreOperatore::updateSurface() {
-    filtraVarieta();
-    const QList<qint64> plots = checkedIds(m_ui->clbAppezza);
-    if (plots.isEmpty()) {
-        m_ui->lbSuperficie->setText(QStringLiteral("10.000"));
-        return;
-    }
-    const Decimal s = getValueFieldsWhere(QStringLiteral("SUM"), QStringLiteral("SUPERFICIE_VITATA"),
-                                          QStringLiteral("APPEZZAMENTO"), Where().inIds(QStringLiteral("ID"), plots));
-    m_ui->lbSuperficie->setText(ftosNdec(s, 0));
-}
-
-void TfrmOreOperatore::updatelbData() {
-    m_ui->lbDay->setText(QLocale(QLocale::Italian).toString(m_ui->dtpData->date(), QStringLiteral("dddd d MMMM yyyy")).toUpper());
-}
-
-void TfrmOreOperatore::moveDate(int days) { m_ui->dtpData->setDate(m_ui->dtpData->date().addDays(days)); }
-
-HoursEntry TfrmOreOperatore::entry() const {
-    const auto* u = m_ui.get();
-    HoursEntry e;
-    e.mode = mode();
-    e.operatore = u->cbOperatore->currentData().toLongLong();
-    e.operatoreName = u->cbOperatore->currentText();
-    e.aziendaCheEsegue = aziendaCheEsegueID;
-    e.tipoLavo = u->cbTipoLavo->currentData().toInt();
-    e.umSecondaria = m_oldUM;
-    e.aziendaDove = u->cbAziendaDove->currentData().toLongLong();
-    e.addebitareA = u->cbAddebitareA->currentData().toLongLong();
-    e.data = u->dtpData->date();
-    e.in = u->eIN->text();
-    e.out = u->eOUT->text();
-    e.in2 = u->eIN2->text();
-    e.out2 = u->eOUT2->text();
-    e.costoOra = u->eCostoORA->text().isEmpty() ? QStringLiteral("0") : u->eCostoORA->text();
-    e.retriOra = u->eRetriORA->text().isEmpty() ? QStringLiteral("0") : u->eRetriORA->text();
-    e.prezzoTerzista = u->ePrezzoTerzista->text().isEmpty() ? QStringLiteral("0") : u->ePrezzoTerzista->text();
-    e.persone = u->seNPersone->value();
-    e.squadra = u->seSquadra->value();
-    e.quantita = u->eQuantita->isVisible() || mode() == HoursMode::Contractors ? u->eQuantita->text() : QString();
-    e.note = u->eNote->text();
-    e.raggruppa = eRaggruppa->text();
-    e.poderi = checkedIds(u->clbPoderi);
-    e.appezzamenti = checkedIds(u->clbAppezza);
-    e.attrezzature = checkedIds(u->clbAtr);
-    e.varietaPanel = u->pnlVarieta->isVisible();
-    e.varieta = checkedIds(u->clbVarieta);
-    e.varietaScelta = u->cbVarieta->currentData().toLongLong();
-    return e;
-}
-
-void TfrmOreOperatore::setEntry(const HoursEntry& e) {
-    auto* u = m_ui.get();
-    selectById(u->cbOperatore, e.operatore);
-    aziendaCheEsegueID = e.aziendaCheEsegue;
-    u->eAzCheEsegue->setText(e.aziendaCheEsegue > 0 ? getFieldsWhere(QStringLiteral("NOME_BREVE"), QStringLiteral("AZIENDA"),
-                                                                      Where().eq(QStringLiteral("ID"), e.aziendaCheEsegue))
-                                                    : QString());
-    selectById(u->cbTipoLavo, e.tipoLavo);
-    m_oldUM = e.umSecondaria;
-    holdFigures();
-    selectById(u->cbAziendaDove, e.aziendaDove);
-    selectById(u->cbAddebitareA, e.addebitareA);
-    if (e.data.isValid())
-        u->dtpData->setDate(e.data);
-    u->eIN->setText(e.in);
-    u->eOUT->setText(e.out);
-    u->eIN2->setText(e.in2);
-    u->eOUT2->setText(e.out2);
-    u->eIN3->setText(e.in3);
-    u->eOUT3->setText(e.out3);
-    u->eIN4->setText(e.in4);
-    u->eOUT4->setText(e.out4);
-    u->eCostoORA->setText(e.costoOra);
-    u->eRetriORA->setText(e.retriOra);
-    u->ePrezzoTerzista->setText(e.prezzoTerzista);
-    u->seNPersone->setValue(e.persone);
-    u->seSquadra->setValue(e.squadra);
-    u->eQuantita->setText(e.quantita);
-    u->eNote->setText(e.note);
-    eRaggruppa->setText(e.raggruppa);
-    u->clbAtr->clear();
-    if (!e.attrezzature.isEmpty())
-        Fill_CLB_OBJ(u->clbAtr, ListSource(QStringLiteral("ATTREZZATURE"))
-                                    .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
-                                    .where(Where().inIds(QStringLiteral("ID"), e.attrezzature)),
-                     true);
-    u->clbVarieta->clear();
-    if (!e.varieta.isEmpty())
-        Fill_CLB_OBJ(u->clbVarieta, ListSource(QStringLiteral("VARIETA_COLTURA"))
-                                        .columns(QStringLiteral("ID"), QStringLiteral("NOME_VARIETA"))
-                                        .where(Where().inIds(QStringLiteral("ID"), e.varieta)),
-                     true);
-    {
-        const QSignalBlocker b1(u->clbPoderi), b2(u->clbAppezza);
-        u->clbPoderi->clear();
-        u->clbAppezza->clear();
-        if (e.aziendaDove > 0) {
-            land::Fill_CLB_Podere_Apz_OBJ(u->clbPoderi, nullptr, e.aziendaDove, QVariant(), QVariant(), false, false,
-                                          true, true, u->dtpDaData->date());
-            QStringList ids;
-            for (qint64 id : e.poderi)
-                ids << QString::number(id);
-            Check_CLB_fromSTR_OBJ(u->clbPoderi, ids.join(QLatin1Char(',')));
-            if (!e.poderi.isEmpty())
-                land::Fill_CLB_Podere_Apz_OBJ(u->clbPoderi, u->clbAppezza, e.aziendaDove, QVariant(), QVariant(), false,
-                                              true, false, true, u->dtpDaData->date());
-            ids.clear();
-            for (qint64 id : e.appezzamenti)
-                ids << QString::number(id);
-            Check_CLB_fromSTR_OBJ(u->clbAppezza, ids.join(QLatin1Char(',')));
-        }
-    }
-    updatelbData();
-    updateSurface();
-    calcola();
-}
-
-void TfrmOreOperatore::calcola() {
-    const DayTotals t = workforce::calcola(entry());
-    auto* u = m_ui.get();
-    u->eOre->setText(t.ore);
-    u->eOre2->setText(t.ore2);
-    u->eOreTotGG->setText(t.oreTotGG);
-    u->eCostoTotGG->setText(t.costoTotGG);
-    u->eRetriTotGG->setText(t.retriTotGG);
-    u->lbTOT->setText(t.lbTOT);
-}
-
-void TfrmOreOperatore::resetOre() {
-    auto* u = m_ui.get();
-    for (QLineEdit* e : {u->eIN, u->eOUT, u->eOre, u->eIN2, u->eOUT2, u->eOre2, u->eIN3, u->eOUT3, u->eIN4, u->eOUT4,
-                         u->eNote, u->eCostoTotGG, u->eRetriTotGG, u->eOreTotGG, u->eQuantita})
-        e->clear();
-}
-
-void TfrmOreOperatore::copiaOreStandard() {
-    const QString missing = missingForStandard(entry());
-    if (!missing.isEmpty()) {
-        Prompter::instance().message(missing);
-        return;
-    }
-    auto* u = m_ui.get();
-    u->eIN->setText(u->eINMattSTD->text());
-    u->eOUT->setText(u->eOUTMattSDR->text());
-    u->eIN2->setText(u->eINPomSTD->text());
-    u->eOUT2->setText(u->eOUTPomSDR->text());
-    calcola();
-}
-
-bool TfrmOreOperatore::InsMod(const QString& how) {
-    const bool modify = how == QLatin1String("Modifica");
-    const qint64 selected = currentRow().value(QStringLiteral("ID")).toLongLong();
-    const SaveResult r = saveEntry(entry(), modify, selected);
-    auto* u = m_ui.get();
-    reminder(false);
-    if (r.id <= 0)
-        return false;
-    announceStored();
-    u->lbInsMod->setText(r.caption);
-    u->lbInsMod->setToolTip(r.hint);
-    if (u->cbAutoClear->isChecked())
-        resetOre();
-    if (u->cbAutoClearALL->isChecked())
-        AggiornaDatiDaGrid(QStringLiteral("CLEAR ALL"));
-    if (u->cbAutoInc->isChecked())
-        moveDate(1);
-    u->eNote->clear();
-    FiltraGrid();
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].value(QStringLiteral("ID")).toLongLong() == r.id)
-            u->dbgOreLavo->selectRow(i);
-    updatelbData();
-    (u->rbVaiaOre->isChecked() ? static_cast<QWidget*>(u->eIN) : u->cbOperatore)->setFocus();
-    return true;
-}
-
-ListFilter TfrmOreOperatore::listFilter() const {
-    const auto* u = m_ui.get();
-    ListFilter f;
-    f.from = u->dtpDaData->date();
-    f.to = u->dtpAData->date();
-    f.who = u->cbOperatoreFLT->currentData().toLongLong();
-    f.aziendaDove = u->cbAziendaDoveFLT->currentData().toLongLong();
-    f.tipoLavo = u->cbTipoLavoFLT->currentData().toInt();
-    f.kind = u->rbLAV->isChecked()   ? HoursKind::Worked
-           : u->rbCAS->isChecked() ? HoursKind::WageFund
-           : u->rbMAL->isChecked() ? HoursKind::Sickness
-           : u->rbFER->isChecked() ? HoursKind::Holidays
-                                   : HoursKind::All;
-    if (u->gbDettaglio->isVisible()) {
-        for (const auto& [rb, code] : {std::pair{u->rbUF, "UF"}, std::pair{u->rbUX, "UX"}, std::pair{u->rbAP, "AP"},
-                                       std::pair{u->rbMA, "MA"}, std::pair{u->rbXXX, "XXX"}})
-            if (rb->isChecked())
-                f.origin = QLatin1String(code);
-    }
-    return f;
-}
-
-void TfrmOreOperatore::announceStored() {
-    AreaRegistry::current().notifyStored(QString::fromLatin1(mode() == HoursMode::Operators ? kStoredHours
-                                                                                          : kStoredContractorWorks));
-}
-
-void TfrmOreOperatore::reminder(bool on) { timerRefreshON_OFF(m_ui->lbAttiva, nullptr, on); }
-
-void TfrmOreOperatore::FiltraGrid() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_limit = kFirstScreenRows;
-        m_rows = loadList(mode(), listFilter(), m_limit);
-    } catch (const DbError& e) {
-        m_rows.clear();
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-    setEmptyNote(m_ui->dbgOreLavo, QStringLiteral("Nessuna ora registrata nel periodo e con i filtri scelti."));
-    paintList();
-    calcolaTotMese();
-    reminder(false);
-    QApplication::restoreOverrideCursor();
-}
-
-void TfrmOreOperatore::paintList() {
-    m_model->removeRows(0, m_model->rowCount());
-    const HoursLook look{m_ui->seOreMin->value(), m_ui->seOreMax->value(), m_ui->gbDettaglio->isVisible()};
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        auto add = [&](const QString& text, const QString& colour = {}) {
-            auto* it = new QStandardItem(text);
-            if (!colour.isEmpty())
-                it->setForeground(QColor(colour));
-            items << it;
-        };
-        const int icon = noteIcon(r);
-        add(icon < 0 ? QString() : QStringLiteral("✎"));
-        add(r.value(QStringLiteral("NOME_OPE")).toString());
-        add(QLocale(QLocale::Italian).toString(r.value(QStringLiteral("DATA")).toDate(), QStringLiteral(" dd.MM ddd")));
-        add(r.value(QStringLiteral("TIPO_ORE")).toString(), kindColour(r.value(QStringLiteral("TIPO_ORE")).toString()));
-        add(timeText(r.value(QStringLiteral("ORE_GIORNO_TOT"))), oreGGColour(r, look));
-        for (const char* c : {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"})
-            add(timeText(r.value(QLatin1String(c))));
-        add(r.value(QStringLiteral("OPERATORI")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ID_SQUADRA")).isNull() ? QString() : r.value(QStringLiteral("ID_SQUADRA")).toString());
-        m_model->appendRow(items);
-    }
-    m_ui->dbgOreLavo->resizeColumnsToContents();
-}
-
-void TfrmOreOperatore::calcolaTotMese() {
-    try {
-        const ListTotals t = listTotals(mode(), listFilter());
-        m_ui->eOreMeseAll->setText(t.hours());
-        m_ui->eHaCostoTotMeseAll->setText(ftos(t.cost));
-        m_ui->eOraRetriTotMeseAll->setText(ftos(t.pay));
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-}
-
-QVariantMap TfrmOreOperatore::currentRow() const {
-    const QModelIndex i = m_ui->dbgOreLavo->currentIndex();
-    return i.isValid() ? m_rows.value(i.row()) : QVariantMap();
-}
-
-void TfrmOreOperatore::showDetail() {
-    const QVariantMap r = currentRow();
-    auto* u = m_ui.get();
-    u->eInfoAzDove->setText(r.value(QStringLiteral("NOME_AZ_DOVE")).toString());
-    u->eInfoAzAdd->setText(r.value(QStringLiteral("NOME_AZ_DA_ADD")).toString());
-    u->eInfoLavoro->setText(r.value(QStringLiteral("NOMELAVO")).toString());
-    u->eInfoLuogo->setText(r.value(QStringLiteral("NOME_LUOGO")).toString());
-    u->eInfoEuroOra->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO")))));
-    u->eInfoEuroTot->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE")))));
-    u->eInfoNote->setText(r.value(QStringLiteral("NOTE")).toString().toUpper());
-    u->eInfoQta->setText(r.value(QStringLiteral("UM_SECONDARIA")).toString() + QLatin1Char(' ') +
-                         r.value(QStringLiteral("QUANTITA")).toString() + QStringLiteral(" Mq ") +
-                         r.value(QStringLiteral("SUPERFICIE")).toString());
-}
-
-void TfrmOreOperatore::AggiornaDatiDaGrid(const QString& how) {
-    if (how == QLatin1String("CLEAR ALL") || m_rows.isEmpty() || currentRow().isEmpty()) {
-        HoursEntry e;
-        e.mode = mode();
-        e.data = m_ui->dtpDaData->date();
-        e.raggruppa.clear();
-        setEntry(e);
-        m_ui->lbAlert->setText(QStringLiteral("..."));
-        m_ui->lbAlert->setStyleSheet(QStringLiteral("color: lime; background: black;"));
-        return;
-    }
-    setEntry(copyBack(mode(), currentRow()));
-}
-
-void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
-    const QVariantMap r = m_rows.value(row);
-    const std::optional<TimeColumn> col = timeColumnOfTitle(columnTitle);
-    if (r.isEmpty() || !col)
-        return;
-    const QString current = m_model->item(row, kColumns.indexOf(columnTitle))->text();
-    const std::optional<QString> answer = Prompter::instance().askText(
-        QStringLiteral("Modifica ORE"), QStringLiteral("Inserisci il nuovo Orario \r\n(es. 08.30 o 18:45)"), false, current);
-    if (!answer)
-        return;
-    try {
-        const CorrectionResult c = correctTime(tableOf(mode()), r.value(QStringLiteral("ID")).toLongLong(), *col, *answer);
-        if (c.stored)
-            announceStored();
-        if (!c.message.isEmpty())
-            Prompter::instance().message(c.message);
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-    FiltraGrid();
-    m_ui->dbgOreLavo->selectRow(row);
-}
-
-bool TfrmOreOperatore::eliminaSelezionato() {
-    const QVariantMap r = currentRow();
-    if (r.isEmpty()) {
-        Prompter::instance().message(QString::fromUtf8(kNoRecord));
-        return false;
-    }
-    if (!Prompter::instance().question(QStringLiteral("Vuoi ELIMINARE il record selezionato")))
-        return false;
-    QString why;
-    bool done = false;
-    try {
-        done = deleteHoursRow(tableOf(mode()), r.value(QStringLiteral("ID")).toLongLong(), &why);
-    } catch (const DbError& e) {
-        why = QStringLiteral("Errore ") + e.text();
-    }
-    if (!done) {
-        Prompter::instance().message(why);
-        return false;
-    }
-    announceStored();
-    const SaveResult label = deletionLabel(r);
-    m_ui->lbInsMod->setText(label.caption);
-    m_ui->lbInsMod->setToolTip(label.hint);
-    updatelbData();
-    FiltraGrid();
-    return true;
 }
 
 bool TfrmOreOperatore::leaveTime(QLineEdit* edit) {

@@ -181,6 +181,38 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
               QStringLiteral("1.100"));
 }
 
+// The verification's captions stand still from the copper line, with its
+// unload, to the fertiliser line, with none, and back after its check.
+TEST_F(EditorWindowTest, TheVerificationsCaptionsStayInPlaceFromLineToLine) {
+    auto* f = openWindow(QStringLiteral("APP"));
+    const QStringList names{QStringLiteral("lbCap1"),  QStringLiteral("lbCap2"),  QStringLiteral("lbCap3"),
+                            QStringLiteral("lbCap4"),  QStringLiteral("lbCap5"),  QStringLiteral("lbCap6"),
+                            QStringLiteral("lbCap7"),  QStringLiteral("lbCap10"), QStringLiteral("lbCap11"),
+                            QStringLiteral("lbDeltaText"), QStringLiteral("imgApriProdSCA")};
+    const auto places = [&] {
+        QApplication::processEvents();
+        QStringList out;
+        for (const QString& n : names) {
+            const QWidget* w = f->findChild<QWidget*>(n);
+            const QPoint at = w->mapTo(f, QPoint(0, 0));
+            out << QStringLiteral("%1 %2,%3 %4").arg(n).arg(at.x()).arg(at.y()).arg(w->width());
+        }
+        return out;
+    };
+    const QStringList copper = places();
+    EXPECT_EQ(text(f, "lbVerdetto"), TreatmentEditorLogic::kUnloadWithin);
+    auto* lines = child<QTableWidget>(f, "dbgGiaInseriti");
+    lines->setCurrentCell(1 - f->logic.currentLine, 3);
+    EXPECT_EQ(text(f, "lbVerdetto"), TreatmentEditorLogic::kUnloadNone);
+    EXPECT_EQ(places(), copper);
+    lines->setCurrentCell(1 - f->logic.currentLine, 3);
+    f->logic.controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO"));
+    f->syncControls();
+    EXPECT_EQ(places(), copper);
+    f->reject();
+    delete f;
+}
+
 TEST_F(EditorWindowTest, ATitleClickSortsTheUnloads) {
     peer.unload(user, planned, EditorEstate::kFito, QStringLiteral("0.3"), QDateTime(QDate(2024, 5, 18), QTime(9, 40)));
     auto* f = openWindow(QStringLiteral("APP"));

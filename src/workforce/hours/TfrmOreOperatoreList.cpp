@@ -1,0 +1,195 @@
+// The list half of the hours dialog: the rows of the period with their
+// filters, colours and totals, the panel of the current row, the copy of a
+// row back into the entry side, the correction of a time and the deletion.
+#include "TfrmOreOperatore.h"
+#include "TfrmOreOperatoreParts.h"
+#include "ui_TfrmOreOperatore.h"
+
+#include "base/Prompter.h"
+#include "data/Db.h"
+#include "toolkit/AreaHelpers.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/grids/EmptyNote.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStandardItemModel>
+
+namespace orv::workforce {
+
+namespace {
+
+QString timeText(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm")); }
+
+} // namespace
+
+ListFilter TfrmOreOperatore::listFilter() const {
+    const auto* u = m_ui.get();
+    ListFilter f;
+    f.from = u->dtpDaData->date();
+    f.to = u->dtpAData->date();
+    f.who = u->cbOperatoreFLT->currentData().toLongLong();
+    f.aziendaDove = u->cbAziendaDoveFLT->currentData().toLongLong();
+    f.tipoLavo = u->cbTipoLavoFLT->currentData().toInt();
+    f.kind = u->rbLAV->isChecked()   ? HoursKind::Worked
+           : u->rbCAS->isChecked() ? HoursKind::WageFund
+           : u->rbMAL->isChecked() ? HoursKind::Sickness
+           : u->rbFER->isChecked() ? HoursKind::Holidays
+                                   : HoursKind::All;
+    if (u->gbDettaglio->isVisible()) {
+        for (const auto& [rb, code] : {std::pair{u->rbUF, "UF"}, std::pair{u->rbUX, "UX"}, std::pair{u->rbAP, "AP"},
+                                       std::pair{u->rbMA, "MA"}, std::pair{u->rbXXX, "XXX"}})
+            if (rb->isChecked())
+                f.origin = QLatin1String(code);
+    }
+    return f;
+}
+
+void TfrmOreOperatore::announceStored() {
+    AreaRegistry::current().notifyStored(QString::fromLatin1(mode() == HoursMode::Operators ? kStoredHours
+                                                                                          : kStoredContractorWorks));
+}
+
+void TfrmOreOperatore::reminder(bool on) { timerRefreshON_OFF(m_ui->lbAttiva, nullptr, on); }
+
+void TfrmOreOperatore::FiltraGrid() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_limit = kFirstScreenRows;
+        m_rows = loadList(mode(), listFilter(), m_limit);
+    } catch (const DbError& e) {
+        m_rows.clear();
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    setEmptyNote(m_ui->dbgOreLavo, QStringLiteral("Nessuna ora registrata nel periodo e con i filtri scelti."));
+    paintList();
+    calcolaTotMese();
+    reminder(false);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmOreOperatore::paintList() {
+    m_model->removeRows(0, m_model->rowCount());
+    const HoursLook look{m_ui->seOreMin->value(), m_ui->seOreMax->value(), m_ui->gbDettaglio->isVisible()};
+    for (const QVariantMap& r : m_rows) {
+        QList<QStandardItem*> items;
+        auto add = [&](const QString& text, const QString& colour = {}) {
+            auto* it = new QStandardItem(text);
+            if (!colour.isEmpty())
+                it->setForeground(QColor(colour));
+            items << it;
+        };
+        const int icon = noteIcon(r);
+        add(icon < 0 ? QString() : QStringLiteral("✎"));
+        add(r.value(QStringLiteral("NOME_OPE")).toString());
+        add(QLocale(QLocale::Italian).toString(r.value(QStringLiteral("DATA")).toDate(), QStringLiteral(" dd.MM ddd")));
+        add(r.value(QStringLiteral("TIPO_ORE")).toString(), kindColour(r.value(QStringLiteral("TIPO_ORE")).toString()));
+        add(timeText(r.value(QStringLiteral("ORE_GIORNO_TOT"))), oreGGColour(r, look));
+        for (const char* c : {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"})
+            add(timeText(r.value(QLatin1String(c))));
+        add(r.value(QStringLiteral("OPERATORI")).toString(), personsColour(r));
+        add(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")).toString(), personsColour(r));
+        add(r.value(QStringLiteral("ID_SQUADRA")).isNull() ? QString() : r.value(QStringLiteral("ID_SQUADRA")).toString());
+        m_model->appendRow(items);
+    }
+    m_ui->dbgOreLavo->resizeColumnsToContents();
+}
+
+void TfrmOreOperatore::calcolaTotMese() {
+    try {
+        const ListTotals t = listTotals(mode(), listFilter());
+        m_ui->eOreMeseAll->setText(t.hours());
+        m_ui->eHaCostoTotMeseAll->setText(ftos(t.cost));
+        m_ui->eOraRetriTotMeseAll->setText(ftos(t.pay));
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+QVariantMap TfrmOreOperatore::currentRow() const {
+    const QModelIndex i = m_ui->dbgOreLavo->currentIndex();
+    return i.isValid() ? m_rows.value(i.row()) : QVariantMap();
+}
+
+void TfrmOreOperatore::showDetail() {
+    const QVariantMap r = currentRow();
+    auto* u = m_ui.get();
+    u->eInfoAzDove->setText(r.value(QStringLiteral("NOME_AZ_DOVE")).toString());
+    u->eInfoAzAdd->setText(r.value(QStringLiteral("NOME_AZ_DA_ADD")).toString());
+    u->eInfoLavoro->setText(r.value(QStringLiteral("NOMELAVO")).toString());
+    u->eInfoLuogo->setText(r.value(QStringLiteral("NOME_LUOGO")).toString());
+    u->eInfoEuroOra->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO")))));
+    u->eInfoEuroTot->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE")))));
+    u->eInfoNote->setText(r.value(QStringLiteral("NOTE")).toString().toUpper());
+    u->eInfoQta->setText(r.value(QStringLiteral("UM_SECONDARIA")).toString() + QLatin1Char(' ') +
+                         r.value(QStringLiteral("QUANTITA")).toString() + QStringLiteral(" Mq ") +
+                         r.value(QStringLiteral("SUPERFICIE")).toString());
+}
+
+void TfrmOreOperatore::AggiornaDatiDaGrid(const QString& how) {
+    if (how == QLatin1String("CLEAR ALL") || m_rows.isEmpty() || currentRow().isEmpty()) {
+        HoursEntry e;
+        e.mode = mode();
+        e.data = m_ui->dtpDaData->date();
+        e.raggruppa.clear();
+        setEntry(e);
+        m_ui->lbAlert->setText(QStringLiteral("..."));
+        m_ui->lbAlert->setStyleSheet(QStringLiteral("color: lime; background: black;"));
+        return;
+    }
+    setEntry(copyBack(mode(), currentRow()));
+}
+
+void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
+    const QVariantMap r = m_rows.value(row);
+    const std::optional<TimeColumn> col = timeColumnOfTitle(columnTitle);
+    if (r.isEmpty() || !col)
+        return;
+    const QString current = m_model->item(row, hoursform::listColumns().indexOf(columnTitle))->text();
+    const std::optional<QString> answer = Prompter::instance().askText(
+        QStringLiteral("Modifica ORE"), QStringLiteral("Inserisci il nuovo Orario \r\n(es. 08.30 o 18:45)"), false, current);
+    if (!answer)
+        return;
+    try {
+        const CorrectionResult c = correctTime(tableOf(mode()), r.value(QStringLiteral("ID")).toLongLong(), *col, *answer);
+        if (c.stored)
+            announceStored();
+        if (!c.message.isEmpty())
+            Prompter::instance().message(c.message);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    FiltraGrid();
+    m_ui->dbgOreLavo->selectRow(row);
+}
+
+bool TfrmOreOperatore::eliminaSelezionato() {
+    const QVariantMap r = currentRow();
+    if (r.isEmpty()) {
+        Prompter::instance().message(QString::fromUtf8(kNoRecord));
+        return false;
+    }
+    if (!Prompter::instance().question(QStringLiteral("Vuoi ELIMINARE il record selezionato")))
+        return false;
+    QString why;
+    bool done = false;
+    try {
+        done = deleteHoursRow(tableOf(mode()), r.value(QStringLiteral("ID")).toLongLong(), &why);
+    } catch (const DbError& e) {
+        why = QStringLiteral("Errore ") + e.text();
+    }
+    if (!done) {
+        Prompter::instance().message(why);
+        return false;
+    }
+    announceStored();
+    const SaveResult label = deletionLabel(r);
+    m_ui->lbInsMod->setText(label.caption);
+    m_ui->lbInsMod->setToolTip(label.hint);
+    updatelbData();
+    FiltraGrid();
+    return true;
+}
+
+} // namespace orv::workforce
