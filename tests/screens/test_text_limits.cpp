@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QAbstractSpinBox>
 #include <QClipboard>
@@ -353,6 +354,8 @@ protected:
         return out;
     }
 
+    // The fields a box switched on, as "window|control".
+    QSet<QString> switchedOn;
     // The exempted fields proved never stored, as "window|control".
     QSet<QString> proven;
     // A snapshot of the account's rows.
@@ -439,9 +442,11 @@ protected:
                 off << c;
         if (off.isEmpty())
             return out;
+        // Check boxes and the switches drawn as buttons that stay down.
         QList<QPointer<QAbstractButton>> boxes;
-        for (QCheckBox* b : window->findChildren<QCheckBox*>())
-            boxes << b;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isCheckable() && !qobject_cast<QRadioButton*>(b))
+                boxes << b;
         for (const QPointer<QAbstractButton>& b : boxes) {
             if (!b || !b->isEnabled() || !window->isVisible())
                 continue;
@@ -449,7 +454,13 @@ protected:
             settleClosing(window);
             bool switched = false;
             for (const QPointer<QWidget>& c : off)
-                switched = switched || (c && c->isEnabled() && !fieldReadOnly(c));
+                if (c && c->isEnabled() && !fieldReadOnly(c)) {
+                    switched = true;
+                    switchedOn << fieldKey(window->objectName().isEmpty()
+                                               ? QString::fromLatin1(window->metaObject()->className())
+                                               : window->objectName(),
+                                           c);
+                }
             if (switched)
                 out << overlong(window, where + QStringLiteral(" [%1]").arg(b->text().trimmed()));
             if (b && b->isEnabled() && window->isVisible()) {
@@ -570,7 +581,12 @@ const struct {
     {"frmDocumentiSel", "eNote", "DOCUMENTI.NOTE"},
     {"frmMainRaccolta", "dbgConsorzi.DESCRIZIONE", "CONSORZIO.DESCRIZIONE"},
     {"frmMainRaccolta", "dbgConsorzi.NOTE", "CONSORZIO.NOTE"},
+    {"frmSegnalazioniAPP", "eDescEvento", "TIPO_EVENTO.NOME"},
+    {"frmSegnalazioniAPP", "eNomeBreve", "TIPO_EVENTO.NOME_BREVE"},
 };
+
+// Fields switched off until a box is ticked, which the walk must switch on.
+const char* const kMustSwitchOn[] = {"frmMainContabilita|ePRAcconto", "frmMainContabilita|ePRata5"};
 
 } // namespace
 
@@ -619,6 +635,8 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const auto& n : kNotStored)
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
+    for (const char* k : kMustSwitchOn)
+        EXPECT_TRUE(switchedOn.contains(QLatin1String(k))) << k << " non è stato acceso da nessuna casella";
 }
 
 } } // namespace ORV_FILE_NS
