@@ -1,7 +1,8 @@
 // A refusal names the field by the caption the user sees beside it, never by
 // its column, and once for one click: in each editor a figure field given
 // letters, or a text field given more than its column holds, is refused at
-// "Conferma" with one message naming the caption laid out with it.
+// "Conferma" with one message naming the caption laid out with it (and the
+// title of its group where another field shows the same caption).
 #include "ScreensFixture.h"
 
 #include "land/browser/LandRegisters.h"
@@ -38,6 +39,9 @@ const struct {
     {openers::kAttrezzatura, "eOreKmAcq", Wrong::Letters, "All'Acquisto"},
     {openers::kAttrezzatura, "DBEdit8", Wrong::TooLong, "Username 4.0"},
     {openers::kAttrezzatura, "ePercCorr", Wrong::Letters, "% Correzione Fito"},
+    // Two fields captioned alike are told apart by their groups.
+    {openers::kAttrezzatura, "eImportoBollo", Wrong::Letters, "Importo (BOLLO)"},
+    {openers::kAttrezzatura, "eImportoAss", Wrong::Letters, "Importo (ASSICURAZIONE)"},
     {registries::kOperatoriOpener, "eCostoOra", Wrong::Letters, "Costo h"},
     {registries::kOperatoriOpener, "eMail", Wrong::TooLong, "EMail"},
     {registries::kCliForOpener, "ePercSconto", Wrong::Letters, "Sconto %"},

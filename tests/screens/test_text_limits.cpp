@@ -1,7 +1,10 @@
 // Every editor and grid of every console, on every tab: every field a user
 // types into (line edits, password fields, editable lists, text boxes, spin
-// boxes) is held by the toolkit's guard, or is named here one by one with
-// the reason its value is never stored. A held text field takes at most what
+// boxes) is held by the toolkit's guard, or is named here one by one, by its
+// own name, with the reason its value is never stored; each so named is typed
+// into, the window's save pressed, and no row of the account may change. The
+// boxes of a window are ticked in turn, so that a field switched off until a
+// box is ticked is walked too. A held text field takes at most what
 // its column holds (an option's value for the settings) and refuses a longer
 // text whole, naming the field, whichever way it comes: the walk types and
 // pastes (Ctrl+V, the context menu, a drop) past the limit into every held
