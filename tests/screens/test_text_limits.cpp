@@ -1,7 +1,10 @@
 // Every editor and grid of every console, on every tab: every field a user
 // types into (line edits, password fields, editable lists, text boxes, spin
-// boxes) is held by the toolkit's guard, or is named here one by one with
-// the reason its value is never stored. A held text field takes at most what
+// boxes) is held by the toolkit's guard, or is named here one by one, by its
+// own name, with the reason its value is never stored; each so named is typed
+// into, the window's save pressed, and no row of the account may change. The
+// boxes of a window are ticked in turn, so that a field switched off until a
+// box is ticked is walked too. A held text field takes at most what
 // its column holds (an option's value for the settings) and refuses a longer
 // text whole, naming the field, whichever way it comes: the walk types and
 // pastes (Ctrl+V, the context menu, a drop) past the limit into every held
@@ -15,8 +18,15 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
+#include "TenantCheck.h"
+#include "data/Session.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QAbstractProxyModel>
@@ -113,26 +123,30 @@ void setFieldReadOnly(QWidget* w, bool on) {
         t->setReadOnly(on);
 }
 
-// A field as the list of fields that store no text names it: the window
-// and the control, or for a control without a name the nearest named parent
-// and the control's class.
+// A field as the lists below name it: the window and the control's own
+// name. A control without a name cannot be named there: its key says where
+// it stands, so that the walk's failure finds it.
 QString fieldKey(const QString& win, const QWidget* c) {
     if (!c->objectName().isEmpty())
         return win + QLatin1Char('|') + c->objectName();
     const QWidget* p = c->parentWidget();
     while (p && p->objectName().isEmpty())
         p = p->parentWidget();
-    return win + QLatin1Char('|') + (p ? p->objectName() : QString()) + QLatin1Char('>') +
-           QString::fromLatin1(c->metaObject()->className());
+    return win + QStringLiteral("|(senza nome: %1 in %2)")
+                     .arg(QString::fromLatin1(c->metaObject()->className()), p ? p->objectName() : QString());
 }
 
 // The fields whose value is never stored as typed, one by one by fieldKey,
 // each with its reason. A field not here that a user types into is held by
 // the toolkit's guard, or the walk fails; an entry the walk no longer meets
 // fails it too, so that the list stays what it says.
+// Each is proved: a text typed into it, Enter pressed, the window's save
+// pressed (the button named, else its "btConferma"), no row of the account
+// changed.
 const struct {
     const char* field;
     const char* reason;
+    const char* save = nullptr;
 } kNotStored[] = {
     // Searches and filters of lists: they choose rows, nothing is written.
     {"TfrmOperativita|eFiltro", "filtro dell'elenco"},
@@ -148,21 +162,20 @@ const struct {
     {"frmFitoColtura|cbCercaFito", "ricerca del prodotto"},
     {"frmMainContabilita|eDescCliFor", "ricerca per nome"},
     {"frmMainContabilita|eFiltro", "filtro dell'elenco"},
-    {"frmMainContabilita|pnlCorpo>QLineEdit", "filtro dell'elenco (senza nome)"},
-    {"frmMainContabilita|qt_scrollarea_viewport>QLineEdit", "filtro dell'elenco (senza nome)"},
+    {"frmMainContabilita|eDescARTF", "ricerca per descrizione negli articoli", "btInserisciArticolo"},
+    {"frmMainContabilita|eCategoriaARTF", "ricerca per categoria negli articoli", "btInserisciArticolo"},
     {"frmMainMenuTerreni|eDesc", "ricerca per nome"},
     {"frmMainMenuTerreni|eFiltro", "filtro dell'elenco"},
     {"frmMainQDC|eFiltro", "filtro dell'elenco"},
-    {"frmMainQDC|pnlCorpo>QLineEdit", "filtro dell'elenco (senza nome)"},
-    {"frmMainRaccolta|eAppezzamento", "filtro delle righe"},
-    {"frmMainRaccolta|eClone", "filtro delle righe"},
-    {"frmMainRaccolta|eFilare", "filtro delle righe"},
+    {"frmMainQDC|eDesc", "ricerca per descrizione nei fitofarmaci"},
+    {"frmMainQDC|eDescFerti", "ricerca per descrizione nei fertilizzanti"},
+    {"frmMainRaccolta|eAppezzamento", "filtro delle righe", "btRegistraBarbatelle"},
+    {"frmMainRaccolta|eClone", "filtro delle righe", "btRegistraBarbatelle"},
+    {"frmMainRaccolta|eFilare", "filtro delle righe", "btRegistraBarbatelle"},
     {"frmMainRaccolta|eFiltro", "filtro dell'elenco"},
-    {"frmMainRaccolta|eVarieta", "filtro delle righe"},
+    {"frmMainRaccolta|eVarieta", "filtro delle righe", "btRegistraBarbatelle"},
     {"frmMainRisorseUmane|eDescOpe", "ricerca per nome"},
-    {"frmSegnalazioniAPP|eDescEvento", "filtro delle segnalazioni"},
-    {"frmSegnalazioniAPP|eNomeBreve", "filtro delle segnalazioni"},
-    {"frmSegnalazioniAPP|eTagES", "filtro delle segnalazioni"},
+    {"frmSegnalazioniAPP|eTagES", "filtro delle segnalazioni", "btSalvaRapporto"},
     {"frmEventi|eNomeATR", "ricerca dell'attrezzatura"},
     {"OreOperatoreForm|eNomeATR", "ricerca dell'attrezzatura"},
     {"OreOperatoreForm|eNomeVarieta", "ricerca della varieta'"},
@@ -174,7 +187,6 @@ const struct {
     {"frmOperatori|cbComuneNascita", "scelta del comune dall'elenco"},
     {"frmFitoColtura|cbIndPericolo", "scelta da elenco"},
     {"frmMainContabilita|cbAnnoBA", "scelta dell'anno"},
-    {"frmMainContabilita|qt_scrollarea_viewport>QComboBox", "scelta dell'anno (senza nome)"},
     {"frmMainQDC|cbAnnoOP", "scelta dell'anno"},
     {"frmMainQDC|cbComune", "scelta del comune dall'elenco"},
     {"frmMainQDC|cbComuneS", "scelta del comune dall'elenco"},
@@ -184,19 +196,15 @@ const struct {
     // stored as typed.
     {"frmLuogo|eCoord", "posizione incollata, letta in LAT e LNG"},
     {"frmHardware2|eCoord", "posizione incollata, letta in LAT e LNG"},
-    // Coordinates, read by their own exact rule (up to 7 decimals, within
-    // ±90 and ±180) and stored as read: a figure of more decimals than the
-    // figure fields keep.
-    {"frmLuogo|eLAT", "coordinata letta dalla sua regola esatta"},
-    {"frmLuogo|eLNG", "coordinata letta dalla sua regola esatta"},
-    {"frmPodere|eLAT", "coordinata letta dalla sua regola esatta"},
-    {"frmPodere|eLNG", "coordinata letta dalla sua regola esatta"},
     // Filters of a list.
     {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
     {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
-    {"frmMainRisorseUmane|frHoursRegister>QSpinBox", "filtro delle ore dell'elenco (senza nome)"},
-    // The account's password: only its hash is stored, whatever its length.
-    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta"},
+    {"frmMainRisorseUmane|seOreMin", "filtro delle ore dell'elenco"},
+    {"frmMainRisorseUmane|seOreMax", "filtro delle ore dell'elenco"},
+    // The account's password: only its hash is stored, in the accounts'
+    // database, whatever its length. "Conferma" writes the settings' own
+    // options, so the proof stops at the field.
+    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta", ""},
     // Thresholds of a list's colours, and the forecast day a board shows.
     {"OreOperatoreForm|seOreMin", "soglia di colore delle ore dell'elenco"},
     {"OreOperatoreForm|seOreMax", "soglia di colore delle ore dell'elenco"},
@@ -214,9 +222,6 @@ const struct {
     {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data"},
     {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data"},
     {"frmMainRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
-    // A due date's day and month: they compose the term's text, within a calendar's range.
-    {"frmMainContabilita|seGiorno", "giorno che compone il testo della scadenza"},
-    {"frmMainContabilita|seMese", "mese che compone il testo della scadenza"},
 };
 
 // Held fields whose keys the window reads itself (a time typed key by key):
@@ -233,6 +238,19 @@ const char* const kOwnKeys[] = {
     // The settings' PEC port (whole numbers) and copper limit (a figure's keys).
     "frmImpostazioni|cbPECPort", "frmImpostazioni|eMaxRame",
 };
+
+// Fields held by an exact rule of their own instead of the figure guard:
+// coordinates of up to 7 decimals within ±90 and ±180, more decimals than a
+// figure field keeps; a text that is no coordinate is refused naming the
+// field.
+const char* const kOwnRule[] = {"frmLuogo|eLAT", "frmLuogo|eLNG", "frmPodere|eLAT", "frmPodere|eLNG"};
+
+bool ownRule(const QString& key) {
+    for (const char* k : kOwnRule)
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
 
 bool ownKeys(const QString& key) {
     for (const char* k : kOwnKeys)
@@ -339,6 +357,123 @@ protected:
         return out;
     }
 
+    // The fields a box switched on, as "window|control".
+    QSet<QString> switchedOn;
+    // The exempted fields proved never stored, as "window|control".
+    QSet<QString> proven;
+    // A snapshot of the account's rows.
+    std::unique_ptr<TenantCheck> rows;
+
+    // Closes any dialog a step shows over the window (a question, a message box).
+    static void settleClosing(QWidget* window) {
+        for (int i = 0; i < 6; ++i) {
+            QApplication::processEvents();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QDialog*>(modal); d && d != window && d->isVisible())
+                d->done(QDialog::Rejected);
+        }
+    }
+
+    // An exempted field is typed into, left with Enter, and the window's save
+    // pressed: no row of the account may change.
+    QStringList proveNotStored(QWidget* window, QWidget* c, const QString& key) {
+        QStringList out;
+        const char* save = nullptr;
+        for (const auto& n : kNotStored)
+            if (key == QLatin1String(n.field))
+                save = n.save;
+        if (!rows)
+            rows = std::make_unique<TenantCheck>();
+        const int account = accountUtente();
+        const QHash<QString, QString> before = rows->snapshot(account);
+        const QString was = controlText(c);
+        const bool enabled = c->isEnabled();
+        c->setEnabled(true);
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [window] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && d != window && d->isVisible())
+                d->done(QDialog::Rejected);
+        });
+        closer.start();
+        // Typed as a user types it, over what the field shows, and left (Enter
+        // moves on in every window of the program).
+        QWidget* typedInto = c;
+        if (auto* cb = qobject_cast<QComboBox*>(c); cb && cb->lineEdit())
+            typedInto = cb->lineEdit();
+        if (auto* sp = qobject_cast<QAbstractSpinBox*>(c))
+            sp->selectAll();
+        else
+            setControlText(c, QString());
+        typedInto->setFocus();
+        QTest::keyClicks(typedInto, QStringLiteral("7"));
+        if (auto* e = qobject_cast<QLineEdit*>(typedInto))
+            QMetaObject::invokeMethod(e, "editingFinished", Qt::DirectConnection);
+        typedInto->clearFocus();
+        settleClosing(window);
+        const QString saveName = save ? QString::fromLatin1(save) : QStringLiteral("btConferma");
+        QPushButton* button = saveName.isEmpty() ? nullptr : window->findChild<QPushButton*>(saveName);
+        if (save && *save && !button)
+            out << key + QStringLiteral(": il salvataggio %1 non c'è").arg(QLatin1String(save));
+        if (button && button->isEnabled())
+            button->click();
+        settleClosing(window);
+        closer.stop();
+        const QHash<QString, QString> after = rows->snapshot(account);
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value())
+                changed << it.key();
+        if (!changed.isEmpty())
+            out << key + QStringLiteral(": scritto e salvato, cambiano righe di %1").arg(changed.join(QStringLiteral(", ")));
+        if (window->isVisible()) {
+            setControlText(c, was);
+            c->setEnabled(enabled);
+        }
+        prompter->messages.clear();
+        return out;
+    }
+
+    // The boxes a user ticks to switch fields on: each is ticked in turn,
+    // the fields it switched on are looked at, and it is put back.
+    QStringList tickBoxes(QWidget* window, const QString& where) {
+        QStringList out;
+        QList<QPointer<QWidget>> off;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (typedField(c) && (!c->isEnabled() || fieldReadOnly(c)))
+                off << c;
+        if (off.isEmpty())
+            return out;
+        // Check boxes and the switches drawn as buttons that stay down.
+        QList<QPointer<QAbstractButton>> boxes;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isCheckable() && !qobject_cast<QRadioButton*>(b))
+                boxes << b;
+        for (const QPointer<QAbstractButton>& b : boxes) {
+            if (!b || !b->isEnabled() || !window->isVisible())
+                continue;
+            b->click();
+            settleClosing(window);
+            bool switched = false;
+            for (const QPointer<QWidget>& c : off)
+                if (c && c->isEnabled() && !fieldReadOnly(c)) {
+                    switched = true;
+                    switchedOn << fieldKey(window->objectName().isEmpty()
+                                               ? QString::fromLatin1(window->metaObject()->className())
+                                               : window->objectName(),
+                                           c);
+                }
+            if (switched)
+                out << overlong(window, where + QStringLiteral(" [%1]").arg(b->text().trimmed()));
+            if (b && b->isEnabled() && window->isVisible()) {
+                b->click();
+                settleClosing(window);
+            }
+        }
+        return out;
+    }
+
     QStringList overlong(QWidget* window, const QString& where) {
         QApplication::processEvents();
         QStringList out;
@@ -360,9 +495,14 @@ protected:
                                    .arg(c->objectName())
                                    .arg(e->maxLength())
                                    .arg(key);
+            if (isListed && !proven.contains(key)) {
+                proven << key;
+                out << proveNotStored(window, c, key);
+            }
             if (!heldText && !heldFigure) {
-                // A field shown read-only or switched off, and never held, is a display.
-                if (!fieldReadOnly(c) && c->isEnabled() && !isListed)
+                // A field shown read-only or switched off, and never held, is
+                // a display (the boxes that switch fields on are ticked below).
+                if (!fieldReadOnly(c) && c->isEnabled() && !isListed && !ownRule(key))
                     out << where + QStringLiteral(": %1 (%2) non è tenuto dalla guardia [%3]")
                                        .arg(c->objectName(), QString::fromLatin1(c->metaObject()->className()), key);
                 continue;
@@ -444,7 +584,12 @@ const struct {
     {"frmDocumentiSel", "eNote", "DOCUMENTI.NOTE"},
     {"frmMainRaccolta", "dbgConsorzi.DESCRIZIONE", "CONSORZIO.DESCRIZIONE"},
     {"frmMainRaccolta", "dbgConsorzi.NOTE", "CONSORZIO.NOTE"},
+    {"frmSegnalazioniAPP", "eDescEvento", "TIPO_EVENTO.NOME"},
+    {"frmSegnalazioniAPP", "eNomeBreve", "TIPO_EVENTO.NOME_BREVE"},
 };
+
+// Fields switched off until a box is ticked, which the walk must switch on.
+const char* const kMustSwitchOn[] = {"frmMainContabilita|ePRAcconto", "frmMainContabilita|ePRata5"};
 
 } // namespace
 
@@ -453,7 +598,13 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
-    auto look = [this](QWidget* w, const QString& where) { return overlong(w, where); };
+    // A window's boxes are ticked once, when it opens.
+    auto look = [this](QWidget* w, const QString& where) {
+        QStringList out = overlong(w, where);
+        if (!where.contains(QStringLiteral(" / ")))
+            out << tickBoxes(w, where);
+        return out;
+    };
     QStringList faults;
     for (int tile : areas->tiles()) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
@@ -487,6 +638,8 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const auto& n : kNotStored)
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
+    for (const char* k : kMustSwitchOn)
+        EXPECT_TRUE(switchedOn.contains(QLatin1String(k))) << k << " non è stato acceso da nessuna casella";
 }
 
 } } // namespace ORV_FILE_NS

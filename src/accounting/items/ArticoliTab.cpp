@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/editors/TextLimits.h"
@@ -129,10 +130,27 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     bindTextToColumn(eDescArt, items, QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"));
     bindTextToColumn(cbCategoriaART, items, QStringLiteral("CATEGORIA"), QStringLiteral("Categoria - Raggruppamento"));
     bindTextToColumn(eNoteART, items, QStringLiteral("NOTE"), QStringLiteral("Note Interne"));
+    // The figures keep their columns' decimals; a text that is no figure is refused naming the field.
+    const std::pair<QLineEdit*, const char*> figures[] = {
+        {eCostoArt, "COSTO"}, {ePrezzoArt, "PREZZO"}, {eGiacenzaIniziale, "GIACENZA_INIZIALE"}};
+    for (const auto& [edit, column] : figures)
+        bindFigureToColumn(edit, ColumnRef{DbRole::Main, items, QString::fromLatin1(column)},
+                           itemFigureCaption(QString::fromLatin1(column)));
+    const std::pair<QWidget*, const char*> names[] = {
+        {eCodiceArt, "eCodiceArt"}, {eDescArt, "eDescArt"}, {cbIva, "cbIva"}, {cbUM, "cbUM"},
+        {eCostoArt, "eCostoArt"}, {ePrezzoArt, "ePrezzoArt"}, {cbCategoriaART, "cbCategoriaART"},
+        {cbAbilitaMag, "cbAbilitaMag"}, {gbMagazzino, "gbMagazzino"}, {eGiacenzaIniziale, "eGiacenzaIniziale"},
+        {eGiacenzaAttuale, "eGiacenzaAttuale"}, {cbAbilitaAtr, "cbAbilitaAtr"}, {cbVediSuAppArt, "cbVediSuAppArt"},
+        {eNoteART, "eNoteART"}};
+    for (const auto& [w, name] : names)
+        w->setObjectName(QString::fromLatin1(name));
     Button3 = new QPushButton(QStringLiteral("Allinea Mag. Doc."), panel);
+    Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setToolTip(QStringLiteral("Modifica Carico e Scarico nei Documenti che contengono l'Articolo Selezionato"));
     btInserisciArticolo = new QPushButton(QStringLiteral("INSERISCI / MOD. ARTICOLO"), panel);
+    btInserisciArticolo->setObjectName(QStringLiteral("btInserisciArticolo"));
     btNuovoArt = new QPushButton(QStringLiteral("CREA UN NUOVO ARTICOLO"), panel);
+    btNuovoArt->setObjectName(QStringLiteral("btNuovoArt"));
     form->addRow(QStringLiteral("Codice (*)"), eCodiceArt);
     form->addRow(QStringLiteral("Descrizione (*)"), eDescArt);
     form->addRow(QStringLiteral("Iva % (*)"), cbIva);
@@ -169,6 +187,9 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     eCategoriaARTF = new QLineEdit(this);
     eCategoriaARTF->setPlaceholderText(QStringLiteral("Cerca per Categoria - Raggruppamento"));
     cbCategoriaARTFiltro = new QComboBox(this);
+    eDescARTF->setObjectName(QStringLiteral("eDescARTF"));
+    eCategoriaARTF->setObjectName(QStringLiteral("eCategoriaARTF"));
+    cbCategoriaARTFiltro->setObjectName(QStringLiteral("cbCategoriaARTFiltro"));
     imgResetART = new QPushButton(QStringLiteral("RESET FILTRO"), this);
     hoverPicture(imgResetART, QStringLiteral("116_"));
     for (QWidget* w : std::initializer_list<QWidget*>{cbConMagAbilitato, cbAtrArt, cbVisibileSuAppArt})

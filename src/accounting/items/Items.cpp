@@ -11,6 +11,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -23,7 +24,25 @@ QVariant flag(bool on) { return on ? QVariant(QStringLiteral("TRUE")) : QVariant
 QVariant textOrNull(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); }
 bool isTrue(const QVariant& v) { return v.toString() == QLatin1String("TRUE"); }
 
+ColumnRef itemColumn(const QString& column) { return ColumnRef{DbRole::Main, QStringLiteral("ARTICOLI"), column}; }
+
+// A stored figure as the panel shows it: at its column's decimals.
+QString figureText(const QVariant& v, const QString& column) {
+    const int decimals = columnDecimals(itemColumn(column));
+    return Decimal::fromVariant(v).toItalian(decimals >= 0 ? decimals : 2, false);
+}
+
 } // namespace
+
+QString itemFigureCaption(const QString& column) {
+    if (column == QLatin1String("COSTO"))
+        return QStringLiteral("Costo");
+    if (column == QLatin1String("PREZZO"))
+        return QStringLiteral("Prezzo");
+    if (column == QLatin1String("GIACENZA_INIZIALE"))
+        return QStringLiteral("Iniziale");
+    return column;
+}
 
 QStringList exemptionKinds() {
     return {QStringLiteral("ESENTE"), QStringLiteral("NON SOGGETTO"), QStringLiteral("ESENTE ART 15"),
@@ -63,8 +82,30 @@ void ItemLogic::fillFrom(const ItemPanel& p) {
     m_iva = p.iva.trimmed();
     m_um = p.um.trimmed();
     setValue(QStringLiteral("UM"), textOrNull(m_um));
-    setValue(QStringLiteral("PREZZO"), stoDecimal(p.prezzo).toVariant());
-    setValue(QStringLiteral("COSTO"), stoDecimal(p.costo).toVariant());
+    m_figureRefusal.clear();
+    // A figure as its field takes it; an empty one is 0.
+    const auto figure = [this](const char* column, const QString& typed) {
+        const QString col = QString::fromLatin1(column);
+        const QString caption = itemFigureCaption(col);
+        const int decimals = columnDecimals(itemColumn(col));
+        const TakenFigure t = takeFigure(caption, typed, decimals >= 0 ? decimals : Decimal::kScale);
+        QString refusal = t.refusal;
+        if (refusal.isEmpty() && !t.empty) {
+            try {
+                DBData::instance().exactFigure(DbRole::Main, QStringLiteral("ARTICOLI"), col, t.value.toVariant(), caption);
+            } catch (const DbError& e) {
+                refusal = e.text();
+            }
+        }
+        if (!refusal.isEmpty()) {
+            if (m_figureRefusal.isEmpty())
+                m_figureRefusal = refusal;
+            return;
+        }
+        setValue(col, t.value.toVariant());
+    };
+    figure("PREZZO", p.prezzo);
+    figure("COSTO", p.costo);
     if (exemptionKinds().contains(m_iva)) {
         setValue(QStringLiteral("ALIQUOTA_IVA"), Decimal().toVariant());
         setValue(QStringLiteral("TIPO_ESENZIONE_IVA"), m_iva);
@@ -76,7 +117,7 @@ void ItemLogic::fillFrom(const ItemPanel& p) {
     setValue(QStringLiteral("ABILITA_MAGAZZINO"), flag(p.abilitaMagazzino));
     setValue(QStringLiteral("ABILITA_ATR"), flag(p.abilitaAtr));
     setValue(QStringLiteral("VEDI_SU_APP"), flag(p.vediSuApp));
-    setValue(QStringLiteral("GIACENZA_INIZIALE"), stoDecimal(p.giacenzaIniziale).toVariant());
+    figure("GIACENZA_INIZIALE", p.giacenzaIniziale);
     setValue(QStringLiteral("NOTE"), textOrNull(p.note));
 }
 
@@ -85,8 +126,8 @@ ItemPanel ItemLogic::panel() const {
     p.codice = value(QStringLiteral("CODICE")).toString();
     p.descrizione = value(QStringLiteral("DESCRIZIONE")).toString();
     p.um = value(QStringLiteral("UM")).toString();
-    p.prezzo = ftos(value(QStringLiteral("PREZZO")));
-    p.costo = ftos(value(QStringLiteral("COSTO")));
+    p.prezzo = figureText(value(QStringLiteral("PREZZO")), QStringLiteral("PREZZO"));
+    p.costo = figureText(value(QStringLiteral("COSTO")), QStringLiteral("COSTO"));
     const QString exemption = value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString();
     if (exemptionKinds().contains(exemption)) {
         p.iva = exemption;
@@ -100,7 +141,7 @@ ItemPanel ItemLogic::panel() const {
     p.abilitaMagazzino = isTrue(value(QStringLiteral("ABILITA_MAGAZZINO")));
     p.abilitaAtr = isTrue(value(QStringLiteral("ABILITA_ATR")));
     p.vediSuApp = isTrue(value(QStringLiteral("VEDI_SU_APP")));
-    p.giacenzaIniziale = ftos(value(QStringLiteral("GIACENZA_INIZIALE")));
+    p.giacenzaIniziale = figureText(value(QStringLiteral("GIACENZA_INIZIALE")), QStringLiteral("GIACENZA_INIZIALE"));
     p.note = value(QStringLiteral("NOTE")).toString();
     return p;
 }
@@ -115,6 +156,8 @@ QStringList ItemLogic::furtherMissingItems() const {
 }
 
 QString saveRefusal(const ItemLogic& logic) {
+    if (!logic.figureRefusal().isEmpty())
+        return logic.figureRefusal();
     const QStringList missing = logic.missingItems();
     if (!missing.isEmpty()) {
         QString text = missingTitle() + QLatin1Char('\n');

@@ -33,14 +33,23 @@ QStringList ivaChoices();        // "04", "10", "22", "ESENTE", "NON SOGGETTO", 
 QStringList umChoices();         // "", "KG", "LT", "PZ", "ORE", "QTA", "BT", "QLI"
 QStringList exemptionKinds();    // the four exemption kinds
 
+// The caption beside the panel's field of a figure column ("COSTO" is
+// "Costo", "GIACENZA_INIZIALE" "Iniziale").
+QString itemFigureCaption(const QString& column);
+
 class ItemLogic : public TableEditorLogic {
 public:
     ItemLogic();
     bool isSystem() const;
     // Copies the panel into the record; a system item keeps its code and
-    // description.
+    // description. A figure is read as its field reads it, at its column's
+    // decimals; one that is no figure is left out of the record and named by
+    // figureRefusal().
     void fillFrom(const ItemPanel& p);
-    // The panel of the loaded record.
+    // The refusal of the first figure of the last fillFrom that is no figure
+    // (or one its column cannot hold); empty when every figure was taken.
+    QString figureRefusal() const { return m_figureRefusal; }
+    // The panel of the loaded record; figures at their columns' decimals.
     ItemPanel panel() const;
 
 protected:
@@ -48,6 +57,7 @@ protected:
 
 private:
     QString m_iva, m_um;
+    QString m_figureRefusal;
 };
 
 inline QString missingTitle() { return QStringLiteral("Attenzione, ci sono delle informazioni mancanti "); }

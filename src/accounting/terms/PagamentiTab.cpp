@@ -2,7 +2,9 @@
 
 #include "PaymentTerms.h"
 
+#include "base/Prompter.h"
 #include "toolkit/AccountingWindowState.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
@@ -112,6 +114,9 @@ PagamentiTab::PagamentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     seMese->setObjectName(QStringLiteral("seMese"));
     seMese->setRange(1, 12);
     seGiorno->setRange(1, 31);
+    // Day and month take only figures within a calendar's range; they compose the fixed date.
+    bindSpinToColumn(seGiorno, ColumnRef{}, QStringLiteral("Giorno"));
+    bindSpinToColumn(seMese, ColumnRef{}, QStringLiteral("Mese"));
     sl->addWidget(lbGiorno, 1, 0);
     sl->addWidget(seGiorno, 1, 1);
     sl->addWidget(lbMese, 1, 2);
@@ -153,9 +158,17 @@ PagamentiTab::PagamentiTab(QWidget* parent, AccountingWindowState* state) : QWid
             composer.setSlotTicked(i, on);
             sync();
         });
+        // A share keeps its column's decimals; a text that is no figure is
+        // refused at once, naming the field, and stays there to be mended.
+        bindFigureToColumn(eSlot[i], ColumnRef{DbRole::Main, QStringLiteral("PAGAMENTI"), C::slotColumn(i)},
+                           C::slotCaption(i));
         connect(eSlot[i], &QLineEdit::editingFinished, this, [this, i] {
             if (eSlot[i]->text().trimmed() == composer.slotText(i))
                 return;
+            if (const TakenFigure t = leaveFigure(eSlot[i]); !t.ok()) {
+                Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+                return;
+            }
             composer.typeSlot(i, eSlot[i]->text());
             sync();
         });
@@ -203,6 +216,16 @@ void PagamentiTab::prepare() {
 }
 
 bool PagamentiTab::inserisci() {
+    // What a share's field shows is what is stored: one that is no figure is refused.
+    for (int i = 0; i < C::kSlots; ++i)
+        if (eSlot[i]->isEnabled() && eSlot[i]->text().trimmed() != composer.slotText(i)) {
+            if (const TakenFigure t = figureOf(eSlot[i]); !t.ok()) {
+                Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+                return false;
+            }
+            composer.typeSlot(i, eSlot[i]->text());
+        }
+    sync();
     const QVariant id = insertPaymentTerm(composer);
     if (id.isNull())
         return false;

@@ -1,6 +1,7 @@
 #include "PaymentTermComposer.h"
 
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <algorithm>
 
@@ -242,6 +243,30 @@ QString PaymentTermComposer::ggMese() const {
     if (m_dating != Dating::DataFissa)
         return {};
     return QStringLiteral("%1/%2").arg(m_day, 2, 10, QLatin1Char('0')).arg(m_month, 2, 10, QLatin1Char('0'));
+}
+
+QString PaymentTermComposer::slotCaption(int slot) {
+    const char* const captions[] = {"Acconto", "Consegna", "30 gg", "60 gg", "90 gg", "120 gg"};
+    return slot >= 0 && slot < kSlots ? QString::fromLatin1(captions[slot]) : QString();
+}
+
+QString PaymentTermComposer::slotColumn(int slot) {
+    return slot >= 0 && slot < kSlots ? QString::fromLatin1(kColumns[slot]) : QString();
+}
+
+QString PaymentTermComposer::figureProblem() const {
+    if (m_dating == Dating::DataFissa)
+        return {};
+    for (int i = 0; i < kSlots; ++i) {
+        if (m_text[i].isEmpty())
+            continue;
+        const ColumnRef column{DbRole::Main, QStringLiteral("PAGAMENTI"), slotColumn(i)};
+        const int decimals = columnDecimals(column);
+        const TakenFigure t = takeFigure(slotCaption(i), m_text[i], decimals >= 0 ? decimals : Decimal::kScale);
+        if (!t.ok())
+            return t.refusal;
+    }
+    return {};
 }
 
 QVariant PaymentTermComposer::storedPercent(int slot) const {

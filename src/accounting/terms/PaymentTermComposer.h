@@ -73,6 +73,13 @@ public:
     static QString sumMessage(const Decimal& sum);
     // "- Descrizione", "- Rate" (each with its line break) when missing.
     QString missingItems() const;
+    // The refusal of the first share whose text is no figure (or is one its
+    // column cannot hold), naming its field; empty when every share is one.
+    QString figureProblem() const;
+    // The caption beside a share's field: "Acconto", "Consegna", "30 gg" ...
+    static QString slotCaption(int slot);
+    // The column a share is stored in: "PERC_ACCONTO" ... "PERC_120GG".
+    static QString slotColumn(int slot);
     // "05/08" for a fixed date; empty otherwise.
     QString ggMese() const;
     // A percentage field as it is stored: NULL when empty, else its number

@@ -55,6 +55,11 @@ void PaymentTermLogic::fillFrom(const PaymentTermComposer& c) {
 
 QVariant insertPaymentTerm(const PaymentTermComposer& c) {
     Prompter& p = Prompter::instance();
+    // A share that is no figure is refused naming its field, before the sum.
+    if (const QString notAFigure = c.figureProblem(); !notAFigure.isEmpty()) {
+        p.message(notAFigure, Prompter::Kind::Warning);
+        return {};
+    }
     const QString missing = c.missingItems();
     const QString sumProblem = c.percentageProblem();
     if (!sumProblem.isEmpty()) {

@@ -733,10 +733,8 @@ void TfrmAppezzamento::reject() {
 }
 
 void TfrmAppezzamento::accept() {
-    if (!storeControls()) {
-        EditorForm::accept();   // tells the field
-        return;
-    }
+    if (!storeControls())
+        return;   // the field was told, once
     // A plot shown as it is (the alerts window) and left unchanged closes:
     // there is nothing to check or save.
     if (frmSTATO.isEmpty() && !logic.isNew() && !hasPendingChanges()) {

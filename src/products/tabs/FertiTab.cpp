@@ -24,6 +24,7 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     auto* main = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
     eDescFerti = new QLineEdit(this);
+    eDescFerti->setObjectName(QStringLiteral("eDescFerti"));
     eDescFerti->setPlaceholderText(QStringLiteral("Cerca per Descrizione"));
     rbBioFerti = new QRadioButton(QStringLiteral("BIO"), this);
     rbConvFerti = new QRadioButton(QStringLiteral("CONVENZIONALI"), this);

@@ -47,6 +47,7 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     cbAvversita = new QComboBox(this);
     cbAvversitaColl = new QComboBox(this);
     eDesc = new QLineEdit(this);
+    eDesc->setObjectName(QStringLiteral("eDesc"));
     eDesc->setPlaceholderText(QStringLiteral("Cerca per Descrizione"));
     rbBio = new QRadioButton(QStringLiteral("BIO"), this);
     rbNONBio = new QRadioButton(QStringLiteral("CONVENZIONALI"), this);

@@ -2,6 +2,7 @@
 // photo and events (its building and its closing live beside it).
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriInternal.h"
+#include "toolkit/editors/FigureLimits.h"
 
 namespace orv::registries {
 
@@ -323,9 +324,14 @@ void TfrmOperatori::rateEntered(QLineEdit* e) {
 void TfrmOperatori::rateLeft(QLineEdit* e) {
     if (e == ePrezzoOra)
         return;
+    // A text that is no figure is no rate: it is refused at "Conferma",
+    // naming the field, and no recorded hour is rewritten with it.
+    const TakenFigure typed = figureOf(e);
+    if (!typed.ok())
+        return;
     const RateKind k = e == eCostoOra ? RateKind::Costo : RateKind::Retribuzione;
     const Decimal old = k == RateKind::Costo ? m_oldCostoOra : m_oldRetriOra;
-    const Decimal now = stof(e->text());
+    const Decimal now = typed.value;
     RateRewrite::offer(m_logic.isNew() ? 0 : m_logic.id().toLongLong(),
                        frmStatoINIZIALE == QLatin1String("INSERIMENTO"), k, old, now, [this](int n, int count) {
                            lbInfo->setText(QStringLiteral("%1 di %2").arg(n).arg(count));

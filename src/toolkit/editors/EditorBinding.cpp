@@ -3,6 +3,7 @@
 #include "base/Decimal.h"
 #include "data/NamedQuery.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/GridValues.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <algorithm>
 #include <optional>
 
 namespace orv {
@@ -40,9 +42,17 @@ private:
     QString m_keys;
 };
 
-// The label of a field in messages: its required label, else its name in
-// words ("DATA_IMPIANTO" -> "Data impianto").
+// The caption a window's binding found for a control when it was laid out.
+constexpr const char* kFieldCaption = "orvFieldCaption";
+
+// The label of a field in messages: the caption beside it on screen, else
+// its required label, else its name in words ("DATA_IMPIANTO" -> "Data
+// impianto").
 QString labelOf(const FieldBinding& r) {
+    if (const QString found = r.widget->property(kFieldCaption).toString(); !found.isEmpty())
+        return found;
+    if (const QString seen = captionBeside(r.widget); !seen.isEmpty())
+        return seen;
     if (!r.required.isEmpty())
         return r.required;
     QString t = r.field.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -449,6 +459,29 @@ const FieldBinding* EditorBinding::row(const QString& field) const {
 }
 
 void EditorBinding::toWidgets() const {
+    // The window is laid out by now: each field's refusals take the caption
+    // beside it. A caption two fields share ("Importo" of the stamp duty and
+    // of the insurance), or one without a letter ("1"), takes the title of
+    // its group too: "Importo (BOLLO)".
+    QStringList captions;
+    for (const FieldBinding& r : m_rows)
+        captions << captionBeside(r.widget);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        QString c = captions[i];
+        if (c.isEmpty())
+            continue;
+        const bool letter = std::any_of(c.cbegin(), c.cend(), [](QChar ch) { return ch.isLetter(); });
+        const QString group = groupTitle(m_rows[i].widget);
+        if ((captions.count(c) > 1 || !letter) && !group.isEmpty() && group != c)
+            c += QStringLiteral(" (") + group + QLatin1Char(')');
+        m_rows[i].widget->setProperty(kFieldCaption, c);
+    }
+    for (const FieldBinding& r : m_rows) {
+        if (r.type == FieldType::Decimal || r.type == FieldType::Integer)
+            holdFigureRow(r);
+        else if (const QString seen = r.widget->property(kFieldCaption).toString(); !seen.isEmpty() && isTextHeld(r.widget))
+            setTextCaption(r.widget, seen);
+    }
     if (!m_store.get)
         return;
     for (const FieldBinding& r : m_rows)

@@ -90,9 +90,11 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     }
     rbTutte->setChecked(true);
     seOreMin = new QSpinBox(filt);
+    seOreMin->setObjectName(QStringLiteral("seOreMin"));
     seOreMin->setRange(0, 3);
     seOreMin->setValue(1);
     seOreMax = new QSpinBox(filt);
+    seOreMax->setObjectName(QStringLiteral("seOreMax"));
     seOreMax->setRange(2, 12);
     seOreMax->setValue(10);
     chkApzAtr = new QCheckBox(QStringLiteral("APZ e ATR "), filt);

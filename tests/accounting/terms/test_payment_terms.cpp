@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <memory>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -235,6 +236,23 @@ TEST_F(TermsTest, RefusalsStoreNothing) {
     C blank;
     blank.reset();
     EXPECT_EQ(blank.missingItems(), QStringLiteral("- Descrizione\n- Rate\n"));
+
+    // A share typed by hand that is no figure is refused naming its field,
+    // never stored as a 0 % share.
+    const struct {
+        int slot;
+        const char* typed;
+        const char* field;
+    } notFigures[] = {{C::Acconto, "abc", "«Acconto»"}, {C::Gg60, "5O", "«60 gg»"}, {C::Gg120, "12 q", "«120 gg»"}};
+    for (const auto& n : notFigures) {
+        SCOPED_TRACE(n.typed);
+        C manual;
+        manual.setManual(true);
+        manual.typeSlot(C::Gg30, QStringLiteral("100"));
+        manual.typeSlot(n.slot, QString::fromLatin1(n.typed));
+        EXPECT_TRUE(insertPaymentTerm(manual).isNull());
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(n.field))) << prompter->lastMessage().toStdString();
+    }
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI")).toInt(), before);
 }
 
@@ -395,6 +413,30 @@ ORV_ACTION_EDITOR_CONTRACT(paymentTerms) {
     };
     c.failTable = QStringLiteral("PAGAMENTI");
     return c;
+}
+
+// In manual mode a share's field takes only a figure: a pasted text that is
+// no figure is refused at "INSERISCI" naming the field, and nothing is
+// stored; the shares typed as figures are stored as typed.
+TEST_F(TermsTest, ManualSharesAreFigures) {
+    std::unique_ptr<QDialog> d(termsDialog(nullptr));
+    PagamentiTab* t = termsTab(d.get());
+    t->cbImpostaPercManualmente->click();
+    ASSERT_TRUE(t->eSlot[C::Acconto]->isEnabled());
+    t->eSlot[C::Acconto]->setText(QStringLiteral("abc"));
+    t->eSlot[C::Gg30]->setText(QStringLiteral("100"));
+    EXPECT_FALSE(t->inserisci());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Acconto»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(t->eSlot[C::Acconto]->text(), QStringLiteral("abc"));
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = 100 "
+                                                               "AND PERC_ACCONTO IS NOT NULL")).toInt(),
+              0);
+    t->eSlot[C::Acconto]->setText(QStringLiteral("33,5"));
+    t->eSlot[C::Gg30]->setText(QStringLiteral("66,5"));
+    EXPECT_TRUE(t->inserisci()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = 100 "
+                                                               "AND PERC_ACCONTO = 33.5 AND PERC_30GG = 66.5")).toInt(),
+              1);
 }
 
 } } // namespace ORV_FILE_NS
