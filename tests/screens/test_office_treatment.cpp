@@ -61,13 +61,11 @@ QStringList cutCaptions(QWidget* window, const QStringList& names) {
 }
 
 // The named captions and every other of the window: its shown labels of
-// plain text on one line. The grouping's text is left out: it takes the room
-// the header's row leaves and shows whole in its hint.
+// plain text on one line.
 QStringList captionsOf(QWidget* window, const QStringList& named) {
     QStringList out = named;
     for (QLabel* l : window->findChildren<QLabel*>())
-        if (!l->objectName().isEmpty() && l->objectName() != QLatin1String("lbRaggruppa") && l->isVisibleTo(window) &&
-            !l->wordWrap() && !l->text().trimmed().isEmpty() &&
+        if (!l->objectName().isEmpty() && l->isVisibleTo(window) && !l->wordWrap() && !l->text().trimmed().isEmpty() &&
             l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
             out << l->objectName();
     out.removeDuplicates();
@@ -111,7 +109,7 @@ QStringList moved(const QMap<QString, QRect>& before, const QMap<QString, QRect>
 const QStringList kNamedCaptions{S("lbMQ"),       S("lbHA"),       S("lbML"),      S("lbFito"),    S("lbFerti"),
                                  S("lbPercProd"), S("lbMaxHA"),    S("lbMinHA"),   S("lbMinQtaProd"), S("lbUM"),
                                  S("lbQtaHA"),    S("lbQtaTOT"),   S("lbCostoUM"), S("lbCostoTot"), S("lbQtaMag"),
-                                 S("lbDelta"),    S("lbInsMod"),   S("lbModello"), S("lbColtura")};
+                                 S("lbDelta"),    S("lbInsMod"),   S("lbModello"), S("lbColtura"),  S("lbRaggruppa")};
 // The fields of the product panel and the lists of the header.
 const QStringList kSteady{S("eMaxQtaProdHA"), S("eMinQtaProdHA"), S("eUM"),      S("lbMaxHA"),  S("lbMinHA"),
                           S("lbUM"),          S("lbQtaMag"),      S("eQtaMag"),  S("lbDelta"),  S("eDeltaMag"),
@@ -166,14 +164,17 @@ protected:
 } // namespace
 
 // Every caption shows its whole text at its font (those of the land's
-// surfaces, of the product panel and of the header among them), in both
-// editors before a product is chosen and with one, and on a treatment whose
-// model may no longer change.
+// surfaces, of the product panel and of the header among them, the
+// grouping of a typical model and crop too), in both editors before a
+// product is chosen and with one, and on a treatment whose model may no
+// longer change.
 TEST_F(OfficeTreatment, CaptionsShowTheirWholeText) {
+    Clock::set(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     for (const char* who : {"EFFETTUATO", "PROGRAMMATO"}) {
         SCOPED_TRACE(who);
         auto* f = editor(who);
         choose(f->findChild<QComboBox*>(S("cbModello")), 1);
+        EXPECT_EQ(f->findChild<QLabel*>(S("lbRaggruppa"))->text(), S("15/12/2026 - DIFESA VIGNETI - VITE"));
         showPanel(f);
         EXPECT_EQ(cutCaptions(f, captionsOf(f, kNamedCaptions)).join(S("; ")).toStdString(), "");
         shoot(S("treatment-editor-new-%1").arg(S(who).toLower()));

@@ -169,12 +169,15 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         for (int c = 0; c < 3; ++c)
             u->dbgGiaInseriti->setColumnWidth(c, 28);
     }
-    // The grouping's text takes the room the header row leaves (whole in its
-    // hint): a long grouping, with the locked model's and crop's captions of
-    // a treatment opened to modify, never widens the editor past 1366.
+    // The model's, crop's and grouping's captions stand over their lists, so
+    // that the lists keep their places when the model becomes fixed without
+    // taking room from the grouping. The grouping's text takes the room the
+    // row leaves (whole in its hint): a long one never widens the editor
+    // past 1366.
     u->lbRaggruppa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("layout2")))
-        row->setStretchFactor(u->lbRaggruppa, 1);
+    u->layout2->setColumnStretch(3, 1);
+    for (QLabel* l : {u->lbModello, u->lbColtura, u->lbRaggruppaT})
+        u->layout2->setAlignment(l, Qt::AlignLeft | Qt::AlignBottom);
     // The land lists' names, the calibrations and who executes need less
     // room than their columns would take: the rest goes to the products'
     // grid, whose figures and names show at 1366.
