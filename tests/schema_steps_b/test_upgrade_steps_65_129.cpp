@@ -97,7 +97,8 @@ protected:
         up.findVersion();
         exec(QStringLiteral("DELETE FROM VERSIONE_DB WHERE VERSIONE >= :V"), {{QStringLiteral("V"), n}});
         exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, 'test', 'test', '')"), {{QStringLiteral("V"), n}});
-        schema::SchemaUpgrade(db, kAccount).run({step(n)});
+        // The scratch database stands in for the reference database too.
+        schema::SchemaUpgrade(db, kAccount, db).run({step(n)});
     }
     int version() { return scalar(QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(); }
     QString noteOf(int v) {
@@ -113,7 +114,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 82u);
+    ASSERT_EQ(steps.size(), 85u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -784,7 +785,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2),"
                        " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
                        " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2), APPEZZA_NOMI VARCHAR(2400),"
-                       " NOTE VARCHAR(640))"),
+                       " NOTE VARCHAR(640), TITOLO VARCHAR(128))"),
         QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1, AVVERSITA VARCHAR(32))")
@@ -801,7 +802,8 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER, NOTE VARCHAR(255),"
                        " TRATTAMENTO_PROGRAMMATO INTEGER, CONSTRAINT FK_EVENTO_TP FOREIGN KEY"
                        " (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"),
-        QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY, LUOGHI_IDS VARCHAR(240),"
+                       " PODERI_IDS VARCHAR(240), NOME_PODERI VARCHAR(256), APPEZZAMENTI_IDS VARCHAR(480))"),
         QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE OPERATORI (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE GENERATOR GEN_UNIQUE_ID"),
@@ -815,7 +817,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     schema::SchemaUpgrade up(db, kAccount);
     up.findVersion();
     exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (65, 'test', 'test', '')"));
-    schema::SchemaUpgrade(db, kAccount).run(ourSteps());
+    schema::SchemaUpgrade(db, kAccount, db).run(ourSteps());
 
     EXPECT_EQ(version(), schema::kTargetVersion);
     QSqlQuery q = db::exec(db, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE > 65 "
@@ -827,7 +829,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 82);
+    EXPECT_EQ(rows, 85);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
