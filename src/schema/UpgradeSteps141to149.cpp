@@ -85,10 +85,16 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
             "ALTER COLUMN NOME_PODERI TYPE VARCHAR(1024)"))}});
     // ---- Treatment prints ----
     // A dosage sheet's title is "TRATTAMENTO PR.  " (17) and the plan's name
-    // (128): the scratch row holds the two whole.
+    // (128): the scratch row holds the two whole. Its lists of the plan's
+    // companies and places, any number of names, become long texts (the
+    // table holds only the last print's rows, so nothing is lost).
     steps.push_back(UpgradeStep{
-        149, QStringLiteral("FITO_APPO: TITOLO a 145 caratteri (titolo e nome del piano)"),
-        {StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO ALTER COLUMN TITOLO TYPE VARCHAR(145)"))}});
+        149, QStringLiteral("FITO_APPO: TITOLO a 145 caratteri, AZIENDA_NOMI e PODERI_NOMI testi lunghi"),
+        {StepAction::statement(QStringLiteral("DELETE FROM FITO_APPO")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO ALTER COLUMN TITOLO TYPE VARCHAR(145)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO DROP AZIENDA_NOMI, DROP PODERI_NOMI")),
+         StepAction::statement(QStringLiteral(
+             "ALTER TABLE FITO_APPO ADD AZIENDA_NOMI BLOB SUB_TYPE TEXT, ADD PODERI_NOMI BLOB SUB_TYPE TEXT"))}});
 }
 
 } // namespace orv::schema
