@@ -83,8 +83,8 @@ fi
 # 5. No writer cuts a text it stores with left(n)/truncate(n): a text too long
 #    for its column is refused naming the field (overlongForColumn). Checked
 #    where a cut value is handed to a column (a bind map's entry, insert,
-#    setValue, setField), directly or as the answer of a function that
-#    returns a cut text. The columns below may keep a cut text, each for its
+#    setValue, setField), directly, as a part cut to make room for what is
+#    added after it, or as the answer of a function that returns a cut text. The columns below may keep a cut text, each for its
 #    reason (file:COLUMN, the column the line names first).
 cut_allowed=(
   # Not a text a user typed or will read back whole.
@@ -110,6 +110,8 @@ cut_allowed=(
   "src/monitoring/reports/SegnalazioniLogic.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_ATR"   # the same rows (equipmentNamesOf), never written back
+  "src/harvest/window/HarvestPrints.cpp:NOME_APZ"    # rows of a print (printNameList), never stored
+  "src/harvest/window/HarvestPrints.cpp:NOME_POD"
   "src/contractors/perunit/PerUnitWorks.cpp:NOME_LUOGHI"
   # Names the program composes from other records (a short name, a list of places).
   "src/accounting/einvoice/EInvoiceImport.cpp:NOME_BREVE"   # a supplier's short name: the first letters of its name
@@ -119,6 +121,11 @@ cut_allowed=(
   "src/land/cropplan/PianoColturale.cpp:NOME"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME_BREVE"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME"
+  # Sheet and parcel lists merged from the crop plan's rows, ended with "..." (fitText).
+  "src/land/cropplan/PianoColturale.cpp:FOGLI"
+  "src/land/cropplan/PianoColturale.cpp:MAPPALI"
+  "src/land/cropplan/PianoColturaleTerreni.cpp:FOGLI"
+  "src/land/cropplan/PianoColturaleTerreni.cpp:MAPPALI"
   "src/workforce/records/WorkRows.h:NOME_LUOGHI"
   "src/monitoring/traps/TrapsLogic.cpp:NOME"
   "src/monitoring/traps/TrapsLogic.cpp:MAL"
@@ -138,8 +145,12 @@ fi
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;
+  # A part cut to make room for what follows it (note.left(n - mark.size()) + mark).
+  my $part = qr/\.(?:left|truncate)\((?:[^()]|\([^()]*\))*\)\s*\+/;
   my $hit = /\{\s*$col\s*,\s*[^,{}]*$cut\)*\s*\}/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$cut\)*\s*;/ ||
-            /\[\s*$col\s*\]\s*=[^;]*$cut\)*\s*;/;
+            /\[\s*$col\s*\]\s*=[^;]*$cut\)*\s*;/ ||
+            /\{\s*$col\s*,\s*[^{}]*$part/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$part/ ||
+            /\[\s*$col\s*\]\s*=[^;]*$part/;
   if ($hit) { /\("([A-Z_0-9]+)"\)/; print "$ARGV:$1:$.\n"; }
 } continue { close ARGV if eof; ' 2>/dev/null || true)
 # A function that returns a cut text (return x.left(n);) and a writer that
@@ -148,7 +159,7 @@ cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
 # file or in a file that has no function of that name itself.
 cut_fns=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   $fn = $1 if !/^[\s}#\/]/ && /^[\w:<>,&*\s]*?\b(\w+)\s*\(/;
-  print "$ARGV:$fn\n" if defined $fn && /\breturn\b[^;]*\.(?:left|truncate)\(\d+\)\)*\s*;/;
+  print "$ARGV:$fn\n" if defined $fn && /\breturn\b[^;]*\.(?:left|truncate)\((?:[^()]|\([^()]*\))*\)(?!\s*\.\w)[^;]*;/;
 } continue { undef $fn if eof; close ARGV if eof; ' 2>/dev/null | sort -u || true)
 if [ -n "$cut_fns" ]; then
   cuts="$cuts $(printf '%s\n' "$guarded" | CUT_FNS="$cut_fns" xargs -d '\n' perl -e '
