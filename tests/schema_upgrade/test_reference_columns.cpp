@@ -12,6 +12,7 @@
 #include "products/editors/FitoColturaLogic.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,24 @@ TEST(ReferenceColumns, APestOfSixtyFourCharactersReachesTheNationalListAfterTheU
                       .toString(),
                   pest);
     }
+}
+
+// A step that names a database the run is not connected to is recorded as
+// an error of the step, naming that database; the main database's part runs.
+TEST(ReferenceColumns, AStepWithoutItsOtherDatabaseIsRecordedAsAnError) {
+    TestInstallation inst;
+    inst.connectAccount();
+    const auto& all = schema::upgradeSteps();
+    std::vector<schema::UpgradeStep> first(all.begin(), all.begin() + 143);
+    schema::SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run(first);
+    schema::SchemaUpgrade(MDBData().main(), 100).run({all.at(143)});
+    const QList<QVariantMap> row = MDBData().readRows(
+        DbRole::Main, QStringLiteral("SELECT NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE = 144"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_TRUE(row.first().value(QStringLiteral("NOTE")).toString().startsWith(QStringLiteral("ERR: ")));
+    EXPECT_TRUE(row.first().value(QStringLiteral("ERRORE")).toString().contains(QStringLiteral("di riferimento")))
+        << row.first().value(QStringLiteral("ERRORE")).toString().toStdString();
+    EXPECT_EQ(columnTextLength({DbRole::Main, QStringLiteral("TRATTAMENTI"), QStringLiteral("AVVERSITA")}), 64);
 }
 
 } } // namespace
