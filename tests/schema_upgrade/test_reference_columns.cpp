@@ -15,6 +15,9 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace { namespace ORV_FILE_NS {
 
