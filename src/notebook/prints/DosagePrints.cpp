@@ -100,15 +100,17 @@ bool show(reports::Report& rep, QWidget* owner) { return rep.print(owner); }
 
 // ---- Reading ----------------------------------------------------------------------
 
+// The plan's lists of ids and names come whole (long texts), however many
+// rows and places the plan has.
 DosagePlan readDosagePlan(qint64 id) {
     const QList<QVariantMap> r = readRows(
         QStringLiteral(
             "SELECT MIN(T.DATA) AS DATA, MIN(T.NOME) AS NOME, MIN(T.TIPO_SUPERFICIE) AS TIPO_SUPERFICIE, "
             "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, "
-            "CAST(LIST(DISTINCT T.LUOGHI_IDS, ',') AS VARCHAR(360)) AS LUOGHI_IDS, "
-            "CAST(LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOMI_AZIENDE, "
-            "CAST(LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOME_LUOGHI, "
-            "CAST(LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS VARCHAR(4000)) AS NOME_APZ "
+            "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
+            "LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
+            "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
+            "LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS NOME_APZ "
             "FROM TRATTAMENTI_PROG T LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT "
             "WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP"),
         planBinds(id));

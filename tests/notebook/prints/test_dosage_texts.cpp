@@ -1,7 +1,7 @@
 // The texts a dosage sheet composes go whole into its scratch rows: the
-// title with a plan name that fills its column, the lists of many places
-// with long names; a text that still does not fit its column stops the
-// sheet naming the plan and the field, with nothing written.
+// title with a plan name that fills its column, the list of twenty places
+// with long names; a text that still does not fit its column is refused
+// naming the plan and the field.
 #include "NotebookFixture.h"
 
 #include "notebook/prints/DosagePrints.h"
@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(DosageTextsTest, ComposedTextsFitTheSheetOrStopItNamingTheField) {
+TEST_F(DosageTextsTest, APlanNameFillingItsColumnAndManyPlacesGoWholeIntoTheSheet) {
     const int nameLength = columnTextLength({DbRole::Main, QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("NOME")});
     const int placeLength = columnTextLength({DbRole::Main, QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("NOME_LUOGHI")});
     ASSERT_GT(nameLength, 0);
@@ -54,7 +54,7 @@ TEST_F(DosageTextsTest, ComposedTextsFitTheSheetOrStopItNamingTheField) {
         const char* name;
         int places;  // plan rows, each on its own list of places of full length
     };
-    const Case cases[] = {{"a plan name filling its column", 1}, {"eight lists of places of full length", 8}};
+    const Case cases[] = {{"a plan name filling its column", 1}, {"twenty lists of places of full length", 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM TARATURA_ATR"));
