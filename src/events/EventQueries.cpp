@@ -190,7 +190,10 @@ qint64 saveEditorEvent(const EditorEvent& e, qint64 id) {
     // A text longer than its column is refused naming the field, never cut.
     const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
     const ColumnRef tagColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")};
-    if (const QString no = firstOverlong({{QStringLiteral("Note"), note, noteColumn}, {QStringLiteral("TAG"), tag, tagColumn}});
+    const ColumnRef plotsColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("APPEZZAMENTI_IDS")};
+    if (const QString no = firstOverlong({{QStringLiteral("Note"), note, noteColumn},
+                                          {QStringLiteral("TAG"), tag, tagColumn},
+                                          {QStringLiteral("Appezzamenti"), e.report ? e.plotIds : QString(), plotsColumn}});
         !no.isEmpty())
         throw DbError(no + QStringLiteral(" Nulla è stato registrato."));
     QVariantMap v{{QStringLiteral("QUANDO"), e.when},

@@ -170,6 +170,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
         appendSteps0to64(s);
         appendSteps65to129(s);
         appendSteps141to149(s);
+        appendSteps150on(s);
         return s;
     }();
     return steps;

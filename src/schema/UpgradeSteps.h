@@ -82,7 +82,8 @@ const std::vector<UpgradeStep>& upgradeSteps();
 void appendSteps0to64(std::vector<UpgradeStep>& steps);
 void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
+void appendSteps150on(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 150;
+constexpr int kTargetVersion = 151;
 
 } // namespace orv::schema
