@@ -121,11 +121,6 @@ cut_allowed=(
   "src/land/cropplan/PianoColturale.cpp:NOME"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME_BREVE"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME"
-  # Sheet and parcel lists merged from the crop plan's rows, ended with "..." (fitText).
-  "src/land/cropplan/PianoColturale.cpp:FOGLI"
-  "src/land/cropplan/PianoColturale.cpp:MAPPALI"
-  "src/land/cropplan/PianoColturaleTerreni.cpp:FOGLI"
-  "src/land/cropplan/PianoColturaleTerreni.cpp:MAPPALI"
   "src/workforce/records/WorkRows.h:NOME_LUOGHI"
   "src/monitoring/traps/TrapsLogic.cpp:NOME"
   "src/monitoring/traps/TrapsLogic.cpp:MAL"
