@@ -137,6 +137,15 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
+# A composed text is kept whole or refused naming the field (overlongText,
+# firstOverlong); the toolkit's fitComposed, which shortens its typed part,
+# is not for a text an area stores.
+hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE '\bfitComposed\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi testi composti vengono accorciati invece di essere tenuti interi o rifiutati (overlongText):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;
