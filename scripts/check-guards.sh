@@ -83,7 +83,8 @@ fi
 # 5. No writer cuts a text it stores with left(n)/truncate(n): a text too long
 #    for its column is refused naming the field (overlongForColumn). Checked
 #    where a cut value is handed to a column (a bind map's entry, insert,
-#    setValue, setField). The columns below may keep a cut text, each for its
+#    setValue, setField), directly, as a part cut to make room for what is
+#    added after it, or as the answer of a function that returns a cut text. The columns below may keep a cut text, each for its
 #    reason (file:COLUMN, the column the line names first).
 cut_allowed=(
   # Not a text a user typed or will read back whole.
@@ -108,6 +109,9 @@ cut_allowed=(
   "src/registries/statistics/EquipmentStatsInternal.h:OPERATORI"
   "src/monitoring/reports/SegnalazioniLogic.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
+  "src/workforce/hours/HoursRegister.cpp:NOME_ATR"   # the same rows (equipmentNamesOf), never written back
+  "src/harvest/window/HarvestPrints.cpp:NOME_APZ"    # rows of a print (printNameList), never stored
+  "src/harvest/window/HarvestPrints.cpp:NOME_POD"
   "src/contractors/perunit/PerUnitWorks.cpp:NOME_LUOGHI"
   # Names the program composes from other records (a short name, a list of places).
   "src/accounting/einvoice/EInvoiceImport.cpp:NOME_BREVE"   # a supplier's short name: the first letters of its name
@@ -133,13 +137,55 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
+# A composed text is kept whole or refused naming the field (overlongText,
+# firstOverlong); the toolkit's fitComposed, which shortens its typed part,
+# is not for a text an area stores.
+hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE '\bfitComposed\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi testi composti vengono accorciati invece di essere tenuti interi o rifiutati (overlongText):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;
+  # A part cut to make room for what follows it (note.left(n - mark.size()) + mark).
+  my $part = qr/\.(?:left|truncate)\((?:[^()]|\([^()]*\))*\)\s*\+/;
   my $hit = /\{\s*$col\s*,\s*[^,{}]*$cut\)*\s*\}/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$cut\)*\s*;/ ||
-            /\[\s*$col\s*\]\s*=[^;]*$cut\)*\s*;/;
+            /\[\s*$col\s*\]\s*=[^;]*$cut\)*\s*;/ ||
+            /\{\s*$col\s*,\s*[^{}]*$part/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$part/ ||
+            /\[\s*$col\s*\]\s*=[^;]*$part/;
   if ($hit) { /\("([A-Z_0-9]+)"\)/; print "$ARGV:$1:$.\n"; }
 } continue { close ARGV if eof; ' 2>/dev/null || true)
+# A function that returns a cut text (return x.left(n);) and a writer that
+# hands its answer to a column are the same cut: the functions are found
+# first (file:name), then every column bound to a call of one, in its own
+# file or in a file that has no function of that name itself.
+cut_fns=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
+  $fn = $1 if !/^[\s}#\/]/ && /^[\w:<>,&*\s]*?\b(\w+)\s*\(/;
+  print "$ARGV:$fn\n" if defined $fn && /\breturn\b[^;]*\.(?:left|truncate)\((?:[^()]|\([^()]*\))*\)(?!\s*\.\w)[^;]*;/;
+} continue { undef $fn if eof; close ARGV if eof; ' 2>/dev/null | sort -u || true)
+if [ -n "$cut_fns" ]; then
+  cuts="$cuts $(printf '%s\n' "$guarded" | CUT_FNS="$cut_fns" xargs -d '\n' perl -e '
+    my %cutIn;
+    for (split /\n/, $ENV{CUT_FNS}) { my ($f, $n) = /^(.*):(\w+)$/ or next; $cutIn{$n}{$f} = 1; }
+    my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("([A-Z_0-9]+)"\)/;
+    for my $file (@ARGV) {
+      open(my $h, "<", $file) or next;
+      my @lines = <$h>;
+      close $h;
+      my %defined;
+      for (@lines) { $defined{$1} = 1 if !/^[\s}#\/]/ && /^[\w:<>,&*\s]*?\b(\w+)\s*\(/; }
+      my @names = grep { $cutIn{$_}{$file} || !$defined{$_} } keys %cutIn;
+      next unless @names;
+      my $call = "\\b(?:" . join("|", @names) . ")\\(";
+      for my $i (0 .. $#lines) {
+        local $_ = $lines[$i];
+        if (/\{\s*$col\s*,\s*[^{}]*$call/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$call/ ||
+            /\[\s*$col\s*\]\s*=[^;]*$call/) { print "$file:$1:" . ($i + 1) . "\n"; }
+      }
+    }' 2>/dev/null || true)"
+fi
 bad=""
 for c in $cuts; do
   key=${c%:*}

@@ -190,7 +190,10 @@ qint64 saveEditorEvent(const EditorEvent& e, qint64 id) {
     // A text longer than its column is refused naming the field, never cut.
     const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
     const ColumnRef tagColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")};
-    if (const QString no = firstOverlong({{QStringLiteral("Note"), note, noteColumn}, {QStringLiteral("TAG"), tag, tagColumn}});
+    const ColumnRef plotsColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("APPEZZAMENTI_IDS")};
+    if (const QString no = firstOverlong({{QStringLiteral("Note"), note, noteColumn},
+                                          {QStringLiteral("TAG"), tag, tagColumn},
+                                          {QStringLiteral("Appezzamenti"), e.report ? e.plotIds : QString(), plotsColumn}});
         !no.isEmpty())
         throw DbError(no + QStringLiteral(" Nulla è stato registrato."));
     QVariantMap v{{QStringLiteral("QUANDO"), e.when},
@@ -407,7 +410,13 @@ QString clockEventNote(const QVariant& note, bool cancelled) {
                 again = true;
             }
     }
-    return (L(cancelled ? text::kClockCancelled : text::kClockReenabled) + t).left(255);
+    return L(cancelled ? text::kClockCancelled : text::kClockReenabled) + t;
+}
+
+QString clockNoteOverlong(qint64 eventId, const QString& composed) {
+    const QString no =
+        overlongForColumn(QStringLiteral("Note"), composed, ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+    return no.isEmpty() ? no : QStringLiteral("Evento %1: %2 Nulla è stato registrato.").arg(eventId).arg(no);
 }
 
 namespace {
@@ -431,20 +440,32 @@ QVariant openClockNote(qint64 eventId) {
 
 } // namespace
 
+namespace {
+
+// The event's note with the mark of the change; a note its column cannot
+// hold with the mark is refused before anything is written.
+QString markedClockNote(qint64 eventId, bool cancelled) {
+    const QString note = clockEventNote(openClockNote(eventId), cancelled);
+    if (const QString no = clockNoteOverlong(eventId, note); !no.isEmpty())
+        throw DbError(no);
+    return note;
+}
+
+} // namespace
+
 void cancelClockEvent(qint64 eventId, const QDateTime& now) {
     runInUnit([&] {
-        const QVariant note = openClockNote(eventId);
+        const QString note = markedClockNote(eventId, true);
         update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO, NOTE = :NOTE"),
-               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), clockEventNote(note, true)}},
+               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), note}},
                byId(eventId).isNull(QStringLiteral("DATA_LAVORAZIONE")), true);
     });
 }
 
 void reenableClockEvent(qint64 eventId) {
     runInUnit([&] {
-        const QVariant note = openClockNote(eventId);
-        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"),
-               {{QStringLiteral("NOTE"), clockEventNote(note, false)}},
+        const QString note = markedClockNote(eventId, false);
+        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"), {{QStringLiteral("NOTE"), note}},
                byId(eventId).isNull(QStringLiteral("DATA_LAVORAZIONE")), true);
     });
 }

@@ -231,8 +231,12 @@ int clearClockImported(const QList<qint64>& eventIds);
 // changed; else DbError.
 void cancelClockEvent(qint64 eventId, const QDateTime& now);
 void reenableClockEvent(qint64 eventId);
-// The note after such a change: the marks of earlier changes leave the front.
+// The note after such a change: the marks of earlier changes leave the
+// front. A note that its column cannot then hold is never cut: the change is
+// refused (DbError naming the event and the field), nothing written.
 QString clockEventNote(const QVariant& note, bool cancelled);
+// The refusal of such a note, naming the event and the field; empty when it fits.
+QString clockNoteOverlong(qint64 eventId, const QString& composed);
 // ---------------------------------------------------------------------------
 // Clock events (900 entries, 901 exits) not yet taken into operator hours or
 // contractor work, as the imports pair them.

@@ -7,6 +7,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 
@@ -189,7 +190,13 @@ qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, 
         QString note = q.value(0).toString();
         note.remove(mark.mid(1));
         note = note.trimmed();
-        b.insert(QStringLiteral("NOTE"), (note.isEmpty() ? mark.mid(1) : note.left(255 - mark.size()) + mark));
+        const QString marked = note.isEmpty() ? mark.mid(1) : note + mark;
+        // The worker's note is kept whole with the mark, or the change is refused.
+        if (const QString no = overlongForColumn(QStringLiteral("Note"), marked,
+                                                 ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+            !no.isEmpty())
+            throw DbError(QStringLiteral("Scarico %1: %2 Nulla è stato registrato.").arg(id).arg(no));
+        b.insert(QStringLiteral("NOTE"), marked);
         b.insert(QStringLiteral("ID"), id);
         db.write(DbRole::Main,
                  QStringLiteral("UPDATE EVENTO SET UTENTE = :UTENTE, MITTENTE = :UTENTE, IP = :IP, TRATTAMENTO_PROGRAMMATO = :TP, "

@@ -47,7 +47,9 @@ QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 pro
 // An unload entered or corrected in the office for the planned treatment
 // (on behalf of an app user, sent from ip): a new 701 row at now (id 0 or
 // less) or the quantity, user and product of the account's unload id. Its
-// note ends with " - INS_MOD UFF" once. Answers the row's id; throws DbError.
+// note ends with " - INS_MOD UFF" once; a note that its column cannot hold
+// with the mark refuses the change (DbError naming the unload and the field),
+// nothing written. Answers the row's id; throws DbError.
 inline constexpr const char* kOfficeUnloadMark = " - INS_MOD UFF";
 qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, qint64 product, qint64 user,
                         const QString& ip, const Decimal& quantity, const QDateTime& now);

@@ -8,8 +8,8 @@
 
 namespace orv::schema {
 
-SchemaUpgrade::SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb)
-    : m_db(std::move(mainDb)), m_ref(std::move(referenceDb)), m_account(account) {}
+SchemaUpgrade::SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb, QSqlDatabase storageDb)
+    : m_db(std::move(mainDb)), m_ref(std::move(referenceDb)), m_storage(std::move(storageDb)), m_account(account) {}
 
 QString SchemaUpgrade::stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
@@ -45,26 +45,54 @@ int SchemaUpgrade::findVersion() {
     return currentVersion;
 }
 
+void SchemaUpgrade::runOn(const QSqlDatabase& db) {
+    if (scriptFlag) {
+        db::inTransaction(db, [&] { sqlscript::run(db, statement); });
+        return;
+    }
+    QVariantMap binds;
+    if (statement.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
+        binds[QStringLiteral("ACCOUNT")] = m_account;
+    if (binds.isEmpty())
+        db::inTransaction(db, [&] { db::execRaw(db, statement); });
+    else
+        db::inTransaction(db, [&] { db::exec(db, statement, binds); });
+}
+
+namespace {
+
+QString dbName(StepDb d) {
+    switch (d) {
+    case StepDb::Main: return QStringLiteral("principale");
+    case StepDb::Reference: return QStringLiteral("di riferimento");
+    case StepDb::Storage: return QStringLiteral("archivio");
+    }
+    return {};
+}
+
+} // namespace
+
 bool SchemaUpgrade::updateVersion() {
     errorText.clear();
     bool ok = true;
     if (!statement.isEmpty()) {
-        try {
-            if (scriptFlag) {
-                db::inTransaction(m_db, [&] { sqlscript::run(m_db, statement); });
-            } else {
-                QVariantMap binds;
-                if (statement.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
-                    binds[QStringLiteral("ACCOUNT")] = m_account;
-                if (binds.isEmpty())
-                    db::inTransaction(m_db, [&] { db::execRaw(m_db, statement); });
-                else
-                    exec(statement, binds);
+        for (StepDb target : statementDbs) {
+            const QSqlDatabase db = target == StepDb::Main        ? m_db
+                                    : target == StepDb::Reference ? m_ref
+                                                                  : m_storage;
+            try {
+                if (!db.isValid() || !db.isOpen())
+                    throw DbError(QStringLiteral("database %1 non collegato").arg(dbName(target)));
+                runOn(db);
+            } catch (const DbError& e) {
+                if (ok)
+                    note = QStringLiteral("ERR: ") + note;
+                const QString where = target == StepDb::Main ? QString() : QStringLiteral("[%1] ").arg(dbName(target));
+                if (!errorText.isEmpty())
+                    errorText += QLatin1Char(' ');
+                errorText = (errorText + where + e.text()).left(200);
+                ok = false;
             }
-        } catch (const DbError& e) {
-            note = QStringLiteral("ERR: ") + note;
-            errorText = e.text().left(200);
-            ok = false;
         }
     }
     if (recordFlag)
@@ -95,11 +123,13 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
             continue;
         }
         statement = a.sql;
+        statementDbs = a.dbs;
         scriptFlag = a.kind == StepAction::Kind::Script;
         recordFlag = i == lastRecorded;
         updateVersion();
         scriptFlag = false;
         recordFlag = true;
+        statementDbs = {StepDb::Main};
     }
     if (lastRecorded < 0) {
         // The step ends with a data migration: its row is written once the
@@ -140,6 +170,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
         appendSteps0to64(s);
         appendSteps65to129(s);
         appendSteps141to149(s);
+        appendSteps150on(s);
         return s;
     }();
     return steps;
@@ -148,7 +179,8 @@ const std::vector<UpgradeStep>& upgradeSteps() {
 void UpdateDatabaseSchema(int account) {
     DBData& d = DBData::instance();
     QSqlDatabase ref = d.isConnected(DbRole::Reference) ? d.reference() : QSqlDatabase();
-    SchemaUpgrade up(d.main(), account, ref);
+    QSqlDatabase storage = d.isConnected(DbRole::Storage) ? d.storage() : QSqlDatabase();
+    SchemaUpgrade up(d.main(), account, ref, storage);
     up.run();
 }
 

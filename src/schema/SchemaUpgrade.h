@@ -9,7 +9,7 @@ namespace orv::schema {
 // the last step, running the missing steps in order.
 class SchemaUpgrade : public UpgradeRun {
 public:
-    SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb = {});
+    SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb = {}, QSqlDatabase storageDb = {});
 
     // The whole run. Throws DbError when a direct migration or the recording
     // of a step fails; the steps recorded so far stay.
@@ -24,6 +24,7 @@ public:
     int account() const override { return m_account; }
     QSqlDatabase mainDb() const override { return m_db; }
     QSqlDatabase referenceDb() const override { return m_ref; }
+    QSqlDatabase storageDb() const override { return m_storage; }
     void exec(const QString& sql, const QVariantMap& binds = {}) override;
     void report(const QString& text) override;
 
@@ -33,6 +34,7 @@ public:
     // State of the run.
     int currentVersion = 0;
     QString statement;
+    std::vector<StepDb> statementDbs{StepDb::Main};
     QString note;
     QString errorText;
     bool scriptFlag = false;
@@ -43,8 +45,10 @@ public:
 private:
     void runStep(const UpgradeStep& step);
     void record();
+    void runOn(const QSqlDatabase& db);
     QSqlDatabase m_db;
     QSqlDatabase m_ref;
+    QSqlDatabase m_storage;
     int m_account;
 };
 

@@ -18,13 +18,26 @@ class UpgradeRun;
 //  - Direct: a data migration in code, outside the runner's error trap; when
 //    it throws, the run stops there and the step is not recorded, so it is
 //    tried again at the next start.
+//
+// A Statement names the databases it reaches: the account's main database
+// unless told otherwise. A table that also lives in the reference or the
+// storage database (the national product list, the stored files) is changed
+// in each of them by the same step, so that what the program writes to both
+// fits both. A database the run has no connection to is an error of the step.
+enum class StepDb { Main, Reference, Storage };
+
 struct StepAction {
     enum class Kind { Statement, Script, Direct };
     Kind kind = Kind::Statement;
     QString sql;
     std::function<void(UpgradeRun&)> direct;
+    std::vector<StepDb> dbs{StepDb::Main};
 
     static StepAction statement(const QString& sql) { return {Kind::Statement, sql, {}}; }
+    // The same statement on each database named (main included only when named).
+    static StepAction statementOn(std::vector<StepDb> dbs, const QString& sql) {
+        return {Kind::Statement, sql, {}, std::move(dbs)};
+    }
     static StepAction script(const QString& sql) { return {Kind::Script, sql, {}}; }
     static StepAction directly(std::function<void(UpgradeRun&)> fn) { return {Kind::Direct, {}, std::move(fn)}; }
 };
@@ -48,6 +61,8 @@ public:
     virtual QSqlDatabase mainDb() const = 0;
     // The reference database, when it is connected (an invalid QSqlDatabase otherwise).
     virtual QSqlDatabase referenceDb() const = 0;
+    // The account's storage database, when it is connected.
+    virtual QSqlDatabase storageDb() const { return {}; }
     // Runs a statement with bound values on the main database; throws DbError.
     virtual void exec(const QString& sql, const QVariantMap& binds = {}) = 0;
     // What the step found and left as it was, written in its row of
@@ -67,7 +82,8 @@ const std::vector<UpgradeStep>& upgradeSteps();
 void appendSteps0to64(std::vector<UpgradeStep>& steps);
 void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
+void appendSteps150on(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 147;
+constexpr int kTargetVersion = 151;
 
 } // namespace orv::schema

@@ -28,13 +28,17 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     // ---- Products ----
     // A pest's name holds 64 characters in its own table: the product's and
     // the authorisation's pest, and the treatment rows that copy it, take as
-    // many, so that every pest the editor stores can be chosen and used.
+    // many, so that every pest the editor stores can be chosen and used. The
+    // national list (reference database) gets the same room: an account with
+    // the network right writes its authorisations there too.
     steps.push_back(UpgradeStep{
         143, QStringLiteral("FITO_COLTURA, FITOFARMACI, TRATTAMENTI(_PROG): AVVERSITA a 64 caratteri"),
-        {StepAction::statement(QStringLiteral("ALTER TABLE FITOFARMACI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+        {StepAction::statementOn({StepDb::Main, StepDb::Reference},
+                                 QStringLiteral("ALTER TABLE FITOFARMACI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
          StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
          StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
-         StepAction::statement(QStringLiteral("ALTER TABLE FITO_COLTURA ALTER COLUMN AVVERSITA TYPE VARCHAR(64)"))}});
+         StepAction::statementOn({StepDb::Main, StepDb::Reference},
+                                 QStringLiteral("ALTER TABLE FITO_COLTURA ALTER COLUMN AVVERSITA TYPE VARCHAR(64)"))}});
     // The field sign lists every product and active ingredient of a plan,
     // one per planned row: the scratch row keeps them as long texts (the
     // table holds only the last print's row, so nothing is lost).
@@ -57,6 +61,40 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     steps.push_back(UpgradeStep{
         146, QStringLiteral("EVENTO: NOTE a 320 caratteri (peso originale e annullamento)"),
         {StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(320)"))}});
+    // ---- Products (reference database) ----
+    // Installations past the step above widened the pest in the account's
+    // own tables only: the national list's product and authorisation get
+    // the same room now (a column already as wide stays as it is).
+    steps.push_back(UpgradeStep{
+        147, QStringLiteral("Riferimento: FITO_COLTURA, FITOFARMACI AVVERSITA a 64 caratteri"),
+        {StepAction::statementOn({StepDb::Reference},
+                                 QStringLiteral("ALTER TABLE FITOFARMACI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+         StepAction::statementOn({StepDb::Reference},
+                                 QStringLiteral("ALTER TABLE FITO_COLTURA ALTER COLUMN AVVERSITA TYPE VARCHAR(64)"))}});
+    // ---- Planned works ----
+    // A planned work keeps the lists of its plots, farms and places and the
+    // names of its farms: room for 500 plots of ten-digit ids with their
+    // commas (5,500), 250 farms and places (2,750) and the names of seven
+    // farms of 128 characters with their commas (1,024). The row's room in
+    // the engine (64 KB, four bytes a character) allows no more.
+    steps.push_back(UpgradeStep{
+        148, QStringLiteral("LAVORAZIONI_PROG: liste di appezzamenti, poderi e luoghi intere"),
+        {StepAction::statement(QStringLiteral(
+            "ALTER TABLE LAVORAZIONI_PROG ALTER COLUMN APPEZZAMENTI_IDS TYPE VARCHAR(5500), "
+            "ALTER COLUMN PODERI_IDS TYPE VARCHAR(2750), ALTER COLUMN LUOGHI_IDS TYPE VARCHAR(2750), "
+            "ALTER COLUMN NOME_PODERI TYPE VARCHAR(1024)"))}});
+    // ---- Treatment prints ----
+    // A dosage sheet's title is "TRATTAMENTO PR.  " (17) and the plan's name
+    // (128): the scratch row holds the two whole. Its lists of the plan's
+    // companies and places, any number of names, become long texts (the
+    // table holds only the last print's rows, so nothing is lost).
+    steps.push_back(UpgradeStep{
+        149, QStringLiteral("FITO_APPO: TITOLO a 145 caratteri, AZIENDA_NOMI e PODERI_NOMI testi lunghi"),
+        {StepAction::statement(QStringLiteral("DELETE FROM FITO_APPO")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO ALTER COLUMN TITOLO TYPE VARCHAR(145)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO DROP AZIENDA_NOMI, DROP PODERI_NOMI")),
+         StepAction::statement(QStringLiteral(
+             "ALTER TABLE FITO_APPO ADD AZIENDA_NOMI BLOB SUB_TYPE TEXT, ADD PODERI_NOMI BLOB SUB_TYPE TEXT"))}});
 }
 
 } // namespace orv::schema

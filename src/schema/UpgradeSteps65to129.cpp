@@ -39,13 +39,18 @@ A transportWorkType(int id, const QString& code, const QString& name) {
                     .arg(code, name));
 }
 
-const QString kGetIntegerList = QStringLiteral(
+} // namespace
+
+// The procedure that expands a comma list of ids, for lists of up to
+// `length` characters.
+QString getIntegerListProcedure(int length) {
+    return QStringLiteral(
     "SET TERM ^ ;\n"
-    "CREATE OR ALTER PROCEDURE GETINTEGERLIST (AINTEGERLIST VARCHAR(3200))\n"
+    "CREATE OR ALTER PROCEDURE GETINTEGERLIST (AINTEGERLIST VARCHAR(%1))\n"
     "RETURNS (ID INTEGER)\n"
     "AS\n"
-    "DECLARE VARIABLE LISTA VARCHAR(3201);\n"
-    "DECLARE VARIABLE ELEMENTO VARCHAR(3201);\n"
+    "DECLARE VARIABLE LISTA VARCHAR(%2);\n"
+    "DECLARE VARIABLE ELEMENTO VARCHAR(%2);\n"
     "DECLARE VARIABLE P INTEGER;\n"
     "BEGIN\n"
     "  LISTA = COALESCE(AINTEGERLIST, '') || ' ';\n"
@@ -70,9 +75,10 @@ const QString kGetIntegerList = QStringLiteral(
     "    SUSPEND;\n"
     "  END\n"
     "END^\n"
-    "SET TERM ; ^");
-
-} // namespace
+    "SET TERM ; ^")
+        .arg(length)
+        .arg(length + 1);
+}
 
 void appendSteps65to99(std::vector<UpgradeStep>& steps) {
     add(steps, 65, QStringLiteral("APPEZZAMENTO: DA_FILARE, A_FILARE, N_FILARI"),
@@ -177,7 +183,7 @@ void appendSteps65to99(std::vector<UpgradeStep>& steps) {
     add(steps, 73, QStringLiteral("LUOGO: LUOGO_DISAGIATO"),
         {addColumns(QStringLiteral("LUOGO"), {QStringLiteral("LUOGO_DISAGIATO VARCHAR(8)")})});
 
-    add(steps, 74, QStringLiteral("Procedura GETINTEGERLIST"), {A::script(kGetIntegerList)});
+    add(steps, 74, QStringLiteral("Procedura GETINTEGERLIST"), {A::script(getIntegerListProcedure(3200))});
 
     add(steps, 75, QStringLiteral("DOCUMENTI_GEST: TIPOLAVO, QTA_STR, PERIODO_RIF"),
         {addColumns(QStringLiteral("DOCUMENTI_GEST"),

@@ -16,6 +16,10 @@ using A = StepAction;
 
 inline A stmt(const QString& sql) { return A::statement(sql); }
 
+// The procedure GETINTEGERLIST (a comma list of ids as rows of ID), for
+// lists of up to `length` characters.
+QString getIntegerListProcedure(int length);
+
 // "ALTER TABLE t ADD c1 type1, ADD c2 type2": several columns in one statement.
 inline A addColumns(const QString& table, const QStringList& columns) {
     QString sql = QStringLiteral("ALTER TABLE %1").arg(table);

@@ -29,6 +29,7 @@ const std::vector<UpgradeStep>& ourSteps() {
         std::vector<UpgradeStep> s;
         schema::appendSteps65to129(s);
         schema::appendSteps141to149(s);
+        schema::appendSteps150on(s);
         return s;
     }();
     return steps;
@@ -97,7 +98,8 @@ protected:
         up.findVersion();
         exec(QStringLiteral("DELETE FROM VERSIONE_DB WHERE VERSIONE >= :V"), {{QStringLiteral("V"), n}});
         exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, 'test', 'test', '')"), {{QStringLiteral("V"), n}});
-        schema::SchemaUpgrade(db, kAccount).run({step(n)});
+        // The scratch database stands in for the reference database too.
+        schema::SchemaUpgrade(db, kAccount, db).run({step(n)});
     }
     int version() { return scalar(QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(); }
     QString noteOf(int v) {
@@ -113,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 82u);
+    ASSERT_EQ(steps.size(), 86u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -744,10 +746,12 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " TIPO_PRODOTTO VARCHAR(16), TIPO_COLTURA INTEGER, RICH_INS_QTA VARCHAR(8), COLORE VARCHAR(16),"
                        " ORE_HA TIME, REGISTRO_LAVO VARCHAR(8), PREZZO_HA DECIMAL(8,2), PREZZO_ORA DECIMAL(8,2),"
                        " ALIVA DECIMAL(8,2)");
+    const QString lists = QStringLiteral("LUOGHI_IDS VARCHAR(240), PODERI_IDS VARCHAR(240), APPEZZAMENTI_IDS VARCHAR(480)");
     const QString treatment =
         QStringLiteral("ACCOUNT INTEGER, DATA DATE, NOME VARCHAR(128), TIPO_TRATTAMENTO INTEGER, TIPO_COLTURA INTEGER,"
                        " TP_T_RAGGRUPPAMENTO VARCHAR(24), TIPO_SUPERFICIE VARCHAR(16), FITOFARMACO INTEGER,"
-                       " FERTILIZZANTE INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2)");
+                       " FERTILIZZANTE INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2), %1")
+            .arg(lists);
     const QStringList base = {
         QStringLiteral("CREATE TABLE ACCOUNT (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE AZIENDA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
@@ -770,8 +774,9 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " COSTO_PREV DECIMAL(8,2), ORE_PREV DECIMAL(8,2), GG_PREV INTEGER, VELOCITA_PREV DECIMAL(8,2),"
                        " RAGGRUPPAMENTO VARCHAR(36), ORE_LAVORO_GG DECIMAL(8,2), PREZZO_HA DECIMAL(8,2),"
                        " PREZZO_ORA DECIMAL(8,2), PREZZO_HA_GG DECIMAL(8,2), PREZZO_ORA_GG DECIMAL(8,2),"
-                       " PREZZO_TOTALE_GG DECIMAL(8,2))"),
-        QStringLiteral("CREATE TABLE ORE_OPERATORI (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(640))"),
+                       " PREZZO_TOTALE_GG DECIMAL(8,2), %1)")
+            .arg(lists),
+        QStringLiteral("CREATE TABLE ORE_OPERATORI (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(640), %1)").arg(lists),
         QStringLiteral("CREATE TABLE ATTREZZATURE (ID INTEGER NOT NULL PRIMARY KEY, DATA_VENDITA DATE)"),
         QStringLiteral("CREATE TABLE CHART_APPO (ID INTEGER)"),
         QStringLiteral("CREATE TABLE ARTICOLI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
@@ -784,9 +789,9 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2),"
                        " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
                        " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2), APPEZZA_NOMI VARCHAR(2400),"
-                       " NOTE VARCHAR(640))"),
+                       " NOTE VARCHAR(640), TITOLO VARCHAR(128), AZIENDA_NOMI VARCHAR(640), PODERI_NOMI VARCHAR(640))"),
         QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"),
-        QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"),
+        QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128), %1)").arg(lists),
         QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1, AVVERSITA VARCHAR(32))")
             .arg(treatment),
         QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, %1, FITO_FERTI VARCHAR(16),"
@@ -801,7 +806,8 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER, NOTE VARCHAR(255),"
                        " TRATTAMENTO_PROGRAMMATO INTEGER, CONSTRAINT FK_EVENTO_TP FOREIGN KEY"
                        " (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"),
-        QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY, LUOGHI_IDS VARCHAR(240),"
+                       " PODERI_IDS VARCHAR(240), NOME_PODERI VARCHAR(256), APPEZZAMENTI_IDS VARCHAR(480))"),
         QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE OPERATORI (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE GENERATOR GEN_UNIQUE_ID"),
@@ -815,7 +821,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     schema::SchemaUpgrade up(db, kAccount);
     up.findVersion();
     exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (65, 'test', 'test', '')"));
-    schema::SchemaUpgrade(db, kAccount).run(ourSteps());
+    schema::SchemaUpgrade(db, kAccount, db).run(ourSteps());
 
     EXPECT_EQ(version(), schema::kTargetVersion);
     QSqlQuery q = db::exec(db, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE > 65 "
@@ -827,7 +833,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 82);
+    EXPECT_EQ(rows, 86);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

@@ -93,9 +93,10 @@ struct Terreni {
         return t;
     }
 
-    // The distinct names of the known ids, ascending, joined by sep; a null
-    // text when none is known.
-    static QString nomi(const QHash<qint64, QString>& of, const QList<qint64>& ids, const QString& sep, int max) {
+    // The distinct names of the known ids, ascending, joined by sep, whole
+    // (a document line that takes them keeps what its column holds and says
+    // so); a null text when none is known.
+    static QString nomi(const QHash<qint64, QString>& of, const QList<qint64>& ids, const QString& sep) {
         QStringList n;
         for (qint64 id : ids)
             if (auto it = of.constFind(id); it != of.constEnd())
@@ -104,7 +105,7 @@ struct Terreni {
             return {};
         std::sort(n.begin(), n.end());
         n.erase(std::unique(n.begin(), n.end()), n.end());
-        return n.join(sep).left(max);
+        return n.join(sep);
     }
     int apzDeiLuoghi(const QList<qint64>& luoghi) const {
         int n = 0;
@@ -244,7 +245,7 @@ void completaTerreni(ConteggioRiga& r, const Gruppo& g, Vista v, const Terreni& 
         r.idsLuoghi = luoghi.isEmpty() ? QString() : land::joinIds(luoghi);
         r.nomeLuogo = QStringLiteral("LUOGHI %1 di %2").arg(lavorati).arg(tutti);
         r.nomeLuoghi = lavorati == tutti ? QStringLiteral("TUTTI I LUOGHI")
-                                         : Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral("\r"), 3200);
+                                         : Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral("\r"));
     } else if (articoli) {
         luoghi << *r.idLuogo;
         r.idsLuoghi = QString::number(*r.idLuogo);
@@ -263,15 +264,15 @@ void completaTerreni(ConteggioRiga& r, const Gruppo& g, Vista v, const Terreni& 
                 noti << id;
         if (noti.size() == 1)
             r.idLuogo = noti.first();
-        r.nomeLuogo = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 256);
-        r.nomeLuoghi = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 3200);
+        r.nomeLuogo = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "));
+        r.nomeLuoghi = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "));
     }
     if (fonte == Fonte::Trattamenti)
         return;
     const QList<qint64> apz = ordinati(g.somme.plots);
     const int lavorati = int(apz.size());
     const int tutti = t.apzDeiLuoghi(luoghi);
-    const QString nomi = Terreni::nomi(t.nomeApz, apz, QStringLiteral("\r"), 3200);
+    const QString nomi = Terreni::nomi(t.nomeApz, apz, QStringLiteral("\r"));
     if (articoli) {
         // Without named plots, all plots of the places.
         r.nApz = QStringLiteral("%1 di %2").arg(lavorati > 0 ? lavorati : tutti).arg(tutti);

@@ -365,7 +365,13 @@ QString periodoAdattato(const QString& annoMese) {
     if (t.size() <= kPeriodoRif)
         return t;
     const QStringList mesi = t.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    return (mesi.first().trimmed() + QStringLiteral(" -> ") + mesi.last().trimmed()).left(kPeriodoRif);
+    return mesi.first().trimmed() + QStringLiteral(" -> ") + mesi.last().trimmed();
+}
+
+QString periodoRifiutato(const LineaDocumento& l) {
+    const QString no = overlongText(QStringLiteral("Periodo di Rifer."), l.periodoRif, kPeriodoRif);
+    return no.isEmpty() ? no
+                        : QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.").arg(l.descrizione, no);
 }
 
 LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened) {
@@ -603,6 +609,11 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
             linee << lineaDa(*righe[i], r, &shortened);
         }
     }
+    // A line's period is kept whole: one its column cannot hold refuses the
+    // document, naming the line and the field, and nothing is written.
+    for (const LineaDocumento& l : linee)
+        if (const QString no = periodoRifiutato(l); !no.isEmpty())
+            throw Rifiuto{no};
     // Each line's columns and tax from its money; the document's VAT by rate
     // and its total from the amounts, as the document form and the e-invoice
     // take them. An exempt line has no rate.
@@ -662,7 +673,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
     for (qsizetype k = 0; k < linee.size(); ++k) {
         const LineaDocumento& l = linee[k];
         QVariantList v{l.um,
-                       optText(shortened.fit(l.periodoRif, kPeriodoRif, l.descrizione + QStringLiteral(" (Periodo)"))),
+                       optText(l.periodoRif),
                        optId(l.tipoLavo),
                        optId(l.articolo),
                        l.descrizione,

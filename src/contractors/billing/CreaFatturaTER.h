@@ -98,9 +98,12 @@ RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc);
 // form writes it ("4", "2,50"; hours stay "h:mm"). A composed text longer
 // than its column is kept shortened and noted in `shortened` when given.
 LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened = nullptr);
-// A period that fits the document's PERIODO_RIF column: kept whole when it
-// fits, otherwise its first and last month.
+// A line's period: the months whole when they fit the document's PERIODO_RIF
+// column, otherwise its first and last month.
 QString periodoAdattato(const QString& annoMese);
+// The refusal of a line whose period its column cannot hold, naming the line
+// and the field; empty when it fits.
+QString periodoRifiutato(const LineaDocumento& l);
 
 class CreaFatturaTER {
 public:

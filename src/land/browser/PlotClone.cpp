@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -99,8 +100,20 @@ QString cloneQuestion(const QString& nome, const QString& aziendaNome) {
            QStringLiteral("NOTA: L'Appezzamento di partenza verrà Dismesso");
 }
 
+QString cloneName(const QString& sourceName) { return sourceName + QStringLiteral(" (Nuovo)"); }
+
 qint64 clonaAppezzamento(qint64 source, const QDate& activation) {
     DBData& d = DBData::instance();
+    // The copy's name is the source's with its mark, whole, or nothing is written.
+    const QVariantMap src = plotRow(source);
+    if (src.isEmpty())
+        throw DbError(QStringLiteral("Appezzamento non trovato."));
+    const QString sourceName = src.value(QStringLiteral("NOME")).toString();
+    const QString name = cloneName(sourceName);
+    if (const QString no = overlongForColumn(QStringLiteral("Descrizione"), name,
+                                             ColumnRef{DbRole::Main, QStringLiteral("APPEZZAMENTO"), QStringLiteral("NOME")});
+        !no.isEmpty())
+        throw DbError(QStringLiteral("Appezzamento \"%1\": %2 Nulla è stato registrato.").arg(sourceName, no));
     const qint64 id = db::nextId(d.main(), QStringLiteral("GEN_APPEZZAMENTO_ID"));
     const QString code = GetCodice(QStringLiteral("APPEZZAMENTO"), QStringLiteral("AU"), QStringLiteral("CODICE"));
     QStringList cols;
@@ -111,11 +124,12 @@ qint64 clonaAppezzamento(qint64 source, const QDate& activation) {
         const int n = d.writeCount(
             DbRole::Main,
             QStringLiteral("INSERT INTO APPEZZAMENTO (ID, CODICE, SUB, NOME, DATA_VENDITA, PREZZO_VENDITA, "
-                           "DATA_ATTIVAZIONE, %1) SELECT :NEW_ID, :CODICE, :CODICE, NOME || ' (Nuovo)', NULL, NULL, "
+                           "DATA_ATTIVAZIONE, %1) SELECT :NEW_ID, :CODICE, :CODICE, :NOME, NULL, NULL, "
                            ":ATTIVAZIONE, %1 FROM APPEZZAMENTO WHERE ID = :SRC AND ACCOUNT = :ACCOUNT")
                 .arg(copied),
             {{QStringLiteral("NEW_ID"), id},
              {QStringLiteral("CODICE"), code},
+             {QStringLiteral("NOME"), name},
              {QStringLiteral("ATTIVAZIONE"), activation},
              {QStringLiteral("SRC"), source},
              {QStringLiteral("ACCOUNT"), accountUtente()}});

@@ -15,8 +15,12 @@ namespace orv::land {
 
 // ---- Clone ----
 QString cloneQuestion(const QString& nome, const QString& aziendaNome);
+// The copy's name: the source's followed by " (Nuovo)".
+QString cloneName(const QString& sourceName);
 // Writes the copy of source active from activation and ends the source on
-// the day before, in one transaction. Returns the copy's id. Throws DbError.
+// the day before, in one transaction. Returns the copy's id. Throws DbError,
+// also, before anything is written, when the copy's name does not fit its
+// column (naming the plot and the field).
 qint64 clonaAppezzamento(qint64 source, const QDate& activation);
 // The whole action: question, date, clone, messages. The copy's id, or 0.
 qint64 clonaAppezzamentoAction(qint64 plot);

@@ -12,6 +12,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -282,10 +283,14 @@ QString normalVarietyCode(const QString& code) {
     return t.mid(i);
 }
 
-QString fitText(const QString& text, int width) {
-    if (text.size() <= width)
-        return text;
-    return text.left(std::max(0, width - 3)) + QStringLiteral("...");
+QString plotListsRefusal(const QString& plot, const QString& fogli, const QString& mappali) {
+    const auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("APPEZZAMENTO"), QString::fromLatin1(c)};
+    };
+    const QString no = firstOverlong({{QStringLiteral("Fogli"), fogli, column("FOGLI")},
+                                      {QStringLiteral("Mappali"), mappali, column("MAPPALI")}});
+    return no.isEmpty() ? no
+                        : QStringLiteral("Appezzamento %1: %2 Nulla è stato registrato.").arg(plot, no);
 }
 
 bool isAutomaticCode(const QString& code) {
@@ -667,14 +672,17 @@ void riallineaAppezzamenti(const QDate& today) {
         qint64 id = 0;
         QString raggruppamento;
         QVariant catVitata, vendita;
+        QString name;
     };
     QList<Plot> plots;
     bool handMade = false;
     {
-        QSqlQuery q = readMain("SELECT ID, CODICE, RAGGRUPPAMENTO_PC, SUPERFICIE_CAT_VITATA, DATA_VENDITA "
+        QSqlQuery q = readMain("SELECT ID, CODICE, RAGGRUPPAMENTO_PC, SUPERFICIE_CAT_VITATA, DATA_VENDITA, NOME "
                                "FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
         while (q.next()) {
-            plots << Plot{q.value(0).toLongLong(), q.value(2).toString(), q.value(3), q.value(4)};
+            plots << Plot{q.value(0).toLongLong(), q.value(2).toString(), q.value(3), q.value(4),
+                          q.value(5).toString().trimmed() + QStringLiteral(" (") + q.value(1).toString().trimmed() +
+                              QLatin1Char(')')};
             if (!isAutomaticCode(q.value(1).toString()))
                 handMade = true;
         }
@@ -718,8 +726,14 @@ void riallineaAppezzamenti(const QDate& today) {
     QSet<qint64> withActiveRows;
     for (const Group& g : groups)
         if (g.active)
-            for (Plot* p : plotsOf(g.key))
+            for (Plot* p : plotsOf(g.key)) {
                 withActiveRows.insert(p->id);
+                // Sheets and parcels are kept whole: a plot that cannot hold
+                // its group's refuses the re-alignment before anything is written.
+                if (p->vendita.isNull() || !p->vendita.isValid())
+                    if (const QString no = plotListsRefusal(p->name, g.fogli, g.mappali); !no.isEmpty())
+                        throw DbError(no);
+            }
     for (const Group& g : groups) {
         for (Plot* p : plotsOf(g.key)) {
             if (!p->vendita.isNull() && p->vendita.isValid())
@@ -729,8 +743,8 @@ void riallineaAppezzamenti(const QDate& today) {
                 writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET FOGLI = :FOGLI, MAPPALI = :MAPPALI, "
                                          "SUPERFICIE_CAT = :S, SUPERFICIE_VITATA = :S, SUPERFICIE_CAT_VITATA = :S "
                                          "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                          {{QStringLiteral("FOGLI"), fitText(g.fogli, 64)},
-                           {QStringLiteral("MAPPALI"), fitText(g.mappali, 128)},
+                          {{QStringLiteral("FOGLI"), g.fogli},
+                           {QStringLiteral("MAPPALI"), g.mappali},
                            {QStringLiteral("S"), surface},
                            {QStringLiteral("ID"), p->id}});
                 p->catVitata = surface;

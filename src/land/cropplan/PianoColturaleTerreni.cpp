@@ -243,11 +243,17 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                                   {QStringLiteral("DV"), dv},
                                   {QStringLiteral("DF"), df},
                                   {QStringLiteral("DP"), dp},
-                                  {QStringLiteral("FOGLI"), fitText(g.value(8).toString(), 64)},
-                                  {QStringLiteral("MAPPALI"), fitText(g.value(9).toString(), 128)},
+                                  {QStringLiteral("FOGLI"), g.value(8).toString()},
+                                  {QStringLiteral("MAPPALI"), g.value(9).toString()},
                                   {QStringLiteral("CEPPI"), g.value(10)},
                                   {QStringLiteral("S"), Decimal::fromVariant(g.value(11)).toString(2)},
                                   {QStringLiteral("OGGI"), today}};
+                    // Sheets and parcels are kept whole: a group its plot
+                    // cannot hold refuses the whole creation (nothing stays).
+                    if (const QString no = plotListsRefusal(nome + QStringLiteral(" (") + key + QLatin1Char(')'),
+                                                            g.value(8).toString(), g.value(9).toString());
+                        !no.isEmpty())
+                        throw DbError(no);
                     addPlace(b, ref.of(m.code));
                     groups << Group{b, key};
                 }

@@ -107,32 +107,34 @@ bool DocumentiSelLogic::instalmentVisible() const {
     return isInstalmentType(value(QStringLiteral("ID_TIPO_ALERT")).toInt());
 }
 
-void DocumentiSelLogic::chooseSupplier(const QVariant& id, const QString& name) {
-    toEdit();
+bool DocumentiSelLogic::chooseSupplier(const QVariant& id, const QString& name) {
     QString desc = value(QStringLiteral("DESCRIZIONE"));
     const int cut = desc.indexOf(kSep);
     if (cut >= 0)
         desc = desc.left(cut);
     const bool chosen = !id.isNull() && id.isValid() && !id.toString().isEmpty();
     if (chosen) {
-        const int limit = descriptionLength();
-        bool cut = false;
-        desc = fitComposed(desc, kSep, name, limit, &cut);
-        if (cut)
-            Prompter::instance().message(shortenedText(limit), Prompter::Kind::Warning);
+        desc += kSep + name;
+        // The description with the supplier's name is kept whole: one its
+        // column cannot hold refuses the choice, and the row stays as it was.
+        if (const QString no = overlongText(QStringLiteral("Descrizione"), desc, descriptionLength()); !no.isEmpty()) {
+            Prompter::instance().message(supplierRefusal(value(QStringLiteral("TIPO_DOCUMENTO")), no),
+                                         Prompter::Kind::Warning);
+            return false;
+        }
     }
+    toEdit();
     m_row.setField(QStringLiteral("DESCRIZIONE"), desc);
     m_row.setField(QStringLiteral("FORNITORE"), chosen ? id : QVariant());
+    return true;
 }
 
 int DocumentiSelLogic::descriptionLength() {
     return columnTextLength(ColumnRef{DbRole::Main, kDocumenti, QStringLiteral("DESCRIZIONE")});
 }
 
-QString DocumentiSelLogic::shortenedText(int limit) {
-    return QStringLiteral("La «Descrizione» tiene al massimo %1 caratteri: il testo prima del fornitore è stato "
-                          "accorciato.")
-        .arg(limit);
+QString DocumentiSelLogic::supplierRefusal(const QString& type, const QString& overlong) {
+    return QStringLiteral("Documento %1: %2 Il fornitore non è stato scelto.").arg(type.trimmed(), overlong);
 }
 
 void DocumentiSelLogic::setDescription(const QString& text) {
@@ -421,7 +423,12 @@ void TfrmDocumentiSel::loadFromRow() {
         updateInstalment();
     });
     connect(cbFornitore, &QComboBox::activated, this, [this](int i) {
-        m_logic->chooseSupplier(i > 0 ? cbFornitore->itemData(i) : QVariant(), cbFornitore->itemText(i));
+        if (!m_logic->chooseSupplier(i > 0 ? cbFornitore->itemData(i) : QVariant(), cbFornitore->itemText(i))) {
+            // Refused: the list shows the supplier the row still has.
+            const QString kept = m_logic->value(QStringLiteral("FORNITORE"));
+            const int at = kept.isEmpty() ? -1 : cbFornitore->findData(kept.toLongLong());
+            cbFornitore->setCurrentIndex(at < 0 ? 0 : at);
+        }
         eDescrizione->setText(m_logic->value(QStringLiteral("DESCRIZIONE")));
     });
     connect(eDescrizione, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->setDescription(t); });

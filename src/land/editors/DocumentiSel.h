@@ -47,13 +47,15 @@ public:
     bool instalmentVisible() const;
 
     // The supplier chosen (a null id clears it): the description keeps its
-    // text before "  -  " and gets "  -  " and the supplier's name. What
-    // does not fit the description's column shortens the text before the
-    // name, and the user is told.
-    void chooseSupplier(const QVariant& id, const QString& name);
+    // text before "  -  " and gets "  -  " and the supplier's name. A
+    // description that would not fit its column refuses the choice, naming
+    // the document and the field (told, false), and the row stays as it was.
+    bool chooseSupplier(const QVariant& id, const QString& name);
     // The characters the description holds.
     static int descriptionLength();
-    static QString shortenedText(int limit);
+    // The refusal of a supplier for a document of the type, with the
+    // field's refusal.
+    static QString supplierRefusal(const QString& type, const QString& overlong);
     void setDescription(const QString& text);
     void setNote(const QString& text);
     // The amount as typed (Italian or machine form; empty for none).

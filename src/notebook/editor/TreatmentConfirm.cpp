@@ -60,9 +60,16 @@ const QString TreatmentEditorLogic::kCaptionNoteQdc = QStringLiteral("NOTE QDC")
 QString TreatmentEditorLogic::textRefusal() const {
     const QString table = S(programmato() ? rows::kPlanned : rows::kTreatments);
     auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, S(c)}; };
+    // The lists of operators and machines the header carries are kept whole
+    // too (a planned treatment's machines come from its calibrations).
     return firstOverlong({{kCaptionNome, nome, column(rows::col::NOME)},
                           {kCaptionNote, note, column(rows::col::NOTE)},
-                          {kCaptionNoteQdc, noteQdc, column(rows::col::NOTE2)}});
+                          {kCaptionNoteQdc, noteQdc, column(rows::col::NOTE2)},
+                          {QStringLiteral("Operatori"), idsOrNull(operatori.checkedIds()).toString(),
+                           column(rows::col::OPERATORI_IDS)},
+                          {QStringLiteral("Attrezzature"),
+                           programmato() ? QString() : idsOrNull(attrezzature.checkedIds()).toString(),
+                           column(rows::col::ATTREZZATURA_IDS)}});
 }
 
 void TreatmentEditorLogic::aggiornaTestata() {

@@ -163,7 +163,10 @@ QVariantMap authorisationOf(const QVariant& registration);
 // per 100 g.
 Decimal copperPer100(bool fertiliser, qint64 product);
 
-// One row of a treatment table, the columns named by the writer.
+// One row of a treatment table, the columns named by the writer. An id list
+// (a column ending in _IDS) longer than its column refuses the row, naming
+// the treatment and the list: DbError, nothing written.
+QString treatmentListRefusal(bool planned, const QList<QPair<QString, QVariant>>& columns);
 void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& columns);
 
 // The product lines of a treatment, grouped as the list shows them.

@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -515,7 +516,41 @@ Decimal copperPer100(bool fertiliser, qint64 product) {
     return ml.isZero() ? dec(q.value(1)) : ml;
 }
 
+namespace {
+
+// The caption of an id list of a treatment row, as the editor names it.
+QString listCaption(const QString& column) {
+    static const QHash<QString, QString> captions{{S(rows::col::LUOGHI_IDS), QStringLiteral("Luoghi")},
+                                                  {S(rows::col::PODERI_IDS), QStringLiteral("Poderi")},
+                                                  {S(rows::col::APPEZZAMENTI_IDS), QStringLiteral("Appezzamenti")},
+                                                  {S(rows::col::OPERATORI_IDS), QStringLiteral("Operatori")},
+                                                  {S(rows::col::ATTREZZATURA_IDS), QStringLiteral("Attrezzature")}};
+    return captions.value(column, db::columnWords(column));
+}
+
+} // namespace
+
+QString treatmentListRefusal(bool planned, const QList<QPair<QString, QVariant>>& columns) {
+    for (const auto& [column, value] : columns) {
+        if (!column.endsWith(QLatin1String("_IDS")))
+            continue;
+        const QString no = overlongForColumn(listCaption(column), value.toString(), ColumnRef{DbRole::Main, table(planned), column});
+        if (no.isEmpty())
+            continue;
+        QString record;
+        for (const auto& [c, v] : columns)
+            if (c == QLatin1String(rows::col::NOME) || c == QLatin1String(rows::col::NOME_LUOGHI))
+                record += (record.isEmpty() ? QString() : QStringLiteral(" - ")) + v.toString();
+        return QStringLiteral("Trattamento %1: %2 Nulla è stato registrato.").arg(record, no);
+    }
+    return {};
+}
+
 void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& columns) {
+    // An id list is kept whole: one its column cannot hold refuses the row
+    // before anything is written.
+    if (const QString no = treatmentListRefusal(planned, columns); !no.isEmpty())
+        throw DbError(no);
     QStringList names, values;
     QVariantMap binds;
     int n = 0;

@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -50,6 +51,16 @@ qint64 insertModel(const QString& name) {
 }
 
 void updateModel(qint64 id, const QVariantMap& values) {
+    // The model's lists of places, farms and plots are kept whole: one its
+    // column cannot hold refuses the change, naming the list.
+    static const QHash<QString, QString> lists{{QStringLiteral("LUOGHI_IDS"), QStringLiteral("Luoghi")},
+                                               {QStringLiteral("PODERI_IDS"), QStringLiteral("Poderi")},
+                                               {QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("Appezzamenti")}};
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        if (const QString no = overlongForColumn(it.value(), values.value(it.key()).toString(),
+                                                 ColumnRef{DbRole::Main, kTable, it.key()});
+            !no.isEmpty())
+            throw DbError(QStringLiteral("Modello %1: %2 Nulla è stato registrato.").arg(id).arg(no));
     Assignments set;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         set << qMakePair(it.key(), it.value());

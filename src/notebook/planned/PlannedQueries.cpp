@@ -87,6 +87,8 @@ bool PlannedFilter::anyChoice() const {
            crop > 0 || model > 0;
 }
 
+// The plan's lists of ids come whole (long texts), however many plots,
+// farms and rows the plan has.
 QList<QVariantMap> plans(const PlannedFilter& f) {
     QVariantMap binds;
     const QString where = conditions(f, binds, true);
@@ -97,10 +99,10 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
             "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO, "
             "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
             "SUM(T.COSTO_TOTALE) AS COSTO_TR, "
-            "CAST(LIST(DISTINCT T.LUOGHI_IDS, ',') AS VARCHAR(360)) AS LUOGHI_IDS, "
-            "CAST(LIST(DISTINCT T.PODERI_IDS, ',') AS VARCHAR(360)) AS PODERI_IDS, "
-            "CAST(LIST(DISTINCT T.OPERATORI_IDS, ',') AS VARCHAR(260)) AS OPERATORI_IDS, "
-            "CAST(LIST(DISTINCT T.AZIENDA_ID, ',') AS VARCHAR(260)) AS AZIENDE_IDS, "
+            "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
+            "LIST(DISTINCT T.PODERI_IDS, ',') AS PODERI_IDS, "
+            "LIST(DISTINCT T.OPERATORI_IDS, ',') AS OPERATORI_IDS, "
+            "LIST(DISTINCT T.AZIENDA_ID, ',') AS AZIENDE_IDS, "
             "CAST(LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOME_LUOGHI, "
             "CAST(LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS VARCHAR(4000)) AS NOME_APZ, "
             "CAST(LIST(DISTINCT T.AVVERSITA || ' ', ASCII_CHAR(13)) AS VARCHAR(2000)) AS AVVERSITA, "

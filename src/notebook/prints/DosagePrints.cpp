@@ -9,6 +9,8 @@
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
+#include "data/Db.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/net/WebStorage.h"
@@ -98,15 +100,17 @@ bool show(reports::Report& rep, QWidget* owner) { return rep.print(owner); }
 
 // ---- Reading ----------------------------------------------------------------------
 
+// The plan's lists of ids and names come whole (long texts), however many
+// rows and places the plan has.
 DosagePlan readDosagePlan(qint64 id) {
     const QList<QVariantMap> r = readRows(
         QStringLiteral(
             "SELECT MIN(T.DATA) AS DATA, MIN(T.NOME) AS NOME, MIN(T.TIPO_SUPERFICIE) AS TIPO_SUPERFICIE, "
             "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, "
-            "CAST(LIST(DISTINCT T.LUOGHI_IDS, ',') AS VARCHAR(360)) AS LUOGHI_IDS, "
-            "CAST(LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOMI_AZIENDE, "
-            "CAST(LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOME_LUOGHI, "
-            "CAST(LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS VARCHAR(4000)) AS NOME_APZ "
+            "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
+            "LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
+            "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
+            "LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS NOME_APZ "
             "FROM TRATTAMENTI_PROG T LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT "
             "WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP"),
         planBinds(id));
@@ -307,6 +311,20 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
 
 // ---- Writing and printing -------------------------------------------------------------
 
+QString dosageRowOverlong(const DosagePlan& plan, const QVariantMap& row) {
+    QList<TextForColumn> texts;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.value().typeId() == QMetaType::QString)
+            texts.append({db::columnWords(it.key()), it.value().toString(),
+                          ColumnRef{DbRole::Main, QStringLiteral("FITO_APPO"), it.key()}});
+    const QString no = firstOverlong(texts);
+    return no.isEmpty() ? no
+                        : QStringLiteral("Trattamento programmato \"%1\" (n. %2): %3 La stampa non è stata fatta.")
+                              .arg(plan.nome)
+                              .arg(plan.id)
+                              .arg(no);
+}
+
 bool buildDosageRows(DosageKind kind, qint64 idTrattamento) {
     const QList<DosageSprayer> sprayers = readDosageSprayers(idTrattamento);
     if (sprayers.isEmpty()) {
@@ -316,24 +334,33 @@ bool buildDosageRows(DosageKind kind, qint64 idTrattamento) {
     const DosagePlan plan = readDosagePlan(idTrattamento);
     const QList<DosageProduct> products = readDosageProducts(idTrattamento);
     const Decimal km = transferKm(plan.luoghiIds);
+    QList<QVariantMap> rows;
+    for (const DosageSprayer& s : sprayers) {
+        const Decimal C = s.capacita.sign() > 0 ? s.capacita : Decimal(1000);
+        const Decimal E = s.erogazione.isZero() ? Decimal(100) : s.erogazione;
+        const Decimal A = kind == DosageKind::HaAtr ? C * Decimal(10000) / E : s.superficiePrevista;
+        const Decimal filari =
+            land::getFilariLength(QString::number(plan.tipoColtura), QString(), QStringLiteral("3100"), nullptr, A);
+        for (const DosageProduct& p : products) {
+            QVariantMap v = dosageRow(kind, plan, s, p, filari, km);
+            v.insert(QStringLiteral("ACCOUNT"), accountUtente());
+            rows << v;
+        }
+    }
+    // Every text goes whole into its column, or the sheet is not made.
+    for (const QVariantMap& v : rows)
+        if (const QString no = dosageRowOverlong(plan, v); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Error);
+            return false;
+        }
     runInUnit([&] {
         deleteWhere(QStringLiteral("FITO_APPO"), Where::all());
-        for (const DosageSprayer& s : sprayers) {
-            const Decimal C = s.capacita.sign() > 0 ? s.capacita : Decimal(1000);
-            const Decimal E = s.erogazione.isZero() ? Decimal(100) : s.erogazione;
-            const Decimal A = kind == DosageKind::HaAtr ? C * Decimal(10000) / E : s.superficiePrevista;
-            const Decimal filari = land::getFilariLength(QString::number(plan.tipoColtura), QString(),
-                                                   QStringLiteral("3100"), nullptr, A);
-            for (const DosageProduct& p : products) {
-                QVariantMap v = dosageRow(kind, plan, s, p, filari, km);
-                v.insert(QStringLiteral("ACCOUNT"), accountUtente());
-                const QStringList cols = v.keys();
-                MDBData().write(DbRole::Main,
-                                QStringLiteral("INSERT INTO FITO_APPO (") + cols.join(QStringLiteral(", ")) +
-                                    QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) +
-                                    QStringLiteral(")"),
-                                v);
-            }
+        for (const QVariantMap& v : rows) {
+            const QStringList cols = v.keys();
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("INSERT INTO FITO_APPO (") + cols.join(QStringLiteral(", ")) +
+                                QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(")"),
+                            v);
         }
     });
     return true;

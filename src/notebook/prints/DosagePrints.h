@@ -65,9 +65,14 @@ struct FillingTable {
 };
 FillingTable fillingTable(const Decimal& capacita, const Decimal& erogazione, const Decimal& qHa);
 
+// The refusal of a FITO_APPO row with a text its column cannot hold, naming
+// the plan and the field; empty when every text fits.
+QString dosageRowOverlong(const DosagePlan& plan, const QVariantMap& row);
+
 // Rebuilds the account's FITO_APPO rows for the plan in one transaction
 // (one row per sprayer and product). False with the message told when the
-// plan has no calibration.
+// plan has no calibration, or when a text does not fit its column (nothing
+// written then).
 bool buildDosageRows(DosageKind kind, qint64 idTrattamento);
 
 // The two sheets of the sprayers. tipoStampa "HA_ATR", any other text is

@@ -65,8 +65,9 @@ void registerRegisterQueries(DBData& data) {
     // row's id as the key of the list): the header of a group comes from its
     // first row and the lists of distinct values from sub-selects, which the
     // engine runs only for the rows it hands out after the sort, so a screen
-    // costs its own rows and not the whole period. The lists are cut as the
-    // grid's text boxes take them; NOME_ATR is made from the group's
+    // costs its own rows and not the whole period. The lists of names are cut
+    // as the grid's text boxes take them, the lists of ids come whole (the
+    // filters and the editor read them); NOME_ATR is made from the group's
     // ATTREZZATURA_IDS by machineNames().
     NamedQueryDef summary = withAggregates(
         mainQuery(QString::fromLatin1(kSummaryQuery),
@@ -92,11 +93,11 @@ void registerRegisterQueries(DBData& data) {
                       "(SELECT H.ACQUA_HA_EROGATA FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
                       "AS ACQUA_HA_EROGATA, "
                       "G.SUPERFICIE, G.LUNGHEZZA_FILARI, G.COSTO_TOTALE, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.OPERATORI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "(SELECT LIST(DISTINCT B.OPERATORI_IDS, ',') %1) "
                       "AS OPERATORI_IDS, "
                       "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_OPERATORE, '\n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
                       "AS NOME_OPERATORE, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.LUOGHI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "(SELECT LIST(DISTINCT B.LUOGHI_IDS, ',') %1) "
                       "AS LUOGHI_IDS, "
                       "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_LUOGHI, '\n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
                       "AS NOME_LUOGHI, "
@@ -106,7 +107,7 @@ void registerRegisterQueries(DBData& data) {
                       "AS AVVERSITA, "
                       "(SELECT CAST(SUBSTRING(LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') FROM 1 FOR 480) "
                       "AS VARCHAR(480)) %1) AS PRODOTTI, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.ATTREZZATURA_IDS, ',') FROM 1 FOR 2000) AS VARCHAR(2000)) %1) "
+                      "(SELECT LIST(DISTINCT B.ATTREZZATURA_IDS, ',') %1) "
                       "AS ATTREZZATURA_IDS, "
                       "G.RIGA "
                       "FROM (%2) G "

@@ -92,6 +92,19 @@ Decimal plannedRowLength(const QList<qint64>& farms, const Decimal& surface) {
     return len;
 }
 
+QString plannedListsOverlong(const QString& code, const QString& places, const QString& farms, const QString& farmNames,
+                             const QString& plots) {
+    const auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("LAVORAZIONI_PROG"), QString::fromLatin1(c)};
+    };
+    const QString where = QString::fromUtf8(kPlannedFarmsCaption);
+    const QString no = firstOverlong({{where + QStringLiteral(" (appezzamenti)"), plots, column("APPEZZAMENTI_IDS")},
+                                      {where + QStringLiteral(" (poderi)"), farms, column("PODERI_IDS")},
+                                      {where + QStringLiteral(" (nomi dei poderi)"), farmNames, column("NOME_PODERI")},
+                                      {where + QStringLiteral(" (luoghi)"), places, column("LUOGHI_IDS")}});
+    return no.isEmpty() ? no : QStringLiteral("Lavorazione programmata %1: %2").arg(code, no);
+}
+
 QString newPlannedCode() {
     return GetCodice(QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("L00"), QStringLiteral("RAGGRUPPAMENTO"));
 }
@@ -141,6 +154,12 @@ void savePlannedWork(const PlannedWorkEntry& e) {
 
     const int days = int(e.from.daysTo(e.to)) + 1;
     const int n = int(e.farms.size());
+    // The lists the work is stored with are kept whole: one its column cannot
+    // hold refuses the save, naming the work and the list; nothing is written.
+    if (const QString no = plannedListsOverlong(e.code, places.join(QLatin1Char(',')), plannedIdText(e.farms),
+                                                plannedFarmNames(e.farmNames, e.listedFarms), plots.join(QLatin1Char(',')));
+        !no.isEmpty())
+        throw std::invalid_argument((no + QStringLiteral(" Nulla è stato registrato.")).toStdString());
     QVariantMap row{
         {QStringLiteral("ACCOUNT"), acc},
         {QStringLiteral("RAGGRUPPAMENTO"), e.code},

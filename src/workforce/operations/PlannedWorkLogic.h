@@ -55,6 +55,14 @@ QString plannedFarmNames(const QStringList& names, int listed);
 Decimal plannedSurface(qint64 crop, const QList<qint64>& farms);
 Decimal plannedRowLength(const QList<qint64>& farms, const Decimal& surface);
 
+// The caption of the farm list, which names the lists made from it.
+inline const char* kPlannedFarmsCaption = "DOVE VOGLIO EFFETTUARE IL LAVORO";
+// The refusal of the first list of a work (plots, farms, farm names, places,
+// as stored) that its column cannot hold, naming the work and the list; empty
+// when all fit.
+QString plannedListsOverlong(const QString& code, const QString& places, const QString& farms, const QString& farmNames,
+                             const QString& plots);
+
 // A new grouping code "L00<n>".
 QString newPlannedCode();
 

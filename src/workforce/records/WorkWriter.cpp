@@ -3,6 +3,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 namespace orv::workforce {
 
@@ -24,24 +25,52 @@ qint64 insertColumns(const QString& table, const QVariantMap& columns) {
     return back.value(0).toLongLong();
 }
 
+const QString kHours = QStringLiteral("ORE_OPERATORI");
+const QString kWorks = QStringLiteral("LAVORAZIONI");
+
+// The caption of an id list of a work row.
+QString listCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("LUOGHI_IDS"), QStringLiteral("Luoghi")},
+        {QStringLiteral("PODERI_IDS"), QStringLiteral("Poderi")},
+        {QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("Appezzamenti")},
+        {QStringLiteral("ATR_IDS"), QStringLiteral("Attrezzature")},
+        {QStringLiteral("VARIETA_IDS"), QStringLiteral("Varietà")},
+        {QStringLiteral("OPERATORE_IDS"), QStringLiteral("Operatori")},
+        {QStringLiteral("PRODOTTI_IDS"), QStringLiteral("Prodotti")}};
+    return captions.value(column, db::columnWords(column));
+}
+
+// The row's columns when its contract takes it and every id list fits its
+// column; else WorkRowRefused naming the table and the field. An id list is
+// kept whole, never cut.
+QVariantMap checked(const QString& table, const QString& contractError, QVariantMap columns) {
+    if (!contractError.isEmpty())
+        throw WorkRowRefused(contractError);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String("_IDS")))
+            continue;
+        const QString no = overlongForColumn(listCaption(it.key()), it.value().toString(), ColumnRef{DbRole::Main, table, it.key()});
+        if (!no.isEmpty())
+            throw WorkRowRefused(QStringLiteral("%1: %2 Nessun dato salvato.")
+                                     .arg(table == kHours ? QStringLiteral("Ore Operatori") : QStringLiteral("Lavorazioni"), no));
+    }
+    return columns;
+}
+
+QVariantMap hoursChecked(const HoursRow& r) { return checked(kHours, hoursRowError(r), hoursColumns(r)); }
+QVariantMap workChecked(const ContractorWorkRow& r) {
+    return checked(kWorks, contractorWorkError(r), contractorWorkColumns(r));
+}
+
 } // namespace
 
 RowInserter::RowInserter() = default;
 RowInserter::~RowInserter() = default;
 
-void RowInserter::hours(const HoursRow& row) {
-    const QString error = hoursRowError(row);
-    if (!error.isEmpty())
-        throw WorkRowRefused(error);
-    insert(QStringLiteral("ORE_OPERATORI"), hoursColumns(row));
-}
+void RowInserter::hours(const HoursRow& row) { insert(kHours, hoursChecked(row)); }
 
-void RowInserter::contractorWork(const ContractorWorkRow& row) {
-    const QString error = contractorWorkError(row);
-    if (!error.isEmpty())
-        throw WorkRowRefused(error);
-    insert(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(row));
-}
+void RowInserter::contractorWork(const ContractorWorkRow& row) { insert(kWorks, workChecked(row)); }
 
 void RowInserter::insert(const QString& table, QVariantMap columns) {
     // One statement per set of columns (a row leaves its empty ones out),
@@ -67,44 +96,30 @@ void RowInserter::insert(const QString& table, QVariantMap columns) {
     statement->run(values);
 }
 
-qint64 insertHours(const HoursRow& row) {
-    const QString error = hoursRowError(row);
-    if (!error.isEmpty())
-        throw WorkRowRefused(error);
-    return insertColumns(QStringLiteral("ORE_OPERATORI"), hoursColumns(row));
-}
+qint64 insertHours(const HoursRow& row) { return insertColumns(kHours, hoursChecked(row)); }
 
-qint64 insertContractorWork(const ContractorWorkRow& row) {
-    const QString error = contractorWorkError(row);
-    if (!error.isEmpty())
-        throw WorkRowRefused(error);
-    return insertColumns(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(row));
-}
+qint64 insertContractorWork(const ContractorWorkRow& row) { return insertColumns(kWorks, workChecked(row)); }
 
 QList<qint64> insertHours(const QList<HoursRow>& rows) {
-    for (const HoursRow& r : rows) {
-        const QString error = hoursRowError(r);
-        if (!error.isEmpty())
-            throw WorkRowRefused(error);
-    }
+    QList<QVariantMap> all;
+    for (const HoursRow& r : rows)
+        all << hoursChecked(r);
     QList<qint64> ids;
     runInUnit([&] {
-        for (const HoursRow& r : rows)
-            ids << insertColumns(QStringLiteral("ORE_OPERATORI"), hoursColumns(r));
+        for (const QVariantMap& c : all)
+            ids << insertColumns(kHours, c);
     });
     return ids;
 }
 
 QList<qint64> insertContractorWorks(const QList<ContractorWorkRow>& rows) {
-    for (const ContractorWorkRow& r : rows) {
-        const QString error = contractorWorkError(r);
-        if (!error.isEmpty())
-            throw WorkRowRefused(error);
-    }
+    QList<QVariantMap> all;
+    for (const ContractorWorkRow& r : rows)
+        all << workChecked(r);
     QList<qint64> ids;
     runInUnit([&] {
-        for (const ContractorWorkRow& r : rows)
-            ids << insertColumns(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(r));
+        for (const QVariantMap& c : all)
+            ids << insertColumns(kWorks, c);
     });
     return ids;
 }

@@ -21,7 +21,8 @@ public:
 };
 
 // Inserts the row and returns its id (from the table's generator). Throws
-// WorkRowRefused for a row its contract refuses (nothing stored), DbError
+// WorkRowRefused for a row its contract refuses, or whose id list (places,
+// farms, plots, machines) its column cannot hold whole (nothing stored), DbError
 // when the database refuses it.
 qint64 insertHours(const HoursRow& row);
 qint64 insertContractorWork(const ContractorWorkRow& row);

@@ -114,10 +114,11 @@ TEST_F(DocumentiTest, TypesSupplierAndInstalmentDate) {
 }
 
 // A description of 120 characters with a supplier of 40 would not fit the
-// column of 128: the text before the supplier gives way and the user is
-// told. A text still longer than its column is refused in Italian, naming
+// column of 128: the choice is refused naming the document and the field,
+// and the row keeps its description and supplier; one that fits is taken
+// whole. A text still longer than its column is refused in Italian, naming
 // the field and its limit, before anything is written.
-TEST_F(DocumentiTest, ADescriptionWithItsSupplierFitsItsColumn) {
+TEST_F(DocumentiTest, ADescriptionWithItsSupplierFitsItsColumnOrTheSupplierIsRefused) {
     NamedQuery& q = newDocument();
     DocumentiSelLogic l(q, QStringLiteral("PODERE"));
     l.chooseType(QStringLiteral("1070-POLIZZA"));
@@ -125,11 +126,15 @@ TEST_F(DocumentiTest, ADescriptionWithItsSupplierFitsItsColumn) {
     const QString typed = QString(120, QLatin1Char('p'));
     const QString supplier = QString(40, QLatin1Char('S'));
     l.setDescription(typed);
-    l.chooseSupplier(1801, supplier);
-    const QString desc = l.value("DESCRIZIONE");
-    EXPECT_EQ(desc.size(), 128);
-    EXPECT_EQ(desc, QString(83, QLatin1Char('p')) + QStringLiteral("  -  ") + supplier);
-    EXPECT_EQ(prompter->lastMessage(), DocumentiSelLogic::shortenedText(128));
+    EXPECT_FALSE(l.chooseSupplier(1801, supplier));
+    EXPECT_EQ(l.value("DESCRIZIONE"), typed);
+    EXPECT_EQ(l.value("FORNITORE"), QString());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Documento POLIZZA: Testo troppo lungo in «Descrizione»: al massimo "
+                                                      "128 caratteri (ne ha 165). Il fornitore non è stato scelto."));
+    // 83 characters and the separator leave room for the whole name.
+    l.setDescription(typed.left(83));
+    EXPECT_TRUE(l.chooseSupplier(1801, supplier));
+    EXPECT_EQ(l.value("DESCRIZIONE"), QString(83, QLatin1Char('p')) + QStringLiteral("  -  ") + supplier);
     EXPECT_NO_THROW(runInUnit([&] { q.post(); }));
     EXPECT_EQ(count("DOCUMENTI"), 1);
 

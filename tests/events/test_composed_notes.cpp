@@ -1,0 +1,118 @@
+// Notes the events module composes (the mark of a cancel or re-enable of a
+// clock event, the office's mark on a corrected unload) are stored whole
+// up to their column's length; past it the change is refused naming the
+// event and the field, and the row stays as it was.
+#include "AppPeer.h"
+#include "TestInstallation.h"
+
+#include "base/Clock.h"
+#include "base/Decimal.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "events/TreatmentEvents.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr qint64 kUser = 5001, kPlanned = 7700;
+
+class ComposedNotesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
+        inst->connectAccount(100);
+        now = QDateTime(QDate(2024, 5, 15), QTime(10, 30));
+        Clock::set(now);
+        prompter = scriptedPrompter();
+        peer.user(kUser);
+    }
+    void TearDown() override {
+        Clock::reset();
+        inst.reset();
+        DBData::shutdown();
+    }
+    static QVariant value(const char* column, qint64 id) {
+        return MDBData().scalar(DbRole::Main,
+                                QStringLiteral("SELECT %1 FROM EVENTO WHERE ID = :ID").arg(QLatin1String(column)),
+                                {{QStringLiteral("ID"), id}});
+    }
+    std::unique_ptr<TestInstallation> inst;
+    std::shared_ptr<ScriptedPrompter> prompter;
+    AppPeer peer;
+    QDateTime now;
+};
+
+TEST_F(ComposedNotesTest, AMarkedNoteIsKeptWholeOrTheChangeIsRefused) {
+    const int limit = columnTextLength({DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+    ASSERT_GE(limit, 320);
+    enum class Change { Cancel, Reenable, Unload };
+    const QString unloadMark = QString::fromLatin1(events::kOfficeUnloadMark);
+    const int cancelMark = int(events::clockEventNote(QString(), true).size());
+    const int reenableMark = int(events::clockEventNote(QString(), false).size());
+    struct Case {
+        const char* name;
+        Change change;
+        int noteLength;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a 300-character note cancelled", Change::Cancel, 300, true},
+        {"cancelled at the column's length", Change::Cancel, limit - cancelMark, true},
+        {"cancelled one past it", Change::Cancel, limit - cancelMark + 1, false},
+        {"re-enabled at the column's length", Change::Reenable, limit - reenableMark, true},
+        {"re-enabled one past it", Change::Reenable, limit - reenableMark + 1, false},
+        {"a 300-character unload note corrected", Change::Unload, 300, true},
+        {"unload at the column's length", Change::Unload, limit - int(unloadMark.size()), true},
+        {"unload one past it", Change::Unload, limit - int(unloadMark.size()) + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString note = QStringLiteral("filari 1-12 ").leftJustified(c.noteLength, QLatin1Char('n'));
+        qint64 id = 0;
+        QString want;
+        try {
+            if (c.change == Change::Unload) {
+                id = peer.unload(kUser, kPlanned, 1, QStringLiteral("2.500"), now);
+                MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET NOTE = :N WHERE ID = :ID"),
+                                {{QStringLiteral("N"), note}, {QStringLiteral("ID"), id}});
+                want = note + unloadMark;
+                runInUnit([&] {
+                    events::saveOfficeUnload(id, kPlanned, events::UnloadProduct::Fito, 1, kUser, QStringLiteral("10.0.0.1"),
+                                             Decimal(3), now);
+                });
+            } else {
+                id = peer.clock(900, kUser, 101, 0, now.addSecs(-3600));
+                MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET NOTE = :N WHERE ID = :ID"),
+                                {{QStringLiteral("N"), note}, {QStringLiteral("ID"), id}});
+                const bool cancel = c.change == Change::Cancel;
+                want = events::clockEventNote(note, cancel);
+                if (cancel)
+                    events::cancelClockEvent(id, now);
+                else
+                    events::reenableClockEvent(id);
+            }
+            EXPECT_TRUE(c.stored) << "stored";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(c.stored) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("«Note»"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::number(id))) << e.text().toStdString();
+        }
+        EXPECT_EQ(value("NOTE", id).toString(), c.stored ? want : note);
+        if (c.change == Change::Cancel)
+            EXPECT_EQ(value("DATA_ELIMINAZIONE", id).isNull(), !c.stored);
+    }
+}
+
+} // namespace
+
+} } // namespace
