@@ -16,6 +16,7 @@
 #include "toolkit/editors/Periods.h"
 #include "workforce/records/WorkRules.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +35,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::workforce::ops {
 
@@ -59,6 +63,9 @@ QList<qint64> checkedIds(const QListWidget* clb) {
     return ids;
 }
 
+// The filter lists' least width: a short name's.
+constexpr int kListLeast = 70;
+
 void fillList(QListWidget* clb, const QList<IdName>& items) {
     QSignalBlocker b(clb);
     clb->clear();
@@ -68,6 +75,13 @@ void fillList(QListWidget* clb, const QList<IdName>& items) {
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
         i->setCheckState(Qt::Checked);
     }
+    // The list takes no more than its names need (with the box and the
+    // scroll bar), so that the room it does not need goes to the lists beside
+    // it: a name is cut only where the panel has no room, its whole text in
+    // the hint.
+    const int names = clb->sizeHintForColumn(0) + 2 * clb->frameWidth() +
+                      clb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clb) + 4;
+    clb->setMaximumWidth(std::max(names, kListLeast));
 }
 
 void checkAll(QListWidget* clb, bool on) {
@@ -111,7 +125,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     auto* totals = new QHBoxLayout;
     lbTotLav = new QLabel(QStringLiteral("...."), this);
     lbTotLav->setObjectName(QStringLiteral("lbTotLav"));
-    lbInfo = new QLabel(this);
+    lbInfo = new StatusLine(this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     totals->addWidget(lbTotLav, 1);
     totals->addWidget(lbInfo);
@@ -131,7 +145,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         col->addLayout(head);
         clb = new QListWidget(this);
         clb->setObjectName(QLatin1String(name));
-        clb->setMinimumWidth(110);
+        clb->setMinimumWidth(kListLeast);
         clb->setMaximumHeight(120);
         col->addWidget(clb);
         if (extra)
@@ -211,7 +225,8 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QGridLayout;
     imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     hoverPicture(imgRefreshLAV, QStringLiteral("118_"));
-    setEmptyNote(dbgLavo, notReadYetNote(imgRefreshLAV));
+    // The button's hint speaks of a chart: the note names it by its looks alone.
+    setEmptyNote(dbgLavo, QString::fromLatin1(kNotReadYet) + QStringLiteral(": premere le due frecce in cerchio"));
     imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));
