@@ -261,6 +261,7 @@ TEST_F(OfficeNewcomerRoom, TheOperationsWindowShowsItsListsWhole) {
         auto* l = works->findChild<QListWidget*>(S(name));
         ASSERT_NE(l, nullptr) << name;
         ASSERT_GT(l->count(), 0) << name;
+        EXPECT_FALSE(l->horizontalScrollBar()->isVisible()) << name;
         const int shown = l->viewport()->width(), names = l->sizeHintForColumn(0);
         if (shown < names)
             cut << S("%1: largo %2, i nomi vogliono %3").arg(S(name)).arg(shown).arg(names);

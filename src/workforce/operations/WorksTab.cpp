@@ -66,6 +66,18 @@ QList<qint64> checkedIds(const QListWidget* clb) {
 // The filter lists' least width: a short name's.
 constexpr int kListLeast = 70;
 
+// The row of layouts that holds the widget's column, and that column.
+std::pair<QBoxLayout*, QLayout*> columnOf(QLayout* in, QWidget* w) {
+    for (int i = 0; i < in->count(); ++i)
+        if (QLayout* sub = in->itemAt(i)->layout()) {
+            if (sub->indexOf(w) >= 0)
+                return {qobject_cast<QBoxLayout*>(in), sub};
+            if (const auto found = columnOf(sub, w); found.second)
+                return found;
+        }
+    return {nullptr, nullptr};
+}
+
 void fillList(QListWidget* clb, const QList<IdName>& items) {
     QSignalBlocker b(clb);
     clb->clear();
@@ -76,12 +88,15 @@ void fillList(QListWidget* clb, const QList<IdName>& items) {
         i->setCheckState(Qt::Checked);
     }
     // The list takes no more than its names need (with the box and the
-    // scroll bar), so that the room it does not need goes to the lists beside
-    // it: a name is cut only where the panel has no room, its whole text in
-    // the hint.
+    // scroll bar) and shares the panel with the lists beside it in the
+    // measure of their names: a name is cut only where the panel has no
+    // room, at its end, its whole text in the hint.
     const int names = clb->sizeHintForColumn(0) + 2 * clb->frameWidth() +
                       clb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clb) + 4;
     clb->setMaximumWidth(std::max(names, kListLeast));
+    if (QWidget* owner = clb->parentWidget(); owner && owner->layout())
+        if (const auto [box, column] = columnOf(owner->layout(), clb); box)
+            box->setStretchFactor(column, std::max(names, kListLeast));
 }
 
 void checkAll(QListWidget* clb, bool on) {
@@ -147,6 +162,10 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         clb->setObjectName(QLatin1String(name));
         clb->setMinimumWidth(kListLeast);
         clb->setMaximumHeight(120);
+        // A name wider than the list ends in "…" (whole in its hint), never
+        // behind a sideways scroll bar.
+        clb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        clb->setTextElideMode(Qt::ElideRight);
         col->addWidget(clb);
         if (extra)
             col->addWidget(extra);
