@@ -243,6 +243,7 @@ TEST_F(OfficeNewcomerRoom, NamesShowWholeWhereTheGridHasRoom) {
         const QStringList cut = onEveryTab(d.get(), S(c.what), cutBesideRoom);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         EXPECT_GT(gridsLooked, 0);   // the window's lists were read
+        shoot(S("names-whole-tile-%1").arg(c.tile));
         d->done(QDialog::Rejected);
     }
 }
