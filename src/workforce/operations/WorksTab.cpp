@@ -148,16 +148,20 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
     // Filter panel.
     auto* panel = new QHBoxLayout;
+    // Each list under its caption, its "T" and "N" below it (with the list's
+    // figure beside them): the column is no wider than its caption or its
+    // names need, and the panel's room goes to the names.
     auto checkList = [&](QListWidget*& clb, const char* name, const QString& caption, QLabel* extra = nullptr) {
         auto* col = new QVBoxLayout;
-        auto* head = new QHBoxLayout;
-        head->addWidget(new QLabel(caption, this));
+        col->addWidget(new QLabel(caption, this));
         auto* t = tool(this, (QByteArray(name) + "T").constData(), QStringLiteral("T"), QStringLiteral("Seleziona tutti"));
         auto* n = tool(this, (QByteArray(name) + "N").constData(), QStringLiteral("N"), QStringLiteral("Deseleziona tutti"));
-        head->addStretch();
-        head->addWidget(t);
-        head->addWidget(n);
-        col->addLayout(head);
+        auto* foot = new QHBoxLayout;
+        foot->addWidget(t);
+        foot->addWidget(n);
+        if (extra)
+            foot->addWidget(extra);
+        foot->addStretch();
         clb = new QListWidget(this);
         clb->setObjectName(QLatin1String(name));
         clb->setMinimumWidth(kListLeast);
@@ -167,8 +171,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         clb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         clb->setTextElideMode(Qt::ElideRight);
         col->addWidget(clb);
-        if (extra)
-            col->addWidget(extra);
+        col->addLayout(foot);
         panel->addLayout(col, 1);
         QListWidget* list = clb;
         connect(t, &QToolButton::clicked, this, [list] { checkAll(list, true); emit list->itemChanged(nullptr); });
@@ -216,8 +219,9 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     side->addWidget(new QLabel(QStringLiteral("ANNO"), this), 2, 2);
     side->addWidget(seAnnoST, 2, 3);
     side->addWidget(tsAnnoST, 3, 0, 1, 2);
-    side->addWidget(new QLabel(QStringLiteral("Raggruppamento"), this), 3, 2);
-    side->addWidget(cbRaggruppamentoTER, 3, 3);
+    // The long caption on a row of its own, so that the dates keep their room.
+    side->addWidget(new QLabel(QStringLiteral("Raggruppamento"), this), 4, 0, 1, 2);
+    side->addWidget(cbRaggruppamentoTER, 4, 2, 1, 2);
     panel->addLayout(side);
 
     auto* switches = new QVBoxLayout;
