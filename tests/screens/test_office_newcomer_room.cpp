@@ -255,9 +255,10 @@ TEST_F(OfficeNewcomerRoom, TheOperationsWindowShowsItsListsWhole) {
     QWidget* works = page(d.get(), S("Lavorazioni Effettuate"));
     ASSERT_NE(works, nullptr);
     settle();
-    EXPECT_TRUE(kLaptopArea.contains(d->geometry())) << d->geometry().x() << "," << d->geometry().y() << " " << d->width() << "x" << d->height() << " min " << d->minimumSizeHint().width();
-    // A list cuts its names only while none beside it has room to spare.
-    QStringList cut, spare;
+    EXPECT_TRUE(kLaptopArea.contains(d->geometry()))
+        << d->geometry().x() << "," << d->geometry().y() << " " << d->width() << "x" << d->height();
+    // The demo estate's names show whole, without a sideways scroll bar.
+    QStringList cut;
     for (const char* name : {"clbAziendeST", "clbColtureST", "clbPoderiST", "clbLavorazioniST"}) {
         auto* l = works->findChild<QListWidget*>(S(name));
         ASSERT_NE(l, nullptr) << name;
@@ -266,13 +267,7 @@ TEST_F(OfficeNewcomerRoom, TheOperationsWindowShowsItsListsWhole) {
         const int shown = l->viewport()->width(), names = l->sizeHintForColumn(0);
         if (shown < names)
             cut << S("%1: largo %2, i nomi vogliono %3").arg(S(name)).arg(shown).arg(names);
-        else if (shown > names + l->verticalScrollBar()->sizeHint().width() + 8)
-            spare << S(name);
     }
-    if (!cut.isEmpty())
-        cut << S("spazio libero in: ") + spare.join(S(", "));
-    if (spare.isEmpty() && !cut.isEmpty())
-        cut.clear();   // the panel has no room left: the names' hints show them whole
     EXPECT_EQ(cut.join(S("; ")).toStdString(), "");
     auto* grid = works->findChild<QTableView*>(S("dbgLavo"));
     ASSERT_NE(grid, nullptr);
