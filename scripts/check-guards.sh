@@ -304,4 +304,37 @@ for i in "${!prompt_allowed[@]}"; do
   fi
 done
 
+# 9. A status line ("ultimo inserito", a progress or info line: a label named
+#    lbInsMod, lbUltimoInsMod, lbStatus..., lbInfo...) is a StatusLine of the
+#    toolkit (toolkit/window/StatusLine.h), which shows what fits with the whole
+#    text in its hint and never widens its window: it is never made a plain
+#    QLabel, by code or in a .ui file. The labels below wrap their text over
+#    several lines and are named one by one (file|label).
+status_allowed=(
+  "src/land/editors/AppezzamentoEditor.cpp|lbInfo"           # a fixed note, wrapped
+  "src/land/statistics/LandStatsTab.cpp|lbStatusPresenze"    # wrapped over the chart's width
+  "src/products/orders/OrdineFitoFerti.cpp|lbInfo"           # the order's note, wrapped
+  "src/notebook/calibrations/TaraturaATR.cpp|lbInfoAtr"      # one line per figure of the sprayer
+  "src/workforce/hours/TfrmOreOperatore.ui|lbInsMod"         # wrapped, its width ignored by the layout
+  # TEMPORARY: the treatment editor's form is being rearranged by its own
+  # change, which makes these two StatusLines; to be removed with it.
+  "src/notebook/editor/TfrmTrattamentiProgrammatiNEW.ui|lbInfo"
+  "src/notebook/editor/TfrmTrattamentiProgrammatiNEW.ui|lbInsMod"
+)
+status_hits=$( (printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' perl -ne '
+    print "$ARGV|$1\n" if /\b(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)\s*=\s*(?:named\()?new\s+QLabel\b/' 2>/dev/null
+  printf '%s\n' "$files" | grep -E '^src/.*\.ui$' | xargs -d '\n' -r perl -ne '
+    while (/class="QLabel" name="(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)"/g) { print "$ARGV|$1\n"; }' 2>/dev/null) | sort -u || true)
+bad=""
+while IFS= read -r hit; do
+  [ -z "$hit" ] && continue
+  ok=0
+  for a in "${status_allowed[@]}"; do [ "$a" = "$hit" ] && ok=1; done
+  [ $ok = 0 ] && bad="$bad"$'\n'"  ${hit%%|*}: ${hit#*|}"
+done <<< "$status_hits"
+if [ -n "$bad" ]; then
+  echo "Queste righe di stato sono QLabel semplici invece di StatusLine (si allargano col testo):$bad" >&2
+  status=1
+fi
+
 exit $status

@@ -42,7 +42,13 @@ bool DesktopStartupView::runLogin() {
     dlg.prepare();
     if (m_splash)
         m_splash->hide();
+    // The login waits for the user, not the user for the program.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
     const bool ok = dlg.exec() == QDialog::Accepted;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     if (ok && m_splash)
         m_splash->show();
     return ok;
@@ -57,6 +63,8 @@ void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle
 void DesktopStartupView::startupError(const QString& message, const QString& detail) {
     if (m_splash)
         m_splash->hide();
+    while (QApplication::overrideCursor())   // the start-up's wait ends with its error
+        QApplication::restoreOverrideCursor();
     showStartupError(message, detail);
 }
 
@@ -149,9 +157,19 @@ int runProgram(int argc, char** argv) {
     // The program's look from the first window on, the start-up error included.
     applyVisualStyle(QStringLiteral("Onyx Blue"));
 
+    // The splash and the wait cursor from the start: the main window, the
+    // engine and the account database take a moment before the login shows.
+    SplashScreen splash;
+    splash.setProgress(QStringLiteral("Calverra Initialize ..."), 0);
+    splash.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
     // Nothing is opened or made before the installation is known to be one.
     const Startup::Problem problem = Startup::checkInstallation();
     if (!problem.ok()) {
+        splash.hide();
+        QApplication::restoreOverrideCursor();
         showStartupError(problem.message, problem.detail);
         return 1;
     }
@@ -159,12 +177,8 @@ int runProgram(int argc, char** argv) {
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
 
     MainMenu menu;
-    SplashScreen splash;
-    splash.setProgress(QStringLiteral("Calverra Initialize ..."), 0);
     splash.setProgress(QStringLiteral("Calverra CreateForm ..."), 10);
     EnterAsTab::install();
-
-    splash.show();
 
     DesktopStartupView view(&menu, &splash);
     Startup startup(view);
@@ -174,6 +188,7 @@ int runProgram(int argc, char** argv) {
         return startup.exitCode();
     }
     splash.hide();
+    QApplication::restoreOverrideCursor();
     if (g_terminating) {
         DBData::shutdown();
         return 0;

@@ -18,8 +18,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,7 +170,30 @@ bool LoginDialog::eventFilter(QObject* o, QEvent* e) {
 void LoginDialog::prepare() {
     Session::current().accountUtente = 0;
     const QString ipService = Installation::current().text(QStringLiteral("Web/IpEcho"));
-    lbIP->setText(ipService.isEmpty() ? QString() : net::GetIP());
+    lbIP->clear();
+    if (!ipService.isEmpty()) {
+        // The public address comes from a web service that can take seconds
+        // to answer: asked off the GUI thread, shown when it answers, so the
+        // login shows at once.
+        QPointer<QLabel> label(lbIP);
+        QThread* t = QThread::create([label] {
+            QString ip;
+            try {
+                ip = net::GetIP().trimmed();
+            } catch (...) {
+                ip.clear();
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [label, ip] {
+                    if (label)
+                        label->setText(ip);
+                },
+                Qt::QueuedConnection);
+        });
+        QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+        t->start();
+    }
     if (!DBData::instance().isConnected(DbRole::Account))
         throw DbError(QStringLiteral("Database degli account non connesso"));
     if (Installation::current().marker(QStringLiteral("nover.txt"))) {

@@ -1,5 +1,7 @@
 #include "SplashScreen.h"
 
+#include "toolkit/window/StatusLine.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +23,7 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     pic->setScaledContents(true);
     row->addWidget(pic);
     auto* col = new QVBoxLayout;
-    lbprogress = new QLabel(this);
+    lbprogress = new StatusLine(this);
     lbprogress->setObjectName(QStringLiteral("lbprogress"));
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

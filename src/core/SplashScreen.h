@@ -6,6 +6,8 @@ class QProgressBar;
 
 namespace orv {
 
+class StatusLine;
+
 // The start-up splash: program picture, the step in hand and a progress bar.
 class SplashScreen : public QWidget {
     Q_OBJECT
@@ -15,7 +17,7 @@ public:
     QString text() const;
     int position() const;
 
-    QLabel* lbprogress = nullptr;
+    StatusLine* lbprogress = nullptr;   // the step in hand, cut to the splash with the whole in its hint
     QProgressBar* ProgressBar = nullptr;
 };
 

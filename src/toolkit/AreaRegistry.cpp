@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/window/WaitCursor.h"
 
 #include <QDialog>
 #include <stdexcept>
@@ -137,6 +138,7 @@ int AreaRegistry::open(const QString& id, const OpenRequest& request) const {
             QStringLiteral("Questa funzione non è ancora disponibile in questa versione del programma."));
         return QDialog::Rejected;
     }
+    WaitUntilShown wait;   // the window it opens can take a moment to read its lists
     return it->second(request);
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 #include "toolkit/window/SteadyLayout.h"
 
 #include <QCheckBox>
@@ -214,7 +215,7 @@ void DocumentEntryForm::build() {
     mmInfoCliFor->setMaximumHeight(110);
     mmInfoCliFor->hide();
     g->addWidget(mmInfoCliFor, r + 1, 1, 1, 4);
-    lbOkkioMag = named(new QLabel(QStringLiteral("..."), gbTesta), "lbOkkioMag");
+    lbOkkioMag = named(new StatusLine(QStringLiteral("..."), gbTesta), "lbOkkioMag");
     lbOkkioMag->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     g->addWidget(lbOkkioMag, r, 5, 1, 4);
     v->addWidget(gbTesta);
@@ -280,7 +281,7 @@ void DocumentEntryForm::build() {
     auto* hl = page(p);
     cbTipoLavo = named(new QComboBox(p), "cbTipoLavo");
     eDescPersTipolavo = named(new QLineEdit(p), "eDescPersTipolavo");
-    lbTrovatoTL = named(new QLabel(p), "lbTrovatoTL");
+    lbTrovatoTL = named(new StatusLine(p), "lbTrovatoTL");
     auto* btNuovoLav = named(new QPushButton(QStringLiteral("Nuovo Lavoro"), p), "btNuovoLavoro");
     auto* btModLav = named(new QPushButton(QStringLiteral("Modifica Lavo"), p), "btModificaLavo");
     hl->addWidget(cbTipoLavo, 2);
@@ -342,7 +343,7 @@ void DocumentEntryForm::build() {
     acts->addWidget(btElimina);
     lv->addLayout(acts);
     auto* info = new QHBoxLayout;
-    lbInsMod = named(new QLabel(QStringLiteral("....."), gbRighe), "lbInsMod");
+    lbInsMod = named(new StatusLine(QStringLiteral("....."), gbRighe), "lbInsMod");
     lbNart = named(new QLabel(gbRighe), "lbNart");
     info->addWidget(lbInsMod, 1);
     info->addWidget(lbNart);

@@ -7,6 +7,7 @@
 #include "DocumentEntryLogic.h"
 
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,7 +43,8 @@ public:
     QDateEdit *dtpDataDoc, *dtpDataDDT;
     QLineEdit *eNDocInterno, *eNDoc, *eNDocFinale, *eNote, *eNumeroDDT;
     QCheckBox* cbSessionalePrima;
-    QLabel *lbMagazzino, *lbOkkioMag, *lbInsMod, *lbNart, *lbPrezzo, *lbTrovatoTL;
+    QLabel *lbMagazzino, *lbNart, *lbPrezzo;
+    StatusLine *lbOkkioMag, *lbInsMod, *lbTrovatoTL;
     QGroupBox *gbRighe, *gbDdt, *gbTotali, *gbPagamento;
     QRadioButton *rbFito, *rbFerti, *rbArt, *rbLav;
     QStackedWidget* stProdotto;

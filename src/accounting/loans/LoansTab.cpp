@@ -15,6 +15,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -409,7 +410,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                                                       lbAziendaMLFM, cbAziendaMLFM})
         pr->addWidget(w);
     gp->addLayout(pr, 1, 1, 1, 3);
-    lbInfoML = new QLabel(gbPagamentiML);
+    lbInfoML = new StatusLine(gbPagamentiML);
     lbInfoML->setObjectName(QStringLiteral("lbInfoML"));
     btSpostaDateML = new QPushButton(QStringLiteral("SPOSTA DATE"), gbPagamentiML);
     btSpostaDateML->setObjectName(QStringLiteral("btSpostaDateML"));

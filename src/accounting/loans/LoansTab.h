@@ -6,6 +6,7 @@
 #include "Loans.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -80,7 +81,8 @@ public:
     QRadioButton *rbPagataML = nullptr, *rbNonPagataML = nullptr, *rbRataSelML = nullptr, *rbFinoADataML = nullptr,
                  *rbTutteRateML = nullptr, *rbDocSelML = nullptr, *rbTuttiDocML = nullptr;
     QDateEdit* dtpDataPagML = nullptr;
-    QLabel *lbDataPagamentoML = nullptr, *lbInfoML = nullptr, *lbTipoMLFM = nullptr, *lbAziendaMLFM = nullptr;
+    QLabel *lbDataPagamentoML = nullptr, *lbTipoMLFM = nullptr, *lbAziendaMLFM = nullptr;
+    StatusLine* lbInfoML = nullptr;
     QComboBox *cbTipoMLFM = nullptr, *cbAziendaMLFM = nullptr;
     QPushButton *btSpostaDateML = nullptr, *btEseguiML = nullptr;
     QStackedWidget* right = nullptr;

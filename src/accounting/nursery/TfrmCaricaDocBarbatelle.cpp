@@ -7,6 +7,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,7 +214,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     buttons->addStretch(1);
     lower->addLayout(buttons);
     right->addLayout(lower, 2);
-    lbInsMod = new QLabel(QString::fromLatin1(kIdle), this);
+    lbInsMod = new StatusLine(QString::fromLatin1(kIdle), this);
     lbInsMod->setObjectName(QStringLiteral("lbInsMod"));
     lbInsMod->setFont(bold);
     right->addWidget(lbInsMod);

@@ -6,6 +6,7 @@
 #include "NurseryDocument.h"
 
 #include <QDialog>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -31,7 +32,8 @@ public:
     QComboBox *cbTipoDoc = nullptr, *cbAzienda = nullptr, *cbCausali = nullptr, *cbFornitore = nullptr;
     QDateEdit* dtpDataDoc = nullptr;
     QLineEdit *eNDoc = nullptr, *eSessionale = nullptr, *eNDocInterno = nullptr;
-    QLabel *lbCaricoScarico = nullptr, *lbInsMod = nullptr, *lbColliTot = nullptr;
+    QLabel *lbCaricoScarico = nullptr, *lbColliTot = nullptr;
+    StatusLine* lbInsMod = nullptr;
     QLineEdit *eFilare = nullptr, *eVarieta = nullptr, *eClone = nullptr, *eAppezzamento = nullptr;
     QPushButton* imgResetBarbatelle = nullptr;
     QTableWidget *dbgBarbatelle = nullptr, *dbgDoc = nullptr, *dbgRiepilogo = nullptr;

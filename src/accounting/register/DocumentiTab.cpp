@@ -23,6 +23,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -212,7 +213,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     DBEdit11->setObjectName(L("DBEdit11"));
     DBEdit11->setReadOnly(true);
     nl->addWidget(DBEdit11, 1);
-    lbInfoDOC = new QLabel(L("....."), this);
+    lbInfoDOC = new StatusLine(L("....."), this);
     lbInfoDOC->setObjectName(L("lbInfoDOC"));
     nl->addWidget(lbInfoDOC);
     left->addLayout(nl);

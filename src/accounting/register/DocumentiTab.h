@@ -7,6 +7,7 @@
 #include "DocumentRegister.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -62,7 +63,7 @@ public:
                 *imgMailDoc = nullptr, *imgCreaFE = nullptr, *imgInviaASDI = nullptr, *imgImportaFE = nullptr;
     QMenu *pmStampaDoc = nullptr, *pmUtilityDoc = nullptr;
     QLineEdit *DBEdit11 = nullptr;
-    QLabel* lbInfoDOC = nullptr;
+    StatusLine* lbInfoDOC = nullptr;
     QLineEdit *eNDoc = nullptr, *eImponibile = nullptr, *eImposta = nullptr, *eTotDocIvato = nullptr,
               *ePagato = nullptr, *eResiduo = nullptr;
     RegisterView* list = nullptr;

@@ -13,6 +13,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,7 +146,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Image9, imgResetMag, imgStampaMag, tsVediDettaglioMag})
         buttons->addWidget(w);
-    lbInfoMovMag = new QLabel(QStringLiteral("...."), this);
+    lbInfoMovMag = new StatusLine(QStringLiteral("...."), this);
     buttons->addWidget(lbInfoMovMag, 1);
     lay->addLayout(top);
     lay->addLayout(buttons);

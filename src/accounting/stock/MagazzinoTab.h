@@ -6,6 +6,7 @@
 #include "Movements.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,8 +42,8 @@ public:
     QCheckBox* tsVediDettaglioMag = nullptr;
     QTableWidget* dbgMag = nullptr;
     QGroupBox* gbRiepilogoArtMag = nullptr;
-    QLabel *lbCodice = nullptr, *lbDescrizione = nullptr, *lbUM = nullptr, *lbIniziale = nullptr, *lbCarico = nullptr,
-           *lbScarico = nullptr, *lbApp = nullptr, *lbAttuale = nullptr, *lbInfoMovMag = nullptr;
+    QLabel *lbCodice = nullptr, *lbDescrizione = nullptr, *lbUM = nullptr, *lbIniziale = nullptr, *lbCarico = nullptr, *lbScarico = nullptr, *lbApp = nullptr, *lbAttuale = nullptr;
+    StatusLine* lbInfoMovMag = nullptr;
 
     QList<QVariantMap> rows;
 

@@ -17,6 +17,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -186,7 +187,7 @@ void TerzistiTab::build() {
     auto* gridColumn = new QVBoxLayout;
     gridColumn->setSpacing(2);
     gridColumn->addWidget(dbgConteggio, 1);
-    lbInfoTER = named(new QLabel(this), "lbInfoTER");
+    lbInfoTER = named(new StatusLine(this), "lbInfoTER");
     lbInfoTER->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     gridColumn->addWidget(lbInfoTER);
     top->addLayout(gridColumn, 1);
@@ -436,7 +437,7 @@ void TerzistiTab::build() {
     hoverPicture(imgStampaTER, QStringLiteral("Stampa_"));
     imgEXCTER = picture(filters, "imgEXCTER", QStringLiteral("Excel"));
     hoverPicture(imgEXCTER, QStringLiteral("EXC_"));
-    lbInfoEXCTER = named(new QLabel(filters), "lbInfoEXCTER");
+    lbInfoEXCTER = named(new StatusLine(filters), "lbInfoEXCTER");
     imgMod102 = picture(filters, "imgMod102", QStringLiteral("Risorse Umane"));
     hoverPicture(imgMod102, QStringLiteral("102_"));
     auto* actions = new QVBoxLayout;

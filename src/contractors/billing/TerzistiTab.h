@@ -8,6 +8,7 @@
 #include "BillingTab.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,8 +71,9 @@ public:
               *eImponibileTER = nullptr;
     QCheckBox *cbMultiAzDoveTer = nullptr, *rbPerGiornoTER = nullptr, *cbTuttiNomiApz = nullptr;
     QListWidget* clbAzDoveTer = nullptr;
-    QLabel *lnNazDoveTer = nullptr, *lbNFattTER = nullptr, *lbAlertFiltraTER = nullptr, *lbInfoTER = nullptr,
-           *lbDataFatturaTER = nullptr, *lbInfoEXCTER = nullptr, *lbProvenienza = nullptr, *lbAppezzaTER = nullptr;
+    QLabel *lnNazDoveTer = nullptr, *lbNFattTER = nullptr, *lbAlertFiltraTER = nullptr, *lbDataFatturaTER = nullptr, *lbProvenienza = nullptr, *lbAppezzaTER = nullptr;
+    StatusLine* lbInfoEXCTER = nullptr;
+    StatusLine* lbInfoTER = nullptr;
     QDateEdit *dtpDaDataTER = nullptr, *dtpADataTER = nullptr, *dtpDataFatturaTER = nullptr;
     QRadioButton *rbNonFatturatiTER = nullptr, *rbFatturatiTER = nullptr, *rbNoTerreniTER = nullptr,
                  *rbSinteticaTER = nullptr, *rbDettaglioTER = nullptr;

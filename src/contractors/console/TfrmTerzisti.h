@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QVariantMap>
 #include <functional>
+#include "toolkit/window/StatusLine.h"
 
 class QButtonGroup;
 class QChartView;
@@ -73,7 +74,8 @@ public:
     QDateEdit *dtpDaDataORA = nullptr, *dtpADataORA = nullptr, *dtpDataPagamentoORE = nullptr;
     QComboBox *cbMeseORA = nullptr, *cbAnnoORA = nullptr, *cbAziendaCHEORA = nullptr, *cbAziendaDoveORA = nullptr,
               *cbAddebitareAORA = nullptr, *cbLuogoORA = nullptr, *cbTipoLavoORA = nullptr;
-    QLabel *lbMeseAnnoORA = nullptr, *lbAlertFiltraOra = nullptr, *lbInfo = nullptr, *lbDettaglio = nullptr;
+    QLabel *lbMeseAnnoORA = nullptr, *lbAlertFiltraOra = nullptr, *lbDettaglio = nullptr;
+    StatusLine* lbInfo = nullptr;
     QToolButton *imgRefreshOra = nullptr, *imgResetFiltroTerziORA = nullptr, *imgEvidenziaDate = nullptr,
                 *imgUtilityAPP = nullptr, *imgImportaOreAPP = nullptr;
     QPushButton *Image6 = nullptr, *Image4 = nullptr, *btInsOre = nullptr, *Button11 = nullptr;
@@ -127,7 +129,8 @@ public:
     QDateEdit *dtpDaDataChart = nullptr, *dtpADataChart = nullptr;
     QComboBox *cbAziendaCHEChart = nullptr, *cbAziendaDoveChart = nullptr, *cbLuogoChart = nullptr,
               *cbAnnoChart = nullptr, *cbMeseChart = nullptr;
-    QLabel *lbLuogo = nullptr, *lbStatus = nullptr;
+    QLabel *lbLuogo = nullptr;
+    StatusLine* lbStatus = nullptr;
     QRadioButton *rbAziendaTerzi = nullptr, *rbMese = nullptr, *rbTipoLavoro = nullptr;
     QToolButton *Image3 = nullptr, *imgRefreshChart = nullptr;
     QChartView* dbcOreLavo = nullptr;

@@ -30,6 +30,7 @@
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,7 +54,7 @@ QWidget* TfrmTerzisti::buildStatsTab() {
     auto* lay = new QVBoxLayout(tab);
     dbcOreLavo = chartView(tab, "dbcOreLavo");
     lay->addWidget(dbcOreLavo, 1);
-    lbStatus = named(new QLabel(tab), "lbStatus");
+    lbStatus = named(new StatusLine(tab), "lbStatus");
     lay->addWidget(lbStatus);
     auto* gb = new QGroupBox(tab);
     auto* g = new QGridLayout(gb);

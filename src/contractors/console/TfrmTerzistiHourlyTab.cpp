@@ -32,6 +32,7 @@
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -176,7 +177,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     imgImportaOreAPP =
         named(imageButton(gest, QStringLiteral("Importa ore da APP"), QStringLiteral("IMPORTA ORE DA APP")), "imgImportaOreAPP");
     hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
-    lbInfo = named(new QLabel(gest), "lbInfo");
+    lbInfo = named(new StatusLine(gest), "lbInfo");
     gl->addWidget(caption(gest, QStringLiteral("Evidenzia in GIALLO le ORE")), 0, 0, 1, 2);
     gl->addWidget(caption(gest, QStringLiteral("Minori di")), 1, 0);
     gl->addWidget(seOreMin, 1, 1);

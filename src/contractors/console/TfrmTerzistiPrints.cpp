@@ -8,6 +8,7 @@
 #include "contractors/pricelists/PriceListPrint.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -99,7 +100,7 @@ void TfrmTerzisti::setupPrintMenus() {
     hoverPicture(exc, QStringLiteral("EXC_"));
     auto* pe = named(new QMenu(exc), "pmEsportaLavoTER");
     caption(pe, QStringLiteral("     ESPORTA  ORE TERZISTI"));
-    auto* lbInfoExc = named(new QLabel(imgStampaTOT->parentWidget()), "lbInfoExc");
+    auto* lbInfoExc = named(new StatusLine(imgStampaTOT->parentWidget()), "lbInfoExc");
     connect(pe->addAction(QStringLiteral("- Con Dettaglio LAVORI")), &QAction::triggered, this,
             [=, this] { show(EsportaLavoTER(tot(), QStringLiteral("DETTAGLIO"), lbInfoExc)); });
     exc->setMenu(pe);

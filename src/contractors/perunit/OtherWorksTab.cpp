@@ -14,6 +14,7 @@
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,7 +129,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     navEdit = navButton("navEditHA", QStringLiteral("✎"), QStringLiteral("Modifica la lavorazione"));
     navRefresh = navButton("navRefreshHA", QStringLiteral("↻"), QStringLiteral("Aggiorna"));
     nav->addStretch();
-    lbInfoTER = named(new QLabel(this), "lbInfoTER");
+    lbInfoTER = named(new StatusLine(this), "lbInfoTER");
     lbInfoTER->setFont(bold);
     nav->addWidget(lbInfoTER);
     left->addLayout(nav);

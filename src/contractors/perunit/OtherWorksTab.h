@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QHash>
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -29,7 +30,8 @@ public:
     QDateEdit *dtpDaDataHAF = nullptr, *dtpADataHAF = nullptr, *dtpDataPagamentoALTRE = nullptr;
     QComboBox *cbMeseHAF = nullptr, *cbAnnoHAF = nullptr, *cbAziendaTerziHAF = nullptr, *cbAziendaDoveHAF = nullptr,
               *cbAziendaAddebitataHAF = nullptr, *cbLuogoHAF = nullptr, *cbTipoLavoHAF = nullptr;
-    QLabel *lbMeseAnnoHAF = nullptr, *lbInfoTER = nullptr, *lbDettaglioHA = nullptr;
+    QLabel *lbMeseAnnoHAF = nullptr, *lbDettaglioHA = nullptr;
+    StatusLine* lbInfoTER = nullptr;
     QLineEdit* eCostoTotHAF = nullptr;
     QToolButton *imgRefreshHAF = nullptr, *imgResetHAF = nullptr, *imgEvidenziaTP = nullptr;
     // The per-unit prints; the console hangs their menu on it.

@@ -13,6 +13,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -169,7 +170,7 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     auto* buttons = new QHBoxLayout;
     btInsModLavorazione = namedButton(this, "btInsModLavorazione", QStringLiteral("INSERISCI"));
     btNuovo = namedButton(this, "btNuovo", QStringLiteral("NUOVO"));
-    lbInfo = named(new QLabel(this), "lbInfo");
+    lbInfo = named(new StatusLine(this), "lbInfo");
     buttons->addWidget(btInsModLavorazione);
     buttons->addWidget(btNuovo);
     buttons->addWidget(lbInfo, 1);

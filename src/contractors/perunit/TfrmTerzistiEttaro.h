@@ -5,6 +5,7 @@
 #include "PerUnitWorks.h"
 
 #include <QDialog>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -32,7 +33,8 @@ public:
     QDateEdit *dtpDaData = nullptr, *dtpaData = nullptr;
     QLineEdit *eGG = nullptr, *eQta = nullptr, *eCostoLavoroUM = nullptr, *eCostoTotaleLavo = nullptr,
               *eNote = nullptr;
-    QLabel *lbAlert = nullptr, *lbSuperficie = nullptr, *lbInfo = nullptr, *imgAzienda = nullptr;
+    QLabel *lbAlert = nullptr, *lbSuperficie = nullptr, *imgAzienda = nullptr;
+    StatusLine* lbInfo = nullptr;
     QPushButton *btInsModLavorazione = nullptr, *btNuovo = nullptr, *btEstraiEuroUM = nullptr;
     QTableView* dbgGiaInseriti = nullptr;
     QStandardItemModel* mGiaInseriti = nullptr;

@@ -7,6 +7,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/window/Progress.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -129,7 +130,7 @@ StatisticheTab::StatisticheTab(QWidget* parent, AccountingWindowState* state) : 
     main->addWidget(chartArea, 1);
 
     auto* pageRow = new QHBoxLayout;
-    lbStatusST = new QLabel(this);
+    lbStatusST = new StatusLine(this);
     lbStatusST->setObjectName(QStringLiteral("lbStatusST"));
     pageRow->addWidget(lbStatusST);
     pageRow->addStretch();

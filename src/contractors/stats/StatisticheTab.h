@@ -6,6 +6,7 @@
 #include "contractors/stats/CostStats.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QBarSet;
 class QChart;
@@ -63,7 +64,8 @@ public:
     // Controls, named as the window names them.
     QListWidget *clbAziendeST = nullptr, *clbColtureST = nullptr, *clbPoderiST = nullptr, *clbLavorazioniST = nullptr,
                 *clbTipoCostoST = nullptr;
-    QLabel *lbAreaST = nullptr, *lbNoLavorazioniST = nullptr, *lbStatusST = nullptr, *lbPagina = nullptr;
+    QLabel *lbAreaST = nullptr, *lbNoLavorazioniST = nullptr, *lbPagina = nullptr;
+    StatusLine* lbStatusST = nullptr;
     QGroupBox* gbLavorazioniST = nullptr;
     QDateEdit *dtpDaDataST = nullptr, *dtpADataST = nullptr;
     QSpinBox* seAnnoST = nullptr;

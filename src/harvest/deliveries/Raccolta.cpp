@@ -15,6 +15,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -209,7 +210,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btModifica);
     buttons->addWidget(btEliminaRiga);
     gl->addLayout(buttons, 2, 2);
-    lbUltimoInsMod = named(new QLabel(gbDove), "lbUltimoInsMod");
+    lbUltimoInsMod = named(new StatusLine(gbDove), "lbUltimoInsMod");
     gl->addWidget(lbUltimoInsMod, 3, 2);
     lay->addWidget(gbDove);
 
@@ -319,7 +320,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     pnlInfoDaAPP = named(new QGroupBox(body), "pnlInfoDaAPP");
     auto* al = new QVBoxLayout(pnlInfoDaAPP);
     auto* ah = new QHBoxLayout;
-    lbInfoAPP = named(new QLabel(pnlInfoDaAPP), "lbInfoAPP");
+    lbInfoAPP = named(new StatusLine(pnlInfoDaAPP), "lbInfoAPP");
     tsFiltraAPP = named(new QCheckBox(QStringLiteral("Luogo Selezionato"), pnlInfoDaAPP), "tsFiltraAPP");
     tsFiltraAPP->setChecked(true);
     ah->addWidget(lbInfoAPP, 1);

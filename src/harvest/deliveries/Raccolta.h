@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -50,7 +51,7 @@ public:
     QComboBox *cbTipoRaccolta = nullptr, *cbUMContenitori = nullptr;
     QLineEdit *eQli = nullptr, *eResaLitri = nullptr, *eResaPercentuale = nullptr, *eQtaContenitori = nullptr;
     QPushButton *btInserisci = nullptr, *btModifica = nullptr, *btEliminaRiga = nullptr, *btNuovoDoc = nullptr;
-    QLabel* lbUltimoInsMod = nullptr;
+    StatusLine* lbUltimoInsMod = nullptr;
     // Current document.
     QLabel* lbRiepilogo = nullptr;
     QTableWidget* dbgDocCorrente = nullptr;
@@ -65,7 +66,7 @@ public:
                  *rbPropTutte = nullptr;
     QLineEdit* eQliTOT = nullptr;
     QGroupBox* pnlInfoDaAPP = nullptr;
-    QLabel* lbInfoAPP = nullptr;
+    StatusLine* lbInfoAPP = nullptr;
     QCheckBox* tsFiltraAPP = nullptr;
     QTableWidget* dbgQtaDaEventi = nullptr;
 

@@ -9,6 +9,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -302,7 +303,7 @@ void TfrmDisciplinare::build() {
 
     // Foot.
     auto* foot = new QHBoxLayout;
-    lbUltimoInsMod = named(new QLabel(DisciplinareLogic::noSaveText(), this), "lbUltimoInsMod");
+    lbUltimoInsMod = named(new StatusLine(DisciplinareLogic::noSaveText(), this), "lbUltimoInsMod");
     lbProg = named(new QLabel(this), "lbProg");
     Button3 = namedButton(this, "Button3", QStringLiteral("INSERISCI-MODIFICA"));
     Button2 = namedButton(this, "Button2", QStringLiteral("Conferma"));

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QGroupBox;
@@ -62,7 +63,7 @@ public:
     QPushButton* Button3 = nullptr;   // "INSERISCI-MODIFICA"
     QPushButton* Button2 = nullptr;   // "Conferma"
     QPushButton* Button1 = nullptr;   // "Annulla"
-    QLabel* lbUltimoInsMod = nullptr;
+    StatusLine* lbUltimoInsMod = nullptr;
     QLabel* lbProg = nullptr;
 
     DisciplinareLogic& logic() { return *m_logic; }

@@ -15,6 +15,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -161,7 +162,7 @@ GridRule appWeightsGridRule() {
 AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsInfoAPP"));
     auto* lay = new QVBoxLayout(this);
-    lbInfoAPP = named(new QLabel(this), "lbInfoAPP");
+    lbInfoAPP = named(new StatusLine(this), "lbInfoAPP");
     QFont f = lbInfoAPP->font();
     f.setBold(true);
     lbInfoAPP->setFont(f);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -62,7 +63,7 @@ public:
     explicit AppWeightsTab(QWidget* parent = nullptr);
 
     RegisterView* list = nullptr;
-    QLabel* lbInfoAPP = nullptr;
+    StatusLine* lbInfoAPP = nullptr;
     QDateEdit *dtpDaDataAPP = nullptr, *dtpADataAPP = nullptr;
     QComboBox* cbLuogoAPP = nullptr;
     QRadioButton *rbTutti = nullptr, *rbAnnullati = nullptr, *rbNonAnnullati = nullptr;

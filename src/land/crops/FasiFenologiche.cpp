@@ -9,6 +9,7 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +213,7 @@ TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : QDialog(owner) {
     btInsMod = new QPushButton(QStringLiteral("SALVA"), this);
     btInsMod->setObjectName(QStringLiteral("btInsMod"));
     btInsMod->setAutoDefault(false);
-    lbUltimoInsMod = new QLabel(QStringLiteral("ULTIMO INS/MOD:"), this);
+    lbUltimoInsMod = new StatusLine(QStringLiteral("ULTIMO INS/MOD:"), this);
     lbUltimoInsMod->setObjectName(QStringLiteral("lbUltimoInsMod"));
     cbCaricaImgComune = new QCheckBox(QStringLiteral("CARICA ANCHE IMMAGINE COMUNE"), this);
     cbCaricaImgComune->setObjectName(QStringLiteral("cbCaricaImgComune"));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -104,7 +105,8 @@ public:
     FasiFenologicheLogic logic;
 
     QComboBox* cbTipoColtura;
-    QLabel *imgColtura, *lbUltimoInsMod;
+    QLabel *imgColtura;
+    StatusLine* lbUltimoInsMod;
     QPushButton* btInsMod;
     QCheckBox* cbCaricaImgComune;
     std::array<QWidget*, FasiFenologicheLogic::kRows> pnlF{};

@@ -13,6 +13,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -186,7 +187,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eZoom->setMaximumWidth(40);
     btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
     Button4 = namedButton(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
-    lbInfoMAP = new QLabel(gbImg);
+    lbInfoMAP = new StatusLine(gbImg);
     lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
     auto* pos = new QHBoxLayout;
     pos->addWidget(eLAT);

@@ -3,6 +3,7 @@
 
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -33,9 +34,8 @@ public:
         *cbFornitore, *clbColore;
     QDateEdit *dtpDataFineImpianto, *dtpDataAttivazione, *dtpDataVendita, *dtpDataPrimoPag, *dtpDataScadContratto;
     QGroupBox *gbDistanze, *gbForma, *gbAffittoAcquisto, *gbImg;
-    QLabel *lbModificaNo, *lbModificabili, *lbAziInfo, *lbLuoghiInfo, *lbPoderiInfo, *lbInfo, *lbImgHint, *lbInfoMAP,
-        *imgRec, *ImgTipoColtura, *pnlColore, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbPrimoPag,
-        *lbFineImpianto, *lbAttivazione, *lbVendita;
+    QLabel *lbModificaNo, *lbModificabili, *lbAziInfo, *lbLuoghiInfo, *lbPoderiInfo, *lbInfo, *lbImgHint, *imgRec, *ImgTipoColtura, *pnlColore, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbPrimoPag, *lbFineImpianto, *lbAttivazione, *lbVendita;
+    StatusLine* lbInfoMAP;
     QPushButton *btLinkSitoComune, *btCaricaImg, *Button4, *btAnnulla, *btConferma;
 
     void searchCompanies();

@@ -10,6 +10,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -138,7 +139,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     btZoomDown = namedButton(gbImg, "btZoomDown", QStringLiteral("-"));
     btZoomUp = namedButton(gbImg, "btZoomUp", QStringLiteral("+"));
     btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA  IMMAGINI"));
-    lbInfoMAP = new QLabel(gbImg);
+    lbInfoMAP = new StatusLine(gbImg);
     lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
     eZoom->setMaximumWidth(50);
     btZoomDown->setFixedWidth(28);
@@ -190,7 +191,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
 
     gbAppezzamenti = new QGroupBox(QStringLiteral("APPEZZAMENTI CHE COMPONGONO IL LUOGO"), this);
     auto* ga = new QVBoxLayout(gbAppezzamenti);
-    lbInfo = new QLabel(gbAppezzamenti);
+    lbInfo = new StatusLine(gbAppezzamenti);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     DBGAppezza = grid(gbAppezzamenti, "DBGAppezza",
                       {QStringLiteral("Descrizione"), QStringLiteral("Possesso"), QStringLiteral("Coltura"),

@@ -3,6 +3,7 @@
 
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QChart;
@@ -34,7 +35,9 @@ public:
     QPushButton *btLinkSitoComune, *Button3, *btZoomUp, *btZoomDown, *btCaricaImg, *imgLuogo, *btInsImgFilari,
         *imgMappaPers, *btApz, *btDoc, *btFilari, *btAnnulla, *btConferma;
     QGroupBox *gbImg, *gbFilari, *gbAppezzamenti, *gbDocumenti;
-    QLabel *lbImgHint, *imgRec, *imgPers, *lbInfoMAP, *lbInfo, *lbDoc, *lbDismissione;
+    QLabel *lbImgHint, *imgRec, *imgPers, *lbDoc, *lbDismissione;
+    StatusLine* lbInfo;
+    StatusLine* lbInfoMAP;
     QTableWidget *DBGAppezza, *dbgSelDoc;
     QChartView* dbcFilari;
 

@@ -9,6 +9,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -164,7 +165,7 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     reNote->setMaximumHeight(90);
     right->addWidget(lbNote);
     right->addWidget(reNote);
-    lbinfo = named(new QLabel(this), "lbinfo");
+    lbinfo = named(new StatusLine(this), "lbinfo");
     lbinfo->setStyleSheet(QStringLiteral("background: yellow; color: black; padding: 2px"));
     right->addWidget(lbinfo);
     right->addStretch();

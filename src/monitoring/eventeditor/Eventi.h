@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -163,7 +164,8 @@ public:
     QComboBox *cbUtente, *cbAziendaDove, *cbLuogo, *cbTipoLavo, *cbAppezzamento, *cbATR, *cbTipoEvento, *cbFitofarmaco,
         *cbFertilizzante, *cbArticolo, *cbTrattamentoPROG;
     QSpinBox* seNPersone;
-    QLabel *lbAzCheEsegueNome, *lbTipoLavo, *lbTrattamento, *lbArticolo, *lbinfo, *lbNote;
+    QLabel *lbAzCheEsegueNome, *lbTipoLavo, *lbTrattamento, *lbArticolo, *lbNote;
+    StatusLine* lbinfo;
     QListWidget* clbATR;
     QTextEdit* reNote;
     QGroupBox *gbDoveHaLavorato, *gbATR, *gbSegnalazioni, *gbScarico;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include "toolkit/window/StatusLine.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -149,7 +150,7 @@ public:
     QCheckBox* cbNeiLuoghiChart = nullptr;
     QPushButton* imgResetChart = nullptr;
     QPushButton* imgRefreshChart = nullptr;
-    QLabel* lbStatus = nullptr;
+    StatusLine* lbStatus = nullptr;
     QLabel* lbChartPage = nullptr;
     QLabel* lbChartTitle = nullptr;
     QLabel* lbChartSubtitle = nullptr;

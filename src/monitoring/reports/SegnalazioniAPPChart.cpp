@@ -16,6 +16,7 @@
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -116,7 +117,7 @@ QWidget* TfrmSegnalazioniAPP::buildChart() {
     hoverPicture(imgRefreshChart, QStringLiteral("118_"));
     b->addWidget(imgResetChart);
     b->addWidget(imgRefreshChart);
-    lbStatus = new QLabel(QStringLiteral("..."), g);
+    lbStatus = new StatusLine(QStringLiteral("..."), g);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     b->addWidget(lbStatus);
     v->addWidget(g);

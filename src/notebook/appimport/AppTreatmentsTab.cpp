@@ -13,6 +13,7 @@
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -158,7 +159,7 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
         charts->addWidget(b);
     }
     side->addWidget(pnVisualizzaAPP);
-    lbInfoAPP = new QLabel(this);
+    lbInfoAPP = new StatusLine(this);
     lbInfoAPP->setObjectName(QStringLiteral("lbInfoAPP"));
     side->addWidget(lbInfoAPP);
     side->addStretch();

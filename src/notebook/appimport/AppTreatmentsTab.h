@@ -3,6 +3,7 @@
 #include "notebook/appimport/AppTreatments.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,8 @@ public:
     QDateEdit *dtpDaDataDET = nullptr, *dtpADataDET = nullptr;
     QComboBox *cbMeseDET = nullptr, *cbAziendaDET = nullptr, *cbLuogoDET = nullptr, *cbUtenteDET = nullptr,
               *cbTipoTrattamento = nullptr;
-    QLabel *lbLuogoDET = nullptr, *lbTipoTrattamento = nullptr, *lbRefreshTRAPP = nullptr, *lbInfoAPP = nullptr;
+    QLabel *lbLuogoDET = nullptr, *lbTipoTrattamento = nullptr, *lbRefreshTRAPP = nullptr;
+    StatusLine* lbInfoAPP = nullptr;
     QLabel *lbTipoAPP = nullptr, *lbDataAPP = nullptr, *lbLuogoAPP = nullptr, *lbOperatoreAPP = nullptr;
     QRadioButton *rbTuttiT = nullptr, *rbSoloImportatiT = nullptr, *rbSoloNONImportatiT = nullptr;
     QRadioButton *rbTrattamentiAPP = nullptr, *rbScaricoAPP = nullptr;

@@ -8,6 +8,7 @@
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -491,7 +492,7 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     imgInserisci->setObjectName(QStringLiteral("imgInserisci"));
     imgInserisci->setAutoDefault(false);
     g->addWidget(imgInserisci, 8, 3);
-    lbInfo = new QLabel(TaraturaLogic::noChangeText(), gbTar);
+    lbInfo = new StatusLine(TaraturaLogic::noChangeText(), gbTar);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     g->addWidget(lbInfo, 8, 0, 1, 3);
     body->addWidget(gbTar, 3);

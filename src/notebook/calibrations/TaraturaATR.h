@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -109,8 +110,8 @@ public:
 
     TaraturaLogic logic;
 
-    QLabel *lbNomeATR, *lbIDAtr, *IDTrattamento, *lbNomeTr, *lbDataTratta, *lbInfo, *lbHaXBotte,
-        *lbBottiXSuperficie, *lbInfoAtr;
+    QLabel *lbNomeATR, *lbIDAtr, *IDTrattamento, *lbNomeTr, *lbDataTratta, *lbHaXBotte, *lbBottiXSuperficie, *lbInfoAtr;
+    StatusLine* lbInfo;
     QLineEdit *eUgelliApertiXColonna, *eDisposizioneUgelliON, *ePercCorrezioneFito, *eGiriCardano, *eKmOra, *eLtHa,
         *eMqPrev, *eLarghezzaFilari;
     QTextEdit *reNote, *rePoderiErogazione;

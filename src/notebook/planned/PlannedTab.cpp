@@ -23,6 +23,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -381,12 +382,12 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     imgInserisciTRdaProgrammato = button("imgInserisciTRdaProgrammato", "IMPORTA", "INSERISCI TRATTAMENTO DA PROGRAMMATO");
     hoverPicture(imgInserisciTRdaProgrammato, QStringLiteral("117_"));
     Image24 = button("Image24", "Terreni", "TERRENI TRATTATI");
-    lbInfoLuoghiTP = new QLabel(this);
+    lbInfoLuoghiTP = new StatusLine(this);
     bar->addWidget(lbInfoLuoghiTP);
     bar->addStretch();
     bar = workBar;
 
-    lbInfoTP = new QLabel(QStringLiteral("..."), this);
+    lbInfoTP = new StatusLine(QStringLiteral("..."), this);
     lbInfoTP->setObjectName(QStringLiteral("lbInfoTP"));
     lbInfoTP->setToolTip(QStringLiteral("Doppio Click per vedere i DETTAGLI"));
     lbInfoTP->setStyleSheet(QStringLiteral("color: black; background: yellow; padding: 2px"));

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -76,7 +77,9 @@ public:
 
     QTableWidget* dbgTrattProgram;
     QComboBox *cbMeseTP, *cbAnnoTP, *cbFitoFertiTP, *cbAvversitaTP, *cbPrincipioAttTP, *cbColturaTP, *cbModelloTP;
-    QLabel *lbInfoTP, *lbRefreshTP, *lbNomeTP, *lbDataTP, *lbCostoTP, *lbInfoLuoghiTP;
+    QLabel *lbRefreshTP, *lbNomeTP, *lbDataTP, *lbCostoTP;
+    StatusLine* lbInfoTP;
+    StatusLine* lbInfoLuoghiTP;
     QTextEdit *reProdotti, *reLuoghi, *reApz, *reNote, *reAvversita;
     QCheckBox* tsTuttiOSel;
     QPushButton *btNuovo, *btModifica, *btElimina, *imgUtTP, *imgResetTP, *imgEvidenziaTP, *imgRefreshTP, *Image23,

@@ -14,6 +14,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -411,7 +412,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
                                           QStringLiteral("LUOGHI TRATTATI"), this);
     auto* imgChartOpQDC = imageButton(QStringLiteral("imgChartOpQDC"), QStringLiteral("Operatori"),
                                       QStringLiteral("OPERATORI DEL TRATTAMENTO"), this);
-    auto* lbInfoChartQDC = new QLabel(this);
+    auto* lbInfoChartQDC = new StatusLine(this);
     lbInfoChartQDC->setObjectName(QStringLiteral("lbInfoChartQDC"));
     for (auto [b, ops] : {std::pair{imgChartLuoghiQDC, false}, {imgChartOpQDC, true}})
         connect(b, &QPushButton::clicked, this, [this, ops, lbInfoChartQDC] {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <optional>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -149,7 +150,7 @@ public:
     QPushButton* Image20 = nullptr;
     QPushButton* imgStampaTratta = nullptr;
     QMenu* pmStampaTratta = nullptr;
-    QLabel* lbInfoStQDC = nullptr;
+    StatusLine* lbInfoStQDC = nullptr;
 
     // The print menu's routines (what its items call).
     void stampaQDC(const QString& modo);

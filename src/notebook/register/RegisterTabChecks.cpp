@@ -15,6 +15,7 @@
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -189,7 +190,7 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
     imgStampaTratta = new QPushButton(QStringLiteral("Stampa"), this);
     imgStampaTratta->setObjectName(QStringLiteral("imgStampaTratta"));
     hoverPicture(imgStampaTratta, QStringLiteral("Stampa_"));
-    lbInfoStQDC = new QLabel(this);
+    lbInfoStQDC = new StatusLine(this);
     lbInfoStQDC->setObjectName(QStringLiteral("lbInfoStQDC"));
     for (QWidget* w : std::initializer_list<QWidget*>{controlla, Image19, Image20, imgStampaTratta, lbInfoStQDC})
         buttons->insertWidget(buttons->count() - 2, w);

@@ -10,6 +10,7 @@
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -62,7 +63,7 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     cbTipoColtura = combo(this, "cbTipoColtura");
     top->addWidget(new QLabel(QStringLiteral("Tipo Coltura (*)"), this));
     top->addWidget(cbTipoColtura, 1);
-    lbInsMod = new QLabel(QStringLiteral("....."), this);
+    lbInsMod = new StatusLine(QStringLiteral("....."), this);
     lbInsMod->setObjectName(QStringLiteral("lbInsMod"));
     top->addWidget(lbInsMod);
     main->addLayout(top);

@@ -4,6 +4,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QGroupBox;
@@ -44,7 +45,8 @@ public:
     QRadioButton *rbBio, *rbConv, *rbSQNPI, *rbTutti;
     QPushButton* btResetFiltro;
     QCheckBox* ckRitirati;
-    QLabel *lbInsMod, *lbCosto, *lbScegliColtura = nullptr;
+    QLabel *lbCosto, *lbScegliColtura = nullptr;
+    StatusLine* lbInsMod;
     QGroupBox *gbFitoMinistero, *gbAutorizzazione;
     QTableWidget* dbgFitoMAIN;
     QPushButton *btCopia, *btSalva, *btChiudi, *btInserisciH, *btEliminaH;

@@ -16,6 +16,7 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -183,7 +184,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     dbgOrdine->setColumnWidth(0, 260);
     dl->addWidget(dbgOrdine, 1);
     auto* lineActs = new QHBoxLayout;
-    lbInfoOrdine = new QLabel(QStringLiteral("n. 0 € Tot 0"), gbLines);
+    lbInfoOrdine = new StatusLine(QStringLiteral("n. 0 € Tot 0"), gbLines);
     imgStCS = new QToolButton(gbLines);
     imgStCS->setText(QStringLiteral("Stampa"));
     imgStCS->setToolTip(QStringLiteral("STAMPA ORDINE"));
@@ -195,7 +196,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     lineActs->addWidget(btEliminaSelezionato);
     lineActs->addWidget(btEliminaDocumento);
     dl->addLayout(lineActs);
-    lbInsMod = new QLabel(QStringLiteral("....."), gbLines);
+    lbInsMod = new StatusLine(QStringLiteral("....."), gbLines);
     dl->addWidget(lbInsMod);
     left->addWidget(gbLines, 1);
     main->addLayout(left, 3);
@@ -238,7 +239,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     dbgTP = grid(gbInfo, {QStringLiteral("Utilizzi"), QStringLiteral("Q.ta")}, "dbgTP");
     dbgTP->setColumnWidth(0, 240);
     di->addWidget(dbgTP, 1);
-    lbInfoTP = new QLabel(QStringLiteral("n. 0 qta Tot 0"), gbInfo);
+    lbInfoTP = new StatusLine(QStringLiteral("n. 0 qta Tot 0"), gbInfo);
     di->addWidget(lbInfoTP);
     right->addWidget(gbInfo, 1);
     main->addLayout(right, 2);

@@ -2,6 +2,7 @@
 #include "products/orders/OrdineFitoFertiLogic.h"
 
 #include <QDialog>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -32,7 +33,10 @@ public:
     QDateEdit* dtpDataDoc;
     QLineEdit *eNDoc, *eDataPat, *eNumPat, *eTotFitoDoc, *eTotFitoDocConIVA, *eQta, *ePrezzoUM, *eImporto, *eNote;
     QLineEdit *eMagazzino, *eNecessario, *eDifferenza;
-    QLabel *lbUM, *lbUMInfo, *lbInsMod, *lbInfoOrdine, *lbInfo, *lbDiff, *lbInfoTP;
+    QLabel *lbUM, *lbUMInfo, *lbInfo, *lbDiff;
+    StatusLine* lbInfoTP;
+    StatusLine* lbInsMod;
+    StatusLine* lbInfoOrdine;
     QPushButton *btInserisciModifica, *btEliminaSelezionato, *btEliminaDocumento;
     QToolButton* imgStCS;
     QTableWidget *dbgOrdine, *dbgInfo2, *dbgTP;

@@ -12,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -208,7 +209,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     imgStampaGestFito->setPopupMode(QToolButton::InstantPopup);
     imgOrdiniGestFito = imageButton(gbMag, QStringLiteral("Crea Ordini"), QStringLiteral("CREA ORDINI"));
     hoverPicture(imgOrdiniGestFito, QStringLiteral("114_"));
-    lbInfoMag = new QLabel(QStringLiteral("..."), gbMag);
+    lbInfoMag = new StatusLine(QStringLiteral("..."), gbMag);
     lbInfoMag->setObjectName(QStringLiteral("lbInfoMag"));
     actions->addWidget(imgStampaGestFito);
     actions->addWidget(imgOrdiniGestFito);

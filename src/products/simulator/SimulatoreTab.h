@@ -4,6 +4,7 @@
 #include "toolkit/grids/ColumnSort.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QChartView;
 class QComboBox;
@@ -31,7 +32,8 @@ public:
     QComboBox *cbAnnoOP, *cbMeseOP, *cbColturaOP, *cbModelloOP, *cbAziendaTER;
     QToolButton *imgResetOP, *imgRefreshSimulatore, *imgStampaGestFito, *imgOrdiniGestFito, *imgEvidenziaGF;
     QListWidget *clbAziende, *clbPoderi, *clbAppezza;
-    QLabel *lbSuperficie, *lbFilari, *lbCostoTP, *lbInfoMag, *imgOK;
+    QLabel *lbSuperficie, *lbFilari, *lbCostoTP, *imgOK;
+    StatusLine* lbInfoMag;
     QLabel* lbRefreshSimulatore;   // "ATTIVA", the caption of the chart's picture
     QRadioButton *rbBuffer, *rbNoBuffer, *rbTuttiBuffer;
     QDateEdit *dtpDaDataGestFito, *dtpADataGestFito;

@@ -16,6 +16,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -224,7 +225,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
                                   QStringLiteral("IMPORTA DOCUMENTO PASSIVO"), pmImportaCliFor);
     hoverPicture(imgImportaCliFor, QStringLiteral("117_"));
     Image11 = menuButton(this, "Image11", QStringLiteral("Crea Azienda"), QStringLiteral("CREA AZIENDA DA CLIENTE"), nullptr);
-    lbInfo = new QLabel(QStringLiteral("...."), this);
+    lbInfo = new StatusLine(QStringLiteral("...."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     top->addWidget(lbInfo);
     top->addWidget(Image11);

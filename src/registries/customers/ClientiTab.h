@@ -2,6 +2,7 @@
 #include "registries/RegistryTab.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QLabel;
@@ -42,7 +43,7 @@ public:
     QComboBox* cbFattAnnoCliFor;      // "Fatturato Anno"
     QToolButton *imgStampaCliFor, *imgImportaCliFor, *Image11;
     QMenu *pmStampaCliFor, *pmImportaCliFor;
-    QLabel* lbInfo;
+    StatusLine* lbInfo;
 
     // First showing: the year list and the rows.
     void prepare();

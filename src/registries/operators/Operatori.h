@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QVariantMap>
 #include <optional>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +48,8 @@ public:
         *cbMansione;
     QDateEdit *dtpDataNascita, *dtpDataRilascioPatFito, *dtpScadPatFito, *dtpDataScadContratto, *dtpDataAssunzione,
         *dtpDataFineRapporto;
-    QLabel *lbLocalitaNascita, *imgRec, *lbInfo;
+    QLabel *lbLocalitaNascita, *imgRec;
+    StatusLine* lbInfo;
     QMap<QString, QLineEdit*> dayEdits;   // LUN ... DOM
     QPushButton *btStandard8, *Button4, *Button5, *btCaricaImg, *btAnnulla, *btConferma;
 

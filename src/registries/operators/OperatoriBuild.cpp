@@ -2,6 +2,7 @@
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriInternal.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/window/StatusLine.h"
 
 namespace orv::registries {
 
@@ -267,7 +268,7 @@ void TfrmOperatori::build() {
     side->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
-    lbInfo = new QLabel(QStringLiteral("..."), this);
+    lbInfo = new StatusLine(QStringLiteral("..."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     bottom->addWidget(lbInfo, 1);
     btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));

@@ -11,6 +11,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -189,7 +190,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
                                static_cast<QAbstractButton*>(imgStampaAtrST)})
         buttons->addWidget(b);
     pl->addLayout(buttons);
-    lbinfoATR = new QLabel(QStringLiteral("..."), panel);
+    lbinfoATR = new StatusLine(QStringLiteral("..."), panel);
     lbinfoATR->setObjectName(QStringLiteral("lbinfoATR"));
     pl->addWidget(lbinfoATR);
 

@@ -2,6 +2,7 @@
 #include "registries/statistics/EquipmentStats.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -67,7 +68,7 @@ public:
     QPushButton *imgRefreshST, *imgResetST;
     QToolButton* imgStampaAtrST;
     QMenu* pmStampaAtrST;
-    QLabel* lbinfoATR;
+    StatusLine* lbinfoATR;
     QWidget* dbcOreLavo;          // the chart with its pane
     QChartView* chartView;
     QTextEdit* reHint;

@@ -3,6 +3,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/EditorLogic.h"
+#include "toolkit/window/WaitCursor.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -460,6 +461,7 @@ void OpenForm(const FormFactory& FormClass, QAbstractItemView* dbg, QWidget* For
     if (q && nothingToEdit(*q))
         return;
     {
+        WaitUntilShown wait;
         std::unique_ptr<QDialog> f(FormClass(Form));
         f->exec();
     }
@@ -472,6 +474,7 @@ void OpenFormInPOSITION(const FormFactory& FormClass, QWidget* Form, int left, i
         return;
     int result;
     {
+        WaitUntilShown wait;
         std::unique_ptr<QDialog> f(FormClass(Form));
         f->move(left, Top);
         result = f->exec();
@@ -507,6 +510,7 @@ void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, co
     }
     int result;
     {
+        WaitUntilShown wait;
         std::unique_ptr<QDialog> f(dialog(Form));
         if (q)
             fillNewDocumentRow(*q, Table, Descrizione, idAzienda, fromID);

@@ -10,7 +10,10 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -25,18 +28,26 @@ public:
     explicit HeadingGuard(QHeaderView* header) : QObject(header), m_header(header) {
         setObjectName(QString::fromLatin1(kGuardName));
         header->viewport()->installEventFilter(this);
+        header->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, &HeadingGuard::resized);
         connect(header, &QHeaderView::sectionCountChanged, this, [this] {
             m_userSized.clear();
             watchModel();
             raiseAll();
+            fitLater();
         });
         watchModel();
         raiseAll();
+        fitLater();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_header) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+                fitLater();
+            return false;
+        }
         if (watched == m_header->viewport()) {
             // Sizes changed between a press and its release are the user's.
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
@@ -60,7 +71,24 @@ private:
             if (o == m_header->orientation())
                 raiseAll();
         });
-        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { raiseAll(); });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            raiseAll();
+            fitLater();
+        });
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &HeadingGuard::fitLater);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, &HeadingGuard::fitLater);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &HeadingGuard::fitLater);
+    }
+
+    // The texts are measured once the grid has settled, however many changes came.
+    void fitLater() {
+        if (m_fitPending)
+            return;
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            giveRoomToCutTexts(m_header);
+        });
     }
 
     bool mayRaise(int logical) const {
@@ -99,12 +127,27 @@ private:
         raise(logical, size);
     }
 
+public:
+    bool mayWiden(int logical) const { return mayRaise(logical); }
+    void widen(int logical, int size) {
+        m_busy = true;
+        m_header->resizeSection(logical, size);
+        m_busy = false;
+    }
+
+private:
     QHeaderView* m_header;
     QPointer<QAbstractItemModel> m_model;
     QSet<int> m_userSized;
     bool m_byUser = false;
     bool m_busy = false;
+    bool m_fitPending = false;
 };
+
+HeadingGuard* guardOf(const QHeaderView* header) {
+    return header ? header->findChild<HeadingGuard*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
 
 class WholeHeadingsFilter : public QObject {
 public:
@@ -143,8 +186,65 @@ int headingWidth(const QHeaderView* header, int logicalIndex) {
     return header->sectionSizeHint(logicalIndex);
 }
 
+int cellsWidth(const QHeaderView* header, int logicalIndex) {
+    auto* view = header ? qobject_cast<const QAbstractItemView*>(header->parentWidget()) : nullptr;
+    if (!view || !view->model() || header->isSectionHidden(logicalIndex))
+        return 0;
+    // The rows the grid shows (the view measures those in its viewport).
+    return view->sizeHintForColumn(logicalIndex);
+}
+
+void giveRoomToCutTexts(QHeaderView* header) {
+    HeadingGuard* guard = guardOf(header);
+    auto* view = header ? qobject_cast<QAbstractItemView*>(header->parentWidget()) : nullptr;
+    if (!guard || !view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0 ||
+        header->orientation() != Qt::Horizontal)
+        return;
+    // The room the grid has beyond what its columns take; a stretched last
+    // column counts only what its heading and its texts need.
+    int last = -1;
+    for (int v = header->count() - 1; v >= 0 && last < 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            last = header->logicalIndex(v);
+    int used = 0;
+    struct Cut {
+        int logical, size, need;
+    };
+    std::vector<Cut> cuts;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        if (c == last && header->stretchLastSection()) {
+            // A stretched last column never goes below the grid's default width.
+            used += std::max({headingWidth(header, c), cellsWidth(header, c),
+                              std::min(header->sectionSize(c), header->defaultSectionSize())});
+            continue;
+        }
+        const int size = header->sectionSize(c);
+        used += size;
+        if (!guard->mayWiden(c))
+            continue;
+        const int need = cellsWidth(header, c);
+        if (need > size)
+            cuts.push_back({c, size, need});
+    }
+    // A pixel kept back: the grid's last line never pushes it into a side scroll.
+    int spare = std::min(header->viewport()->width(), view->viewport()->width()) - used - 1;
+    if (spare <= 0 || cuts.empty())
+        return;
+    // The least cut first, so that as many texts as the room allows show whole.
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
+    for (const Cut& cut : cuts) {
+        if (spare <= 0)
+            break;
+        const int give = std::min(spare, cut.need - cut.size);
+        guard->widen(cut.logical, cut.size + give);
+        spare -= give;
+    }
+}
+
 void keepHeadingsWhole(QHeaderView* header) {
-    if (!header || header->findChild<QObject*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly))
+    if (!header || guardOf(header))
         return;
     new HeadingGuard(header);
 }

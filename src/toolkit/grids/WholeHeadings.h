@@ -16,8 +16,16 @@ int headingWidth(const QHeaderView* header, int logicalIndex);
 
 // Keeps each column of the header at least as wide as its heading: widths a
 // window sets, or the default, are raised to it; a width the user drags
-// stays as the user left it. Calling it again does nothing.
+// stays as the user left it; the grid's spare room goes to cut texts
+// (giveRoomToCutTexts). Calling it again does nothing.
 void keepHeadingsWhole(QHeaderView* header);
+
+// Gives the room a grid has beside its columns to the columns whose texts
+// are cut (the least cut first), never more than a text needs and never past
+// the grid's width; columns the user sized and stretched columns keep theirs.
+// Done by the guard of keepHeadingsWhole whenever the grid's rows or width
+// change.
+void giveRoomToCutTexts(QHeaderView* header);
 
 // The text a list cell shows as its hint: its own hint when it has one, else
 // its whole text when the cell is too narrow to show it (empty when it shows

@@ -1,6 +1,7 @@
 #include "toolkit/net/MapView.h"
 
 #include "base/Prompter.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -290,7 +291,7 @@ bool MapView::showWindow(QWidget* parent, const Page& page, const AfterClose& af
     QFont f = caption->font();
     f.setBold(true);
     caption->setFont(f);
-    auto* lbInfo = new QLabel(pnlCaption);
+    auto* lbInfo = new StatusLine(pnlCaption);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     lbInfo->setFont(f);
     head->addWidget(caption, 1);
@@ -317,7 +318,9 @@ bool MapView::showWindow(QWidget* parent, const Page& page, const AfterClose& af
         };
         afterClose(progress);
     }
-    dlg.setWindowState(dlg.windowState() | Qt::WindowMinimized);   // minimised as it closes
+    // Closing hides this window only. A window with owners is never minimised
+    // on its way out: the window manager minimises a window's owners with it,
+    // and the screen would be left empty.
     dlg.hide();
     return shown;
 }

@@ -12,6 +12,7 @@
 #include "WholeLabels.h"
 #include "toolkit/charts/ChartValues.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -152,7 +153,7 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     lay->addWidget(lbGraficoVuoto, 1);
 
     auto* bottom = new QHBoxLayout;
-    lbStatus = new QLabel(this);
+    lbStatus = new StatusLine(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     btPrev = new QToolButton(this);
     btPrev->setText(QStringLiteral("<"));

@@ -4,6 +4,7 @@
 #include "HoursCharts.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QChartView;
 class QComboBox;
@@ -40,7 +41,8 @@ public:
     QToolButton *Image5, *Image4, *btPrev, *btNext;
     QChartView* dbcOreLavo;
     QLabel* lbGraficoVuoto = nullptr;   // stands in the chart's place while it has no bars
-    QLabel *lbStatus, *lbPagina;
+    QLabel *lbPagina;
+    StatusLine* lbStatus;
 
 private:
     QComboBox *m_mese, *m_anno;

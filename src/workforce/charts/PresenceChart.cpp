@@ -5,6 +5,7 @@
 #include "data/Db.h"
 
 #include "WholeLabels.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QBarCategoryAxis>
 #include <QStackedBarSeries>
@@ -54,7 +55,7 @@ PresenceChart::PresenceChart(QWidget* parent, QDateEdit* dtpDaDataPR, QDateEdit*
     dbcPresenze->setObjectName(QStringLiteral("dbcPresenze"));
     dbcPresenze->setMinimumHeight(180);
     lay->addWidget(dbcPresenze, 1);
-    lbStatusPresenze = new QLabel(this);
+    lbStatusPresenze = new StatusLine(this);
     lbStatusPresenze->setObjectName(QStringLiteral("lbStatusPresenze"));
     lay->addWidget(lbStatusPresenze);
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include "toolkit/window/StatusLine.h"
 
 class QChartView;
 class QDateEdit;
@@ -32,7 +33,7 @@ public:
     QRadioButton *rbPresenza, *rbPresenzeLuoghi;
     QPushButton *btPresenzeDaA, *btPresenzeOggi;
     QChartView* dbcPresenze;
-    QLabel* lbStatusPresenze;
+    StatusLine* lbStatusPresenze;
 
 private:
     QDateEdit *m_from, *m_to;

@@ -14,6 +14,7 @@
 #include "workforce/exports/ClockPrints.h"
 #include "workforce/hours/HoursRows.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -111,7 +112,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     pmUtilityTimbra = utilityMenu(this, [this](const QString& m) { openFormEventi(m); },
                                   [this](const QString& m) { ModificaSingoloEventoAPP(m); });
     imgUtilityTimbra->setMenu(pmUtilityTimbra);
-    lbStatus = new QLabel(QStringLiteral("..."), filt);
+    lbStatus = new StatusLine(QStringLiteral("..."), filt);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     imgStampaTimbri = new QToolButton(filt);
     imgStampaTimbri->setObjectName(QStringLiteral("imgStampaTimbri"));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QVariantMap>
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,7 +69,7 @@ public:
     // The print menu: the two prints and the CSV of the list; lbStatus tells how it went.
     QToolButton* imgStampaTimbri = nullptr;
     QMenu* pmStampaTimbri = nullptr;
-    QLabel* lbStatus = nullptr;
+    StatusLine* lbStatus = nullptr;
     QTableView* dbgEventi = nullptr;
     QStandardItemModel* model = nullptr;
     QLabel* lbDettaglio = nullptr;

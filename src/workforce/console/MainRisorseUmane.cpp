@@ -21,6 +21,7 @@
 #include "workforce/clock/ClockImport.h"
 #include "workforce/exports/ExportMenus.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +98,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgEXCInOut->setText(QStringLiteral("Excel"));
     imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
     hoverPicture(imgEXCInOut, QStringLiteral("EXC_"));
-    lbStatus = named(new QLabel(QStringLiteral("..."), euTop), "lbStatus");
+    lbStatus = named(new StatusLine(QStringLiteral("..."), euTop), "lbStatus");
     cbTipoOre = named(new QCheckBox(QStringLiteral("T.O."), euTop), "cbTipoOre");
     cbTipoOre->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
     connect(cbTipoOre, &QCheckBox::toggled, cbTipoOreOP, &QCheckBox::setChecked);
@@ -144,7 +145,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
     hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
     impLay->addWidget(imgImportaOreAPP);
-    lbInfo = named(new QLabel(euTop), "lbInfo");
+    lbInfo = named(new StatusLine(euTop), "lbInfo");
     lbInfo->setMinimumWidth(80);
     impLay->addWidget(lbInfo);
     impLay->addStretch();
@@ -404,7 +405,7 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     hoverPicture(imgEXC, QStringLiteral("EXC_"));
     cbTipoOreOP = named(new QCheckBox(QStringLiteral("T.O."), stampe), "cbTipoOreOP");
     cbTipoOreOP->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
-    lbStatusOP = named(new QLabel(QStringLiteral("..."), stampe), "lbStatusOP");
+    lbStatusOP = named(new StatusLine(QStringLiteral("..."), stampe), "lbStatusOP");
     auto opStatus = [this](const QString& t) {
         lbStatusOP->setText(t);
         lbStatusOP->repaint();

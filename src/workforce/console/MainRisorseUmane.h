@@ -9,6 +9,7 @@
 #include "workforce/exports/Attendance.h"
 
 #include <QDialog>
+#include "toolkit/window/StatusLine.h"
 
 class QAction;
 class QCheckBox;
@@ -78,7 +79,7 @@ public:
     QCheckBox* tsFiltraOpAttiviEU = nullptr;
     QRadioButton *rbAzDoveDipendente = nullptr, *rbAzDoveHaLavorato = nullptr;
     QToolButton* imgImportaOreAPP = nullptr;    // "IMPORTA ORE DA APP"
-    QLabel* lbInfo = nullptr;
+    StatusLine* lbInfo = nullptr;
 
     // Imports the operators' clock events of the tab's period, company and operator.
     void ImportaOreDaApp();
@@ -89,7 +90,8 @@ public:
     // "T.O.": the detail file carries the origin columns; one box on each
     // tab, kept alike.
     QCheckBox *cbTipoOre = nullptr, *cbTipoOreOP = nullptr;
-    QLabel *lbStatus = nullptr, *lbStatusOP = nullptr;   // the prints' status on the two tabs
+    StatusLine* lbStatusOP = nullptr;
+    StatusLine* lbStatus = nullptr;   // the prints' status on the two tabs
 
     // The print selection of each tab, with the names of the picked rows.
     HoursSelection operatorsTabSelection() const;

@@ -8,6 +8,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -59,7 +60,7 @@ StatsTab::StatsTab(QWidget* parent) : QWidget(parent) {
     imgResetCHART->setText(QStringLiteral("Reset"));
     imgResetCHART->setToolTip(QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetCHART, QStringLiteral("116_"));
-    lbStatus = new QLabel(QStringLiteral("..."), this);
+    lbStatus = new StatusLine(QStringLiteral("..."), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     bar->addWidget(new QLabel(QStringLiteral("Azienda"), this));
     bar->addWidget(cbAziendaCHART);

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -35,7 +36,7 @@ public:
 
     QComboBox *cbAziendaCHART = nullptr, *cbLuogoCHART = nullptr;
     QRadioButton *rbLavorazioniCHART = nullptr, *rbLuoghiCHART = nullptr;
-    QLabel* lbStatus = nullptr;
+    StatusLine* lbStatus = nullptr;
     QToolButton *imgRefreshCHART = nullptr, *imgResetCHART = nullptr;
     QDateEdit *dtpDaDataCHART = nullptr, *dtpADataCHART = nullptr;
     QChartView* dbcST = nullptr;

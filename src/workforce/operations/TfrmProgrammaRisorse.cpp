@@ -16,6 +16,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,7 +94,7 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
                      QStringLiteral("Nome Squadra"));
     bindTextToColumn(eNote, QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("NOTE"), QStringLiteral("NOTE"));
     clbPoderi = new QListWidget(this);
-    lbInfo = new QLabel(QStringLiteral("...."), this);
+    lbInfo = new StatusLine(QStringLiteral("...."), this);
     lbSuperficie = new QLabel(QStringLiteral("0"), this);
     lbmFilari = new QLabel(QStringLiteral("0"), this);
     lbOperatori = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "PlanningLogic.h"
 
 #include <QDialog>
+#include "toolkit/window/StatusLine.h"
 
 class QComboBox;
 class QDateEdit;
@@ -52,7 +53,8 @@ public:
     QDateEdit *dtpDaData, *dtpAData;
     QLineEdit *eGG, *eNote;
     QListWidget* clbPoderi;
-    QLabel *lbInfo, *lbSuperficie, *lbmFilari, *lbOperatori;
+    QLabel *lbSuperficie, *lbmFilari, *lbOperatori;
+    StatusLine* lbInfo;
     QPushButton *btInsModLavorazione, *btNuovaLavorazione, *btNuovoOperatore;
     // The pictures beside the choices.
     QLabel *imgAzCHE = nullptr, *imgAzDOVE = nullptr, *imgColtura = nullptr, *imgOperatore = nullptr,

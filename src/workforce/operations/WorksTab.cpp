@@ -16,6 +16,7 @@
 #include "toolkit/editors/Periods.h"
 #include "workforce/records/WorkRules.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +35,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::workforce::ops {
 
@@ -59,6 +63,21 @@ QList<qint64> checkedIds(const QListWidget* clb) {
     return ids;
 }
 
+// The filter lists' least width: a short name's.
+constexpr int kListLeast = 70;
+
+// The row of layouts that holds the widget's column, and that column.
+std::pair<QBoxLayout*, QLayout*> columnOf(QLayout* in, QWidget* w) {
+    for (int i = 0; i < in->count(); ++i)
+        if (QLayout* sub = in->itemAt(i)->layout()) {
+            if (sub->indexOf(w) >= 0)
+                return {qobject_cast<QBoxLayout*>(in), sub};
+            if (const auto found = columnOf(sub, w); found.second)
+                return found;
+        }
+    return {nullptr, nullptr};
+}
+
 void fillList(QListWidget* clb, const QList<IdName>& items) {
     QSignalBlocker b(clb);
     clb->clear();
@@ -68,6 +87,16 @@ void fillList(QListWidget* clb, const QList<IdName>& items) {
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
         i->setCheckState(Qt::Checked);
     }
+    // The list takes no more than its names need (with the box and the
+    // scroll bar) and shares the panel with the lists beside it in the
+    // measure of their names: a name is cut only where the panel has no
+    // room, at its end, its whole text in the hint.
+    const int names = clb->sizeHintForColumn(0) + 2 * clb->frameWidth() +
+                      clb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clb) + 4;
+    clb->setMaximumWidth(std::max(names, kListLeast));
+    if (QWidget* owner = clb->parentWidget(); owner && owner->layout())
+        if (const auto [box, column] = columnOf(owner->layout(), clb); box)
+            box->setStretchFactor(column, std::max(names, kListLeast));
 }
 
 void checkAll(QListWidget* clb, bool on) {
@@ -111,7 +140,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     auto* totals = new QHBoxLayout;
     lbTotLav = new QLabel(QStringLiteral("...."), this);
     lbTotLav->setObjectName(QStringLiteral("lbTotLav"));
-    lbInfo = new QLabel(this);
+    lbInfo = new StatusLine(this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     totals->addWidget(lbTotLav, 1);
     totals->addWidget(lbInfo);
@@ -119,23 +148,30 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
     // Filter panel.
     auto* panel = new QHBoxLayout;
+    // Each list under its caption, its "T" and "N" below it (with the list's
+    // figure beside them): the column is no wider than its caption or its
+    // names need, and the panel's room goes to the names.
     auto checkList = [&](QListWidget*& clb, const char* name, const QString& caption, QLabel* extra = nullptr) {
         auto* col = new QVBoxLayout;
-        auto* head = new QHBoxLayout;
-        head->addWidget(new QLabel(caption, this));
+        col->addWidget(new QLabel(caption, this));
         auto* t = tool(this, (QByteArray(name) + "T").constData(), QStringLiteral("T"), QStringLiteral("Seleziona tutti"));
         auto* n = tool(this, (QByteArray(name) + "N").constData(), QStringLiteral("N"), QStringLiteral("Deseleziona tutti"));
-        head->addStretch();
-        head->addWidget(t);
-        head->addWidget(n);
-        col->addLayout(head);
+        auto* foot = new QHBoxLayout;
+        foot->addWidget(t);
+        foot->addWidget(n);
+        if (extra)
+            foot->addWidget(extra);
+        foot->addStretch();
         clb = new QListWidget(this);
         clb->setObjectName(QLatin1String(name));
-        clb->setMinimumWidth(110);
+        clb->setMinimumWidth(kListLeast);
         clb->setMaximumHeight(120);
+        // A name wider than the list ends in "…" (whole in its hint), never
+        // behind a sideways scroll bar.
+        clb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        clb->setTextElideMode(Qt::ElideRight);
         col->addWidget(clb);
-        if (extra)
-            col->addWidget(extra);
+        col->addLayout(foot);
         panel->addLayout(col, 1);
         QListWidget* list = clb;
         connect(t, &QToolButton::clicked, this, [list] { checkAll(list, true); emit list->itemChanged(nullptr); });
@@ -183,8 +219,9 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     side->addWidget(new QLabel(QStringLiteral("ANNO"), this), 2, 2);
     side->addWidget(seAnnoST, 2, 3);
     side->addWidget(tsAnnoST, 3, 0, 1, 2);
-    side->addWidget(new QLabel(QStringLiteral("Raggruppamento"), this), 3, 2);
-    side->addWidget(cbRaggruppamentoTER, 3, 3);
+    // The long caption on a row of its own, so that the dates keep their room.
+    side->addWidget(new QLabel(QStringLiteral("Raggruppamento"), this), 4, 0, 1, 2);
+    side->addWidget(cbRaggruppamentoTER, 4, 2, 1, 2);
     panel->addLayout(side);
 
     auto* switches = new QVBoxLayout;
@@ -211,7 +248,8 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QGridLayout;
     imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     hoverPicture(imgRefreshLAV, QStringLiteral("118_"));
-    setEmptyNote(dbgLavo, notReadYetNote(imgRefreshLAV));
+    // The button's hint speaks of a chart: the note names it by its looks alone.
+    setEmptyNote(dbgLavo, QString::fromLatin1(kNotReadYet) + QStringLiteral(": premere le due frecce in cerchio"));
     imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));

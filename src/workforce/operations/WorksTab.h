@@ -6,6 +6,7 @@
 #include "WorksRegister.h"
 
 #include <QWidget>
+#include "toolkit/window/StatusLine.h"
 
 class QCheckBox;
 class QComboBox;
@@ -61,7 +62,8 @@ public:
 
     QTableView* dbgLavo = nullptr;
     QListWidget *clbAziendeST = nullptr, *clbColtureST = nullptr, *clbPoderiST = nullptr, *clbLavorazioniST = nullptr;
-    QLabel *lbAreaST = nullptr, *lbTotLav = nullptr, *lbInfo = nullptr, *lbAlertFiltraTER = nullptr;
+    QLabel *lbAreaST = nullptr, *lbTotLav = nullptr, *lbAlertFiltraTER = nullptr;
+    StatusLine* lbInfo = nullptr;
     QComboBox *cbAziendaCHElav = nullptr, *cbMeseST = nullptr, *cbRaggruppamentoTER = nullptr;
     QDateEdit *dtpDaDataST = nullptr, *dtpADataST = nullptr;
     QSpinBox* seAnnoST = nullptr;

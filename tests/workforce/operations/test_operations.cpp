@@ -545,8 +545,10 @@ TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
         EXPECT_FALSE(emptyNote(g.grid).isEmpty());
         EXPECT_FALSE(emptyNote(g.grid).contains(QLatin1String("premere Aggiorna")));
     }
-    // The works register is read on request: its note names the picture button.
-    EXPECT_TRUE(emptyNote(w.tsLavorazioni->dbgLavo).contains(w.tsLavorazioni->imgRefreshLAV->toolTip()));
+    // The works register is read on request: its note names the picture
+    // button by its looks, not by a hint that speaks of a chart.
+    EXPECT_TRUE(emptyNote(w.tsLavorazioni->dbgLavo).contains(QLatin1String("frecce in cerchio")));
+    EXPECT_FALSE(emptyNote(w.tsLavorazioni->dbgLavo).contains(w.tsLavorazioni->imgRefreshLAV->toolTip()));
 
     w.pgOperativita->setCurrentWidget(w.tsLavorazioni);
     QListWidget* farms = w.tsLavorazioni->clbPoderiST;
