@@ -197,6 +197,10 @@ public:
             return false;
         if (e->type() == QEvent::FocusOut && edit->isModified())
             leaveFigure(edit);
+        // A key filter the window installed later would see the keys first:
+        // the figure's rule goes before it again.
+        if (e->type() == QEvent::FocusIn)
+            edit->installEventFilter(this);
         if (e->type() == QEvent::KeyPress)
             return key(edit, static_cast<QKeyEvent*>(e));
         return false;
