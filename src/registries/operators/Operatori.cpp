@@ -3,6 +3,8 @@
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriInternal.h"
 
+#include "toolkit/editors/FigureLimits.h"
+
 namespace orv::registries {
 
 TfrmOperatori::TfrmOperatori(QWidget* owner) : EditorForm(owner) {
@@ -310,8 +312,19 @@ void TfrmOperatori::setHours(int which) {
 
 // ---- Rates ------------------------------------------------------------------------
 
+namespace {
+
+// A rate as its figure field reads it (a point typed is the decimal comma);
+// 0 when empty or refused.
+Decimal rateOf(const QLineEdit* e) {
+    const TakenFigure t = figureOf(e);
+    return t.ok() ? t.value : Decimal();
+}
+
+} // namespace
+
 void TfrmOperatori::rateEntered(QLineEdit* e) {
-    const Decimal v = stof(e->text());
+    const Decimal v = rateOf(e);
     if (e == eCostoOra)
         m_oldCostoOra = v;
     else if (e == eRetriOra)
@@ -325,7 +338,7 @@ void TfrmOperatori::rateLeft(QLineEdit* e) {
         return;
     const RateKind k = e == eCostoOra ? RateKind::Costo : RateKind::Retribuzione;
     const Decimal old = k == RateKind::Costo ? m_oldCostoOra : m_oldRetriOra;
-    const Decimal now = stof(e->text());
+    const Decimal now = rateOf(e);
     RateRewrite::offer(m_logic.isNew() ? 0 : m_logic.id().toLongLong(),
                        frmStatoINIZIALE == QLatin1String("INSERIMENTO"), k, old, now, [this](int n, int count) {
                            lbInfo->setText(QStringLiteral("%1 di %2").arg(n).arg(count));
