@@ -8,6 +8,7 @@
 
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -195,7 +196,9 @@ public:
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (!edit || edit->isReadOnly())
             return false;
-        if (e->type() == QEvent::FocusOut && edit->isModified())
+        // (A menu opened over the field does not leave it.)
+        if (e->type() == QEvent::FocusOut && edit->isModified() &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
             leaveFigure(edit);
         // A key filter the window installed later would see the keys first:
         // the figure's rule goes before it again.
@@ -215,6 +218,12 @@ private:
     // A typed key: a point is the comma; a key that is no figure's, nor one
     // the window takes itself, is refused naming the field.
     bool key(QLineEdit* edit, QKeyEvent* k) {
+        // The paste goes to the field itself, past any key filter, and its
+        // text through the field's rule.
+        if (k->matches(QKeySequence::Paste)) {
+            edit->paste();
+            return true;
+        }
         if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
