@@ -142,6 +142,13 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        // The paste goes to the field itself, past a key filter of the window.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) &&
+            !m_edit->isReadOnly()) {
+            rewrap();
+            m_edit->paste();
+            return true;
+        }
         switch (e->type()) {
         case QEvent::FocusIn:
         case QEvent::KeyPress:
