@@ -8,14 +8,18 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/NamedQuery.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -195,6 +199,47 @@ TEST_F(FigureRule, AColumnHoldsAsManyEmojiAsItsLength) {
             {{QStringLiteral("NOME"), kGrapes.repeated(10)}});
     EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT NOME FROM GT_NOMI WHERE ID = 1")).toString(),
               kGrapes.repeated(10));
+    DBData::shutdown();
+}
+
+// A grid's cell of a figure column answers as a figure field.
+TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
+    TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_CELLE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                         "COSTO NUMERIC(15,2), NOTE VARCHAR(10))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_CELLE (ID, ACCOUNT, COSTO, NOTE) VALUES (1, 100, 5, 'a')"));
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLGtCelle");
+    def.sql = QStringLiteral("SELECT ID, ACCOUNT, COSTO, NOTE FROM GT_CELLE WHERE ACCOUNT = :ACCOUNT");
+    def.table = QStringLiteral("GT_CELLE");
+    d.registerQuery(def);
+    {
+        std::unique_ptr<NamedQuery> q = d.create(def.name);
+        q->open();
+        DBGridModel g;
+        g.setSourceModel(q.get());
+        g.setColumns({{QStringLiteral("COSTO"), QStringLiteral("Costo")}, {QStringLiteral("NOTE"), QStringLiteral("Note")}});
+        g.setEditableFields({QStringLiteral("COSTO"), QStringLiteral("NOTE")});
+        QTableView view;
+        view.setModel(&g);
+        ColorGridDelegate* cells = ColorGrid(&view, QString(), QString(), QString());
+        view.show();
+        QStyleOptionViewItem opt;
+        std::unique_ptr<QWidget> costo(cells->createEditor(view.viewport(), opt, g.index(0, 0)));
+        std::unique_ptr<QWidget> note(cells->createEditor(view.viewport(), opt, g.index(0, 1)));
+        auto* e = qobject_cast<QLineEdit*>(costo.get());
+        ASSERT_TRUE(e) << costo->metaObject()->className();
+        EXPECT_TRUE(isFigureHeld(e));
+        EXPECT_FALSE(isFigureHeld(note.get()));
+        e->show();
+        setControlText(e, QStringLiteral("5"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(EditWay::CtrlV, e, QStringLiteral("12 q")));
+        EXPECT_EQ(e->text(), QStringLiteral("5"));
+        EXPECT_TRUE(told().contains(QStringLiteral("«Costo»"))) << told().toStdString();
+    }
     DBData::shutdown();
 }
 
