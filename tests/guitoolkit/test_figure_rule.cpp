@@ -13,14 +13,17 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/window/DialogPrompter.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -241,6 +244,31 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         EXPECT_TRUE(told().contains(QStringLiteral("«Costo»"))) << told().toStdString();
     }
     DBData::shutdown();
+}
+
+// A figure asked through the desktop's prompt is held by the same rule.
+TEST_F(FigureRule, APromptForAFigureTakesTheSameRule) {
+    Prompter::install(std::make_shared<DialogPrompter>());
+    bool held = false;
+    QString kept;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (auto* e = d->findChild<QLineEdit*>()) {
+            held = isFigureHeld(e);
+            e->setText(QStringLiteral("5"));
+            e->end(false);
+            e->insert(QStringLiteral(" q"));   // as a paste brings it
+            kept = e->text();
+        }
+        d->reject();
+    });
+    askFigureForColumn(QStringLiteral("Costo"), QStringLiteral("Costo:"), QStringLiteral("Costo"), ColumnRef{}, {}, 2);
+    QApplication::processEvents();
+    Prompter::install(prompter);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(kept, QStringLiteral("5"));
 }
 
 } } // namespace ORV_FILE_NS

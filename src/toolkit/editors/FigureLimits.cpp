@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/LineRules.h"
 
 #include <QDoubleSpinBox>
@@ -319,10 +320,20 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
     if (refused)
         *refused = false;
     Prompter& p = Prompter::instance();
-    const std::optional<QString> answer = p.askText(title, label, false, initial);
+    // The prompt's field takes the figure rule for this question only.
+    const int kept = keptDecimals(column, decimals);
+    nextFigurePrompt() = FigurePrompt{kept, caption};
+    std::optional<QString> answer;
+    try {
+        answer = p.askText(title, label, false, initial);
+    } catch (...) {
+        nextFigurePrompt() = FigurePrompt{};
+        throw;
+    }
+    nextFigurePrompt() = FigurePrompt{};
     if (!answer)
         return std::nullopt;
-    TakenFigure t = readFigure(caption, *answer, column, keptDecimals(column, decimals), kind);
+    TakenFigure t = readFigure(caption, *answer, column, kept, kind);
     if (!t.ok()) {
         p.message(t.refusal, Prompter::Kind::Warning);
         if (refused)
@@ -340,6 +351,11 @@ void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& cap
         ds->setDecimals(kept);
     setTextCaption(spin, caption);
     spin->setProperty("orvFigureRow", true);
+}
+
+FigurePrompt& nextFigurePrompt() {
+    static FigurePrompt next;
+    return next;
 }
 
 bool isFigureHeld(const QWidget* control) {
