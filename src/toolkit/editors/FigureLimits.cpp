@@ -229,13 +229,15 @@ private:
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         const QChar c = k->text().at(0);
-        if (c == QLatin1Char('.')) {
+        const QString own = edit->property("orvKeys").toString();
+        const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
+        const bool comma = c == QLatin1Char('.') || c == QLatin1Char(',');
+        // A field of whole numbers takes no decimal comma.
+        if (comma && decimals > 0) {
             edit->insert(QStringLiteral(","));
             return true;
         }
-        const QString own = edit->property("orvKeys").toString();
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
-            (own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys) && own.contains(c)))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || (ownKeys && own.contains(c)))
             return false;
         QString after = edit->text();
         const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
