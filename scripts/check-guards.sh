@@ -146,6 +146,17 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
+# 4b. A figure field takes the toolkit's one figure rule (holdFigure,
+#    bindFigureToColumn, a figure row of the binding: a typed point is the
+#    decimal comma, a text that is no figure is refused naming the field),
+#    never a QDoubleValidator of its own, which takes other points and drops
+#    a paste without a word.
+hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE 'QDoubleValidator' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi campi numerici hanno un validatore proprio invece della regola delle cifre (holdFigure/bindFigureToColumn):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;

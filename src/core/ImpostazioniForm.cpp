@@ -16,12 +16,10 @@
 #include "Styles.h"
 
 #include <QKeyEvent>
-#include <QIntValidator>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -376,7 +374,6 @@ void ImpostazioniForm::buildUi() {
         edit = new QLineEdit(gbRU);
         edit->setObjectName(name);
         // Typed minutes, or the arrow keys and buttons in steps of 5.
-        edit->setValidator(new QIntValidator(0, 600, edit));
         edit->setAlignment(Qt::AlignRight);
         edit->setMaximumWidth(60);
         up = new QToolButton(gbRU);
@@ -411,12 +408,29 @@ void ImpostazioniForm::buildUi() {
     for (const auto& t : tolerances) {
         QLineEdit* edit = t.first;
         const OptionDecl* option = t.second;
+        holdFigure(edit, 0, edit == eMinEntrata ? QStringLiteral("Tolleranza ENTRATA (min)")
+                                                : QStringLiteral("Tolleranza USCITA (min)"));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, option] {
             if (!edit->isModified())
                 return;
             edit->setModified(false);
-            Option(*option).set(QString::number(edit->text().toInt()));
+            // Whole minutes from 0 to 600: another figure is refused, and the
+            // field shows the stored tolerance again.
+            const TakenFigure m = figureOf(edit);
+            const QString no = !m.ok() ? m.refusal
+                               : !m.empty && (m.value.sign() < 0 || m.value > Decimal(600))
+                                   ? QStringLiteral("Valore non valido in «%1»: i minuti vanno da 0 a 600 (non %2). "
+                                                    "Nulla è stato registrato.")
+                                         .arg(textCaption(edit), m.text)
+                                   : QString();
+            if (!no.isEmpty()) {
+                Prompter::instance().message(no, Prompter::Kind::Warning);
+                edit->setText(QString::number(Option(*option).text().toInt()));
+                return;
+            }
+            edit->setText(QString::number(m.value.toInteger()));
+            Option(*option).set(QString::number(m.value.toInteger()));
             setInfoRU();
         });
     }
@@ -453,10 +467,7 @@ void ImpostazioniForm::buildUi() {
     eMaxRame->setText(Option(opt::KgRame7Anni).defaultText());
     eMaxRame->setMaximumWidth(70);
     eMaxRame->setAlignment(Qt::AlignRight);
-    auto* copper = new QDoubleValidator(0, 1000, 2, eMaxRame);
-    copper->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    copper->setNotation(QDoubleValidator::StandardNotation);
-    eMaxRame->setValidator(copper);
+    holdFigure(eMaxRame, 2, QStringLiteral("Kg Rame"));
     fito->addWidget(caption(QStringLiteral("Kg Rame"), gbFito));
     fito->addWidget(eMaxRame);
     fito->addWidget(caption(QStringLiteral("NOTA: CEE max 28 kg Cu metallo/ha in 7anni"), gbFito), 1);

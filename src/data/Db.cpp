@@ -58,6 +58,22 @@ QString textTooLongMessage(const QString& field, int limit, int length) {
         .arg(length);
 }
 
+int characterCount(QStringView text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+QString firstCharacters(const QString& text, int n) {
+    qsizetype i = 0;
+    for (int taken = 0; i < text.size() && taken < n; ++taken, ++i)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return text.first(i);
+}
+
 QString notAFigureMessage(const QString& field, const QString& text) {
     return QStringLiteral("Numero non valido in «%1»: \"%2\". Nulla è stato registrato.").arg(field, text);
 }

@@ -107,6 +107,12 @@ void traceStatement(const QString& connection, const QString& sql, const QVarian
 // its limit, before anything is written: "Testo troppo lungo in «Note»: al
 // massimo 124 caratteri (ne ha 130)."
 QString textTooLongMessage(const QString& field, int limit, int length);
+// The characters of a text as a column counts them: code points, so that an
+// emoji is one character, not two UTF-16 units.
+int characterCount(QStringView text);
+// The first n characters of a text, counted as a column counts them (a pair
+// of UTF-16 units is never split).
+QString firstCharacters(const QString& text, int n);
 // The refusals of a figure field, naming it: a text that is no figure, a
 // figure its column cannot hold.
 QString notAFigureMessage(const QString& field, const QString& text);

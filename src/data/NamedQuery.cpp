@@ -770,7 +770,7 @@ QString NamedQuery::overlongText() {
         if (v.isNull() || v.metaType().id() != QMetaType::QString)
             continue;
         const int limit = data().textLength(m_def.role, m_def.table, f);
-        const int length = int(v.toString().size());
+        const int length = db::characterCount(v.toString());
         if (limit > 0 && length > limit)
             return db::textTooLongMessage(db::columnWords(f), limit, length);
     }

@@ -157,8 +157,8 @@ TEST_F(EditorBindingTest, WindowCopiesBothWaysAndWritesOnlyOnConfirm) {
     e.eNome->clear();
     QTest::keyClicks(e.eNome, QStringLiteral("Vigna Nuova"));
     e.eSuperficie->clear();
-    QTest::keyClicks(e.eSuperficie, QStringLiteral("3a.000,25"));   // the letter is dropped
-    EXPECT_EQ(e.eSuperficie->text(), QStringLiteral("3.000,25"));
+    QTest::keyClicks(e.eSuperficie, QStringLiteral("3a000.25"));   // the letter is refused, the point is the comma
+    EXPECT_EQ(e.eSuperficie->text(), QStringLiteral("3000,25"));
     e.cbAzienda->setCurrentIndex(e.cbAzienda->findText(QStringLiteral("Cantina Sole")));
     EXPECT_EQ(e.logic.value(QStringLiteral("NOME")).toString(), QStringLiteral("Vigna Bassa"));
 

@@ -202,7 +202,8 @@ TEST_F(FieldGuard, ABoundFigureIsShownAndStoredAsItsColumnKeepsIt) {
         EditorBinding b(FieldStore::of(logic));
         b.add({QStringLiteral("COSTO"), &eCosto, FieldType::Decimal, QStringLiteral("Costo acquisto"), 2});
         b.toWidgets();
-        eCosto.setText(QString::fromUtf8(c.typed));   // as pasted: the keys would stop letters
+        eCosto.setText(QString::fromUtf8(c.typed));   // a text the field holds as the user left it
+        eCosto.setModified(true);
         leave(&eCosto);
         EXPECT_EQ(eCosto.text(), QString::fromUtf8(c.shown));
         if (*c.refused) {

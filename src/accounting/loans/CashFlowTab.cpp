@@ -235,7 +235,8 @@ Query CashFlowTab::currentQuery() const {
     q.a = dtpADataPF->date();
     q.azienda = cbAziendaPF->currentData();
     q.aziendaNome = cbAziendaPF->currentText();
-    q.disponibilita = eLiquiditaPF->text().trimmed().isEmpty() ? Decimal() : stoDecimal(eLiquiditaPF->text());
+    const TakenFigure cash = figureOf(eLiquiditaPF);
+    q.disponibilita = cash.ok() ? cash.value : Decimal();
     q.crediti = cbCreditoPrev->isChecked();
     q.debiti = cbDebitoPrev->isChecked();
     return q;

@@ -383,7 +383,7 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, Sho
     auto fit = [&](const QString& text, int limit, const char* field) {
         if (shortened)
             return shortened->fit(text, limit, record + QStringLiteral(" (") + QString::fromLatin1(field) + QLatin1Char(')'));
-        return text.size() > limit ? text.first(limit) : text;
+        return db::firstCharacters(text, limit);
     };
     l.um = fit(riga.um.trimmed(), kUm, "UM");
     l.periodoRif = periodoAdattato(riga.annoMese);

@@ -271,9 +271,22 @@ QString PerUnitEntry::takeFigureOf(Figure f, const QString& typed) {
 QString PerUnitEntry::unstorable() const {
     QString no = overlongForColumn(QStringLiteral("Note"), note, worksColumn("NOTE"));
     const QList<QPair<Figure, QString>> typed{{Figure::Quantity, qta}, {Figure::Price, prezzo}, {Figure::Total, totale}};
-    for (const auto& [f, given] : typed)
-        if (no.isEmpty() && !given.trimmed().isEmpty())
-            no = unstorableFigure(QString::fromUtf8(entryFigure(f).caption), given, entryDecimals(f));
+    for (const auto& [f, given] : typed) {
+        if (!no.isEmpty() || given.trimmed().isEmpty())
+            continue;
+        const QString caption = QString::fromUtf8(entryFigure(f).caption);
+        no = unstorableFigure(caption, given, entryDecimals(f));
+        // What the column's type holds, told by the field's caption before
+        // anything is written.
+        if (no.isEmpty())
+            try {
+                DBData::instance().exactFigure(DbRole::Main, QStringLiteral("LAVORAZIONI"),
+                                               QString::fromLatin1(entryFigure(f).column),
+                                               takeFigure(caption, given, entryDecimals(f)).value.toVariant(), caption);
+            } catch (const DbError& e) {
+                no = e.text();
+            }
+    }
     return no;
 }
 

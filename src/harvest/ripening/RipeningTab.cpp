@@ -288,14 +288,17 @@ RipeningEntry RipeningTab::entry() const {
 
 QVariant RipeningTab::typedValue(const QString& field, const QVariant& typed) {
     if (field == QLatin1String("VALORE")) {
-        bool ok = false;
-        const Decimal v = stoDecimal(typed.toString(), &ok);
-        if (!ok) {
-            Prompter::instance().message(RipeningLogic::notNumberText(typed.toString().trimmed()),
+        // Read as a figure field reads it: a point is the decimal comma (the
+        // cell's own stored "1.250" is 1,25, not a thousand).
+        const TakenFigure v = takeFigure(QStringLiteral("Valore"), typed.toString(), 3);
+        if (v.empty || !v.ok()) {
+            Prompter::instance().message(v.empty || v.refusal.startsWith(QStringLiteral("Numero non valido"))
+                                             ? RipeningLogic::notNumberText(typed.toString().trimmed())
+                                             : v.refusal,
                                          Prompter::Kind::Error);
             return {};
         }
-        return v.toString(3);
+        return v.value.toString(3);
     }
     if (field == QLatin1String("DATA_PRELIEVO")) {
         const QDate d = typed.metaType().id() == QMetaType::QDate

@@ -58,7 +58,7 @@ QVariant ScionsLogic::typedValue(const QString& field, const QVariant& typed) {
         return n;
     }
     const int size = field == QLatin1String("CLONE") ? 32 : 24;
-    if (t.size() > size) {
+    if (db::characterCount(t) > size) {
         Prompter::instance().message(QStringLiteral("Testo troppo lungo: al massimo %1 caratteri").arg(size),
                                      Prompter::Kind::Error);
         return {};

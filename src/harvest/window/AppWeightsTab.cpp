@@ -9,6 +9,7 @@
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/GridRules.h"
@@ -113,18 +114,29 @@ QString AppWeightsLogic::toggleQuestion(const AppWeight& w) {
            weightText(w.kg);
 }
 
+ColumnRef AppWeightsLogic::weightColumn() {
+    return ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("QUANTITA")};
+}
+
 bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const QString& newText) {
-    bool okNew = false, okOld = false;
+    bool okOld = false;
     const Decimal oldKg = stoDecimal(oldText, &okOld);
-    const Decimal newKg = stoDecimal(newText, &okNew);
-    if (!okNew) {
+    // The weight as its column keeps it: the figure asked about is the one stored.
+    const int kept = columnDecimals(weightColumn());
+    const TakenFigure taken = takeFigure(QStringLiteral("KG"), newText, kept >= 0 ? kept : Decimal::kScale);
+    if (taken.empty || taken.refusal == db::notAFigureMessage(QStringLiteral("KG"), newText.trimmed())) {
         Prompter::instance().message(notNumberText(), Prompter::Kind::Warning);
         return false;
     }
+    if (!taken.ok()) {
+        Prompter::instance().message(taken.refusal, Prompter::Kind::Warning);
+        return false;
+    }
+    const Decimal newKg = taken.value;
     const Decimal before = okOld ? oldKg : Decimal();
     if (newKg == before)
         return false;
-    if (!Prompter::instance().question(correctQuestion(w, weightText(before.toVariant()), newText)))
+    if (!Prompter::instance().question(correctQuestion(w, weightText(before.toVariant()), weightText(newKg.toVariant()))))
         return false;
     try {
         events::correctHarvestWeight(w.id, newKg, before);
@@ -210,7 +222,7 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     auto* gl = new QHBoxLayout(gbModificaPeso);
     gl->addWidget(new QLabel(QStringLiteral("KG"), gbModificaPeso));
     ePesoRAC = namedEdit(gbModificaPeso, "ePesoRAC", 14);
-    setTextCaption(ePesoRAC, QStringLiteral("KG"));
+    bindFigureToColumn(ePesoRAC, AppWeightsLogic::weightColumn(), QStringLiteral("KG"));
     gl->addWidget(ePesoRAC);
     bottom->addWidget(gbModificaPeso);
     lay->addLayout(bottom);

@@ -26,6 +26,10 @@ class RegisterView;
 struct GridRule;
 } // namespace orv
 
+namespace orv {
+struct ColumnRef;
+}
+
 namespace orv::harvest {
 
 // The state filter of the list.
@@ -46,6 +50,8 @@ public:
     static QString correctQuestion(const AppWeight& w, const QString& oldKg, const QString& newKg);
     static QString toggleQuestion(const AppWeight& w);
     static QString notNumberText() { return QStringLiteral("Il peso deve essere un numero."); }
+    // The column a corrected weight is written to.
+    static ColumnRef weightColumn();
     // Leaving the weight edit: nothing when unchanged, a refusal when not a
     // number, else the question and the correction; true when stored.
     static bool correct(const AppWeight& w, const QString& oldText, const QString& newText);

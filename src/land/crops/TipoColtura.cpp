@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/pictures/Images.h"
 
@@ -368,13 +369,13 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
 void TfrmTipoColtura::spacingTyped(QLineEdit* e, const QString& field) {
     if (m_syncing)
         return;
-    try {
-        const QVariant v = EditorBinding::parseText(e->text(), FieldType::Decimal, field);
-        logic.setSpacing(field, v);
-    } catch (const BindingError& err) {
-        Prompter::instance().message(err.text(), Prompter::Kind::Error);
+    // The spacing as its figure field reads it (a point typed is the comma).
+    const TakenFigure t = figureOf(e);
+    if (!t.ok()) {
+        Prompter::instance().message(t.refusal, Prompter::Kind::Error);
         return;
     }
+    logic.setSpacing(field, t.empty ? QVariant() : t.value.toVariant());
     refresh();
 }
 

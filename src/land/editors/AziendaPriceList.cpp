@@ -326,10 +326,14 @@ bool AziendaPriceList::saveRow() {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
+    // The price as its field reads it: a point typed is the decimal comma.
+    const TakenFigure price = figureOf(eEuroLavo);
+    if (!price.ok()) {
+        Prompter::instance().message(price.refusal, Prompter::Kind::Warning);
+        return false;
+    }
     try {
-        r.prezzo = eEuroLavo->text().trimmed().isEmpty()
-                       ? QString()
-                       : EditorBinding::parseText(eEuroLavo->text(), FieldType::Decimal, QStringLiteral("€")).toString();
+        r.prezzo = price.empty ? QString() : price.value.toString();
         r.note = DBEdit4->text();
         m_editId = savePriceRow(m_codice, r);
     } catch (const BindingError& e) {

@@ -52,16 +52,52 @@ QString shown(const QVariant& v, int decimals) {
     return decimals < 0 ? v.toString().trimmed() : Decimal::fromVariant(v).toItalian(decimals, false);
 }
 
+// A figure typed into a field, as its column keeps it (a field without a
+// column keeps four decimals): what the field shows, what is computed and
+// what is stored are one figure.
+TakenFigure typedFigure(const QString& text, const char* column) {
+    const int kept = *column ? columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"),
+                                                        QString::fromLatin1(column)})
+                             : -1;
+    return takeFigure(QString(), text, kept >= 0 ? kept : Decimal::kScale);
+}
+
+Decimal typed(const QString& text, const char* column, bool* ok = nullptr) {
+    const TakenFigure t = typedFigure(text, column);
+    if (ok)
+        *ok = t.ok() && !t.empty;
+    return t.ok() ? t.value : Decimal();
+}
+
+// The field's text as it will be stored (rounded to its column): a text
+// that is no figure stays as typed, for the save to refuse.
+void keepFigure(QString& text, const char* column) {
+    const TakenFigure t = typedFigure(text, column);
+    if (t.ok() && !t.empty)
+        text = t.text;
+}
+
+// A typed figure, or null for an empty field.
 QVariant decimalOrNull(const QString& text) {
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    return t.ok() && !t.empty ? t.value.toVariant() : QVariant();
+}
+
+// A figure the window computed (Italian form, thousands points), or null.
+QVariant computedOrNull(const QString& text) {
     bool ok = false;
     const Decimal d = italian(text, &ok);
     return ok ? d.toVariant() : QVariant();
 }
 
-QVariant integerOrNull(const QString& text) {
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
+// A whole number typed into a field of its column, or null.
+QVariant integerOrNull(const QString& text, const char* column) {
+    const TakenFigure t = typedFigure(text, column);
+    return t.ok() && !t.empty ? QVariant(qlonglong(t.value.rounded(0).toInteger())) : QVariant();
+}
+
+ColumnRef column(const char* name) {
+    return ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(name)};
 }
 
 QVariant textOrNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
@@ -126,6 +162,7 @@ void TaraturaLogic::open() {
             kmOra = shown(t.value(f("VELOCITA")), 2);
             ltHa = t.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
                                                             : ftosNdec(Decimal::fromVariant(t.value(f("EROGAZIONE_LT_HA"))), 0);
+            m_ltHaComputed = ltHa;
             if (note.isEmpty())
                 note = shown(t.value(f("NOTE")), -1);
             if (poderiErogazione.isEmpty())
@@ -167,9 +204,9 @@ void TaraturaLogic::getErogazioneHA() {
     if (!m_compute)
         return;
     bool okOpen = false, okWidth = false, okSpeed = false;
-    const Decimal open = italian(ugelliAperti, &okOpen);
-    const Decimal width = italian(larghezzaFilari, &okWidth);
-    const Decimal speed = italian(kmOra, &okSpeed);
+    const Decimal open = typed(ugelliAperti, "N_UGELLI_IN_USO_PER_LATO", &okOpen);
+    const Decimal width = typed(larghezzaFilari, "", &okWidth);
+    const Decimal speed = typed(kmOra, "VELOCITA", &okSpeed);
     if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed) {
         ltHa = QStringLiteral("0");
     } else {
@@ -179,9 +216,10 @@ void TaraturaLogic::getErogazioneHA() {
         const Decimal l = litresPerHectare(nozzles, nozzleFlow(tipoUgelli, pressione), width, speed);
         ltHa = ftosNdec(l.rounded(0), 0);
     }
+    m_ltHaComputed = ltHa;
     // Litres per place.
     QStringList parts;
-    const Decimal perHa = italian(ltHa);
+    const Decimal perHa = ltHaValue();
     for (const PlaceHectares& p : superficiATR) {
         const QString& place = p.place;
         const Decimal& ha = p.hectares;
@@ -195,9 +233,26 @@ void TaraturaLogic::getErogazioneHA() {
     calcola();
 }
 
+Decimal TaraturaLogic::ltHaValue() const {
+    // The window's own figure is shown with thousands points; a typed one
+    // is read as a figure field reads it.
+    return ltHa == m_ltHaComputed ? italian(ltHa) : typed(ltHa, "EROGAZIONE_LT_HA");
+}
+
+void TaraturaLogic::keepFigures() {
+    keepFigure(ugelliAperti, "N_UGELLI_IN_USO_PER_LATO");
+    keepFigure(percCorrezione, "PERC_CORREZIONE_FITO");
+    keepFigure(giriCardano, "GIRI_CARDANO");
+    keepFigure(kmOra, "VELOCITA");
+    if (ltHa != m_ltHaComputed)
+        keepFigure(ltHa, "EROGAZIONE_LT_HA");
+    keepFigure(mqPrev, "SUPERFICIE_PREVISTA");
+    keepFigure(larghezzaFilari, "");
+}
+
 void TaraturaLogic::calcola() {
     haXBotte = QStringLiteral("0");
-    const Decimal perHa = italian(ltHa);
+    const Decimal perHa = ltHaValue();
     Decimal perTank;
     if (!perHa.isZero()) {
         perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
@@ -205,7 +260,7 @@ void TaraturaLogic::calcola() {
     }
     bottiXSuperficie = QStringLiteral("0");
     if (perTank.sign() > 0 && !mqPrev.trimmed().isEmpty())
-        bottiXSuperficie = ftos(italian(mqPrev) / Decimal(10000) / perTank);
+        bottiXSuperficie = ftos(typed(mqPrev, "SUPERFICIE_PREVISTA") / Decimal(10000) / perTank);
 }
 
 QStringList TaraturaLogic::missingItems() const {
@@ -250,7 +305,10 @@ bool TaraturaLogic::save() {
                    {"Superficie Prevista mq", mqPrev, "SUPERFICIE_PREVISTA"},
                    {"Larghezza Filari mt", larghezzaFilari, ""}};
     for (const auto& fig : figures) {
-        const TakenFigure t = takeFigure(QString::fromUtf8(fig.caption), fig.typed, Decimal::kScale);
+        const int kept = *fig.column ? columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"),
+                                                                QString::fromLatin1(fig.column)})
+                                     : -1;
+        const TakenFigure t = takeFigure(QString::fromUtf8(fig.caption), fig.typed, kept >= 0 ? kept : Decimal::kScale);
         QString no = t.refusal;
         if (no.isEmpty() && !t.empty)
             try {
@@ -264,6 +322,7 @@ bool TaraturaLogic::save() {
             return false;
         }
     }
+    keepFigures();
     calcola();
     DBData& d = DBData::instance();
     const QVariantMap key{{QStringLiteral("ACCOUNT"), accountUtente()},
@@ -278,17 +337,17 @@ bool TaraturaLogic::save() {
         return d.exactFigure(DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(column), value);
     };
     QVariantMap v = key;
-    v.insert(QStringLiteral("V1"), integerOrNull(ugelliAperti));
+    v.insert(QStringLiteral("V1"), integerOrNull(ugelliAperti, "N_UGELLI_IN_USO_PER_LATO"));
     v.insert(QStringLiteral("V2"), textOrNull(disposizione));
     v.insert(QStringLiteral("V3"), exact("PERC_CORREZIONE_FITO", decimalOrNull(percCorrezione)));
-    v.insert(QStringLiteral("V4"), integerOrNull(giriCardano));
+    v.insert(QStringLiteral("V4"), integerOrNull(giriCardano, "GIRI_CARDANO"));
     v.insert(QStringLiteral("V5"), exact("PRESSIONE", decimalOrNull(pressione)));
     v.insert(QStringLiteral("V6"), textOrNull(tipoUgelli));
     v.insert(QStringLiteral("V7"), exact("VELOCITA", decimalOrNull(kmOra)));
-    v.insert(QStringLiteral("V8"), exact("EROGAZIONE_LT_HA", decimalOrNull(ltHa)));
+    v.insert(QStringLiteral("V8"), exact("EROGAZIONE_LT_HA", ltHa.trimmed().isEmpty() ? QVariant() : ltHaValue().toVariant()));
     v.insert(QStringLiteral("V9"), exact("SUPERFICIE_PREVISTA", decimalOrNull(mqPrev)));
-    v.insert(QStringLiteral("V10"), exact("HA_PER_BOTTE", decimalOrNull(haXBotte)));
-    v.insert(QStringLiteral("V11"), exact("BOTTI_PER_SUPERFICIE", decimalOrNull(bottiXSuperficie)));
+    v.insert(QStringLiteral("V10"), exact("HA_PER_BOTTE", computedOrNull(haXBotte)));
+    v.insert(QStringLiteral("V11"), exact("BOTTI_PER_SUPERFICIE", computedOrNull(bottiXSuperficie)));
     v.insert(QStringLiteral("V12"), textOrNull(note));
     v.insert(QStringLiteral("V13"), textOrNull(poderiErogazione));
     const bool update = !existing.isNull();
@@ -359,6 +418,7 @@ void TaraturaLogic::copyFrom(const HistoryRow& row) {
     kmOra = shown(v.value(f("VELOCITA")), 2);
     ltHa = v.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
                                                     : ftosNdec(Decimal::fromVariant(v.value(f("EROGAZIONE_LT_HA"))), 0);
+    m_ltHaComputed = ltHa;
     mqPrev = shown(v.value(f("SUPERFICIE_PREVISTA")), 2);
     note = shown(v.value(f("NOTE")), -1);
     poderiErogazione = shown(v.value(f("PODERI_EROGAZIONE")), -1);
@@ -432,7 +492,7 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
         g->addWidget(w, r, c + 1);
     };
     eUgelliApertiXColonna = edit("eUgelliApertiXColonna");
-    holdFigure(eUgelliApertiXColonna, 0, QStringLiteral("Ugelli Aperti x Colonna"));
+    bindFigureToColumn(eUgelliApertiXColonna, column("N_UGELLI_IN_USO_PER_LATO"), QStringLiteral("Ugelli Aperti x Colonna"));
     row(0, 0, QStringLiteral("Ugelli Aperti x Colonna"), eUgelliApertiXColonna);
     eDisposizioneUgelliON = edit("eDisposizioneUgelliON");
     limitText(eDisposizioneUgelliON, 36);
@@ -457,12 +517,13 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     row(3, 2, QStringLiteral("Erogazione LT/HA"), eLtHa);
     eMqPrev = edit("eMqPrev");
     // The toolkit holds the figures; the save refuses one that is not.
-    holdFigure(eKmOra, Decimal::kScale, QStringLiteral("Velocità Km/h"));
+    // Each shows, when left, the figure its column keeps.
+    bindFigureToColumn(eKmOra, column("VELOCITA"), QStringLiteral("Velocità Km/h"));
     holdFigure(eLarghezzaFilari, Decimal::kScale, QStringLiteral("Larghezza Filari mt"));
-    holdFigure(ePercCorrezioneFito, Decimal::kScale, QStringLiteral("% Correzione Fito"));
-    holdFigure(eLtHa, Decimal::kScale, QStringLiteral("Erogazione LT/HA"));
-    holdFigure(eMqPrev, Decimal::kScale, QStringLiteral("Superficie Prevista mq"));
-    holdFigure(eGiriCardano, 0, QStringLiteral("Giri Cardano"));
+    bindFigureToColumn(ePercCorrezioneFito, column("PERC_CORREZIONE_FITO"), QStringLiteral("% Correzione Fito"));
+    bindFigureToColumn(eLtHa, column("EROGAZIONE_LT_HA"), QStringLiteral("Erogazione LT/HA"));
+    bindFigureToColumn(eMqPrev, column("SUPERFICIE_PREVISTA"), QStringLiteral("Superficie Prevista mq"));
+    bindFigureToColumn(eGiriCardano, column("GIRI_CARDANO"), QStringLiteral("Giri Cardano"), FigureKind::Plain, 0);
     row(4, 0, QStringLiteral("Superficie Prevista mq"), eMqPrev);
     lbHaXBotte = new QLabel(QStringLiteral("0"), gbTar);
     lbHaXBotte->setObjectName(QStringLiteral("lbHaXBotte"));
@@ -554,8 +615,6 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     root->addLayout(buttons);
     resize(1100, 720);
 
-    for (QLineEdit* e : {eKmOra, eLarghezzaFilari, eMqPrev, ePercCorrezioneFito})
-        installKeyFilter(e, QStringLiteral("0123456789,-"));
     auto recompute = [this] {
         if (m_syncing)
             return;

@@ -71,6 +71,9 @@ public:
     // with the per-place text; then the tanks.
     void getErogazioneHA();
     void calcola();
+    // The typed figures as their columns keep them (what is shown, computed
+    // and stored); a text that is no figure stays, for the save to refuse.
+    void keepFigures();
     bool computing() const { return m_compute; }
 
     // The flow of one nozzle (litres per minute) of the account's table; 0
@@ -100,7 +103,9 @@ public:
 
 private:
     QString sprayerName() const;
+    Decimal ltHaValue() const;
     bool m_compute = false;
+    QString m_ltHaComputed;   // the litres per hectare as the window wrote them
 };
 
 class TfrmTaraturaATR : public EditorForm {

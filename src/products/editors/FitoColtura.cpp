@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/window/StatusLine.h"
@@ -361,8 +362,13 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
         markModified();
     });
     auto costLeft = [this] {
-        logic.setValue(QStringLiteral("COSTO"),
-                       EditorBinding::parseText(eCosto->text(), FieldType::Decimal, QStringLiteral("Costo")));
+        // The cost as its figure field reads it; a refused one is told and changes nothing.
+        const TakenFigure cost = figureOf(eCosto);
+        if (!cost.ok()) {
+            Prompter::instance().message(cost.refusal, Prompter::Kind::Warning);
+            return;
+        }
+        logic.setValue(QStringLiteral("COSTO"), cost.empty ? QVariant() : cost.value.toVariant());
         logic.setValue(QStringLiteral("ALIVA"), cbIva->currentText());
         logic.updateCostWithVat();
         EditorBinding::showValue(*binding().row(QStringLiteral("COSTO_CON_IVA")), logic.value(QStringLiteral("COSTO_CON_IVA")));

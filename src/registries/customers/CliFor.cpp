@@ -157,7 +157,7 @@ void TfrmCliFor::build() {
     row(QStringLiteral("Cellulare"), eCell, 2);
     ++r;
     row(QStringLiteral("Referente"), eReferente, 0, 3);
-    row(QStringLiteral("Sconto %"), ePercSconto, 2);
+    row(CliForLogic::discountCaption(), ePercSconto, 2);
     for (QLineEdit* e : {eMail, ePEC})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("amministrazione.azienda-agricola@pec.example")) + 16);
     ++r;

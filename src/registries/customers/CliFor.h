@@ -35,6 +35,8 @@ public:
     // "Italia" first, then the world's countries and territories.
     static QStringList nations();
     static QString italia() { return QStringLiteral("Italia"); }
+    // The caption of the discount field, which names it in a refusal.
+    static QString discountCaption() { return QStringLiteral("Sconto %"); }
 
     // A record opened for insert or change: the account, "TRUE" active and
     // a 0 discount when empty; a new one also the SDI code "0000000" and

@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -160,6 +161,10 @@ QStringList CliForLogic::furtherMissingItems() const {
 
 QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
+    // A percent discount lies between 0 and 100: refused, never stored.
+    if (const QVariant sconto = v.value(f("PERC_SCONTO")); !sconto.isNull() && !textOf(sconto).trimmed().isEmpty())
+        if (const QString no = discountOutOfRange(discountCaption(), Decimal::fromVariant(sconto)); !no.isEmpty())
+            throw DbError(no);
     // The names and codes typed in capitals, the mail addresses in small
     // letters; a stored value the user left alone stays as it is.
     const std::optional<QVariantMap> stored = id.isNull() ? std::nullopt : readRecord(id);

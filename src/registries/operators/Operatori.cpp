@@ -311,8 +311,19 @@ void TfrmOperatori::setHours(int which) {
 
 // ---- Rates ------------------------------------------------------------------------
 
+namespace {
+
+// A rate as its figure field reads it (a point typed is the decimal comma);
+// 0 when empty or refused.
+Decimal rateOf(const QLineEdit* e) {
+    const TakenFigure t = figureOf(e);
+    return t.ok() ? t.value : Decimal();
+}
+
+} // namespace
+
 void TfrmOperatori::rateEntered(QLineEdit* e) {
-    const Decimal v = stof(e->text());
+    const Decimal v = rateOf(e);
     if (e == eCostoOra)
         m_oldCostoOra = v;
     else if (e == eRetriOra)

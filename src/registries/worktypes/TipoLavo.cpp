@@ -44,16 +44,10 @@ const QStringList kExemptions{QStringLiteral("ESENTE"), QStringLiteral("NON SOGG
 // The longest time a TIME column holds.
 constexpr int kMaxMinutes = 23 * 60 + 59;
 
-// A typed number in Italian or machine form; nullopt when it is not one.
+// A number as a figure field reads it; nullopt when it is not one.
 std::optional<Decimal> number(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (t.contains(QLatin1Char(',')))
-        t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const Decimal d = Decimal::fromString(t, &ok);
-    return ok ? std::optional<Decimal>(d) : std::nullopt;
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    return t.ok() && !t.empty ? std::optional<Decimal>(t.value) : std::nullopt;
 }
 
 } // namespace
@@ -265,21 +259,33 @@ QString TipoLavoLogic::speedText() const {
     return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false);
 }
 
-void TipoLavoLogic::setHours(const QString& text) {
-    const QString t = text.trimmed();
-    setValue(f("ORE_HA"), t.isEmpty() ? QVariant() : QVariant(hhmm(minutesOf(t))));
-    const QString speed = speedFromHours(t, m_rowLength);
+QString TipoLavoLogic::setHours(const QString& text) {
+    // A time of day, 00:00 to 23:59: one past it is refused, never cut.
+    const TakenTime t = takeClockTime(hoursCaption(), text);
+    if (!t.ok())
+        return t.refusal;
+    setValue(f("ORE_HA"), t.empty ? QVariant() : QVariant(t.text));
+    const QString speed = speedFromHours(t.text, m_rowLength);
     setValue(f("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
+    return {};
 }
 
-void TipoLavoLogic::setSpeed(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        setValue(f("VELO_HA_STIMATA"), QVariant());
-    else if (const auto d = number(t))
-        setValue(f("VELO_HA_STIMATA"), d->toVariant());
-    const QString hours = hoursFromSpeed(t, m_rowLength);
+QString TipoLavoLogic::setSpeed(const QString& text) {
+    const TakenFigure t = takeFigure(speedCaption(), text, 2);
+    if (!t.ok())
+        return t.refusal;
+    const QString typed = t.empty ? QString() : t.value.toItalian(2, false);
+    // The hours the speed gives must be a time of day.
+    if (!t.empty && t.value.sign() > 0 &&
+        Decimal(qint64(m_rowLength) * 60) / (t.value * Decimal(1000)) > Decimal(kMaxMinutes))
+        return QStringLiteral("Velocità troppo bassa in «%1»: con %2 metri di filare per ettaro il tempo per ettaro "
+                              "supererebbe 23:59. Nulla è stato cambiato.")
+            .arg(speedCaption())
+            .arg(m_rowLength);
+    setValue(f("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
+    const QString hours = hoursFromSpeed(typed, m_rowLength);
     setValue(f("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    return {};
 }
 
 void TipoLavoLogic::hoursFollowSpeed() {
@@ -518,10 +524,10 @@ void TfrmTipoLavo::build() {
     top->addLayout(confirmButtons(this, btAnnulla, btConferma));
     resize(760, 420);
 
-    holdFigure(eVelo, 2, QStringLiteral("Velocità Km/h"));
+    holdFigure(eVelo, 2, TipoLavoLogic::speedCaption());
     // Hours per hectare take "h:mm" too: their own keys, read by the logic.
     installKeyFilter(eOreHa, QStringLiteral("0123456789:."));
-    holdFigure(eOreHa, 2, QStringLiteral("Ore per HA"));
+    holdClockTime(eOreHa, TipoLavoLogic::hoursCaption());
     holdFigure(eLungFilare, 0, QStringLiteral("Metri di Filare per Ha"));
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
@@ -574,13 +580,16 @@ void TfrmTipoLavo::build() {
     // Leaving a field computes what follows from it.
     connect(eOreHa, &QLineEdit::editingFinished, this, [this] {
         if (eOreHa->text() != logic.hoursText()) {
-            logic.setHours(eOreHa->text());
+            // A refused time is told and the field shows the record's again.
+            if (const QString no = logic.setHours(eOreHa->text()); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
             syncControls();
         }
     });
     connect(eVelo, &QLineEdit::editingFinished, this, [this] {
         if (eVelo->text() != logic.speedText()) {
-            logic.setSpeed(eVelo->text());
+            if (const QString no = logic.setSpeed(eVelo->text()); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
             syncControls();
         }
     });

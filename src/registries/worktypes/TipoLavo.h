@@ -69,10 +69,17 @@ public:
     static int minutesOf(const QString& hours);
     static QString hhmm(int minutes);
 
-    // The hours typed (leaving the field): the speed follows.
-    void setHours(const QString& text);
-    // The speed typed (leaving the field): the hours follow.
-    void setSpeed(const QString& text);
+    // The hours typed (leaving the field): the speed follows. A text that
+    // is no time of day (00:00 to 23:59) is refused and changes nothing:
+    // the refusal naming the field, empty when taken.
+    QString setHours(const QString& text);
+    // The speed typed (leaving the field): the hours follow. A text that is
+    // no figure, or a speed whose hours would pass 23:59, is refused and
+    // changes nothing: the refusal naming the field, empty when taken.
+    QString setSpeed(const QString& text);
+    // The captions that name the two fields.
+    static QString hoursCaption() { return QStringLiteral("Tempo Stimato Ore/Ha"); }
+    static QString speedCaption() { return QStringLiteral("Velocità Km/h"); }
     // Spin buttons: hours by 0.1 hour in 0..10, speed by 0.5 km/h in 0..30,
     // row length by 100 m in 0..10000 (then the hours follow the speed),
     // cost and prices by 0.5 up to 100000.

@@ -4,9 +4,13 @@
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigurePrompt.h"
+#include "toolkit/editors/LineRules.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -18,34 +22,74 @@ namespace orv {
 
 namespace {
 
-// Digits before and after the decimal comma of a typed figure ("-1234,567"
-// gives 4 and 3); false when the text is not written as a plain number.
-bool digitsOf(const QString& text, int* whole, int* frac) {
+// A typed figure read: its sign, the digits before and after the decimal
+// comma ("-1234,567": "-", "1234", "567"); nullopt when the text is not
+// written as a plain number. A point is the decimal comma, as the figure
+// fields type it, except as the thousands points the program shows: before
+// a comma, or, in a text the program put in (typed false) or in a field of
+// no decimals, in groups of three digits.
+struct FigureDigits {
+    bool negative = false;
+    QString whole, frac;
+    int wholeDigits() const {
+        qsizetype i = 0;
+        while (i < whole.size() && whole.at(i) == QLatin1Char('0'))
+            ++i;
+        return int(whole.size() - i);
+    }
+    QString machine() const {
+        return (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+               (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    }
+};
+
+std::optional<FigureDigits> digitsOf(const QString& text, bool typed, int decimals) {
+    FigureDigits d;
     QString t = text.trimmed();
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        d.negative = t.startsWith(QLatin1Char('-'));
         t.remove(0, 1);
-    // Thousands points, as the figures are read: with a comma, or splitting
-    // groups of three digits; else a single point is the decimal point.
+    }
     static const QRegularExpression groups(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
-    if (t.contains(QLatin1Char(',')) || groups.match(t).hasMatch())
-        t.remove(QLatin1Char('.'));
-    else if (t.count(QLatin1Char('.')) == 1)
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
     const qsizetype comma = t.indexOf(QLatin1Char(','));
-    const QString w = comma < 0 ? t : t.left(comma);
-    const QString f = comma < 0 ? QString() : t.mid(comma + 1);
-    for (const QString& part : {w, f})
+    QString w = comma < 0 ? t : t.left(comma);
+    d.frac = comma < 0 ? QString() : t.mid(comma + 1);
+    if (w.contains(QLatin1Char('.'))) {
+        const bool grouped = groups.match(w).hasMatch();
+        if (comma >= 0 || (grouped && (!typed || decimals == 0 || w.count(QLatin1Char('.')) > 1))) {
+            if (!grouped)
+                return std::nullopt;
+            w.remove(QLatin1Char('.'));
+        } else if (w.count(QLatin1Char('.')) == 1) {
+            // The decimal comma, typed as a point.
+            const qsizetype point = w.indexOf(QLatin1Char('.'));
+            d.frac = w.mid(point + 1);
+            w = w.left(point);
+        } else {
+            return std::nullopt;
+        }
+    }
+    d.whole = w;
+    for (const QString& part : {d.whole, d.frac})
         for (QChar c : part)
-            if (!c.isDigit())
-                return false;
-    if (w.isEmpty() && f.isEmpty())
-        return false;
-    QString significant = w;
-    while (significant.startsWith(QLatin1Char('0')))
-        significant.remove(0, 1);
-    *whole = int(significant.size());
-    *frac = int(f.size());
-    return true;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+    if (d.whole.isEmpty() && d.frac.isEmpty())
+        return std::nullopt;
+    return d;
+}
+
+// Whether a text may still become a figure as it is typed ("", "-", "12,").
+bool figureInProgress(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+"))
+        return true;
+    return digitsOf(t, true, Decimal::kScale) || digitsOf(t + QLatin1Char('0'), true, Decimal::kScale);
+}
+
+QString notAFigureTyped(const QString& label, const QString& text) {
+    return QStringLiteral("Numero non valido in «%1»: \"%2\" non è un numero. Il campo tiene il suo valore.")
+        .arg(label, text.trimmed());
 }
 
 QString tooLarge(const QString& label) {
@@ -57,7 +101,9 @@ QString tooLarge(const QString& label) {
 
 } // namespace
 
-TakenFigure takeFigure(const QString& label, const QString& typed, int decimals, FigureKind kind) {
+namespace {
+
+TakenFigure readTyped(const QString& label, const QString& typed, int decimals, FigureKind kind, bool byUser) {
     TakenFigure f;
     const QString t = typed.trimmed();
     if (t.isEmpty()) {
@@ -65,25 +111,36 @@ TakenFigure takeFigure(const QString& label, const QString& typed, int decimals,
         return f;
     }
     f.empty = false;
-    int whole = 0, frac = 0;
-    if (!digitsOf(t, &whole, &frac)) {
+    const int keep = std::clamp(decimals, 0, Decimal::kScale);
+    const std::optional<FigureDigits> d = digitsOf(t, byUser, keep);
+    if (!d) {
         f.refusal = db::notAFigureMessage(label, t);
         return f;
     }
-    if (whole > kInvoiceIntegerDigits) {
+    if (d->wholeDigits() > kInvoiceIntegerDigits) {
         f.refusal = tooLarge(label);
         return f;
     }
     // The decimals beyond four are rounded by the reading itself.
-    const Decimal read = stoDecimal(t);
-    const int keep = std::clamp(decimals, 0, Decimal::kScale);
+    const Decimal read = Decimal::fromString(d->machine());
     f.value = read.rounded(keep);
-    f.text = frac > keep ? f.value.toItalian(keep, false) : t;
+    if (d->frac.size() > keep)
+        f.text = f.value.toItalian(keep, false);
+    else if (!t.contains(QLatin1Char(',')) && !d->frac.isEmpty())
+        f.text = (d->negative ? QStringLiteral("-") : QString()) + d->whole + QLatin1Char(',') + d->frac;   // the point read as the comma
+    else
+        f.text = t;
     if (kind == FigureKind::Percent)
         f.refusal = discountOutOfRange(label, f.value);
     else
         f.refusal = overlargeFigure(label, f.value);
     return f;
+}
+
+} // namespace
+
+TakenFigure takeFigure(const QString& label, const QString& typed, int decimals, FigureKind kind) {
+    return readTyped(label, typed, decimals, kind, true);
 }
 
 QString unstorableFigure(const QString& label, const QString& given, int decimals, FigureKind kind) {
@@ -103,8 +160,8 @@ namespace {
 // A figure as a field of the column takes it: its decimals, then what the
 // column's type holds.
 TakenFigure readFigure(const QString& caption, const QString& typed, const ColumnRef& column, int decimals,
-                       FigureKind kind) {
-    TakenFigure t = takeFigure(caption, typed, decimals, kind);
+                       FigureKind kind, bool byUser = true) {
+    TakenFigure t = readTyped(caption, typed, decimals, kind, byUser);
     if (t.ok() && !t.empty && column.isValid()) {
         try {
             DBData::instance().exactFigure(column.role, column.table, column.column, t.value.toVariant(), caption);
@@ -122,8 +179,10 @@ int keptDecimals(const ColumnRef& column, int decimals) {
     return kept >= 0 ? kept : (decimals >= 0 ? decimals : Decimal::kScale);
 }
 
-// The rule of a held figure field, kept as a child of its line edit: when
-// the field is left it shows the figure its column keeps.
+// The rule of a held figure field, kept as a child of its line edit: a
+// point typed is the decimal comma, a text that is no figure is refused at
+// once, however it comes (a key, a paste, a drop), naming the field, and
+// when the field is left it shows the figure its column keeps.
 class FigureField : public QObject {
 public:
     FigureField(QLineEdit* edit, ColumnRef column, int decimals, QString caption, FigureKind kind)
@@ -131,11 +190,23 @@ public:
         setObjectName(QStringLiteral("orvFigureField"));
         edit->installEventFilter(this);
     }
-    TakenFigure read(const QString& typed) const { return readFigure(caption, typed, column, decimals, kind); }
+    TakenFigure read(const QString& typed, bool byUser) const {
+        return readFigure(caption, typed, column, decimals, kind, byUser);
+    }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut)
-            if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->isReadOnly())
-                leaveFigure(edit);
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        if (!edit || edit->isReadOnly())
+            return false;
+        // (A menu opened over the field does not leave it.)
+        if (e->type() == QEvent::FocusOut && edit->isModified() &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            leaveFigure(edit);
+        // A key filter the window installed later would see the keys first:
+        // the figure's rule goes before it again.
+        if (e->type() == QEvent::FocusIn)
+            edit->installEventFilter(this);
+        if (e->type() == QEvent::KeyPress)
+            return key(edit, static_cast<QKeyEvent*>(e));
         return false;
     }
 
@@ -143,6 +214,49 @@ public:
     int decimals;
     QString caption;
     FigureKind kind;
+
+private:
+    // A typed key: a point is the comma; a key that is no figure's, nor one
+    // the window takes itself, is refused naming the field.
+    bool key(QLineEdit* edit, QKeyEvent* k) {
+        // The paste goes to the field itself, past any key filter, and its
+        // text through the field's rule.
+        if (k->matches(QKeySequence::Paste)) {
+            edit->paste();
+            return true;
+        }
+        if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QChar c = k->text().at(0);
+        const QString own = edit->property("orvKeys").toString();
+        const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
+        const bool comma = c == QLatin1Char('.') || c == QLatin1Char(',');
+        // A field of whole numbers takes no decimal comma.
+        if (comma && decimals > 0) {
+            edit->insert(QStringLiteral(","));
+            return true;
+        }
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || (ownKeys && own.contains(c)))
+            return false;
+        QString after = edit->text();
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        after.replace(at, edit->hasSelectedText() ? edit->selectedText().size() : 0, c);
+        Prompter::instance().message(notAFigureTyped(caption, after), Prompter::Kind::Warning);
+        return true;
+    }
+};
+
+// The guard's rule of a figure field: a text that can no longer become a
+// figure is refused, naming the field.
+class FigureRule : public LineRule {
+public:
+    FigureRule(QString caption) : LineRule(nullptr), caption(std::move(caption)) {}
+    State validate(QString& input, int&) const override {
+        return figureInProgress(input) ? Acceptable : Invalid;
+    }
+    QString refusal(const QString& input) const override { return notAFigureTyped(caption, input); }
+    QString caption;
 };
 
 FigureField* figureField(const QWidget* control) {
@@ -159,6 +273,9 @@ void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString&
         f->decimals = decimals;
         f->caption = caption;
         f->kind = kind;
+        for (QObject* o : edit->children())
+            if (auto* r = dynamic_cast<FigureRule*>(o))
+                r->caption = caption;
         return;
     }
     setTextCaption(edit, caption);
@@ -166,6 +283,7 @@ void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString&
     if (!edit->property("orvKeys").isValid())
         installKeyFilter(edit, QString::fromLatin1(decimals > 0 ? kDecimalKeys : kIntegerKeys));
     new FigureField(edit, column, decimals, caption, kind);
+    setLineRule(edit, new FigureRule(caption));
 }
 
 } // namespace
@@ -182,9 +300,10 @@ void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKin
 TakenFigure figureOf(const QLineEdit* edit) {
     if (!edit)
         return {};
+    // A text the program showed is read as it shows figures.
     if (const FigureField* f = figureField(edit))
-        return f->read(edit->text());
-    return takeFigure(textCaption(edit), edit->text(), Decimal::kScale);
+        return f->read(edit->text(), edit->isModified());
+    return readTyped(textCaption(edit), edit->text(), Decimal::kScale, FigureKind::Plain, edit->isModified());
 }
 
 TakenFigure leaveFigure(QLineEdit* edit) {
@@ -203,10 +322,20 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
     if (refused)
         *refused = false;
     Prompter& p = Prompter::instance();
-    const std::optional<QString> answer = p.askText(title, label, false, initial);
+    // The prompt's field takes the figure rule for this question only.
+    const int kept = keptDecimals(column, decimals);
+    nextFigurePrompt() = FigurePrompt{kept, caption};
+    std::optional<QString> answer;
+    try {
+        answer = p.askText(title, label, false, initial);
+    } catch (...) {
+        nextFigurePrompt() = FigurePrompt{};
+        throw;
+    }
+    nextFigurePrompt() = FigurePrompt{};
     if (!answer)
         return std::nullopt;
-    TakenFigure t = readFigure(caption, *answer, column, keptDecimals(column, decimals), kind);
+    TakenFigure t = readFigure(caption, *answer, column, kept, kind);
     if (!t.ok()) {
         p.message(t.refusal, Prompter::Kind::Warning);
         if (refused)
@@ -224,6 +353,11 @@ void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& cap
         ds->setDecimals(kept);
     setTextCaption(spin, caption);
     spin->setProperty("orvFigureRow", true);
+}
+
+FigurePrompt& nextFigurePrompt() {
+    static FigurePrompt next;
+    return next;
 }
 
 bool isFigureHeld(const QWidget* control) {

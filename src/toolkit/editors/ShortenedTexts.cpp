@@ -1,6 +1,7 @@
 #include "toolkit/editors/ShortenedTexts.h"
 
 #include "base/Prompter.h"
+#include "data/Db.h"
 
 #include <QLocale>
 
@@ -13,13 +14,13 @@ QString ShortenedTexts::fit(const QString& text, const ColumnRef& column, const 
 }
 
 QString ShortenedTexts::fit(const QString& text, int limit, const QString& record, const QString& shorter) {
-    if (limit <= 0 || text.size() <= limit)
+    if (limit <= 0 || db::characterCount(text) <= limit)
         return text;
     m_records << record;
-    if (!shorter.isEmpty() && shorter.size() <= limit)
+    if (!shorter.isEmpty() && db::characterCount(shorter) <= limit)
         return shorter;
     // Kept to what the column holds; the user is told which record.
-    return text.first(limit);
+    return db::firstCharacters(text, limit);
 }
 
 QString ShortenedTexts::message() const {

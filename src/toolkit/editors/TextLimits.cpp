@@ -1,5 +1,7 @@
 #include "toolkit/editors/TextLimits.h"
 
+#include "toolkit/editors/LineRules.h"
+
 #include "base/Prompter.h"
 #include "data/Db.h"
 
@@ -12,11 +14,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
 
 
 namespace orv {
@@ -53,53 +58,160 @@ void tellRefused(QWidget* control, int limit, int after, bool typed) {
 
 // The guard of a line edit: every change of its text (a key, Ctrl+V, the
 // context menu's paste, a drop, the middle button, an input method) goes
-// through its validator, which refuses a text longer than the limit; the line
-// edit then keeps its text whole and reports the refused input, which is
-// told naming the field. A validator the field had is asked first. A text
-// the program puts in (setText) is shown whole, and refused when stored.
+// through its validator, which checks in turn the length limit, the
+// toolkit's rule of the field (a figure's) and the validator of the window.
+// A change a check refuses is taken back whole by the line edit, and one the
+// length or the rule refuses is told naming the field. A text the program
+// puts in (setText, which clears the field's undo) is shown whole, even one
+// the checks would refuse: the user may then shorten or mend it, never make
+// it longer than the limit. A validator the window sets later is put behind
+// the checks before the user's next action reaches the field.
 class LimitValidator : public QValidator {
 public:
-    LimitValidator(QLineEdit* edit, const QValidator* inner) : QValidator(edit), m_edit(edit), m_inner(inner) {}
+    LimitValidator(QLineEdit* edit, const QValidator* inner) : QValidator(edit), m_edit(edit), m_inner(inner) {
+        edit->installEventFilter(this);
+        QString text = edit->text();
+        int pos = 0;
+        m_shown = db::characterCount(text);
+        m_innerBroken = inner && inner->validate(text, pos) == Invalid;
+    }
+    void setRule(LineRule* rule) {
+        m_rule = rule;
+        QString text = m_edit->text();
+        int pos = 0;
+        m_ruleBroken = rule && rule->validate(text, pos) == Invalid;
+    }
     State validate(QString& input, int& pos) const override {
+        // Only what the user did can be undone.
+        const bool user = m_edit->isUndoAvailable();
         const int limit = textLimit(m_edit);
-        if (limit > 0 && input.size() > limit) {
-            // Only what the user did can be undone: a text the program set
-            // (which clears the field's undo) is shown whole, untold.
-            if (m_edit->isUndoAvailable() && !m_telling) {
-                m_telling = true;
-                const int after = int(input.size());
-                const bool typed = after - int(m_shown) <= 1;
-                QPointer<QLineEdit> edit(m_edit);
-                // Told once the field has taken the change back.
-                QTimer::singleShot(0, m_edit, [this, edit, limit, after, typed] {
-                    m_telling = false;
-                    if (edit)
-                        tellRefused(edit, limit, after, typed);
-                });
-            }
+        const int chars = db::characterCount(input);
+        if (user && limit > 0 && chars > limit && chars > m_shown) {
+            tell(db::textTooLongMessage(textCaption(m_edit), limit, chars) +
+                 (chars - m_shown <= 1 ? QString() : QStringLiteral(" Il testo non è stato incollato.")));
             return Invalid;
         }
-        m_shown = input.size();
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+        State state = Acceptable;
+        const State rule = m_rule ? m_rule->validate(input, pos) : Acceptable;
+        if (rule == Invalid) {
+            if (user && !m_ruleBroken) {
+                tell(m_rule->refusal(input));
+                return Invalid;
+            }
+            state = Intermediate;
+        } else {
+            state = std::min(state, rule);
+        }
+        const State own = m_inner ? m_inner->validate(input, pos) : Acceptable;
+        if (own == Invalid) {
+            if (user && !m_innerBroken)
+                return Invalid;   // the window's own rule, as Qt keeps it: untold
+            state = Intermediate;
+        } else {
+            state = std::min(state, own);
+        }
+        m_shown = chars;
+        m_ruleBroken = rule == Invalid;
+        m_innerBroken = own == Invalid;
+        return state;
     }
     void fixup(QString& input) const override {
         if (m_inner)
             m_inner->fixup(input);
     }
+    // The window's validator put behind the checks again, if it set one.
+    void rewrap() {
+        const QValidator* now = m_edit->validator();
+        if (now == this)
+            return;
+        if (now)
+            m_inner = now;
+        m_edit->setValidator(this);
+        // The text shown is taken again under the checks, so that the line
+        // edit counts it as valid input and takes back a refused change.
+        // (The same text set again is not checked: it goes by way of none.)
+        const int cursor = m_edit->cursorPosition();
+        const bool modified = m_edit->isModified();
+        const QString text = m_edit->text();
+        const QSignalBlocker quiet(m_edit);
+        m_edit->setText(QString());
+        m_edit->setText(text);
+        m_edit->setCursorPosition(cursor);
+        m_edit->setModified(modified);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // The paste goes to the field itself, past a key filter of the window.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) &&
+            !m_edit->isReadOnly()) {
+            rewrap();
+            m_edit->paste();
+            return true;
+        }
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::InputMethod: rewrap(); break;
+        default: break;
+        }
+        return false;
+    }
 
 private:
+    void tell(const QString& text) const {
+        if (m_telling || text.isEmpty())
+            return;
+        m_telling = true;
+        QPointer<QLineEdit> edit(m_edit);
+        // Told once the field has taken the change back.
+        QTimer::singleShot(0, m_edit, [this, edit, text] {
+            if (!edit)
+                return;
+            m_telling = false;
+            Prompter::instance().message(text, Prompter::Kind::Warning);
+        });
+    }
+
     QLineEdit* m_edit;
     QPointer<const QValidator> m_inner;
-    mutable qsizetype m_shown = 0;
+    QPointer<LineRule> m_rule;
+    mutable int m_shown = 0;
+    mutable bool m_ruleBroken = false;
+    mutable bool m_innerBroken = false;
     mutable bool m_telling = false;
 };
 
-void guardLine(QLineEdit* e) {
-    if (!e || dynamic_cast<const LimitValidator*>(e->validator()))
-        return;
+// The guard of a line edit, also while a validator the window set later
+// stands in its place.
+LimitValidator* guardOf(const QLineEdit* e) {
+    for (QObject* o : e->children())
+        if (auto* v = dynamic_cast<LimitValidator*>(o))
+            return v;
+    return nullptr;
+}
+
+LimitValidator* guardLine(QLineEdit* e) {
+    if (!e)
+        return nullptr;
+    if (auto* v = dynamic_cast<LimitValidator*>(const_cast<QValidator*>(e->validator())))
+        return v;
+    // A guard the window's later validator put aside.
+    if (LimitValidator* v = guardOf(e)) {
+        v->rewrap();
+        return v;
+    }
     // Qt's own limit cuts a paste silently: the guard holds the field.
     e->setMaxLength(32767);
-    e->setValidator(new LimitValidator(e, e->validator()));
+    auto* v = new LimitValidator(e, e->validator());
+    e->setValidator(v);
+    return v;
 }
 
 // The guard of a text box, which has no validator: a typed key, Ctrl+V and a
@@ -148,11 +260,12 @@ private:
         const int limit = textLimit(m_box);
         if (limit <= 0)
             return true;
-        const qsizetype now = m_box->toPlainText().size() - m_box->textCursor().selectedText().size();
-        const qsizetype after = now + inserted.size();
-        if (after <= limit || after <= m_box->toPlainText().size())
+        const int whole = db::characterCount(m_box->toPlainText());
+        const int now = whole - db::characterCount(m_box->textCursor().selectedText());
+        const int after = now + db::characterCount(inserted);
+        if (after <= limit || after <= whole)
             return true;
-        tellRefused(m_box, limit, int(after), typed);
+        tellRefused(m_box, limit, after, typed);
         return false;
     }
     void changed() {
@@ -161,7 +274,8 @@ private:
         const QString text = m_box->toPlainText();
         const int limit = textLimit(m_box);
         // Only what the user did can be undone: a text the program set stays.
-        if (limit > 0 && text.size() > limit && text.size() > m_last.size() &&
+        const int chars = db::characterCount(text);
+        if (limit > 0 && chars > limit && chars > db::characterCount(m_last) &&
             m_box->document()->isUndoAvailable()) {
             qsizetype at = 0;
             while (at < m_last.size() && at < text.size() && m_last.at(at) == text.at(at))
@@ -172,7 +286,7 @@ private:
             c.setPosition(int(std::min(at, m_last.size())));
             m_box->setTextCursor(c);
             m_restoring = false;
-            tellRefused(m_box, limit, int(text.size()), text.size() - m_last.size() <= 1);
+            tellRefused(m_box, limit, chars, chars - db::characterCount(m_last) <= 1);
             return;
         }
         m_last = text;
@@ -207,6 +321,14 @@ int columnTextLength(const ColumnRef& column) {
     }
 }
 
+void setLineRule(QLineEdit* edit, LineRule* rule) {
+    if (!edit || !rule)
+        return;
+    rule->setParent(edit);
+    if (LimitValidator* v = guardLine(edit))
+        v->setRule(rule);
+}
+
 void limitText(QWidget* control, int max) {
     QWidget* c = limitedControl(control);
     if (!c || max <= 0)
@@ -228,7 +350,7 @@ bool isTextHeld(const QWidget* control) {
     if (!c || c->property(kLimit).toInt() <= 0)
         return false;
     if (auto* e = qobject_cast<const QLineEdit*>(c))
-        return dynamic_cast<const LimitValidator*>(e->validator()) && e->maxLength() >= 32767;
+        return guardOf(e) && e->maxLength() >= 32767;
     return c->property(kBoxGuarded).toBool();
 }
 
@@ -265,17 +387,17 @@ bool pasteFits(QWidget* control, const QString& inserted) {
     const int limit = textLimit(control);
     if (!c || limit <= 0)
         return true;
-    qsizetype now = 0;
+    int now = 0;
     if (auto* e = qobject_cast<QLineEdit*>(c))
-        now = e->text().size() - e->selectedText().size();
+        now = db::characterCount(e->text()) - db::characterCount(e->selectedText());
     else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
-        now = p->toPlainText().size() - p->textCursor().selectedText().size();
+        now = db::characterCount(p->toPlainText()) - db::characterCount(p->textCursor().selectedText());
     else if (auto* t = qobject_cast<QTextEdit*>(c))
-        now = t->toPlainText().size() - t->textCursor().selectedText().size();
-    const qsizetype after = now + inserted.size();
+        now = db::characterCount(t->toPlainText()) - db::characterCount(t->textCursor().selectedText());
+    const int after = now + db::characterCount(inserted);
     if (after <= limit)
         return true;
-    tellRefused(c, limit, int(after), false);
+    tellRefused(c, limit, after, false);
     return false;
 }
 
@@ -358,23 +480,24 @@ ColumnRef boundColumn(const QWidget* control) {
 }
 
 QString overlongText(const QString& label, const QString& text, int limit) {
-    if (limit <= 0 || text.size() <= limit)
+    const int chars = db::characterCount(text);
+    if (limit <= 0 || chars <= limit)
         return {};
-    return db::textTooLongMessage(label, limit, int(text.size()));
+    return db::textTooLongMessage(label, limit, chars);
 }
 
 QString fitComposed(const QString& typed, const QString& separator, const QString& name, int limit, bool* cut) {
-    QString t = typed, n = name;
-    const QString whole = t + separator + n;
+    const QString whole = typed + separator + name;
+    const bool over = limit > 0 && db::characterCount(whole) > limit;
     if (cut)
-        *cut = limit > 0 && whole.size() > limit;
-    if (limit <= 0 || whole.size() <= limit)
+        *cut = over;
+    if (!over)
         return whole;
     // The typed part gives way first, then the name goes alone.
-    const int room = limit - int(separator.size() + n.size());
+    const int room = limit - db::characterCount(separator) - db::characterCount(name);
     if (room >= 0)
-        return t.left(room).trimmed() + separator + n;
-    return n.left(limit);
+        return db::firstCharacters(typed, room).trimmed() + separator + name;
+    return db::firstCharacters(name, limit);
 }
 
 } // namespace orv

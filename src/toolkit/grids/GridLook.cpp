@@ -1,4 +1,5 @@
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/AreaRegistry.h"
@@ -262,6 +263,15 @@ QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
+    // A cell of a figure column takes the one rule of figure fields.
+    auto* model = qobject_cast<const DBGridModel*>(index.model());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (model && line && model->query() && !model->query()->def().table.isEmpty()) {
+        const GridColumn col = model->column(index.column());
+        const ColumnRef ref{model->query()->def().role, model->query()->def().table, col.field};
+        if (!col.field.isEmpty() && columnDecimals(ref) >= 0)
+            bindFigureToColumn(line, ref, col.title.isEmpty() ? db::columnWords(col.field) : col.title);
+    }
     return editor;
 }
 

@@ -1,4 +1,6 @@
 #include "toolkit/window/DialogPrompter.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
@@ -37,6 +39,19 @@ bool DialogPrompter::question(const QString& text) {
 
 std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
                                                const QString& initial) {
+    if (const FigurePrompt figure = nextFigurePrompt(); figure.decimals >= 0) {
+        // A figure: the prompt's field takes the one rule of figure fields.
+        QInputDialog d(messageParent());
+        d.setWindowTitle(title);
+        d.setLabelText(label);
+        d.setInputMode(QInputDialog::TextInput);
+        d.setTextValue(initial);
+        if (auto* e = d.findChild<QLineEdit*>())
+            holdFigure(e, figure.decimals, figure.caption);
+        if (d.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return d.textValue();
+    }
     if (promptLimit > 0) {
         // A field that keeps so many characters: the prompt's field stops
         // there and refuses a longer paste naming it.

@@ -4,6 +4,7 @@
 // or discount takes its column's decimals when its field is left, so that
 // the figure shown is the one computed and stored; a discount lies between
 // 0 and 100 and an amount fits the e-invoice.
+#include "EditWays.h"
 #include "EntryFixture.h"
 
 #include "toolkit/Conversions.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -221,6 +223,28 @@ TEST_F(TypedEntry, AFigureIsShownComputedAndStoredAsItsColumnKeepsIt) {
         EXPECT_EQ(dec(row.value(QStringLiteral("PERC_SCONTO"))), dec(c.storedDiscount));
         EXPECT_EQ(dec(row.value(QStringLiteral("IMPORTO_ART"))), stoDecimal(QString::fromLatin1(c.amount)));
     }
+}
+
+// The quantity answers as every figure field: a text that is no figure,
+// typed, pasted or dropped, is refused at once naming the field, which keeps
+// its figure; a typed point is the decimal comma.
+TEST_F(TypedEntry, TheQuantityRefusesATextThatIsNoFigureAtOnce) {
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+    for (EditWay way : {EditWay::CtrlV, EditWay::ContextMenu, EditWay::Drop}) {
+        SCOPED_TRACE(editWayName(way));
+        leave(f.eQta, QStringLiteral("5"));
+        f.eQta->setFocus();
+        f.eQta->end(false);
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, f.eQta, QStringLiteral("12 q")));
+        EXPECT_EQ(f.eQta->text(), QStringLiteral("5"));
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Q.ta»"))) << prompter->lastMessage().toStdString();
+    }
+    f.eQta->clear();
+    QTest::keyClicks(f.eQta, QStringLiteral("1.5"));
+    EXPECT_EQ(f.eQta->text(), QStringLiteral("1,5"));
+    emit f.eQta->editingFinished();
+    EXPECT_EQ(f.logic().line.qta, QStringLiteral("1,5"));
 }
 
 // A discount outside 0..100 is refused naming its field and the former one

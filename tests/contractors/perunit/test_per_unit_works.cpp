@@ -343,6 +343,9 @@ TEST_F(PerUnitTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
         {"price", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("10,005"); }, "«€ per UM»"},
         {"price no figure", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("dieci"); }, "«€ per UM»"},
         {"total", [](PerUnitEntry& e) { e.totale = QStringLiteral("240,001"); }, "«Costo Totale €»"},
+        // Figures of fewer digits than an e-invoice keeps, more than the column's type holds.
+        {"quantity too large", [](PerUnitEntry& e) { e.qta = QStringLiteral("30000000"); }, "«Quantità»"},
+        {"total too large", [](PerUnitEntry& e) { e.totale = QStringLiteral("30.000.000,00"); }, "«Costo Totale €»"},
         {"note", [](PerUnitEntry& e) { e.note = QString(641, QLatin1Char('n')); }, "«Note»"},
     };
     for (const auto& c : cases) {

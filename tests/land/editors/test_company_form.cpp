@@ -8,6 +8,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/OpenerIds.h"
 
+#include "EditWays.h"
 #include "EditorContract.h"
 #include "toolkit/editors/TextLimits.h"
 
@@ -170,6 +171,37 @@ TEST_F(CompanyForm, APriceNoteLongerThanItsColumnIsRefusedNotCut) {
     p->DBEdit4->setText(whole);
     ASSERT_TRUE(p->saveRow()) << prompter->lastMessage().toStdString();
     EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT NOTE FROM LISTINI_LAVO_CLI").toString(), whole);
+}
+
+// The price "€" takes the one rule of every figure field: a typed point is
+// the decimal comma, a text that is no figure is refused at once naming it.
+TEST_F(CompanyForm, ThePriceIsReadAsEveryFigureFieldReadsItsFigure) {
+    TfrmAzienda* f = open(LandEstate::kBianchi);
+    AziendaPriceList* p = f->pnlListinoLavo;
+    const struct {
+        const char* keys;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{"1.250", "1,250", "1.25"}, {"12.5", "12,5", "12.5"}, {"1250", "1250", "1250"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        MDBData().write(DbRole::Main, "DELETE FROM LISTINI_LAVO_CLI WHERE ACCOUNT = 100");
+        p->newRow();
+        p->cbTipoLavo->setCurrentIndex(p->cbTipoLavo->findText("Potatura"));
+        p->workTypeChosen();
+        p->eEuroLavo->clear();
+        QTest::keyClicks(p->eEuroLavo, QString::fromLatin1(c.keys));
+        EXPECT_EQ(p->eEuroLavo->text(), QString::fromLatin1(c.shown));
+        ASSERT_TRUE(p->saveRow()) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
+                      DbRole::Main, "SELECT PREZZO FROM LISTINI_LAVO_CLI WHERE ACCOUNT = 100 AND TIPO_LAVO = 1601")),
+                  Decimal::fromString(QString::fromLatin1(c.stored)));
+    }
+    p->eEuroLavo->setText("5");
+    prompter->messages.clear();
+    ASSERT_TRUE(editBy(EditWay::CtrlV, p->eEuroLavo, QStringLiteral("12 q")));
+    EXPECT_EQ(p->eEuroLavo->text(), "5");
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«€»"))) << prompter->lastMessage().toStdString();
 }
 
 TEST_F(CompanyForm, ThePriceListFollowsTheStoredTypeAndPrintsTheSelectedWorkTypes) {

@@ -532,7 +532,7 @@ TEST_F(AlertsTest, ThresholdFiguresAreOneFigure) {
         const char* stored;
     } cases[] = {
         {"12,345", "12,35", "12.35"}, {"12,344", "12,34", "12.34"}, {"-0,005", "-0,01", "-0.01"},
-        {"1.234,5", "1.234,5", "1234.5"}, {"7", "7", "7"},
+        {"1.250", "1,25", "1.25"}, {"7", "7", "7"},   // a typed point is the decimal comma
     };
     for (QLineEdit* field : {t.eMinDi, t.eMagDi}) {
         const char* column = field == t.eMinDi ? "MIN_VALUE_ALERT" : "MAX_VALUE_ALERT";
@@ -638,16 +638,20 @@ TEST_F(AlertsTest, SensorThresholdsKeepWhatIsStoredAndTyped) {
     EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
     EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("ATTIVO"));
 
-    // What is not a number is told naming its field and nothing is stored:
-    // its keys do not go in, a paste does.
+    // What is not a number is refused at once naming its field, typed or
+    // pasted, and nothing is stored.
     prompter->messages.clear();
     t.eMinDi->clear();
     QTest::keyClicks(t.eMinDi, QStringLiteral("tre"));
     EXPECT_EQ(t.eMinDi->text(), QString());
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero non valido in «Minore di»")));
     QApplication::clipboard()->setText(QStringLiteral("tre"));
     t.eMinDi->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(t.eMinDi->text(), QString());
+    EXPECT_EQ(prompter->lastMessage(),
+              QStringLiteral("Numero non valido in «Minore di»: \"tre\" non è un numero. Il campo tiene il suo valore."));
     t.btConfermaSensori->click();
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido in «Minore di»: \"tre\". Nulla è stato registrato."));
     EXPECT_EQ(Decimal::fromVariant(sensorCol("MIN_VALUE_ALERT", 901)), Decimal(3));
     t.btAnnullaSensori->click();
     EXPECT_EQ(t.eMinDi->text(), QStringLiteral("3"));

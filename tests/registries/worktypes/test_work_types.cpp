@@ -170,7 +170,7 @@ TEST_F(RegistriesTest, SpinsAndTheRowLengthMoveHoursAndSpeedWithinTheirBounds) {
     EXPECT_EQ(l.speedText(), "30,00");
     l.stepSpeed(true);
     EXPECT_EQ(l.speedText(), "30,00");
-    l.setSpeed(QStringLiteral("0,2"));
+    l.setSpeed(QStringLiteral("0,5"));
     l.stepSpeed(false);
     EXPECT_EQ(l.speedText(), "0,00");
     EXPECT_EQ(l.hoursText(), "00:00");

@@ -50,8 +50,9 @@ namespace {
 // ---- The dialog on screen ------------------------------------------------------
 
 // The form's five keys act only away from a text field: in the note they
-// are the characters typed, in a quantity or a rate the figure's ones ("-",
-// ".") are typed and the others dropped, and the day stays; in a time
+// are the characters typed, in a quantity or a rate a figure's keys are
+// typed (the point as the decimal comma) and the others refused, and the
+// day stays; in a time
 // (digits only) and on the other controls they keep their meaning.
 TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     TfrmOreOperatore f(nullptr);
@@ -63,8 +64,8 @@ TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
     // A figure takes a figure's keys only: the others are not typed.
-    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "1-12.5234"},
-                                   std::pair{edit("eCostoORA"), "1-12.5234"}}) {
+    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "112,5234"},
+                                   std::pair{edit("eCostoORA"), "112,5234"}}) {
         e->setFocus();
         e->clear();
         QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4 q"));
@@ -194,7 +195,7 @@ TEST_F(HoursTest, TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName) {
         const char* caption;
     } cases[] = {
         {kPotatura, "eCostoORA", "10,555", "10,56", "COSTO_ORA", "10.56", "Costo h"},
-        {kPotatura, "eCostoORA", "7.5", "7.5", "COSTO_ORA", "7.50", "Costo h"},
+        {kPotatura, "eCostoORA", "7.5", "7,5", "COSTO_ORA", "7.50", "Costo h"},
         {kPotatura, "eRetriORA", "9,999", "10,00", "RETRIBUZIONE_ORA", "10.00", "Retri h"},
         {kRaccolta, "eQuantita", "15,005", "15,01", "QUANTITA", "15.01", "Peso in Q.li"},
         {kPotatura, "eIN", "8.5", "08:50", "ORA_IN", "08:50", "IN"},

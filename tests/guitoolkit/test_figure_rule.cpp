@@ -1,0 +1,274 @@
+// One rule for every figure field: a typed point is the decimal comma, a
+// text that is no figure is refused at once naming the field (typed, pasted,
+// dropped), a percent lies between 0 and 100; the guard holds its length
+// whatever validator the window adds, and counts characters as the column
+// counts them (an emoji is one).
+#include "EditWays.h"
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/NamedQuery.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/window/DialogPrompter.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class FigureRule : public ::testing::Test {
+protected:
+    void SetUp() override { prompter = scriptedPrompter(); }
+    // Messages are told once the field has taken a change back.
+    QString told() {
+        QApplication::processEvents();
+        return prompter->messages.join(QLatin1Char('|'));
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+};
+
+void leave(QLineEdit* e) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &out);
+}
+
+const QString kGrapes = QString::fromUcs4(U"\U0001F347");
+
+} // namespace
+
+// The figure a text typed into a field of two decimals is, and what the
+// field shows once left.
+TEST_F(FigureRule, APointIsTheDecimalCommaAndAFigureTakesItsFieldsDecimals) {
+    const struct {
+        const char* typed;
+        const char* value;   // machine form; empty: refused
+        const char* shown;
+    } cases[] = {
+        {"1.250", "1.25", "1,25"},       {"12.5", "12.5", "12,5"},          {"-2.675", "-2.68", "-2,68"},
+        {"12,345", "12.35", "12,35"},    {"1.234,5", "1234.5", "1.234,5"},  {"1.250.000", "1250000", "1.250.000"},
+        {"abc", "", "abc"},              {"12 q", "", "12 q"},              {"1.2.3", "", "1.2.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TakenFigure t = takeFigure(QStringLiteral("Prezzo"), QString::fromUtf8(c.typed), 2);
+        if (!*c.value) {
+            EXPECT_EQ(t.refusal, db::notAFigureMessage(QStringLiteral("Prezzo"), QString::fromUtf8(c.typed)));
+            continue;
+        }
+        EXPECT_TRUE(t.ok()) << t.refusal.toStdString();
+        EXPECT_EQ(t.value, Decimal::fromString(QString::fromLatin1(c.value)));
+        EXPECT_EQ(t.text, QString::fromUtf8(c.shown));
+    }
+}
+
+// Clamps are refusals: a percent discount outside 0..100 names its field.
+TEST_F(FigureRule, APercentOutsideZeroToHundredIsRefusedNamingTheField) {
+    for (const char* typed : {"150", "-5", "100,01"}) {
+        SCOPED_TRACE(typed);
+        const TakenFigure t = takeFigure(QStringLiteral("Sconto %"), QString::fromLatin1(typed), 2, FigureKind::Percent);
+        EXPECT_TRUE(t.refusal.startsWith(QStringLiteral("Sconto non valido in «Sconto %»"))) << t.refusal.toStdString();
+    }
+    for (const char* typed : {"0", "100", "12.5"})
+        EXPECT_TRUE(takeFigure(QStringLiteral("Sconto %"), QString::fromLatin1(typed), 2, FigureKind::Percent).ok())
+            << typed;
+}
+
+// A held figure field, every way of editing: a figure goes in and is read
+// with its point as the comma; a text that is no figure is refused at once,
+// naming the field, and the field keeps its figure.
+TEST_F(FigureRule, EveryWayOfEditingAFigureFieldGetsTheSameAnswer) {
+    for (EditWay way : kEditWays) {
+        SCOPED_TRACE(editWayName(way));
+        QLineEdit e;
+        e.show();
+        holdFigure(&e, 2, QStringLiteral("Costo"));
+        EXPECT_TRUE(isFigureHeld(&e));
+        setControlText(&e, QStringLiteral("5"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, &e, QStringLiteral("2.75")));
+        EXPECT_TRUE(told().isEmpty()) << told().toStdString();
+        if (way == EditWay::Keys)
+            EXPECT_EQ(e.text(), QStringLiteral("52,75"));   // the point key types the comma
+        EXPECT_EQ(figureOf(&e).value, Decimal::fromString(QStringLiteral("52.75")));
+        leave(&e);
+        EXPECT_EQ(e.text(), QStringLiteral("52,75"));
+
+        setControlText(&e, QStringLiteral("5"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, &e, QStringLiteral("12 q")));
+        // Keys: the figure's keys go in, the others are refused one by one.
+        EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("512") : QStringLiteral("5"));
+        const QString said = told();
+        EXPECT_TRUE(said.contains(QStringLiteral("Numero non valido in «Costo»"))) << said.toStdString();
+        EXPECT_TRUE(figureOf(&e).ok());
+    }
+}
+
+// A field whose window adds a validator of its own (before or after the
+// guard) and shows a text that validator refuses still refuses a paste past
+// its limit; the window's own rule keeps its say on what the user types.
+TEST_F(FigureRule, TheGuardHoldsWhateverValidatorTheWindowAdds) {
+    const QRegularExpression noQuote(QStringLiteral("[^']*"));
+    for (bool validatorFirst : {true, false}) {
+        SCOPED_TRACE(validatorFirst ? "validator before the guard" : "validator after the guard");
+        QLineEdit e;
+        e.show();
+        if (validatorFirst)
+            e.setValidator(new QRegularExpressionValidator(noQuote, &e));
+        limitText(&e, 40);
+        setTextCaption(&e, QStringLiteral("Modello"));
+        if (!validatorFirst)
+            e.setValidator(new QRegularExpressionValidator(noQuote, &e));
+        e.setText(QStringLiteral("l'aratro"));   // stored before the rule: shown whole
+        e.setCursorPosition(int(e.text().size()));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(EditWay::CtrlV, &e, QString(200, QLatin1Char('a'))));
+        EXPECT_EQ(e.text(), QStringLiteral("l'aratro"));
+        EXPECT_EQ(told(), db::textTooLongMessage(QStringLiteral("Modello"), 40, 208) +
+                              QStringLiteral(" Il testo non è stato incollato."));
+        // A stored text the window's rule refuses can still be mended.
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        EXPECT_EQ(e.text(), QStringLiteral("l'aratr"));
+        // On a text it takes, the window's rule refuses a quote, untold.
+        e.setText(QStringLiteral("aratro"));
+        e.setCursorPosition(6);
+        prompter->messages.clear();
+        QTest::keyClicks(&e, QStringLiteral("'x"));
+        EXPECT_EQ(e.text(), QStringLiteral("aratrox"));
+        EXPECT_TRUE(told().isEmpty());
+    }
+}
+
+// Characters are counted as the column counts them: an emoji is one.
+TEST_F(FigureRule, TheGuardCountsCharactersNotUtf16Units) {
+    const QString full = kGrapes.repeated(128);
+    EXPECT_EQ(db::characterCount(full), 128);
+    EXPECT_TRUE(overlongText(QStringLiteral("Nome"), full, 128).isEmpty());
+    EXPECT_EQ(overlongText(QStringLiteral("Nome"), full + kGrapes, 128),
+              db::textTooLongMessage(QStringLiteral("Nome"), 128, 129));
+    // A composed text is shortened by characters, never inside one.
+    EXPECT_EQ(fitComposed(kGrapes.repeated(5), QStringLiteral(" - "), QStringLiteral("AB"), 7),
+              kGrapes.repeated(2) + QStringLiteral(" - AB"));
+    EXPECT_EQ(db::firstCharacters(kGrapes + QStringLiteral("x"), 1), kGrapes);
+
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<QWidget> c = kind == 0 ? std::unique_ptr<QWidget>(std::make_unique<QLineEdit>())
+                                               : std::unique_ptr<QWidget>(std::make_unique<QPlainTextEdit>());
+        SCOPED_TRACE(c->metaObject()->className());
+        c->show();
+        limitText(c.get(), 128);
+        setTextCaption(c.get(), QStringLiteral("Nome"));
+        setControlText(c.get(), QString());
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(EditWay::CtrlV, c.get(), full));
+        EXPECT_EQ(controlText(c.get()), full);
+        EXPECT_TRUE(told().isEmpty()) << told().toStdString();
+        ASSERT_TRUE(editBy(EditWay::CtrlV, c.get(), kGrapes.repeated(2)));
+        EXPECT_EQ(controlText(c.get()), full);
+        EXPECT_EQ(told(), db::textTooLongMessage(QStringLiteral("Nome"), 128, 130) +
+                              QStringLiteral(" Il testo non è stato incollato."));
+    }
+}
+
+// The column agrees: a column of 10 characters keeps 10 emoji, and the
+// check against it counts them so.
+TEST_F(FigureRule, AColumnHoldsAsManyEmojiAsItsLength) {
+    TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_NOMI (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10))"));
+    const ColumnRef nome{DbRole::Main, QStringLiteral("GT_NOMI"), QStringLiteral("NOME")};
+    EXPECT_TRUE(overlongForColumn(QStringLiteral("Nome"), kGrapes.repeated(10), nome).isEmpty());
+    EXPECT_EQ(overlongForColumn(QStringLiteral("Nome"), kGrapes.repeated(11), nome),
+              db::textTooLongMessage(QStringLiteral("Nome"), 10, 11));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_NOMI (ID, NOME) VALUES (1, :NOME)"),
+            {{QStringLiteral("NOME"), kGrapes.repeated(10)}});
+    EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT NOME FROM GT_NOMI WHERE ID = 1")).toString(),
+              kGrapes.repeated(10));
+    DBData::shutdown();
+}
+
+// A grid's cell of a figure column answers as a figure field.
+TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
+    TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_CELLE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                         "COSTO NUMERIC(15,2), NOTE VARCHAR(10))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_CELLE (ID, ACCOUNT, COSTO, NOTE) VALUES (1, 100, 5, 'a')"));
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLGtCelle");
+    def.sql = QStringLiteral("SELECT ID, ACCOUNT, COSTO, NOTE FROM GT_CELLE WHERE ACCOUNT = :ACCOUNT");
+    def.table = QStringLiteral("GT_CELLE");
+    d.registerQuery(def);
+    {
+        std::unique_ptr<NamedQuery> q = d.create(def.name);
+        q->open();
+        DBGridModel g;
+        g.setSourceModel(q.get());
+        g.setColumns({{QStringLiteral("COSTO"), QStringLiteral("Costo")}, {QStringLiteral("NOTE"), QStringLiteral("Note")}});
+        g.setEditableFields({QStringLiteral("COSTO"), QStringLiteral("NOTE")});
+        QTableView view;
+        view.setModel(&g);
+        ColorGridDelegate* cells = ColorGrid(&view, QString(), QString(), QString());
+        view.show();
+        QStyleOptionViewItem opt;
+        std::unique_ptr<QWidget> costo(cells->createEditor(view.viewport(), opt, g.index(0, 0)));
+        std::unique_ptr<QWidget> note(cells->createEditor(view.viewport(), opt, g.index(0, 1)));
+        auto* e = qobject_cast<QLineEdit*>(costo.get());
+        ASSERT_TRUE(e) << costo->metaObject()->className();
+        EXPECT_TRUE(isFigureHeld(e));
+        EXPECT_FALSE(isFigureHeld(note.get()));
+        e->show();
+        setControlText(e, QStringLiteral("5"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(EditWay::CtrlV, e, QStringLiteral("12 q")));
+        EXPECT_EQ(e->text(), QStringLiteral("5"));
+        EXPECT_TRUE(told().contains(QStringLiteral("«Costo»"))) << told().toStdString();
+    }
+    DBData::shutdown();
+}
+
+// A figure asked through the desktop's prompt is held by the same rule.
+TEST_F(FigureRule, APromptForAFigureTakesTheSameRule) {
+    Prompter::install(std::make_shared<DialogPrompter>());
+    bool held = false;
+    QString kept;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (auto* e = d->findChild<QLineEdit*>()) {
+            held = isFigureHeld(e);
+            e->setText(QStringLiteral("5"));
+            e->end(false);
+            e->insert(QStringLiteral(" q"));   // as a paste brings it
+            kept = e->text();
+        }
+        d->reject();
+    });
+    askFigureForColumn(QStringLiteral("Costo"), QStringLiteral("Costo:"), QStringLiteral("Costo"), ColumnRef{}, {}, 2);
+    QApplication::processEvents();
+    Prompter::install(prompter);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(kept, QStringLiteral("5"));
+}
+
+} } // namespace ORV_FILE_NS

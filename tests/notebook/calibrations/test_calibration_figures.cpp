@@ -1,0 +1,87 @@
+// The calibration's figures are one figure: what a field shows when left,
+// what the litres and tanks are computed with and what is stored are the
+// typed figure at its column's decimals.
+#include "NotebookFixture.h"
+
+#include "notebook/calibrations/TaraturaATR.h"
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::notebook;
+using namespace orv::test;
+
+namespace {
+
+class CalibrationFigures : public NotebookTest {
+protected:
+    void SetUp() override {
+        NotebookTest::SetUp();
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2, N_UGELLI_PER_LATO = 8, CAPACITA_LT = 1000, "
+                                       "VELOCITA = 6, TIPO_UGELLI = 'ROSSO (AL)', PRESSIONE = 10 WHERE ID = 3"));
+        if (count(QStringLiteral("SELECT COUNT(*) FROM UGELLI WHERE ACCOUNT = 100")) == 0)
+            insertRow(QStringLiteral("UGELLI"), {{"ID", 5000}, {"ACCOUNT", 100}, {"MARCA", "ALBUZ"},
+                                                 {"COLORE_UGELLO", "ROSSO (AL)"}, {"PRESSIONE", "10"},
+                                                 {"EROGAZIONE", "1.92"}});
+        insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9901}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", 8801},
+                                                       {"NOME", "Antiperonosporico"}, {"DATA", QDate(2024, 5, 20)}});
+    }
+    TaraturaLogic fresh() {
+        TaraturaLogic l;
+        l.frmSTATO = QStringLiteral("INSERIMENTO");
+        l.idAtr = 3;
+        l.idTratta = 8801;
+        l.open();
+        return l;
+    }
+    QString stored(const char* column) {
+        return MDBData()
+            .scalar(DbRole::Main, QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM TARATURA_ATR WHERE ACCOUNT = 100")
+                                      .arg(QLatin1String(column)))
+            .toString();
+    }
+};
+
+} // namespace
+
+// 16 nozzles x 1,92 x 600 / (2,95 x 6,13) = 1019,3; at 6,125 it would be 1020,1.
+TEST_F(CalibrationFigures, TheLitresAreComputedWithTheSpeedItsColumnKeeps) {
+    TaraturaLogic l = fresh();
+    l.kmOra = QStringLiteral("6,125");
+    l.getErogazioneHA();
+    EXPECT_EQ(l.ltHa, QStringLiteral("1.019"));
+    l.kmOra = QStringLiteral("6.125");   // a point typed is the decimal comma
+    l.getErogazioneHA();
+    EXPECT_EQ(l.ltHa, QStringLiteral("1.019"));
+}
+
+TEST_F(CalibrationFigures, WhatIsShownComputedAndStoredIsOneFigure) {
+    TaraturaLogic l = fresh();
+    l.kmOra = QStringLiteral("6,125");
+    l.percCorrezione = QStringLiteral("10,125");
+    l.mqPrev = QStringLiteral("15000,555");
+    l.getErogazioneHA();
+    ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
+    // Shown as stored.
+    EXPECT_EQ(l.kmOra, QStringLiteral("6,13"));
+    EXPECT_EQ(l.percCorrezione, QStringLiteral("10,13"));
+    EXPECT_EQ(l.mqPrev, QStringLiteral("15000,56"));
+    EXPECT_EQ(stored("VELOCITA"), QStringLiteral("6.13"));
+    EXPECT_EQ(stored("PERC_CORREZIONE_FITO"), QStringLiteral("10.13"));
+    EXPECT_EQ(stored("SUPERFICIE_PREVISTA"), QStringLiteral("15000.56"));
+    EXPECT_EQ(stored("EROGAZIONE_LT_HA"), QStringLiteral("1019.00"));
+    // 15000,56 m² / 10000 / (1000 / 1019) tanks, from the stored surface.
+    EXPECT_EQ(l.bottiXSuperficie, QStringLiteral("1,53"));
+}
+
+TEST_F(CalibrationFigures, AFigureThatIsNoneIsRefusedNamingItsField) {
+    TaraturaLogic l = fresh();
+    l.mqPrev = QStringLiteral("15000");
+    l.kmOra = QStringLiteral("6 km");
+    EXPECT_FALSE(l.save());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Velocità Km/h»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+}
+
+} } // namespace ORV_FILE_NS
