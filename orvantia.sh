@@ -33,7 +33,9 @@ case "$mode" in
     scripts/check-guards.sh
     # The start-up against a real Firebird server first, then every test.
     scripts/server-test.sh "$BUILD"
-    ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900
+    # One test more than there are cores: a test waits on its databases' disk
+    # for a fifth of its time, which another one uses.
+    ctest --test-dir "$BUILD" --output-on-failure -j "$(( $(nproc) + 1 ))" --timeout 900
     ;;
   *)
     echo "uso: $0 run|test" >&2

@@ -79,9 +79,23 @@ def declared(text):
             names.add(m.group(1))
     for m in re.finditer(r'\b(?:struct|class|union|enum(?:\s+class)?|using|namespace)\s+([A-Za-z_]\w*)', text):
         names.add(m.group(1))
-    for m in re.finditer(r'([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)', text):
+    # a variable: "name =", "name{", "name;", outside parentheses (a parameter
+    # with its default value names nothing at file scope)
+    for m in re.finditer(r'([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)', outside_parens(text)):
         names.add(m.group(1))
     return names
+
+
+def outside_parens(text):
+    # the text with what stands between parentheses blanked, line breaks kept
+    depth, out = 0, []
+    for ch in text:
+        if ch == ')' and depth:
+            depth -= 1
+        out.append(ch if depth == 0 or ch == '\n' else ' ')
+        if ch == '(':
+            depth += 1
+    return ''.join(out)
 
 
 def names_of(path):
@@ -112,6 +126,30 @@ def names_of(path):
     return names - KEYWORDS
 
 
+_NAMESPACE = re.compile(r'\b(inline\s+)?namespace\s*([\w:]*)\s*\{')
+
+
+def namespace_texts(code):
+    # (qualified name, own text) of the file scope and of each namespace block;
+    # an anonymous or inline namespace takes the name of the one around it,
+    # where what it declares is found
+    spans = []
+    for m in _NAMESPACE.finditer(code):
+        i, depth = m.end(), 1
+        while depth and i < len(code):
+            if code[i] == '{':
+                depth += 1
+            elif code[i] == '}':
+                depth -= 1
+            i += 1
+        spans.append((m.end(), i - 1, '' if m.group(1) else m.group(2)))
+    out = [('', top_level(code))]
+    for start, end, name in spans:
+        around = [n for (s, e, n) in spans if s < start and end <= e and n]
+        out.append(('::'.join(around + ([name] if name else [])), top_level(code[start:end])))
+    return out
+
+
 def header_names(path):
     # what a header declares at namespace level: types, functions, constants, macros
     src = strip(open(path, encoding='utf-8', errors='replace').read())
@@ -119,14 +157,15 @@ def header_names(path):
     for m in re.finditer(r'^\s*#\s*define\s+([A-Za-z_]\w*)', src, re.M):
         names.add('#' + m.group(1))
     code = re.sub(r'^\s*#.*$', '', src, flags=re.M)
-    flat = top_level(code)
-    for body in blocks(code, r'\bnamespace\s*[\w:]*\s*\{'):
-        flat += '\n' + top_level(body)
+    flat = ''
+    for qualified, text in namespace_texts(code):
+        flat += '\n' + text
+        # functions apart, with their namespace: overloads of one name in one
+        # namespace declared by different headers can hide each other
+        for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', text):
+            if m.group(1) not in KEYWORDS and declares(text, m.start()):
+                names.add('f:' + qualified + '::' + m.group(1))
     names |= declared(flat) - KEYWORDS
-    # functions apart: overloads declared by different headers can hide each other
-    for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', flat):
-        if m.group(1) not in KEYWORDS and declares(flat, m.start()):
-            names.add('f:' + m.group(1))
     return names
 
 
