@@ -258,4 +258,64 @@ for i in "${!prompt_allowed[@]}"; do
   fi
 done
 
+
+# Year lists. Every year list and year spin is built around the current year
+# by the toolkit's one year range (yearList, setYearRange of
+# src/toolkit/editors/Periods.h), with the years back and ahead its window's
+# list reaches named where the window declares them. Fails on:
+#  1. a loop that adds years to a list (a for over years around addItem);
+#  2. a year spin's range set outside the toolkit (setRange, setMinimum or
+#     setMaximum from a year, a year variable or a year written out);
+#  3. a fixed list of years written out ("2028", "2027", ...);
+#  4. a yearList or setYearRange call whose years back or ahead are bare
+#     numbers instead of the window's named constants.
+years_list_allowed=(
+  # The hours dialog's list still gives its years as numbers, and one year
+  # short of the two ahead that its list reaches; when the call becomes
+  # yearList(Clock::today(), kHoursYearsBack, kHoursYearsAhead) with the
+  # constants 6 and 2, this line goes.
+  "src/workforce/hours/TfrmOreOperatore.cpp"
+)
+year_src=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/editors/Periods\.cpp$' | grep -v '^$' || true)
+year_hits=$(printf '%s\n' "$year_src" | xargs -d '\n' perl -0777 -ne '
+  my $y = qr/(?:[Yy]ear|[Aa]nno|(?<![-\d.])\b(?:19|20)\d\d\b)/;
+  while (/\bfor\s*\(([^;{}]*;[^;{}]*;[^{};]*)\)\s*\{?\s*[^;{}]*?addItems?\(([^;]*)/g) {
+    my ($head, $arg) = ($1, $2);
+    if (($head =~ $y || $head =~ /\b(?:y|today|Clock)\b/) && $arg =~ /QString::number/) { print "$ARGV|un ciclo aggiunge anni a un elenco\n"; }
+  }
+  while (/\bset(?:Range|Minimum|Maximum)\(([^;]*)\)\s*;/g) {
+    my $a = $1;
+    if ($a =~ $y) { print "$ARGV|un anno dato a una casella fuori da setYearRange\n"; }
+  }
+  while (/"(?:19|20)\d\d"\s*\)?\s*,\s*(?:QStringLiteral\(\s*)?"(?:19|20)\d\d"/g) {
+    print "$ARGV|un elenco di anni scritto per esteso\n";
+  }
+  while (/\b(?:yearList|setYearRange)(\((?:[^()]|\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\))*\))/g) {
+    my $call = $1;
+    1 while $call =~ s/^(\(.*)\([^()]*\)/$1/s;
+    my @args = split /,/, substr($call, 1);
+    for my $x (@args) { if ($x =~ /^\s*-?\d+\s*\)?\s*$/) { print "$ARGV|anni indietro o avanti dati come numeri\n"; last; } }
+  }' 2>/dev/null | sort -u || true)
+bad=""
+used_years=()
+while IFS= read -r hit; do
+  [ -z "$hit" ] && continue
+  file=${hit%%|*}
+  ok=0
+  for i in "${!years_list_allowed[@]}"; do
+    if [ "${years_list_allowed[$i]}" = "$file" ]; then ok=1; used_years[$i]=1; fi
+  done
+  [ $ok = 0 ] && bad="$bad"$'\n'"  $file: ${hit#*|}"
+done <<< "$year_hits"
+if [ -n "$bad" ]; then
+  echo "Questi elenchi di anni non vengono da yearList/setYearRange con gli anni nominati:$bad" >&2
+  status=1
+fi
+for i in "${!years_list_allowed[@]}"; do
+  if [ -z "${used_years[$i]:-}" ]; then
+    echo "Questa voce degli elenchi di anni ammessi non nomina piu' un elenco fuori regola: ${years_list_allowed[$i]}" >&2
+    status=1
+  fi
+done
+
 exit $status

@@ -5,11 +5,13 @@
 
 #include "accounting/AccountingArea.h"
 #include "base/Clock.h"
+#include "contractors/ContractorsArea.h"
 #include "monitoring/reports/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
 #include "workforce/WorkforceArea.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -64,6 +66,59 @@ TEST_F(YearSpins, FollowTheClock) {
         EXPECT_LE(spin->minimum(), year - 10);
         EXPECT_GE(spin->maximum(), year);
         EXPECT_EQ(spin->value(), year);
+        d->done(QDialog::Rejected);
+    }
+}
+
+// The year lists of the contractors' console, the billing tab, the stock
+// movements and the fuel allotments reach from six years back to two ahead
+// of the clock's year, newest first; the contractors' cost statistics spin
+// from seven back to four ahead.
+TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
+    struct Case {
+        int tile;
+        const char* list;
+        int newest, oldest;   // years after (+) or before (-) the clock's
+    };
+    const Case cases[] = {
+        {contractors::kContractorsTile, "cbAnnoTOT", 2, -6},    // contractor companies' print period
+        {contractors::kContractorsTile, "cbAnnoORA", 2, -6},    // hourly works
+        {contractors::kContractorsTile, "cbAnnoDET", 2, -6},    // app events
+        {contractors::kContractorsTile, "cbAnnoChart", 2, -6},  // cost chart
+        {contractors::kContractorsTile, "cbAnnoHAF", 2, -6},    // per-unit works
+        {accounting::kAccountingTile, "cbAnnoTER", 2, -6},      // billing
+        {accounting::kAccountingTile, "cbAnnoMag", 2, -6},      // stock movements
+        {accounting::kAccountingTile, "cbAnnoBA", 2, -6},       // fuel allotments
+        {accounting::kAccountingTile, "seAnnoST", 4, -7},       // cost statistics
+    };
+    const int year = 2045;
+    Clock::set(QDateTime(QDate(year, 12, 15), QTime(10, 0)));
+    QWidget owner;
+    owner.setGeometry(kLaptopArea);
+    owner.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::unique_ptr<QDialog> d(areas->tileConsole(c.tile)(&owner));
+        d->show();
+        onEveryTab(d.get(), QString::number(c.tile), [](QWidget*, const QString&) {
+            QApplication::processEvents();
+            return QStringList();
+        });
+        if (auto* spin = d->findChild<QSpinBox*>(QString::fromLatin1(c.list))) {
+            EXPECT_EQ(spin->minimum(), year + c.oldest);
+            EXPECT_EQ(spin->maximum(), year + c.newest);
+        } else {
+            auto* box = d->findChild<QComboBox*>(QString::fromLatin1(c.list));
+            ASSERT_NE(box, nullptr);
+            QStringList years;
+            for (int i = 0; i < box->count(); ++i)
+                if (!box->itemText(i).isEmpty())
+                    years << box->itemText(i);
+            QStringList expected;
+            for (int y = year + c.newest; y >= year + c.oldest; --y)
+                expected << QString::number(y);
+            EXPECT_EQ(years, expected);
+        }
         d->done(QDialog::Rejected);
     }
 }
