@@ -318,4 +318,32 @@ for i in "${!years_list_allowed[@]}"; do
   fi
 done
 
+
+# Quantities on paper. The report engine writes every number in Italian
+# form; a text it prints as it is. So a print's data routine (a source under
+# src/ outside the engine that includes the engine's headers: RowSource.h,
+# ReportEngine.h, ReportModule.h, ListPrint.h or RowsPrint.h) hands a
+# quantity's text only through quantityText (src/base/LineMoney.h), which
+# writes "4", "2,50", and hours stay "h:mm". Fails on such a source that
+#  1. makes a quantity's text itself: `.toString(n)` of a value named as a
+#     quantity (qta..., quantit..., quantity...), or QString::number(...) or
+#     .arg(...) of one;
+#  2. has its statement cast a quantity to text (CAST(... QTA/QUANTITA ...
+#     AS VARCHAR/CHAR)), which gives the machine form ("4.000").
+print_src=$(printf '%s\n' "$src_files" | grep -v '^src/reports/' | grep -v '^$' | xargs -d '\n' grep -lE '#include "reports/(RowSource|ReportEngine|ReportModule|ListPrint|RowsPrint)\.h"' 2>/dev/null || true)
+qty_hits=$(printf '%s\n' "$print_src" | grep -v '^$' | xargs -d '\n' perl -ne '
+  my $q = qr/\b\w*(?:[Qq]ta|QTA|[Qq]uantit|QUANTIT)\w*\b/;
+  if (/$q(?:\(\))?\.toString\(\s*[^)\s]/ || /QString::number\(\s*[^;]*?$q/ || /\.arg\(\s*[^;]*?$q/) {
+    print "$ARGV:$.: una quantita\x27 scritta senza quantityText\n";
+  }
+  if (/CAST\s*\([^;]*?(?:QTA|QUANTIT)[^;]*?\bAS\s+(?:VAR)?CHAR/i) {
+    print "$ARGV:$.: una quantita\x27 resa testo dallo statement\n";
+  }
+  close ARGV if eof;' 2>/dev/null || true)
+if [ -n "$qty_hits" ]; then
+  echo "Queste stampe scrivono quantita' fuori da quantityText (in forma italiana: \"4\", \"2,50\"):" >&2
+  printf '%s\n' "$qty_hits" | sed 's/^/  /' >&2
+  status=1
+fi
+
 exit $status
