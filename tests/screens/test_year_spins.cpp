@@ -8,6 +8,7 @@
 #include "contractors/ContractorsArea.h"
 #include "monitoring/reports/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
+#include "registries/RegistriesArea.h"
 #include "workforce/WorkforceArea.h"
 
 #include <QApplication>
@@ -71,9 +72,12 @@ TEST_F(YearSpins, FollowTheClock) {
 }
 
 // The year lists of the contractors' console, the billing tab, the stock
-// movements and the fuel allotments reach from six years back to two ahead
-// of the clock's year, newest first; the contractors' cost statistics spin
-// from seven back to four ahead.
+// movements, the fuel allotments and the notebook's planned treatments and
+// cost chart reach from six years back to two ahead of the clock's year,
+// newest first; the contractors' cost statistics spin from seven back to
+// four ahead, the works list and the machines' statistics from ten back to
+// four ahead; the stock card, the ledgers and the report map's spin reach
+// as far ahead as 2100 was from 2026.
 TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
     struct Case {
         int tile;
@@ -90,6 +94,16 @@ TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
         {accounting::kAccountingTile, "cbAnnoMag", 2, -6},      // stock movements
         {accounting::kAccountingTile, "cbAnnoBA", 2, -6},       // fuel allotments
         {accounting::kAccountingTile, "seAnnoST", 4, -7},       // cost statistics
+        {accounting::kAccountingTile, "seAnnoMagArt", 74, -10}, // article stock card
+        {notebook::kNotebookTile, "cbAnnoTP", 2, -6},           // planned treatments
+        {notebook::kNotebookTile, "cbAnnoCHART", 2, -6},        // treatment cost chart
+        {notebook::kNotebookTile, "seAnnoFito", 74, -10},       // products' ledger
+        {notebook::kNotebookTile, "seAnnoFerti", 74, -10},      // fertilisers' ledger
+        {notebook::kNotebookTile, "seAnnoDoc", 74, -10},        // documents' stock ledger
+        {workforce::kOperationsTile, "seAnnoST", 4, -10},       // works list
+        {registries::kRegistriesTile, "seAnnoST", 4, -10},      // machines' statistics
+        {monitoring::kReportsTile, "seAnnoLS", 74, -10},        // report map's hidden period
+        {monitoring::kReportsTile, "cbAnnoChart", 0, -6},       // reports chart
     };
     const int year = 2045;
     Clock::set(QDateTime(QDate(year, 12, 15), QTime(10, 0)));
