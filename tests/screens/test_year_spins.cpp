@@ -6,6 +6,7 @@
 #include "accounting/AccountingArea.h"
 #include "base/Clock.h"
 #include "contractors/ContractorsArea.h"
+#include "harvest/HarvestArea.h"
 #include "monitoring/reports/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
 #include "registries/RegistriesArea.h"
@@ -76,8 +77,9 @@ TEST_F(YearSpins, FollowTheClock) {
 // cost chart reach from six years back to two ahead of the clock's year,
 // newest first; the contractors' cost statistics spin from seven back to
 // four ahead, the works list and the machines' statistics from ten back to
-// four ahead; the stock card, the ledgers and the report map's spin reach
-// as far ahead as 2100 was from 2026.
+// four ahead; the production regulations from six back to three ahead; the
+// stock card, the ledgers and the report map's spin reach as far ahead as
+// 2100 was from 2026.
 TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
     struct Case {
         int tile;
@@ -104,6 +106,7 @@ TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
         {registries::kRegistriesTile, "seAnnoST", 4, -10},      // machines' statistics
         {monitoring::kReportsTile, "seAnnoLS", 74, -10},        // report map's hidden period
         {monitoring::kReportsTile, "cbAnnoChart", 0, -6},       // reports chart
+        {harvest::kHarvestTile, "cbAnnoDisc", 3, -6},           // production regulations
     };
     const int year = 2045;
     Clock::set(QDateTime(QDate(year, 12, 15), QTime(10, 0)));

@@ -110,7 +110,7 @@ int DisciplinareLogic::designationIndex(const QString& stored) {
 }
 
 QStringList DisciplinareLogic::yearChoices() {
-    constexpr int kGroupYearsBack = 3, kGroupYearsAhead = 2;
+    constexpr int kGroupYearsBack = 7, kGroupYearsAhead = 2;
     return yearList(Clock::today(), kGroupYearsBack, kGroupYearsAhead, YearOrder::OldestFirst);
 }
 

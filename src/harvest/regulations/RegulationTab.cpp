@@ -69,7 +69,7 @@ ListDef regulationListView() {
 } // namespace
 
 QStringList RegulationTab::yearChoices() {
-    constexpr int kFilterYearsBack = 5, kFilterYearsAhead = 3;
+    constexpr int kFilterYearsBack = 6, kFilterYearsAhead = 3;
     return QStringList{QString()} + yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead);
 }
 
