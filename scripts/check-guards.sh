@@ -348,4 +348,149 @@ if [ -n "$bad" ]; then
   status=1
 fi
 
+# Year lists. Every year list and year spin is built around the current year
+# by the toolkit's one year range (yearList, setYearRange of
+# src/toolkit/editors/Periods.h), with the years back and ahead its window's
+# list reaches named where the window declares them. Fails on:
+#  1. a loop that adds years to a list (a for over years around addItem,
+#     or one that appends them to a string list with <<, append or
+#     push_back);
+#  2. a year spin's range set outside the toolkit (setRange, setMinimum or
+#     setMaximum from a year, a year variable or a year written out);
+#  3. a fixed list of years written out ("2028", "2027", ...);
+#  4. a yearList or setYearRange call whose years back or ahead are bare
+#     numbers instead of the window's named constants.
+years_list_allowed=(
+)
+year_src=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/editors/Periods\.cpp$' | grep -v '^$' || true)
+year_hits=$(printf '%s\n' "$year_src" | xargs -d '\n' perl -0777 -ne '
+  my $y = qr/(?:[Yy]ear|[Aa]nno|(?<![-\d.])\b(?:19|20)\d\d\b)/;
+  while (/\bfor\s*\(([^;{}]*;[^;{}]*;[^{};]*)\)\s*\{?\s*[^;{}]*?(?:addItems?\(|<<|\.append\(|push_back\()([^;]*)/g) {
+    my ($head, $arg) = ($1, $2);
+    if (($head =~ $y || $head =~ /\b(?:y|today|Clock)\b/ || $arg =~ $y) && $arg =~ /QString::number/) { print "$ARGV|un ciclo aggiunge anni a un elenco\n"; }
+  }
+  while (/\bset(?:Range|Minimum|Maximum)\(([^;]*)\)\s*;/g) {
+    my $a = $1;
+    if ($a =~ $y) { print "$ARGV|un anno dato a una casella fuori da setYearRange\n"; }
+  }
+  while (/"(?:19|20)\d\d"\s*\)?\s*,\s*(?:QStringLiteral\(\s*)?"(?:19|20)\d\d"/g) {
+    print "$ARGV|un elenco di anni scritto per esteso\n";
+  }
+  while (/\b(?:yearList|setYearRange)(\((?:[^()]|\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\))*\))/g) {
+    my $call = $1;
+    1 while $call =~ s/^(\(.*)\([^()]*\)/$1/s;
+    my @args = split /,/, substr($call, 1);
+    for my $x (@args) { if ($x =~ /^\s*-?\d+\s*\)?\s*$/) { print "$ARGV|anni indietro o avanti dati come numeri\n"; last; } }
+  }' 2>/dev/null | sort -u || true)
+bad=""
+used_years=()
+while IFS= read -r hit; do
+  [ -z "$hit" ] && continue
+  file=${hit%%|*}
+  ok=0
+  for i in "${!years_list_allowed[@]}"; do
+    if [ "${years_list_allowed[$i]}" = "$file" ]; then ok=1; used_years[$i]=1; fi
+  done
+  [ $ok = 0 ] && bad="$bad"$'\n'"  $file: ${hit#*|}"
+done <<< "$year_hits"
+if [ -n "$bad" ]; then
+  echo "Questi elenchi di anni non vengono da yearList/setYearRange con gli anni nominati:$bad" >&2
+  status=1
+fi
+for i in "${!years_list_allowed[@]}"; do
+  if [ -z "${used_years[$i]:-}" ]; then
+    echo "Questa voce degli elenchi di anni ammessi non nomina piu' un elenco fuori regola: ${years_list_allowed[$i]}" >&2
+    status=1
+  fi
+done
+
+
+# Quantities on paper. The report engine writes every number in Italian
+# form; a text it prints as it is. So a print's data routine (a source under
+# src/ outside the engine that includes the engine's headers: RowSource.h,
+# ReportEngine.h, ReportModule.h, ListPrint.h or RowsPrint.h) hands a
+# quantity's text only through quantityText (src/base/LineMoney.h), which
+# writes "4", "2,50", and hours stay "h:mm". Fails on such a source that
+#  1. makes a quantity's text itself: `.toString(n)` of a value named as a
+#     quantity (qta..., quantit..., quantity...), or QString::number(...) or
+#     .arg(...) of one;
+#  2. has its statement cast a quantity to text (CAST(... QTA/QUANTITA ...
+#     AS VARCHAR/CHAR)), which gives the machine form ("4.000").
+print_src=$(printf '%s\n' "$src_files" | grep -v '^src/reports/' | grep -v '^$' | xargs -d '\n' grep -lE '#include "reports/(RowSource|ReportEngine|ReportModule|ListPrint|RowsPrint)\.h"' 2>/dev/null || true)
+qty_hits=$(printf '%s\n' "$print_src" | grep -v '^$' | xargs -d '\n' perl -ne '
+  my $q = qr/\b\w*(?:[Qq]ta|QTA|[Qq]uantit|QUANTIT)\w*\b/;
+  if (/$q(?:\(\))?\.toString\(\s*[^)\s]/ || /QString::number\(\s*[^;]*?$q/ || /\.arg\(\s*[^;]*?$q/) {
+    print "$ARGV:$.: una quantita\x27 scritta senza quantityText\n";
+  }
+  if (/CAST\s*\([^;]*?(?:QTA|QUANTIT)[^;]*?\bAS\s+(?:VAR)?CHAR/i) {
+    print "$ARGV:$.: una quantita\x27 resa testo dallo statement\n";
+  }
+  close ARGV if eof;' 2>/dev/null || true)
+if [ -n "$qty_hits" ]; then
+  echo "Queste stampe scrivono quantita' fuori da quantityText (in forma italiana: \"4\", \"2,50\"):" >&2
+  printf '%s\n' "$qty_hits" | sed 's/^/  /' >&2
+  status=1
+fi
+
+# Quantities in the layouts. A layout (reports/*.rtm) writes a quantity
+# through the layout language's quantity format ("format": "qta") or
+# function (qta(x)), which write it as quantityText does ("4", "2,50"),
+# never through "num"/"int" or num(x, n), which give "4,00". A quantity is a
+# field named as one: quantities (QTA..., QUANTITA...), quintals (QLI_...,
+# ..._QLI), doses (DOSE_...), kilograms (KG_..., ..._KG), litres (RESA_LT,
+# LT_GASOLIO, ACQUA_HA_...), stock (GIACENZA..., TOT_CARICO, TOT_SCARICO),
+# counts (N_..., OPERATORI) and hectares worked (HA_...); a plot's vine
+# stocks (N_CEPPI) are a land figure, grouped in thousands like its
+# surfaces. Fails on a field
+# element or a total whose format is "num"/"int" and whose fields are all
+# quantities, and on a num(...) call whose argument reads only quantities.
+rtm_files=$(printf '%s\n' "$files" | grep -E '^reports/.*\.rtm$' || true)
+rtm_hits=$(printf '%s\n' "$rtm_files" | grep -v '^$' | xargs -d '\n' perl -MJSON::PP -e '
+  my $qty = qr/^(?:\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$/;
+  sub bare { my $e = shift; $e =~ s/"[^"]*"|\x27[^\x27]*\x27/ /g; return $e; }
+  sub refs { my $e = bare(shift); my @r; while ($e =~ /\[([A-Za-z0-9_.]+)\]/g) { my $n = $1; $n =~ s/.*\.//; push @r, $n; } return @r; }
+  sub onlyqty { my @r = refs(shift); return @r && !grep { $_ !~ $qty } @r; }
+  sub numcalls {
+    my $e = bare(shift); my @args;
+    while ($e =~ /\bnum\(/g) {
+      my ($i, $d, $comma) = (pos($e), 1, undef);
+      my $start = $i;
+      while ($i < length($e) && $d) {
+        my $c = substr($e, $i, 1);
+        $d++ if $c eq "("; $d-- if $c eq ")";
+        $comma = $i if $d == 1 && ($c eq "," || $c eq ";");
+        $i++;
+      }
+      push @args, substr($e, $start, (defined $comma ? $comma : $i - 1) - $start);
+    }
+    return @args;
+  }
+  our $file;
+  sub walk {
+    my $o = shift;
+    if (ref $o eq "HASH") {
+      my $src = defined $o->{expr} && !ref $o->{expr} ? $o->{expr} : (defined $o->{field} && !ref $o->{field} ? "[$o->{field}]" : undef);
+      if (defined $src) {
+        my $f = $o->{format};
+        print "$file: \"$src\" con il formato $f\n" if defined $f && !ref $f && $f =~ /^(?:num|int)\b/ && onlyqty($src);
+        for my $a (numcalls($src)) { print "$file: num($a) in \"$src\"\n" if onlyqty($a); }
+      }
+      walk($_) for values %$o;
+    } elsif (ref $o eq "ARRAY") {
+      walk($_) for @$o;
+    }
+  }
+  for $file (@ARGV) {
+    open(my $fh, "<:raw", $file) or next;
+    local $/; my $text = <$fh>; close $fh;
+    my $doc = eval { JSON::PP->new->utf8->decode($text) };
+    if (!$doc) { print "$file: non e\x27 un file JSON leggibile\n"; next; }
+    walk($doc);
+  }' 2>/dev/null || true)
+if [ -n "$rtm_hits" ]; then
+  echo "Questi modelli di stampa scrivono quantita' con num (\"4,00\"): usare il formato \"qta\" o qta(x) (\"4\", \"2,50\"):" >&2
+  printf '%s\n' "$rtm_hits" | sed 's/^/  /' >&2
+  status=1
+fi
+
 exit $status

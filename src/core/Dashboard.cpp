@@ -40,12 +40,9 @@ void Dashboard::applyOptions() {
     d->fgAnimazione = Option(opt::Animazione).isOn();
     d->fgHintChart = true;
 
-    // The year list ends in the year after the current one.
-    const int y = Clock::today().year();
-    const int chosen = year() > 0 ? year() : y;
+    const int chosen = year() > 0 ? year() : Clock::today().year();
     d->cbAnnoSTAT->clear();
-    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
-        d->cbAnnoSTAT->addItem(QString::number(i));
+    d->cbAnnoSTAT->addItems(dashYears());
     setYear(chosen);
 
     d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")

@@ -363,10 +363,8 @@ void Dashboard::buildUi() {
     connect(d->imgAttivaAnimazione, &QToolButton::clicked, this, [this] { playAnimations(); });
     connect(d->imgAttivaStatistiche, &QToolButton::clicked, this, [this] { toggleStatistics(); });
 
-    const int y = Clock::today().year();
-    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
-        d->cbAnnoSTAT->addItem(QString::number(i));
-    setYear(y);
+    d->cbAnnoSTAT->addItems(dashYears());
+    setYear(Clock::today().year());
     d->built = true;
 }
 

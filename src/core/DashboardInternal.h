@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/options/Options.h"
+#include "toolkit/editors/Periods.h"
 #include "CoreOptions.h"
 
 #include <QBarCategoryAxis>
@@ -48,6 +49,14 @@
 #include <functional>
 
 namespace orv {
+
+// The statistics' year list, oldest first: seven years before the current
+// one to two after it ("2019" to "2028" in 2026).
+inline constexpr int kDashYearsBack = 7;
+inline constexpr int kDashYearsAhead = 2;
+inline QStringList dashYears() {
+    return yearList(Clock::today(), kDashYearsBack, kDashYearsAhead, YearOrder::OldestFirst);
+}
 
 namespace dashui {
 

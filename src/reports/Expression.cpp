@@ -1,6 +1,7 @@
 #include "Expression.h"
 
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -185,6 +186,21 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
         if (blankZero && d.rounded(decimals).isZero())
             return {};
         return d.toItalian(decimals);
+    }
+    if (kind == QLatin1String("qta")) {
+        // A quantity as a document line writes it: "4", "2,50", "0,125". A
+        // text that is no number (hours "1:30") is written as it stands; a
+        // text in machine form keeps every decimal it has.
+        bool ok = true;
+        const Decimal d = toDecimal(v, &ok);
+        if (!ok)
+            return plainText(v);
+        if (blankZero && d.isZero())
+            return {};
+        if (isText(v))
+            if (const std::optional<QString> t = quantityText(v.toString()))
+                return *t;
+        return quantityText(d);
     }
     if (kind == QLatin1String("plain")) {
         // Codes and years: the digits as they are, no thousands points.
@@ -535,7 +551,7 @@ private:
         case Token::Type::Ident: {
             const QString fn = t.text.toLower();
             static const QSet<QString> known = {
-                QStringLiteral("num"),   QStringLiteral("int"),   QStringLiteral("date"),     QStringLiteral("datetime"),
+                QStringLiteral("num"),   QStringLiteral("qta"),   QStringLiteral("int"),   QStringLiteral("date"),     QStringLiteral("datetime"),
                 QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("trim"),     QStringLiteral("left"),
                 QStringLiteral("iif"),   QStringLiteral("coalesce"), QStringLiteral("blank0"),
                 QStringLiteral("sum"),   QStringLiteral("avg"),   QStringLiteral("min"),      QStringLiteral("max"),
@@ -671,6 +687,8 @@ QVariant eval(const ExprNode& n, const EvalContext& ctx) {
             const int dec = n.args.size() > 1 ? static_cast<int>(toDecimal(eval(*n.args[1], ctx)).toInteger()) : 2;
             return formatValue(a.isNull() ? QVariant(0) : a, QStringLiteral("num:%1").arg(qBound(0, dec, 4)));
         }
+        if (fn == QLatin1String("qta"))
+            return formatValue(a.isNull() ? QVariant(0) : a, QStringLiteral("qta"));
         if (fn == QLatin1String("int"))
             return formatValue(a.isNull() ? QVariant(0) : a, QStringLiteral("int"));
         if (fn == QLatin1String("blank0"))

@@ -18,7 +18,7 @@
 //   + - * /                           exact decimal arithmetic (x / 0 gives 0)
 //   &                                 joins texts
 //   = <> < > <= >=  and  or  not      comparisons and logic
-//   num(x, n)  int(x)  date(x)  datetime(x)  upper(x)  lower(x)  trim(x)
+//   num(x, n)  qta(x)  int(x)  date(x)  datetime(x)  upper(x)  lower(x)  trim(x)
 //   left(x, n)  iif(cond, a, b)  coalesce(a, b, ...)  blank0(x)
 //   sum(x)  avg(x)  min(x)  max(x)  count()   over the band's rows (group, page, print)
 namespace orv::reports {
@@ -70,7 +70,9 @@ private:
 };
 
 // How a value is written on the page. Format: "text" (default), "int",
-// "num" or "num:N", "plain" (digits without thousands points: years, codes),
+// "num" or "num:N", "qta" (a quantity as quantityText writes it: "4", "2,50",
+// "0,125"; a text that is no number, as hours "1:30", as it stands),
+// "plain" (digits without thousands points: years, codes),
 // "date", "datetime", "upper", "hm" (a number of minutes as hours and
 // two-digit minutes, 495 -> "8:15", for the hours prints' totals); the suffix ";blank0" ("num:2;blank0") leaves
 // zero blank. Numbers and dates are always written in Italian form.

@@ -247,7 +247,7 @@ TEST_F(AccountingTest, ADiscountedLinePrintsItsAgreedPrice) {
                  QStringLiteral("NUMERO_DOC_INTERNO"), doc);
         ASSERT_TRUE(PrintDocGest(doc, QString(), pdfPath(), false, false));
         const QString text = flat(pdfText(pdfPath()));
-        EXPECT_TRUE(text.contains(QStringLiteral("10,00 %1 10,00 229,50").arg(QString::fromLatin1(c.shown))))
+        EXPECT_TRUE(text.contains(QStringLiteral("PZ 10 %1 10,00 229,50").arg(QString::fromLatin1(c.shown))))
             << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("22,95")));
     }

@@ -149,8 +149,9 @@ TEST_F(DashWidgetTest, YearListFollowsTheCurrentYear) {
     w.applyOptions();
     const auto* box = w.findChild<QComboBox*>("cbAnnoSTAT");
     EXPECT_EQ(box->currentText(), "2031");
-    EXPECT_EQ(box->itemText(box->count() - 1), "2032");
-    EXPECT_EQ(box->itemText(0), "2019");
+    EXPECT_EQ(box->itemText(box->count() - 1), "2033");
+    EXPECT_EQ(box->itemText(0), "2024");
+    EXPECT_EQ(box->count(), 10);
 }
 
 TEST_F(DashWidgetTest, PanelsGrowWithTheWindow) {

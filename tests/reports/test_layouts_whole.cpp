@@ -178,8 +178,8 @@ void readUses(const QString& text, const QString& format, bool total, FieldUse& 
         if (used(QStringLiteral(R"((date|datetime)\(\s*%1)")))
             u.byUse.insert(name, Column::Date);
         else if (total || format.startsWith(QLatin1String("num")) || format.startsWith(QLatin1String("int")) ||
-                 format.startsWith(QLatin1String("hm")) ||
-                 used(QStringLiteral(R"((num|int|blank0|sum|avg|min|max)\(\s*%1)")) ||
+                 format.startsWith(QLatin1String("hm")) || format.startsWith(QLatin1String("qta")) ||
+                 used(QStringLiteral(R"((num|qta|int|blank0|sum|avg|min|max)\(\s*%1)")) ||
                  used(QStringLiteral(R"(%1\s*[-*/+<>])")) || used(QStringLiteral(R"([-*/+<>]\s*%1)")) ||
                  used(QStringLiteral(R"(%1\s*=\s*-?\d)")))
             u.byUse.insert(name, Column::Number);
@@ -235,6 +235,8 @@ QVariant fullValue(const QString& name, const FieldUse& u, bool unbroken) {
             return 2026;
         if (name.contains(QLatin1String("PERC")))
             return QStringLiteral("99.99");
+        if (name.startsWith(QLatin1String("N_")) || name == QLatin1String("OPERATORI"))
+            return 98765;   // a count is whole
         return QStringLiteral("98765.43");
     case Column::Date:
         return QDate(2026, 12, 31);
@@ -304,6 +306,49 @@ TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
                                           << faults.size() << " in all)";
         }
     }
+}
+
+// A quantity of every layout (quantities, quintals, doses, kilograms,
+// litres, stock, counts and hectares worked, named as such; a plot's vine
+// stocks are a land figure) stored as 4 is drawn "4", never "4,00" or
+// "4,000": the layouts write quantities as a document line does.
+TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
+    static const QRegularExpression quantity(QStringLiteral(
+        R"(^(\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$)"));
+    static const QRegularExpression padded(QStringLiteral(R"((^|[^\d.,])4,0+($|[^\d]))"));
+    const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
+    bool drawnWhole = false;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.rtm")})) {
+        SCOPED_TRACE(f.toStdString());
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + f));
+        FieldUse u = usesOf(*layout);
+        u.read = readByPrint().value(f);
+        QStringList names(u.names.cbegin(), u.names.cend());
+        names.sort();
+        auto rows = std::make_shared<MemoryRows>(names);
+        QVariantList values;
+        for (const QString& n : names)
+            values << (quantity.match(n).hasMatch() && !n.endsWith(QLatin1String("_STR")) ? QVariant(QStringLiteral("4.000"))
+                                                                                          : fullValue(n, u));
+        rows->addRow(values);
+        ReportData data;
+        data.main = rows;
+        for (const QString& p : u.pipelines)
+            data.add(p, rows);
+        if (!layout->pipeline.isEmpty())
+            data.add(layout->pipeline, rows);
+        for (const QString& p : u.params)
+            data.parameters.insert(p, words(100, false));
+        const RenderedReport r = ReportEngine::render(layout, data);
+        for (const RenderedPage& page : r.pages)
+            for (const DrawItem& it : page.items) {
+                if (it.kind != DrawItem::Kind::Text)
+                    continue;
+                EXPECT_FALSE(padded.match(it.text).hasMatch()) << it.text.toStdString();
+                drawnWhole = drawnWhole || it.text == QLatin1String("4");
+            }
+    }
+    EXPECT_TRUE(drawnWhole);
 }
 
 } // namespace ORV_FILE_NS

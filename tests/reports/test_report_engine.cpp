@@ -144,6 +144,60 @@ TEST(ReportExpression, FormatsValuesInItalian) {
               QStringLiteral("01/12/2024 08:05"));
 }
 
+// A quantity is written as a document line writes it: its own decimals (at
+// least two when it has any), Italian comma, no thousands points; hours
+// stay as they are. The format and the function give the same text.
+TEST(ReportExpression, QuantitiesAreWrittenInTheirOwnDecimals) {
+    struct Case {
+        QVariant value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "4"},
+        {QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5"))), "2,50"},
+        {QStringLiteral("4.000"), "4"},            // as the driver gives a NUMERIC(15,3)
+        {QStringLiteral("0.125"), "0,125"},
+        {QStringLiteral("1234.5"), "1234,50"},
+        {QStringLiteral("12.345678"), "12,345678"}, // every decimal a text carries
+        {QStringLiteral("2,5"), "2,50"},           // Italian form
+        {-3, "-3"},
+        {QStringLiteral("1:30"), "1:30"},          // hours are not a decimal
+    };
+    MapContext ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatValue(c.value, QStringLiteral("qta")), QString::fromUtf8(c.text));
+        ctx.fields[QStringLiteral("Q")] = c.value;
+        EXPECT_EQ(evalText(QStringLiteral("qta([Q])"), ctx), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(formatValue(QStringLiteral("0.000"), QStringLiteral("qta;blank0")), QString());
+    EXPECT_EQ(formatValue(QVariant(), QStringLiteral("qta")), QString());
+    ctx.fields[QStringLiteral("Q")] = QVariant();
+    EXPECT_EQ(evalText(QStringLiteral("qta([Q]) & \" kg\""), ctx), QStringLiteral("0 kg"));
+    ctx.fields[QStringLiteral("Q")] = QStringLiteral("1.5");
+    EXPECT_EQ(evalText(QStringLiteral("qta([Q] * 2)"), ctx), QStringLiteral("3"));
+    EXPECT_THROW(Expression::parse(QStringLiteral("qta([Q], 2)")), ExpressionError);
+}
+
+// A quantity column and its total drawn on the page.
+TEST(ReportEngine, AQuantityColumnAndItsTotalAreDrawnInTheirOwnDecimals) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "bands": {
+    "detail": {"height": 5, "elements": [{"type": "field", "x": 0, "y": 0, "w": 50, "h": 5, "field": "Q", "format": "qta"}]},
+    "summary": {"height": 5, "elements": [{"type": "total", "x": 0, "y": 0, "w": 50, "h": 5, "expr": "[Q]", "format": "qta"}]}
+  }
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto rows = std::make_shared<MemoryRows>(QStringList{"Q"});
+    for (const char* q : {"4.000", "2.500", "0.125"})
+        rows->addRow(QVariantList{QString::fromLatin1(q)});
+    ReportData data;
+    data.main = rows;
+    EXPECT_EQ(ReportEngine::render(layout, data).allText().split(QLatin1Char('\n')),
+              QStringList({"4", "2,50", "0,125", "6,625"}));
+}
+
 // ---- Layout files ----------------------------------------------------------------------
 
 // A place name or heading a little longer than its box prints whole in

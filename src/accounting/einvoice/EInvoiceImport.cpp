@@ -183,6 +183,17 @@ const Decimal kTaxTolerance = Decimal::fromRaw(Decimal::kFactor / 100);
 struct SupplierFigures {
     std::vector<Decimal> amounts, taxes;
     Decimal taxable, tax;
+    // What the last line of a rate carries beyond its own figures: the
+    // rate's kept taxable less the sum of its lines as the file gives them,
+    // and the rate's kept VAT less the VAT the program makes of that
+    // taxable (to the cent).
+    struct Carried {
+        size_t line = 0;
+        Decimal rate, taxable, linesSum, tax, ownTax;
+        Decimal amountDifference() const { return taxable - linesSum; }
+        Decimal taxDifference() const { return tax - ownTax; }
+    };
+    std::vector<Carried> carried;
 
     // The file's declared figures that the document does not keep, naming both.
     QStringList differences(const Decimal& fileTaxable, const Decimal& fileTax) const {
@@ -220,6 +231,7 @@ SupplierFigures supplierFigures(const std::vector<Decimal>& amounts, const std::
                                 : DocumentMoney::rateTax(taxable, rate);
         // The rate's lines carry its figures: the last one the difference.
         f.amounts[lines.back()] += taxable - sum;
+        f.carried.push_back({lines.back(), rate, taxable, sum, tax, DocumentMoney::rateTax(taxable, rate)});
         Decimal taxes;
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             f.taxes[lines[i]] = LineMoney::tax(f.amounts[lines[i]], rate).imposta;
@@ -231,6 +243,37 @@ SupplierFigures supplierFigures(const std::vector<Decimal>& amounts, const std::
     }
     return f;
 }
+// A figure with the decimals it has (at least two), in Italian form.
+QString figureText(const Decimal& d) {
+    for (int decimals = 2; decimals < Decimal::kScale; ++decimals)
+        if (d.rounded(decimals) == d)
+            return d.toItalian(decimals);
+    return d.toItalian(Decimal::kScale);
+}
+
+QString signedText(const Decimal& d) { return (d.sign() > 0 ? L("+") : QString()) + figureText(d); }
+
+// The differences the last line of each rate carries, one text each, named
+// by the line: its amount moved to the rate's taxable, its VAT moved by the
+// rate's VAT that the file declared beyond the one of its taxable.
+QStringList carriedDifferences(const SupplierFigures& f, const std::vector<Decimal>& fileAmounts,
+                               const std::function<QString(size_t)>& lineName) {
+    QStringList out;
+    for (const SupplierFigures::Carried& c : f.carried) {
+        const QString rate = L("aliquota ") + figureText(c.rate).replace(L(",00"), QString()) + L("%");
+        if (!c.amountDifference().isZero())
+            out << lineName(c.line) + L(": importo ") + figureText(fileAmounts[c.line]) + L(" → ") +
+                       figureText(f.amounts[c.line]) + L(" (") + signedText(c.amountDifference()) +
+                       L("): l'imponibile del file per l'") + rate + L(" è ") + figureText(c.taxable) +
+                       L(", le sue righe sommano ") + figureText(c.linesSum);
+        if (!c.taxDifference().isZero())
+            out << lineName(c.line) + L(": IVA ") + signedText(c.taxDifference()) + L(", porta a ") +
+                       figureText(f.taxes[c.line]) + L(": il file dichiara IVA ") + figureText(c.tax) + L(" per l'") +
+                       rate + L(", dall'imponibile ") + figureText(c.taxable) + L(" risulta ") + figureText(c.ownTax);
+    }
+    return out;
+}
+
 } // namespace
 
 QString paymentMethodWord(const QString& code) {
@@ -528,6 +571,21 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                         L("\n\nIl documento sarà registrato con gli importi risultanti dalle righe.\n"
                           "Vuoi importare comunque la fattura?")))
             return false;
+    }
+
+    // The lines that carry a difference between the file's summary and its
+    // lines, told before anything is stored.
+    {
+        const QStringList carried = carriedDifferences(figures, lineAmounts, [&lines](size_t k) {
+            const LineRecord& l = lines[k];
+            return L("Riga ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(k + 1) : l.numeroLinea.trimmed()) +
+                   L(" (") + l.descrizione.trimmed() + L(")");
+        });
+        if (!carried.isEmpty())
+            p.message(L("Il riepilogo IVA del file non coincide con le sue righe: l'ultima riga di ogni aliquota "
+                        "porta la differenza, così i totali restano quelli del file.\n") +
+                          carried.join(QLatin1Char('\n')),
+                      Prompter::Kind::Information);
     }
 
     // The texts the document keeps that the file gives longer: shortened,

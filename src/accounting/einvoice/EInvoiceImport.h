@@ -6,8 +6,12 @@
 // check, the payment terms with the file's instalments, then one document
 // row per invoice line written inside the document entry form's unit of
 // work, so that confirming the form keeps the import and cancelling it drops
-// every row. Everything it asks goes through the prompter and the hooks
-// below; the window wires them to its dialogs, tests script them.
+// every row. A file whose VAT summary differs from its lines within what the
+// exchange accepts keeps its figures, the last line of each rate carrying
+// the difference, and the user is told which line carries which difference
+// before anything is stored. Everything it asks goes through the prompter
+// and the hooks below; the window wires them to its dialogs, tests script
+// them.
 #include "base/Decimal.h"
 
 #include <QDate>

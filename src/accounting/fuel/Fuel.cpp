@@ -81,7 +81,7 @@ QString kindOfItem(int item) {
 }
 
 QStringList yearChoices() {
-    return yearList(Clock::today());
+    return yearList(Clock::today(), kFuelYearsBack, kFuelYearsAhead);
 }
 
 FuelLogic::FuelLogic() : TableEditorLogic(kTable, QStringLiteral("GEN_BENZINE_ID")) {

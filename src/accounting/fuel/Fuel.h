@@ -31,7 +31,10 @@ struct FuelKind {
 QList<FuelKind> fuelKinds();
 int itemOfKind(const QString& name);   // 0 when not a fuel kind
 QString kindOfItem(int item);          // empty when not a fuel item
-// The years offered: "2028" down to "2020".
+// The years offered: two after the current one down to six before it
+// ("2028" down to "2020" in 2026); other years may be typed.
+inline constexpr int kFuelYearsBack = 6;
+inline constexpr int kFuelYearsAhead = 2;
 QStringList yearChoices();
 
 // The panel as typed.

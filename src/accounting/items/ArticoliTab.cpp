@@ -39,6 +39,10 @@ namespace orv::accounting::items {
 
 namespace {
 
+// The stock card's year spin: ten years back, on to 2100 from 2026.
+constexpr int kStockCardYearsBack = 10;
+constexpr int kStockCardYearsAhead = 74;
+
 ListDef articoliList() {
     ListDef d;
     d.query.name = QStringLiteral("SQLArticoliTab");
@@ -209,7 +213,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     tsVediMagArticoli = new QCheckBox(QStringLiteral("Vedi Movimenti"), card);
     seAnnoMagArt = new QSpinBox(card);
     seAnnoMagArt->setObjectName(QStringLiteral("seAnnoMagArt"));
-    setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoMagArt, Clock::today(), kStockCardYearsBack, kStockCardYearsAhead);
     dtpaDataMagArticoli = new QDateEdit(card);
     dtpaDataMagArticoli->setCalendarPopup(true);
     dtpaDataMagArticoli->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -262,7 +266,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     connect(cbAziendaMagArticoli, &QComboBox::activated, this, &ArticoliTab::mostraMagArticolo);
     connect(imgResetMagArticoli, &QPushButton::clicked, this, [this] {
         const QSignalBlocker b1(seAnnoMagArt), b2(dtpaDataMagArticoli);
-        setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
+        setYearRange(seAnnoMagArt, Clock::today(), kStockCardYearsBack, kStockCardYearsAhead);
         dtpaDataMagArticoli->setDate(Clock::today());
         cbAziendaMagArticoli->setCurrentIndex(0);
         mostraMagArticolo();
@@ -283,7 +287,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
 void ArticoliTab::prepare() {
     {
         const QSignalBlocker b1(seAnnoMagArt), b2(dtpaDataMagArticoli);
-        setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
+        setYearRange(seAnnoMagArt, Clock::today(), kStockCardYearsBack, kStockCardYearsAhead);
         dtpaDataMagArticoli->setDate(Clock::today());
     }
     try {

@@ -34,6 +34,11 @@ namespace orv::accounting::stock {
 
 namespace {
 
+// The year list: two years after the current one down to six before it
+// ("2028" down to "2020" in 2026).
+constexpr int kStockYearsBack = 6;
+constexpr int kStockYearsAhead = 2;
+
 const char* const kMesi[] = {"01- GENNAIO", "02- FEBBRAIO", "03- MARZO",     "04- APRILE",
                              "05- MAGGIO",  "06- GIUGNO",   "07- LUGLIO",    "08- AGOSTO",
                              "09- SETTEMBRE", "10- OTTOBRE", "11- NOVEMBRE", "12- DICEMBRE"};
@@ -124,8 +129,9 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     for (const char* m : kMesi)
         cbMeseMag->addItem(QString::fromLatin1(m));
     cbAnnoMag = new QComboBox(this);
+    cbAnnoMag->setObjectName(QStringLiteral("cbAnnoMag"));
     cbAnnoMag->addItem(QString());
-    cbAnnoMag->addItems(yearList(Clock::today()));
+    cbAnnoMag->addItems(yearList(Clock::today(), kStockYearsBack, kStockYearsAhead));
     Image9 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), this);
     hoverPicture(Image9, QStringLiteral("118_"));
     imgResetMag = new QPushButton(QStringLiteral("RESET FILTRO"), this);

@@ -341,7 +341,7 @@ QString testoDi(Colonna c, const ConteggioRiga& r) {
     case Colonna::UM: return r.um;
     // As the document's line will show it: hours "h:mm", any other quantity
     // in Italian form ("32", "1,50").
-    case Colonna::Qta: return r.qtaStr.contains(QLatin1Char(':')) ? r.qtaStr.trimmed() : quantityText(r.qtaCent);
+    case Colonna::Qta: return testoQuantita(r);
     case Colonna::Prezzo: return r.prezzo.toItalian(2);
     case Colonna::Importo: return r.importo.toItalian(2);
     case Colonna::Iva: return r.aliva.toItalian(2, false);

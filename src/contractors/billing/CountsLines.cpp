@@ -4,6 +4,7 @@
 #include "CountsRawColumns.h"
 #include "CountsStatement.h"
 
+#include "base/LineMoney.h"
 #include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 
@@ -672,6 +673,10 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
 } // namespace
 
 QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) { return conteggia(s, v, data); }
+
+QString testoQuantita(const ConteggioRiga& r) {
+    return r.qtaStr.contains(QLatin1Char(':')) ? r.qtaStr.trimmed() : quantityText(r.qtaCent);
+}
 
 QVariant valoreConteggio(const ConteggioRiga& r, int colonna) {
     const auto id = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };

@@ -132,6 +132,11 @@ struct ConteggioRiga {
     int minuti = -1;
 };
 
+// A line's quantity as the grid and the prints show it: hours "h:mm" as
+// they are, any other quantity in Italian form through quantityText ("4",
+// "2,50"), whatever form QTA_STR keeps it in.
+QString testoQuantita(const ConteggioRiga& r);
+
 // The 36 column names in their order.
 const QStringList& colonneConteggio();
 // The value of column 1..36 of a line as the prints read it: ids and days

@@ -71,12 +71,15 @@ bool stampaRiepilogoLavoTER(BillingTabLogic& logic, const QString& nomefile, con
         }
         if (conteggi.lastStatement().isEmpty())
             return false;
+        // The lines as the counts give them, their quantity on paper in
+        // Italian form ("4", "2,50", hours "h:mm").
+        const int qta = int(colonneConteggio().indexOf(QLatin1String("QTA_STR"))) + 1;
         auto rows = std::make_shared<reports::MemoryRows>(colonneConteggio());
         for (const ConteggioRiga& x : righe) {
             QVariantList v;
             v.reserve(colonneConteggio().size());
             for (int c = 1; c <= colonneConteggio().size(); ++c)
-                v << valoreConteggio(x, c);
+                v << (c == qta ? QVariant(testoQuantita(x)) : valoreConteggio(x, c));
             rows->addRow(v);
         }
         auto l = std::make_shared<reports::ReportLayout>(reports::ReportLayout::loadFile(reports::templatePath(layout)));

@@ -2,6 +2,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Periods.h"
+#include "contractors/ConsoleControls.h"
 
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/EmptyNote.h"
@@ -350,7 +351,7 @@ void TerzistiTab::build() {
         cbMeseTER->addItem(QStringLiteral("%1- %2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(mesi[m])));
     cbMeseTER->addItem(QStringLiteral("ANNO"));
     cbAnnoTER = named(new QComboBox(filters), "cbAnnoTER");
-    cbAnnoTER->addItems(yearList(Clock::today()));
+    cbAnnoTER->addItems(contractorYears(Clock::today()));
     dtpDaDataTER = named(new QDateEdit(filters), "dtpDaDataTER");
     dtpADataTER = named(new QDateEdit(filters), "dtpADataTER");
     for (QDateEdit* d : {dtpDaDataTER, dtpADataTER}) {

@@ -3,6 +3,7 @@
 #include "BillingTab.h"
 #include "PrintOutput.h"
 
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/Texts.h"
 #include "contractors/AccountLand.h"
@@ -420,7 +421,8 @@ public:
             g.quantity = qta;
             const contractors::BillableAmount b =
                 contractors::billableQuantity(unita, g, scalaQta, [](qint64) { return Decimal(); });
-            qtaStr = b.text;
+            // Hours "h:mm" as they are; any other quantity in Italian form.
+            qtaStr = quantityText(b.text).value_or(b.text);
             importo = Decimal::mulDiv(prezzo, b.number, Decimal(1), Decimal(1), 2);
         } else {
             // Contractors' work in the price list's unit, else nothing.
@@ -429,7 +431,7 @@ public:
             qtaStr = !stessa ? QStringLiteral("0")
                      : withoutTrailingBlanks(umRiga.toString()) == QLatin1String("ORA")
                          ? contractors::hoursText(minuti)
-                         : qta.toString(std::clamp(scalaQta, 0, Decimal::kScale));
+                         : quantityText(qta.rounded(std::clamp(scalaQta, 0, Decimal::kScale)));
             importo = stessa ? Decimal::mulDiv(prezzo, qta, Decimal(1), Decimal(1), 2) : Decimal();
         }
 

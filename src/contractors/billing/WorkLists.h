@@ -44,8 +44,9 @@ QString layoutLavori(const QString& modo);
 QString titoloLavori(const FiltriLavori& f);
 // The rows of a mode, one per record (every record its own row, even when
 // two print the same), with the columns the layouts read, in the mode's
-// order; rows that tie in it come hours first, then by record. Throws
-// DbError.
+// order; rows that tie in it come hours first, then by record. The
+// quantity QTA_STR is the billable quantity as paper shows it: hours "h:mm",
+// any other quantity through quantityText ("200", "0,40"). Throws DbError.
 std::shared_ptr<reports::MemoryRows> righeLavori(const QString& modo, const FiltriLavori& f);
 
 // What the tab's logic gives a work list (refreshes the worked-for ids).

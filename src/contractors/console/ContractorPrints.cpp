@@ -1,6 +1,7 @@
 #include "ContractorPrints.h"
 #include "reports/RowsPrint.h"
 
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
@@ -310,8 +311,13 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
 TerziOutcome printOnOreTerzi(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent) {
     if (rows.isEmpty())
         return {QString(), kNothingFound};
+    // A work's quantity on paper in Italian form ("4", "1,50").
+    QList<QVariantMap> paper = rows;
+    for (QVariantMap& r : paper)
+        if (const auto q = r.find(col("QUANTITA")); q != r.end() && !q->isNull())
+            *q = quantityText(Decimal::fromVariant(*q));
     TerziOutcome out;
-    out.printed = reports::printRowsOn(rows, QStringLiteral("SQLOreTerzi"), QStringLiteral("ppOreTerzi"), layout, parent);
+    out.printed = reports::printRowsOn(paper, QStringLiteral("SQLOreTerzi"), QStringLiteral("ppOreTerzi"), layout, parent);
     return out;
 }
 

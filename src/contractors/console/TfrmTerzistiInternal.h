@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "contractors/ConsoleControls.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -37,7 +38,7 @@ inline void monthsWithName(QComboBox* cb) {
         cb->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).toUpper());
 }
 // The year lists of the console's tabs, built around the current year.
-inline void years(QComboBox* cb) { cb->addItems(yearList(Clock::today())); }
+inline void years(QComboBox* cb) { cb->addItems(contractorYears(Clock::today())); }
 // Selects the item of the text; none when missing.
 inline void selectText(QComboBox* cb, const QString& text) { cb->setCurrentIndex(cb->findText(text)); }
 inline int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }

@@ -6,6 +6,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/window/Progress.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
 
@@ -46,6 +47,9 @@ namespace {
 
 constexpr int kBarsPerPage = 10;
 constexpr int kHintWidth = 258;
+// The year spin reaches seven years back and four ahead (2019 to 2030 in 2026).
+constexpr int kStatsYearsBack = 7;
+constexpr int kStatsYearsAhead = 4;
 
 const QColor kHintBack(52, 55, 62);
 const QColor kHeading(31, 193, 150);
@@ -220,9 +224,7 @@ StatisticheTab::StatisticheTab(QWidget* parent, AccountingWindowState* state) : 
     dtpADataST->setObjectName(QStringLiteral("dtpADataST"));
     seAnnoST = new QSpinBox(ctrl);
     seAnnoST->setObjectName(QStringLiteral("seAnnoST"));
-    const int thisYear = Clock::today().year();
-    seAnnoST->setRange(thisYear - 10, thisYear + 5);
-    seAnnoST->setValue(thisYear);
+    setYearRange(seAnnoST, Clock::today(), kStatsYearsBack, kStatsYearsAhead);
     cbMeseST = new QComboBox(ctrl);
     cbMeseST->setObjectName(QStringLiteral("cbMeseST"));
     cbMeseST->addItem(QString());

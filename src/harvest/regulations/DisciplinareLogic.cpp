@@ -110,7 +110,8 @@ int DisciplinareLogic::designationIndex(const QString& stored) {
 }
 
 QStringList DisciplinareLogic::yearChoices() {
-    return yearList(Clock::today(), 3, 2, YearOrder::OldestFirst);
+    constexpr int kGroupYearsBack = 7, kGroupYearsAhead = 2;
+    return yearList(Clock::today(), kGroupYearsBack, kGroupYearsAhead, YearOrder::OldestFirst);
 }
 
 void DisciplinareLogic::startInsert() {

@@ -69,7 +69,8 @@ ListDef regulationListView() {
 } // namespace
 
 QStringList RegulationTab::yearChoices() {
-    return QStringList{QString()} + yearList(Clock::today(), 5, 3);
+    constexpr int kFilterYearsBack = 6, kFilterYearsAhead = 3;
+    return QStringList{QString()} + yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead);
 }
 
 RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {

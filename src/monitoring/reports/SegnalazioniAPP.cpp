@@ -175,7 +175,7 @@ void TfrmSegnalazioniAPP::showEvent(QShowEvent* e) {
     writeSummaryFilter();
     dtpDaDataChart->setDate(m_logic.chart.from);
     dtpADataChart->setDate(m_logic.chart.to);
-    setYearRange(seAnnoLS, today, kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoLS, today, kMapYearsBack, kMapYearsAhead);
     SelectItemsFromCB(cbMeseChart, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     SelectItemsFromCB(cbAnnoChart, QString::number(today.year()));
     showAnalytic();

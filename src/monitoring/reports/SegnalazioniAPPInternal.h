@@ -31,6 +31,11 @@
 
 namespace orv::monitoring::reportsview {
 
+// The report map's hidden year spin: ten years back, on to 2100 from 2026.
+inline constexpr int kMapYearsBack = 10;
+inline constexpr int kMapYearsAhead = 74;
+
+
 inline QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The grid painter with decimals in Italian form (quantities, incidences and

@@ -91,7 +91,7 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     }
     seAnnoLS = new QSpinBox(hidden);
     seAnnoLS->setObjectName(QStringLiteral("seAnnoLS"));
-    setYearRange(seAnnoLS, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoLS, Clock::today(), kMapYearsBack, kMapYearsAhead);
     hl->addWidget(new QLabel(QStringLiteral("Da Data"), hidden));
     hl->addWidget(dtpDaDataLS);
     hl->addWidget(new QLabel(QStringLiteral("A Data"), hidden));

@@ -13,6 +13,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -300,10 +301,8 @@ QStringList SegnalazioniLogic::tabNames() {
 }
 
 QStringList SegnalazioniLogic::yearItems(const QDate& today) {
-    QStringList out;
-    for (int y = today.year(); y >= 2020; --y)
-        out << QString::number(y);
-    return out;
+    constexpr int kChartYearsBack = 6, kChartYearsAhead = 0;
+    return yearList(today, kChartYearsBack, kChartYearsAhead);
 }
 
 QString& SegnalazioniLogic::oldCambioEvento() {

@@ -122,7 +122,7 @@ public:
     static QStringList tabCaptions();
     static QStringList tabNames();
     static ReportsTab openingTab() { return ReportsTab::LocalizzaSA; }
-    // The year items of the year combos: the current year back to 2020.
+    // The year items of the year combos: the current year and six back.
     static QStringList yearItems(const QDate& today);
 
     // The name of the type chosen in the last retype (cleared at each show).

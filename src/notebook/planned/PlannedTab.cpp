@@ -43,6 +43,10 @@ namespace orv::notebook {
 
 namespace {
 
+// The planned treatments' year list: six years back, two ahead.
+constexpr int kPlannedYearsBack = 6;
+constexpr int kPlannedYearsAhead = 2;
+
 QString S(const char* s) { return QString::fromLatin1(s); }
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTab = QStringLiteral("\t");
@@ -588,7 +592,7 @@ void PlannedTab::fillLookups() {
     cbPrincipioAttTP->clear();
     FillCBTipo(cbPrincipioAttTP, QStringLiteral("FITOFARMACI"), QStringLiteral("PRINCIPIO_ATTIVO"));
     cbAnnoTP->clear();
-    cbAnnoTP->addItems(yearList(Clock::today()));
+    cbAnnoTP->addItems(yearList(Clock::today(), kPlannedYearsBack, kPlannedYearsAhead));
     m_filling = false;
 }
 

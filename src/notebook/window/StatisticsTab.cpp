@@ -25,6 +25,12 @@
 
 namespace orv::notebook {
 
+namespace {
+// The cost chart's year list: six years back, two ahead.
+constexpr int kChartYearsBack = 6;
+constexpr int kChartYearsAhead = 2;
+} // namespace
+
 StatisticsTab::StatisticsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsStatistiche"));
     auto* root = new QVBoxLayout(this);
@@ -95,10 +101,10 @@ void StatisticsTab::onShow() {
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
-    // From the current year back.
+    // Newest first, showing the current year.
     cbAnnoCHART->clear();
-    cbAnnoCHART->addItems(yearList(Clock::today()));
-    cbAnnoCHART->setCurrentIndex(0);
+    cbAnnoCHART->addItems(yearList(Clock::today(), kChartYearsBack, kChartYearsAhead));
+    SelectItemsFromCB(cbAnnoCHART, QString::number(Clock::today().year()));
 }
 
 StatFilter StatisticsTab::filter() const {

@@ -32,6 +32,10 @@ namespace orv::products {
 
 namespace {
 
+// The stock panel's year spin: ten years back, on to 2100 from 2026.
+constexpr int kStockYearsBack = 10;
+constexpr int kStockYearsAhead = 74;
+
 QVariantMap recordMap(const QSqlRecord& r) {
     QVariantMap m;
     for (int i = 0; i < r.count(); ++i)
@@ -153,7 +157,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     auto* sf = new QGridLayout;
     seAnnoDoc = new QSpinBox(right);
     seAnnoDoc->setObjectName(QStringLiteral("seAnnoDoc"));
-    setYearRange(seAnnoDoc, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoDoc, Clock::today(), kStockYearsBack, kStockYearsAhead);
     cbAziendaMagDoc = new QComboBox(right);
     cbAziendaMagDoc->setObjectName(QStringLiteral("cbAziendaMagDoc"));
     dtpFinoADataDoc = dateEdit(right, "dtpFinoADataDoc");
@@ -226,7 +230,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
 void DocumentiCSTab::onShow() {
     const QDate today = Clock::today();
     const QSignalBlocker b1(seAnnoDoc), b2(dtpFinoADataDoc);
-    setYearRange(seAnnoDoc, today, kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoDoc, today, kStockYearsBack, kStockYearsAhead);
     dtpFinoADataDoc->setDate(today);
     dtpDaDataDoc->setDate(QDate(today.year(), 1, 1));
     dtpADataDoc->setDate(QDate(today.year(), 12, 31));

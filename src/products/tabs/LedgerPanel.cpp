@@ -90,6 +90,10 @@ void fillLedgerCompanies(QComboBox* combo) {
 
 namespace {
 
+// The ledger's year spin: ten years back, on to 2100 from 2026.
+constexpr int kLedgerYearsBack = 10;
+constexpr int kLedgerYearsAhead = 74;
+
 QVariantMap recordMap(const QSqlRecord& r) {
     QVariantMap m;
     for (int i = 0; i < r.count(); ++i)
@@ -126,7 +130,7 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     btStampa->setPopupMode(QToolButton::InstantPopup);
     seAnno = new QSpinBox(owner);
     seAnno->setObjectName(m_def.kind == StockKind::Ferti ? QStringLiteral("seAnnoFerti") : QStringLiteral("seAnnoFito"));
-    setYearRange(seAnno, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnno, Clock::today(), kLedgerYearsBack, kLedgerYearsAhead);
     cbAzienda = new QComboBox(owner);
     dtpFinoAData = new QDateEdit(owner);
     dtpFinoAData->setCalendarPopup(true);
@@ -250,7 +254,7 @@ void StockListPanel::addPrints(QWidget* owner, QToolButton* btStampa) {
 }
 
 void StockListPanel::open() {
-    setYearRange(seAnno, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnno, Clock::today(), kLedgerYearsBack, kLedgerYearsAhead);
     dtpFinoAData->setDate(Clock::today());
     fillLedgerCompanies(cbAzienda);
     m_query->setParam(QStringLiteral("ACCOUNT"), accountUtente());

@@ -66,7 +66,8 @@ int openListino(QWidget* owner, const QString& codice, const QString& tipo) {
 } // namespace
 
 QStringList fatturatoYears() {
-    return yearList(Clock::today(), 5, 0);
+    constexpr int kTurnoverYearsBack = 5, kTurnoverYearsAhead = 0;
+    return yearList(Clock::today(), kTurnoverYearsBack, kTurnoverYearsAhead);
 }
 
 ListDef cliForList() {

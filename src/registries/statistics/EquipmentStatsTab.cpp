@@ -49,8 +49,8 @@ namespace orv::registries {
 namespace {
 
 // The years "ANNO" offers: the statistics look back over the machines' past,
-// and a year ahead for work already planned.
-constexpr int kStatYearsBack = 10, kStatYearsAhead = 1;
+// and four years ahead for work already planned.
+constexpr int kStatYearsBack = 10, kStatYearsAhead = 4;
 
 QString f(const char* n) { return QString::fromLatin1(n); }
 

@@ -60,7 +60,8 @@ void fillMonths(QComboBox* cb) {
 }
 
 void fillYears(QComboBox* cb, const QDate& today) {
-    cb->addItems(yearList(today, 10, 1, YearOrder::OldestFirst));
+    constexpr int kPeopleYearsBack = 10, kPeopleYearsAhead = 1;
+    cb->addItems(yearList(today, kPeopleYearsBack, kPeopleYearsAhead, YearOrder::OldestFirst));
 }
 
 int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }

@@ -44,6 +44,10 @@ namespace orv::workforce::ops {
 
 namespace {
 
+// The works list's year spin: ten years back, four ahead.
+constexpr int kWorksYearsBack = 10;
+constexpr int kWorksYearsAhead = 4;
+
 struct GridCol {
     const char* field;
     const char* title;
@@ -202,7 +206,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         cbMeseST->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     seAnnoST = new QSpinBox(this);
     seAnnoST->setObjectName(QStringLiteral("seAnnoST"));
-    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoST, Clock::today(), kWorksYearsBack, kWorksYearsAhead);
     tsAnnoST = new QCheckBox(QStringLiteral(" Agricolo"), this);
     tsAnnoST->setObjectName(QStringLiteral("tsAnnoST"));
     cbRaggruppamentoTER = new QComboBox(this);
@@ -376,7 +380,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
 void WorksTab::prepare() {
     m_filling = true;
-    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoST, Clock::today(), kWorksYearsBack, kWorksYearsAhead);
     const WorksPeriod p = worksPeriod(Clock::today().year(), 0, false);
     dtpDaDataST->setDate(p.from);
     dtpADataST->setDate(p.to);
@@ -471,7 +475,7 @@ void WorksTab::reset() {
     m_filling = true;
     tsAnnoST->setChecked(false);
     cbMeseST->setCurrentIndex(0);
-    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
+    setYearRange(seAnnoST, Clock::today(), kWorksYearsBack, kWorksYearsAhead);
     m_filling = false;
     applyPeriod();
     try {

@@ -591,7 +591,7 @@ TEST_F(StockTest, ItemDetailPrint) {
     ASSERT_TRUE(stampaMag(item, scope, nullptr)) << prompter->lastMessage().toStdString();
     const QString text = flat(pdfText(rep.pdfFileName));
     for (const char* expected : {"MOVIMENTAZIONE PRODOTTI", "CONCIME ORGANICO", "+ GIACENZA INI", "+ MAGAZZINO INI",
-                                 "+ CARICO DOC.", "- DA APP NON IMP", "S.ANNA", "Quantità netta: 23,00",
+                                 "+ CARICO DOC.", "- DA APP NON IMP", "S.ANNA", "Quantità netta: 23 ",
                                  "Valore €: 57,50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 

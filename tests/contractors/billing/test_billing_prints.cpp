@@ -4,6 +4,7 @@
 #include "BillingFixture.h"
 
 #include "TenantCheck.h"
+#include "base/LineMoney.h"
 #include "contractors/BillableQuantity.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CountsSummaries.h"
@@ -240,14 +241,14 @@ TEST_F(BillingPrintsTest, TheColumnsOfARecord) {
         {"09", "MINUTI", 240},
         // One row on two places keeps its record.
         {"20", "NOME_LUOGO", QStringLiteral("MURLO, VESCOVADO")},
-        {"20", "QTA_STR", QStringLiteral("200.00")},
+        {"20", "QTA_STR", QStringLiteral("200")},
         {"20", "IMPORTO", QStringLiteral("70.00")},
         // Contractors' work in the client's unit, and in another one.
         {"12", "NOMEGNOME_OPE", QStringLiteral("Agriservizi TER*")},
         {"12", "NOME_AZ_DA_ADDEBITARE", QStringLiteral("LE CRETE")},
         {"11", "NOMEGNOME_OPE", QStringLiteral("TER*")},
         {"12", "IMPORTO", QStringLiteral("35.00")},
-        {"12", "QTA_STR", QStringLiteral("100.00")},
+        {"12", "QTA_STR", QStringLiteral("100")},
         // Charged by the hectare, recorded in hours: nothing to charge.
         {"11", "QTA_STR", QStringLiteral("0")},
         {"11", "IMPORTO", QStringLiteral("0.00")},
@@ -290,9 +291,11 @@ TEST_F(BillingPrintsTest, ARecordsQuantityIsTheBillableQuantityOfItsOwnGroup) {
         " AND a.TIPOLAVO NOT IN (950, 951, 952) GROUP BY a.ID, a.DATA, a.TIPOLAVO, azDove.CODICE")
                             .arg(contractors::getFiltroQuantitaSTR(), listino.arg(QStringLiteral("PREZZO")),
                                  contractors::getFiltroQuantitaCENT());
+    // The statement's quantity text as the list hands it to paper.
     const auto line = [](const QVariantMap& r) {
+        const QString qta = r.value(QStringLiteral("QTA_STR")).toString().trimmed();
         return r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd")) + QLatin1Char('|') +
-               r.value(QStringLiteral("QTA_STR")).toString().trimmed() + QLatin1Char('|') +
+               quantityText(qta).value_or(qta) + QLatin1Char('|') +
                Decimal::fromVariant(r.value(QStringLiteral("IMPORTO"))).toString(2);
     };
     QStringList expected, got;
@@ -308,8 +311,8 @@ TEST_F(BillingPrintsTest, ARecordsQuantityIsTheBillableQuantityOfItsOwnGroup) {
     got.sort();
     EXPECT_EQ(got, expected);
     // A plot listed twice counts once; a surface of its own wins over the plots'.
-    EXPECT_TRUE(got.contains(QStringLiteral("28|1.00|100.00"))) << got.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(got.contains(QStringLiteral("29|0.40|40.00"))) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("28|1|100.00"))) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("29|0,40|40.00"))) << got.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(BillingPrintsTest, TwoIdenticalRecordsAreTwoRows) {
@@ -356,6 +359,49 @@ TEST_F(BillingPrintsTest, EachListPrintsItsRowsTitleAndTotals) {
     EXPECT_TRUE(previews.isEmpty());
 }
 
+// Every quantity of the seven prints is drawn in Italian form ("4", "200",
+// "0,40"; hours "h:mm"), never as the statements write it ("4.000",
+// "200.00"): read on what is drawn on the page.
+TEST_F(BillingPrintsTest, EveryPrintDrawsItsQuantitiesInItalianForm) {
+    hours(poggio, QDate(2024, 5, 29), vendemmia, "2:00", {{"LUOGHI_IDS", QString::number(murlo)}, {"SUPERFICIE", "4000"}});
+    conteggi();
+    QStringList drawn;
+    setAnteprimaTER([&drawn](const reports::RenderedReport& r, const QString&) {
+        for (const reports::RenderedPage& page : r.pages)
+            for (const reports::DrawItem& it : page.items)
+                if (it.kind == reports::DrawItem::Kind::Text)
+                    drawn << it.text.trimmed();
+    });
+    // A number with a decimal point and no decimal comma after it.
+    const QRegularExpression machine(QStringLiteral("(?<![\\d.,])\\d+\\.\\d+(?![\\d,])"));
+    const struct {
+        const char* name;
+        QString modo, layout;   // a summary of the counts when layout is given
+        QStringList quantities; // drawn as they are
+    } cases[] = {
+        {"balance per company", kSaldoAziende, kLayoutSaldoAziende, {}},
+        {"per company", kRiepilogoPerAzienda, kLayoutPerAzienda, {QStringLiteral("4"), QStringLiteral("200")}},
+        {"per place", kRiepilogoPerLuogo, kLayoutPerLuogo, {QStringLiteral("4"), QStringLiteral("200")}},
+        {"by date", kConDataNoDipendente, {}, {QStringLiteral("200"), QStringLiteral("0,40")}},
+        {"with operators", kConDataEDipendente, {}, {QStringLiteral("200"), QStringLiteral("0,40"), QStringLiteral("4:00")}},
+        {"customer list", kConDataEDipendenteLista, {}, {QStringLiteral("0,40 HA"), QStringLiteral("4:00")}},
+        {"customer list, short", kConDataEDipendenteListaSint, {}, {QStringLiteral("0,40 HA"), QStringLiteral("4:00")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn.clear();
+        if (c.layout.isEmpty())
+            ASSERT_TRUE(stampaLavorazioniTER(*logic, false, c.modo, QString(), QStringLiteral("TRUE")));
+        else
+            ASSERT_TRUE(stampaRiepilogoLavoTER(*logic, QString(), QStringLiteral("TRUE"), c.layout, c.modo));
+        ASSERT_FALSE(drawn.isEmpty());
+        for (const QString& q : c.quantities)
+            EXPECT_TRUE(drawn.contains(q)) << q.toStdString() << " in " << drawn.join(QLatin1Char('|')).toStdString();
+        for (const QString& t : drawn)
+            EXPECT_FALSE(t.contains(machine)) << t.toStdString();
+    }
+}
+
 // The rows of every list are those of the statement the lists were read
 // with before (every column worked out by the engine per record): the same
 // rows with the same values and types, in the same order of the mode's
@@ -386,12 +432,18 @@ TEST_F(BillingPrintsTest, EveryListGivesTheRowsOfTheStatementOfBefore) {
     const auto cell = [](const QVariant& v) {
         return QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
     };
-    const auto rows = [&](const reports::RowSource& r, const QStringList& columns) {
+    // The statement's quantity text as the lists hand it to paper ("200.00"
+    // is "200"; hours as they are).
+    const auto paper = [](const QVariant& v) {
+        const QString t = v.toString();
+        return v.isNull() ? v : QVariant(quantityText(t).value_or(t));
+    };
+    const auto rows = [&](const reports::RowSource& r, const QStringList& columns, bool before = false) {
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i) {
             QStringList c;
             for (const QString& f : columns)
-                c << cell(r.value(i, f));
+                c << cell(before && f == QLatin1String("QTA_STR") ? paper(r.value(i, f)) : r.value(i, f));
             out << c.join(QLatin1Char('|'));
         }
         return out;
@@ -424,12 +476,12 @@ TEST_F(BillingPrintsTest, EveryListGivesTheRowsOfTheStatementOfBefore) {
             const auto now = contractors::billing::righeLavori(modo, filter);
             ASSERT_EQ(now->fieldNames(), before->fieldNames());
             EXPECT_GT(now->rowCount(), 0);
-            QStringList a = rows(*now, now->fieldNames()), b = rows(*before, before->fieldNames());
+            QStringList a = rows(*now, now->fieldNames()), b = rows(*before, before->fieldNames(), true);
             std::sort(a.begin(), a.end());
             std::sort(b.begin(), b.end());
             EXPECT_EQ(a, b);
             const QStringList keys = primalavori::ordine(modo);
-            EXPECT_EQ(rows(*now, keys), rows(*before, keys));
+            EXPECT_EQ(rows(*now, keys), rows(*before, keys, true));
         }
 }
 

@@ -8,6 +8,8 @@
 #include "contractors/console/ContractorPrints.h"
 #include "estate/ContractorsEstate.h"
 #include "toolkit/files/Files.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportModule.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -114,6 +116,34 @@ TEST_F(ContractorPrintsTest, PerUnitDetailPrintListsOnlyPerUnitWorks) {
     EXPECT_FALSE(text.contains(QStringLiteral("POTATURA")));
     EXPECT_TRUE(text.contains(QStringLiteral("Terzista ROSSI")));
     EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di 1")));
+}
+
+// The detail prints draw a work's quantity as quantityText writes it: "4"
+// for four hectares, "1,50", never "4,00" or "4.000".
+TEST_F(ContractorPrintsTest, TheDetailPrintsDrawTheirQuantitiesInItalianForm) {
+    estate::Writer w(100);
+    estate::contractors::work(w, poggio, vendemmia, QDate(2024, 5, 8),
+                              {{"AZIENDA_CHE_ESEGUE", rossi}, {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(murlo)},
+                               {"UM", "HA"}, {"QUANTITA", "4"}, {"COSTO", "100"}, {"COSTO_TOTALE", "400"},
+                               {"AZIENDA_DA_ADDEBITARE", poggio}});
+    const struct {
+        const char* mode;
+        QStringList quantities;
+    } cases[] = {{"ESTESO HA", {QStringLiteral("4"), QStringLiteral("1,50")}},
+                 {"ESTESO TOTALE", {QStringLiteral("4"), QStringLiteral("1,50"), QStringLiteral("4,50")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(StampaOre(may(), QString::fromLatin1(c.mode)).printed);
+        const reports::RenderedReport r = reports::MDBReport().report(QStringLiteral("ppOreTerzi")).render();
+        QStringList drawn;
+        for (const reports::RenderedPage& page : r.pages)
+            for (const reports::DrawItem& it : page.items)
+                if (it.kind == reports::DrawItem::Kind::Text)
+                    drawn << it.text.trimmed();
+        for (const QString& q : c.quantities)
+            EXPECT_TRUE(drawn.contains(q)) << q.toStdString() << " in " << drawn.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(drawn.contains(QStringLiteral("4,00")));
+    }
 }
 
 TEST_F(ContractorPrintsTest, EveryPrintReadsBackFromItsPdf) {

@@ -125,7 +125,7 @@ TEST_F(DisciplinareFormTest, SpinButtonsNumberKeysYearAndTheCloseQuestion) {
     QTest::keyClicks(f.eEuBaseQle, QStringLiteral("12.5a"));
     EXPECT_EQ(f.eEuBaseQle->text(), "12,5");
     // The year list runs around the current year and takes a typed one.
-    EXPECT_EQ(f.cbAnno->itemText(0), "2021");
+    EXPECT_EQ(f.cbAnno->itemText(0), "2017");
     EXPECT_EQ(f.cbAnno->itemText(f.cbAnno->count() - 1), "2026");
     f.cbAnno->setEditText(QStringLiteral("2031"));
     EXPECT_EQ(f.gbSuperfici->title(), "SUPERFICI MQ - Piantumate fino all'Anno di Riferimento (2031)");

@@ -85,7 +85,7 @@ TEST_F(RegulationListTest, OneLinePerGroupWithFiltersTotalsAndColours) {
     tab.resetFilters();
     EXPECT_EQ(tab.cbAnnoDisc->currentText(), "2024");
     EXPECT_EQ(tab.cbAnnoDisc->itemText(1), "2027");
-    EXPECT_EQ(tab.cbAnnoDisc->itemText(tab.cbAnnoDisc->count() - 1), "2019");
+    EXPECT_EQ(tab.cbAnnoDisc->itemText(tab.cbAnnoDisc->count() - 1), "2018");
     ASSERT_EQ(tab.list->rowCount(), 2);
     EXPECT_EQ(tab.list->rowTexts(0),
               (QStringList{"Chianti 2024", "2024", "VITE", "SANGIOVESE", "1", "2", "50,00", "0,00", "15.000", "130",

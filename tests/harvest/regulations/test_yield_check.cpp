@@ -249,7 +249,7 @@ TEST_F(YieldCheckTest, CapacityOfAReducedFarmLineAndAnEmptyPrint) {
         QFile::remove(pdf("ppDisciplinare"));
         underTenantCheck([&] { ASSERT_TRUE(stampaDisciplinare(QString::fromLatin1(kind), f)); });
         const QString text = pdfText(pdf("ppDisciplinare")).simplified();
-        EXPECT_TRUE(text.contains("PRODUTTIVA") && text.contains("200,00") && text.contains("Pagina 1 di 1"))
+        EXPECT_TRUE(text.contains("PRODUTTIVA") && text.contains(" 200 -100 ") && text.contains("Pagina 1 di 1"))
             << kind << text.toStdString();
     }
     // An empty selection still prints.
@@ -287,7 +287,7 @@ TEST_F(YieldCheckTest, DocumentPrints) {
         ASSERT_TRUE(StampaDocRaccolto(QString::fromLatin1(kind), f)) << kind << prompter->lastMessage().toStdString();
         const QString text = pdfText(pdf("ppDocRaccolto")).simplified();
         EXPECT_TRUE(text.contains("Destinatario: Cantina") && text.contains("Destinatario: Enoteca") &&
-                    text.contains("134,00") && text.contains("Pagina 1 di 1"))
+                    text.contains("TOTALE GENERALE 50 938 134 ") && text.contains("Pagina 1 di 1"))
             << kind << text.toStdString();
     }
     EXPECT_EQ(documentsTemplate("CON NOTE"), "DocRaccoltaConDisciplinareeNote.rtm");

@@ -31,7 +31,9 @@ TEST(ReportsWindowTabs, NineInOrder) {
     EXPECT_EQ(c.last(), QStringLiteral("MONITORAGGI"));
     EXPECT_EQ(SegnalazioniLogic::tabNames().size(), kReportsTabs);
     EXPECT_EQ(SegnalazioniLogic::yearItems(QDate(2027, 2, 1)).first(), QStringLiteral("2027"));
-    EXPECT_EQ(SegnalazioniLogic::yearItems(QDate(2027, 2, 1)).last(), QStringLiteral("2020"));
+    EXPECT_EQ(SegnalazioniLogic::yearItems(QDate(2027, 2, 1)).last(), QStringLiteral("2021"));
+    // Around the clock's year, never from a fixed one.
+    EXPECT_EQ(SegnalazioniLogic::yearItems(QDate(2045, 2, 1)).last(), QStringLiteral("2039"));
 }
 
 class ReportsWindowTest : public ReportsTest {};

@@ -263,7 +263,7 @@ TEST_F(PrintTest, ThePrintReadsItsPipelines) {
           {"RAME;PDF", QStringList{QStringLiteral("Accumulo di rame per ettaro"),
                                    QStringLiteral("ACCUMULO RAME - RIEPILOGO PER LUOGO"), QStringLiteral("PBASSO"),
                                    // each farm's totals: kg/ha and kg
-                                   QStringLiteral("TOTALI\n1,600\n1,100"), QStringLiteral("TOTALI\n1,000\n0,400")}},
+                                   QStringLiteral("TOTALI\n1,60\n1,10"), QStringLiteral("TOTALI\n1\n0,40")}},
           {"FERTI;PDF", QStringList{QStringLiteral("Registro delle concimazioni"), QStringLiteral("NITRO 20")}}}) {
         reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
         rep.device = reports::Report::Device::Pdf;
