@@ -329,7 +329,7 @@ TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
         QVariantList values;
         for (const QString& n : names)
             values << (quantity.match(n).hasMatch() && !n.endsWith(QLatin1String("_STR")) ? QVariant(QStringLiteral("4.000"))
-                                                                                          : fullValue(n, u));
+                                                                                          : fullValue(n, u, false));
         rows->addRow(values);
         ReportData data;
         data.main = rows;
