@@ -80,8 +80,15 @@ def declared(text):
     for m in re.finditer(r'\b(?:struct|class|union|enum(?:\s+class)?|using|namespace)\s+([A-Za-z_]\w*)', text):
         names.add(m.group(1))
     # a variable: "name =", "name{", "name;", outside parentheses (a parameter
-    # with its default value names nothing at file scope)
-    for m in re.finditer(r'([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)', outside_parens(text)):
+    # with its default value names nothing at file scope); a qualified name
+    # ("public land::Base {") declares nothing, but a using-declaration
+    # ("using queries::f;") brings its last name in; a base class
+    # ("class A : public QObject {") declares nothing either
+    flat = outside_parens(text)
+    for m in re.finditer(r'(?<![\w:])([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)', flat):
+        if not re.search(r'(?:\bpublic|\bprotected|\bprivate|\bvirtual|:)\s*$', flat[max(0, m.start() - 20):m.start()]):
+            names.add(m.group(1))
+    for m in re.finditer(r'\busing\s+[\w:]*::\s*([A-Za-z_]\w*)\s*;', text):
         names.add(m.group(1))
     return names
 

@@ -14,7 +14,7 @@ namespace {
 
 // Mowing in May and chopping the prunings in February, done by a contractor
 // on every vineyard of a place.
-void buildDemo(Estate& e) {
+void buildDemoContractorsEstate(Estate& e) {
     if (e.operators.size() < 4 || e.places.isEmpty())
         return;
     const struct {
@@ -340,7 +340,7 @@ void buildBilling(Estate& e) {
 }
 
 // 10000 contractor works over ten years.
-void buildLarge(Estate& e) {
+void buildLargeContractorsEstate(Estate& e) {
     const int places = int(e.places.size());
     e.w.insertMany(QStringLiteral("LAVORAZIONI"),
                    {"ID", "AZIENDA", "TIPOLAVO", "OPERATORI", "OPERATORE_IDS", "LUOGHI", "LUOGHI_IDS", "PODERI",
@@ -373,12 +373,12 @@ void build(Estate& e) {
     buildBySize(
         e,
         [](Estate& d) {
-            buildDemo(d);
+            buildDemoContractorsEstate(d);
             buildPerUnit(d, buildTeams(d));
             buildPriceList(d);
             buildBilling(d);
         },
-        buildLarge);
+        buildLargeContractorsEstate);
 }
 
 } // namespace orv::estate::contractors

@@ -12,7 +12,7 @@ namespace harvestrules = orv::harvest;
 
 namespace {
 
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal DHarvestEstate(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 
 struct Denomination {
     const char* name;
@@ -77,7 +77,7 @@ void writeSeasonDeliveries(Estate& e, int season, const QList<SeasonPlot>& plots
             surfaces << sp.plot.surface;
         }
         harvestrules::DeliveryAmounts typed;
-        typed.quintals = (producible * D("0.9")).rounded(2);
+        typed.quintals = (producible * DHarvestEstate("0.9")).rounded(2);
         typed.litres = (typed.quintals * Decimal(70)).rounded(2);
         typed.percent = harvestrules::deliveryYieldPercent(typed.quintals, typed.litres);
         typed.containers = machine ? (typed.quintals / Decimal(5)).rounded(0) : (typed.quintals * Decimal(5)).rounded(0);
@@ -164,7 +164,7 @@ void writeRipeningSamples(Estate& e, int season) {
     }
 }
 
-void buildDemo(Estate& e) {
+void buildDemoHarvestEstate(Estate& e) {
     Writer& w = e.w;
     const int season = lastHarvestYear(e.today);
     QHash<qint64, QString> varietyNames;
@@ -182,7 +182,7 @@ void buildDemo(Estate& e) {
                 continue;
             const QString variety = varietyNames.value(p.variety);
             const Denomination d = denominationOf(variety);
-            const harvestrules::RegulationBox base{D(d.yield), D(d.yield), Decimal(), D(d.price)};
+            const harvestrules::RegulationBox base{DHarvestEstate(d.yield), DHarvestEstate(d.yield), Decimal(), DHarvestEstate(d.price)};
             const harvestrules::RegulationBox none{};
             const auto age = harvestrules::regulationPlotAge(
                 year, planted.contains(p.id) ? std::optional<int>(planted.value(p.id)) : std::nullopt);
@@ -216,7 +216,7 @@ void buildDemo(Estate& e) {
 
 // A rule for every other plot and year of the ten (at the plot's place, on
 // the surface its quintals need), and a delivery for every plot and year.
-void buildLarge(Estate& e) {
+void buildLargeHarvestEstate(Estate& e) {
     const int years = 10, plots = int(e.plots.size()), farms = int(e.farms.size()), varieties = 30;
     const int year = e.today.year();
     const qint64 cons = consortium(e.w, QStringLiteral("CONSORZIO DI TUTELA"));
@@ -287,6 +287,6 @@ qint64 delivery(Writer& w, qint64 owner, qint64 recipient, qint64 ruleGroup, int
                                                      more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) { buildBySize(e, buildDemoHarvestEstate, buildLargeHarvestEstate); }
 
 } // namespace orv::estate::harvest

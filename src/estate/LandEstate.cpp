@@ -4,7 +4,7 @@ namespace orv::estate::land {
 
 namespace {
 
-void buildDemo(Estate& e) {
+void buildDemoLandEstate(Estate& e) {
     Writer& w = e.w;
     const int y = e.today.year();
     // Record codes as the editors make them: "AZ", "LU", "PO" or "AP" and a unique number.
@@ -190,7 +190,7 @@ void buildDemo(Estate& e) {
 // the vine), 30 varieties, 2000 plots (every 50th sold) and 40,000 vine-row
 // pieces, 20 a plot, numbered across the place; every fifth row continues
 // in the next plot of the place as a second piece.
-void buildLarge(Estate& e) {
+void buildLargeLandEstate(Estate& e) {
     Writer& w = e.w;
     const int companies = 8, places = 200, farms = 800, crops = 3, varieties = 30, plots = 2000, pieces = 20;
     auto town = [](int place) { return place % 12; };
@@ -301,6 +301,6 @@ qint64 plot(Writer& w, qint64 company, qint64 place, qint64 farm, const QString&
                                                          more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) { buildBySize(e, buildDemoLandEstate, buildLargeLandEstate); }
 
 } // namespace orv::estate::land

@@ -10,7 +10,7 @@ namespace orv::estate::monitoring {
 namespace {
 
 // The work of the season in the vineyard, by month.
-void buildDemo(Estate& e) {
+void buildDemoMonitoringEstate(Estate& e) {
     Writer& w = e.w;
     const QDate t = e.today;
     const qint64 marco = e.appUsers.value(0), giulia = e.appUsers.value(1, marco), luca = e.appUsers.value(2, marco);
@@ -152,7 +152,7 @@ void buildDemo(Estate& e) {
 // App events over ten years (clock-ins and stock unloads), traps and
 // catches (the last two months still open), 200000 field reports (with the
 // products' app unloads, 500000 events in all) and 20000 deadlines.
-void buildLarge(Estate& e) {
+void buildLargeMonitoringEstate(Estate& e) {
     Writer& w = e.w;
     const QDate t = e.today;
     const int places = int(e.places.size());
@@ -235,7 +235,7 @@ qint64 alert(Writer& w, qint64 company, const QString& fromTable, qint64 fromId,
 }
 
 void build(Estate& e) {
-    buildBySize(e, buildDemo, buildLarge);
+    buildBySize(e, buildDemoMonitoringEstate, buildLargeMonitoringEstate);
     if (e.size == EstateSize::Demo)
         stations(e);
 }

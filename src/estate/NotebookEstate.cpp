@@ -28,7 +28,7 @@ QList<PlotInfo> vinePlots(const Estate& e) {
 // A season of treatments on every vineyard, spring to summer of the last
 // harvest's year, the fertilisers of March, and the latest treatment a few
 // days ago so that its coverage is still running.
-void buildDemo(Estate& e) {
+void buildDemoNotebookEstate(Estate& e) {
     const QList<PlotInfo> vines = vinePlots(e);
     const int season = lastHarvestYear(e.today);
     const QList<int> years = seasonYears(e.today);
@@ -110,7 +110,7 @@ void buildDemo(Estate& e) {
 // the others a product of the register with its coverage days. A treatment
 // is three rows (products and farms) of one day and company, done with two
 // machines by two operators.
-void buildLarge(Estate& e) {
+void buildLargeNotebookEstate(Estate& e) {
     const int count = 100000, companies = int(e.companies.size()), crops = 3, places = int(e.places.size());
     e.w.insertMany(QStringLiteral("TRATTAMENTI"),
                    {"ID", "ID_TRATTAMENTO", "DATA", "DATA_QDC", "MESE", "NOME", "AZIENDA_ID", "TIPO_COLTURA",
@@ -261,6 +261,6 @@ qint64 treatmentModel(Writer& w, const QString& name, Row more) {
     return w.insert(QStringLiteral("TIPO_TRATTAMENTO"), with({{"NOME", name}, {"TIPO_SUPERFICIE", "TUTTE"}}, more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) { buildBySize(e, buildDemoNotebookEstate, buildLargeNotebookEstate); }
 
 } // namespace orv::estate::notebook

@@ -10,10 +10,10 @@ namespace orv::estate::products {
 
 namespace {
 
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal DProductsEstate(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 
 // A cost with its VAT, at four decimals.
-Decimal withVat(const Decimal& cost, const char* rate) { return (cost * (Decimal(100) + D(rate)) / Decimal(100)).rounded(4); }
+Decimal withVat(const Decimal& cost, const char* rate) { return (cost * (Decimal(100) + DProductsEstate(rate)) / Decimal(100)).rounded(4); }
 
 // The season's stock of the demo: a load document of the main company from
 // the usual supplier at the start of spring, and an unload of copper that
@@ -38,7 +38,7 @@ void stockMovements(Estate& e) {
     DocumentMoney money;
     for (const Load& l : loads) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
-        money.add(LineMoney::priced(p.unitCost, D(l.qty)).amount(), D(l.rate));
+        money.add(LineMoney::priced(p.unitCost, DProductsEstate(l.qty)).amount(), DProductsEstate(l.rate));
     }
     taxable = money.taxable();
     tax = money.tax();
@@ -48,7 +48,7 @@ void stockMovements(Estate& e) {
             continue;
         accounting::documentLine(
             w, e.companies[0], QStringLiteral("CARICO MAG"), 1, day, e.suppliers[0],
-            with(LineMoney::priced(p.unitCost, D(l.qty)).columns(D(l.rate)),
+            with(LineMoney::priced(p.unitCost, DProductsEstate(l.qty)).columns(DProductsEstate(l.rate)),
                  {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
                   {"CAUSALE", 905}, {"PAGAMENTO", 901},
                   {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit},
@@ -78,14 +78,14 @@ void supplierOrder(Estate& e) {
     DocumentMoney money;
     for (const Line& l : lines) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
-        money.add(LineMoney::priced(p.unitCost, D(l.qty)).amount(), D("22"));
+        money.add(LineMoney::priced(p.unitCost, DProductsEstate(l.qty)).amount(), DProductsEstate("22"));
     }
     const Decimal taxable = money.taxable(), tax = money.tax();
     for (const Line& l : lines) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
         if (!p.id)
             continue;
-        Row row = with(LineMoney::priced(p.unitCost, D(l.qty)).columns(D("22")),
+        Row row = with(LineMoney::priced(p.unitCost, DProductsEstate(l.qty)).columns(DProductsEstate("22")),
                {{"FITO", p.id}, {"AZIONE", "NON MOVIMENTA"}, {"NUMERO_DOC_INTERNO", internal},
                 {"RIFERIMENTO", QStringLiteral("ORDFOR ") + day.toString(QStringLiteral("dd/MM/yyyy"))},
                 {"CAUSALE", 902}, {"PAGAMENTO", 902}, {"UM", p.unit},
@@ -99,7 +99,7 @@ void supplierOrder(Estate& e) {
 }
 
 // Sample products: names and registration numbers are made up for the demo.
-void buildDemo(Estate& e) {
+void buildDemoProductsEstate(Estate& e) {
     Writer& w = e.w;
     struct Phyto {
         const char* key;
@@ -135,9 +135,9 @@ void buildDemo(Estate& e) {
         info.ingredient = QString::fromUtf8(p.ingredient);
         info.pest = QString::fromUtf8(p.pest);
         info.unit = QString::fromUtf8(p.unit);
-        info.dosePerHa = D(p.dose);
-        info.unitCost = D(p.cost);
-        info.copperPer100 = D(p.copper);
+        info.dosePerHa = DProductsEstate(p.dose);
+        info.unitCost = DProductsEstate(p.cost);
+        info.copperPer100 = DProductsEstate(p.copper);
         info.coverageDays = p.coverage;
         info.id = phytoProduct(w, QString::fromUtf8(p.code), p.registration, info.name, info.ingredient,
                                {{"PRODUTTORE", "Produttore di esempio"}, {"STATO_AMMINISTRATIVO", "Autorizzato"},
@@ -177,9 +177,9 @@ void buildDemo(Estate& e) {
         info.ingredient = QStringLiteral("N-P-K ") + npk;
         info.pest = QStringLiteral("FERTILIZZANTE");
         info.unit = QStringLiteral("KG");
-        info.dosePerHa = D(f.dose);
-        info.unitCost = D(f.cost);
-        const auto perUnit = [](const char* percent) { return (D(percent) / Decimal(100)).rounded(2).toString(4); };
+        info.dosePerHa = DProductsEstate(f.dose);
+        info.unitCost = DProductsEstate(f.cost);
+        const auto perUnit = [](const char* percent) { return (DProductsEstate(percent) / Decimal(100)).rounded(2).toString(4); };
         info.id = fertiliser(w, info.name, npk,
                              {{"UM", "KG"}, {"COSTO", f.cost}, {"ALIVA", "4.00"},
                               {"COSTO_CON_IVA", withVat(info.unitCost, "4").toString(4)},
@@ -203,7 +203,7 @@ void buildDemo(Estate& e) {
 // documents (and orders, which move nothing) and unloads declared with the
 // app, a quarter of them neither imported nor cancelled. The treatments
 // that use the products come with the notebook's part.
-void buildLarge(Estate& e) {
+void buildLargeProductsEstate(Estate& e) {
     Writer& w = e.w;
     w.insertMany(QStringLiteral("FITOFARMACI"),
                  {"ID", "CODICE", "NUMERO_REGISTRAZIONE", "DESCRIZIONE", "PRINCIPIO_ATTIVO", "GIACENZA_INIZIALE", "UM_FITO"},
@@ -280,6 +280,6 @@ qint64 fertiliser(Writer& w, const QString& name, const QString& npk, Row more) 
     return w.insert(QStringLiteral("FERTILIZZANTI"), with({{"DESCRIZIONE", name}, {"COMPOSIZIONE_NPK", npk}}, more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) { buildBySize(e, buildDemoProductsEstate, buildLargeProductsEstate); }
 
 } // namespace orv::estate::products

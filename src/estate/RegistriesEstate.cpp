@@ -8,7 +8,7 @@ namespace orv::estate::registries {
 
 namespace {
 
-void buildDemo(Estate& e) {
+void buildDemoRegistriesEstate(Estate& e) {
     Writer& w = e.w;
     const int y = e.today.year();
     const qint64 main = e.companies.value(0), cantina = e.companies.value(1, main);
@@ -131,7 +131,7 @@ void buildDemo(Estate& e) {
 
 // Ten app users, 200 suppliers, 300 staff records of the registry (not
 // given hours here), 400 machines and the five work types of the hours.
-void buildLarge(Estate& e) {
+void buildLargeRegistriesEstate(Estate& e) {
     Writer& w = e.w;
     if (!e.companies.isEmpty()) {
         static const char* const types[] = {"DIP INDETERMINATO", "DIP DETERMINATO", "DIP A CHIAMATA", "TERZISTA"};
@@ -278,6 +278,6 @@ qint64 party(Writer& w, const QString& code, const QString& name, const QString&
     return w.insert(QStringLiteral("ANACLIFOR"), with(base, more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) { buildBySize(e, buildDemoRegistriesEstate, buildLargeRegistriesEstate); }
 
 } // namespace orv::estate::registries

@@ -10,11 +10,11 @@ namespace wr = ::orv::workforce;
 
 namespace {
 
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal DWorkforceEstate(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 
 // Two days a week for the three field operators, from the first of January
 // of the last harvest's year up to today, on the vineyards of one place.
-void buildDemo(Estate& e) {
+void buildDemoWorkforceEstate(Estate& e) {
     if (e.operators.size() < 3 || e.plotInfo.isEmpty())
         return;
     const Decimal costs[] = {Decimal::fromString(QStringLiteral("18.50")), Decimal::fromString(QStringLiteral("22.00")),
@@ -83,7 +83,7 @@ void buildDemoMachines(Estate& e) {
                 if (q.place == p.place && q.vine)
                     r.appezzamenti << q.id;
             r.attrezzature = {e.machines[0], e.machines[3]};
-            r.costoOra = D("18.50");
+            r.costoOra = DWorkforceEstate("18.50");
             hoursRow(e.w, r);
         }
         if (day.dayOfWeek() == 5 && day.day() <= 7) {
@@ -97,7 +97,7 @@ void buildDemoMachines(Estate& e) {
             r.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
             r.tipoEu = QString::fromLatin1(wr::kOriginDialog);
             r.attrezzature = {e.machines[0]};
-            r.costoOra = D("15.80");
+            r.costoOra = DWorkforceEstate("15.80");
             hoursRow(e.w, r);
         }
     }
@@ -138,8 +138,8 @@ void buildDemoMonth(Estate& e) {
         a.nomeLuoghi = e.placeNames.value(p.place);
         a.poderi = {p.farm};
         a.appezzamenti = plots;
-        a.costoOra = D("18.50");
-        a.retribuzioneOra = D("12.40");
+        a.costoOra = DWorkforceEstate("18.50");
+        a.retribuzioneOra = DWorkforceEstate("12.40");
         hoursRow(e.w, a);
     }
     // The third operator leads a team of three on the Wednesdays.
@@ -162,7 +162,7 @@ void buildDemoMonth(Estate& e) {
         t.nomeLuoghi = e.placeNames.value(p.place);
         t.poderi = {p.farm};
         t.appezzamenti = plots;
-        t.costoOra = D("15.80");
+        t.costoOra = DWorkforceEstate("15.80");
         t.note = QStringLiteral("Squadra di tre persone");
         hoursRow(e.w, t);
     }
@@ -212,7 +212,7 @@ void buildDemoMonth(Estate& e) {
         c.oraIn = QTime(8, 0);
         c.oraOut = QTime(16, 30);
         c.operatori = 3;
-        c.costo = D("24.00");
+        c.costo = DWorkforceEstate("24.00");
         c.luoghi = {p.place};
         c.poderi = farms;
         c.appezzamenti = plots;
@@ -235,7 +235,7 @@ void buildDemoMonth(Estate& e) {
         c.data = c.dataInizio = c.dataFine = QDate(e.today.year(), e.today.month(), 2);
         c.um = QStringLiteral("HA");
         c.quantita = (surface / Decimal(10000)).rounded(2);
-        c.costo = D("180.00");
+        c.costo = DWorkforceEstate("180.00");
         c.superficie = surface.rounded(2);
         c.luoghi = {p.place};
         c.poderi = farms;
@@ -250,7 +250,7 @@ void buildDemoMonth(Estate& e) {
 // 50000 days of hours over ten years, every ninth a day of absence, every
 // 23rd the maintenance of a machine. Ten tractors with their sprayers do
 // the work; every seventh day declares its surface.
-void buildLarge(Estate& e) {
+void buildLargeWorkforceEstate(Estate& e) {
     const int places = int(e.places.size());
     const int plots = int(e.plots.size());
     const QList<qint64> machines = e.machines;
@@ -289,7 +289,7 @@ void buildLargeWork(Estate& e) {
         return;
     const QList<qint64> companies = e.companies, places = e.places, farms = e.farms, plots = e.plots;
     const QDate today = e.today;
-    const Decimal rates[] = {D("15.00"), D("16.50"), D("18.25"), D("21.40")};
+    const Decimal rates[] = {DWorkforceEstate("15.00"), DWorkforceEstate("16.50"), DWorkforceEstate("18.25"), DWorkforceEstate("21.40")};
     hoursRows(e.w, 2000000, kLargeHoursRows, [&](int i) {
         wr::HoursRow r;
         const qint64 company = companies[i % companies.size()];
@@ -332,7 +332,7 @@ void buildLargeWork(Estate& e) {
             c.oraIn = QTime(7, 0);
             c.oraOut = QTime(12 + i % 5, (i % 4) * 15);
             c.operatori = 1 + i % 3;
-            c.costo = D("24.00");
+            c.costo = DWorkforceEstate("24.00");
             c.daApp = i % 2 == 0;
             c.tipoEu = c.daApp ? QStringLiteral("EAP|UAP") : QString::fromLatin1(wr::kOriginDialog);
             c.numeroDocInterno = wr::appGroupingKey(c.aziendaCheEsegue, place, c.data);
@@ -340,7 +340,7 @@ void buildLargeWork(Estate& e) {
             c.um = QStringLiteral("HA");
             c.quantita = (Decimal(5000 + (i % 40) * 2500) / Decimal(10000)).rounded(2);
             c.superficie = Decimal(5000 + (i % 40) * 2500);
-            c.costo = D("180.00");
+            c.costo = DWorkforceEstate("180.00");
             c.numeroDocInterno = QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
         }
         return c;
@@ -410,8 +410,8 @@ void contractorWorks(Writer& w, qint64 firstId, int count, const std::function<w
 }
 
 void build(Estate& e) {
-    buildBySize(e, buildDemo, [](Estate& l) {
-        buildLarge(l);
+    buildBySize(e, buildDemoWorkforceEstate, [](Estate& l) {
+        buildLargeWorkforceEstate(l);
         buildLargeWork(l);
     });
     if (e.size == EstateSize::Demo) {

@@ -108,8 +108,9 @@ TEST_F(ComposedNotesTest, AMarkedNoteIsKeptWholeOrTheChangeIsRefused) {
             EXPECT_TRUE(e.text().contains(QString::number(id))) << e.text().toStdString();
         }
         EXPECT_EQ(value("NOTE", id).toString(), c.stored ? want : note);
-        if (c.change == Change::Cancel)
+        if (c.change == Change::Cancel) {
             EXPECT_EQ(value("DATA_ELIMINAZIONE", id).isNull(), !c.stored);
+        }
     }
 }
 

@@ -104,8 +104,9 @@ TEST_F(FigureRule, EveryWayOfEditingAFigureFieldGetsTheSameAnswer) {
         prompter->messages.clear();
         ASSERT_TRUE(editBy(way, &e, QStringLiteral("2.75")));
         EXPECT_TRUE(told().isEmpty()) << told().toStdString();
-        if (way == EditWay::Keys)
+        if (way == EditWay::Keys) {
             EXPECT_EQ(e.text(), QStringLiteral("52,75"));   // the point key types the comma
+        }
         EXPECT_EQ(figureOf(&e).value, Decimal::fromString(QStringLiteral("52.75")));
         leave(&e);
         EXPECT_EQ(e.text(), QStringLiteral("52,75"));

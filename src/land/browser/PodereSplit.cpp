@@ -26,7 +26,7 @@ struct FarmPlot {
     Decimal area;
 };
 
-QList<FarmPlot> plotsOfFarm(qint64 podere) {
+QList<FarmPlot> plotsOfFarmPodereSplit(qint64 podere) {
     SqlText s;
     const QString acc = s.bind(accountUtente());
     const QString farm = s.bind(podere);
@@ -92,7 +92,7 @@ QString SplitPodereOmogeneo(UnitOfWork& unit, qint64 podere, const QVariantMap& 
         *failed = false;
     QList<FarmPlot> plots;
     try {
-        plots = plotsOfFarm(podere);
+        plots = plotsOfFarmPodereSplit(podere);
     } catch (const std::exception& e) {
         if (failed)
             *failed = true;
@@ -138,7 +138,7 @@ QString ClearPodereOmogeneo(UnitOfWork& unit, qint64 podere, bool* failed) {
         *failed = false;
     UnitOfWork::Savepoint sp(unit);
     try {
-        const QList<FarmPlot> plots = plotsOfFarm(podere);
+        const QList<FarmPlot> plots = plotsOfFarmPodereSplit(podere);
         if (plots.isEmpty())
             return {};
         QStringList names;

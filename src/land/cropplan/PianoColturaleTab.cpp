@@ -51,7 +51,7 @@ namespace {
 
 const QColor kWhiteText(0xFF, 0xFF, 0xFF), kBlackText(0, 0, 0), kAqua(0x00, 0xFF, 0xFF), kRedText(0xFF, 0, 0);
 
-qint64 idOf(const QSqlRecord& r, const char* f) { return r.value(QLatin1String(f)).toLongLong(); }
+qint64 idOfPianoColturaleTab(const QSqlRecord& r, const char* f) { return r.value(QLatin1String(f)).toLongLong(); }
 
 bool isNumber(const QString& t) {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
@@ -139,29 +139,29 @@ RowPredicate pcPredicate(const BrowserFilter& f, const PcTabFilter& t) {
         !t.foglio && t.particella.isEmpty() && !t.anno && !t.irrigazione)
         return {};
     return [f, t](const QSqlRecord& r) {
-        if (f.company && idOf(r, "AZIENDA") != *f.company)
+        if (f.company && idOfPianoColturaleTab(r, "AZIENDA") != *f.company)
             return false;
-        if (f.place && idOf(r, "LUOGO") != *f.place)
+        if (f.place && idOfPianoColturaleTab(r, "LUOGO") != *f.place)
             return false;
-        if (f.farm && idOf(r, "PODERE") != *f.farm)
+        if (f.farm && idOfPianoColturaleTab(r, "PODERE") != *f.farm)
             return false;
-        if (f.plot && idOf(r, "APPEZZAMENTO") != *f.plot)
+        if (f.plot && idOfPianoColturaleTab(r, "APPEZZAMENTO") != *f.plot)
             return false;
-        if (f.crop && idOf(r, "TIPO_COLTURA") != *f.crop)
+        if (f.crop && idOfPianoColturaleTab(r, "TIPO_COLTURA") != *f.crop)
             return false;
-        if (f.variety && idOf(r, "VARIETA_COLTURA") != *f.variety)
+        if (f.variety && idOfPianoColturaleTab(r, "VARIETA_COLTURA") != *f.variety)
             return false;
         if (!f.municipality.isEmpty() &&
             r.value(QStringLiteral("COD_ISTAT")).toString().trimmed() != f.municipality.trimmed())
             return false;
-        if (t.foglio && (r.value(QStringLiteral("FOGLIO")).isNull() || idOf(r, "FOGLIO") != *t.foglio))
+        if (t.foglio && (r.value(QStringLiteral("FOGLIO")).isNull() || idOfPianoColturaleTab(r, "FOGLIO") != *t.foglio))
             return false;
         if (!t.particella.isEmpty() && !sameParcel(r.value(QStringLiteral("PARTICELLA")).toString(), t.particella))
             return false;
-        if (t.anno && (r.value(QStringLiteral("ANNO_IMPIANTO")).isNull() || idOf(r, "ANNO_IMPIANTO") != *t.anno))
+        if (t.anno && (r.value(QStringLiteral("ANNO_IMPIANTO")).isNull() || idOfPianoColturaleTab(r, "ANNO_IMPIANTO") != *t.anno))
             return false;
         if (t.irrigazione &&
-            (r.value(QStringLiteral("IRRIGAZIONE")).isNull() || idOf(r, "IRRIGAZIONE") != *t.irrigazione))
+            (r.value(QStringLiteral("IRRIGAZIONE")).isNull() || idOfPianoColturaleTab(r, "IRRIGAZIONE") != *t.irrigazione))
             return false;
         return true;
     };

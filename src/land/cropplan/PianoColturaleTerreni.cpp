@@ -19,19 +19,19 @@ namespace orv::land {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString sPianoColturaleTerreni(const char* text) { return QString::fromUtf8(text); }
 
-QVariantMap acc(QVariantMap binds = {}) {
+QVariantMap accPianoColturaleTerreni(QVariantMap binds = {}) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return binds;
 }
 
-QSqlQuery readMain(const char* sql, const QVariantMap& binds = {}) {
-    return DBData::instance().read(DbRole::Main, QString::fromUtf8(sql), acc(binds));
+QSqlQuery readMainPianoColturaleTerreni(const char* sql, const QVariantMap& binds = {}) {
+    return DBData::instance().read(DbRole::Main, QString::fromUtf8(sql), accPianoColturaleTerreni(binds));
 }
 
-void writeMain(const QString& sql, const QVariantMap& binds) {
-    DBData::instance().write(DbRole::Main, sql, acc(binds));
+void writeMainPianoColturaleTerreni(const QString& sql, const QVariantMap& binds) {
+    DBData::instance().write(DbRole::Main, sql, accPianoColturaleTerreni(binds));
 }
 
 qint64 nextId(const char* generator) {
@@ -90,7 +90,7 @@ struct Stage {
 
 // creaLuogo: the automatic place of a municipality, found again or made.
 qint64 creaLuogo(const QString& code, const QString& name, ReferencePlaces& ref, PcCreaResult& r) {
-    if (const qint64 id = firstAutomatic(readMain("SELECT ID, CODICE FROM LUOGO WHERE ACCOUNT = :ACCOUNT "
+    if (const qint64 id = firstAutomatic(readMainPianoColturaleTerreni("SELECT ID, CODICE FROM LUOGO WHERE ACCOUNT = :ACCOUNT "
                                                   "AND COD_NAZIONALE_COMUNE = :C ORDER BY ID",
                                                   {{QStringLiteral("C"), code}})))
         return id;
@@ -101,7 +101,7 @@ qint64 creaLuogo(const QString& code, const QString& name, ReferencePlaces& ref,
                   {QStringLiteral("NOME_BREVE"), QStringLiteral("A_") + name.left(10)},
                   {QStringLiteral("C"), code}};
     addPlace(b, ref.of(code));
-    writeMain(QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, CODICE, NOME, NOME_BREVE, COD_NAZIONALE_COMUNE, ZOOM, "
+    writeMainPianoColturaleTerreni(QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, CODICE, NOME, NOME_BREVE, COD_NAZIONALE_COMUNE, ZOOM, "
                              "LAT, LNG, LOCALITA, PROVINCIA, CAP) VALUES (:ACCOUNT, :ID, :CODICE, :NOME, :NOME_BREVE, "
                              ":C, 18, :LAT, :LNG, :LOCALITA, :PROVINCIA, :CAP)"),
               b);
@@ -112,7 +112,7 @@ qint64 creaLuogo(const QString& code, const QString& name, ReferencePlaces& ref,
 // creaPodere: the automatic farm of a company in a municipality.
 qint64 creaPodere(const QString& code, const QString& name, qint64 place, qint64 company, ReferencePlaces& ref,
                   PcCreaResult& r) {
-    if (const qint64 id = firstAutomatic(readMain("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT "
+    if (const qint64 id = firstAutomatic(readMainPianoColturaleTerreni("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT "
                                                   "AND AZIENDA = :AZ AND COD_NAZIONALE_COMUNE = :C ORDER BY ID",
                                                   {{QStringLiteral("C"), code}, {QStringLiteral("AZ"), company}})))
         return id;
@@ -126,7 +126,7 @@ qint64 creaPodere(const QString& code, const QString& name, qint64 place, qint64
     Place p = ref.of(code);
     p.provincia = p.provincia.toString().left(2);
     addPlace(b, p);
-    writeMain(QStringLiteral("INSERT INTO PODERE (ACCOUNT, ID, AZIENDA, LUOGO, CODICE, NOME, COD_NAZIONALE_COMUNE, ZOOM, "
+    writeMainPianoColturaleTerreni(QStringLiteral("INSERT INTO PODERE (ACCOUNT, ID, AZIENDA, LUOGO, CODICE, NOME, COD_NAZIONALE_COMUNE, ZOOM, "
                              "LAT, LNG, LOCALITA, PROVINCIA, CAP) VALUES (:ACCOUNT, :ID, :AZ, :LUOGO, :CODICE, :NOME, :C, "
                              "18, :LAT, :LNG, :LOCALITA, :PROVINCIA, :CAP)"),
               b);
@@ -153,7 +153,7 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
     };
     QList<Muni> munis;
     {
-        QSqlQuery q = readMain("SELECT DISTINCT AZIENDA, COD_NAZIONALE_COMUNE, NOME_COMUNE FROM PIANO_COLTURALE "
+        QSqlQuery q = readMainPianoColturaleTerreni("SELECT DISTINCT AZIENDA, COD_NAZIONALE_COMUNE, NOME_COMUNE FROM PIANO_COLTURALE "
                                "WHERE ACCOUNT = :ACCOUNT AND AZIENDA IS NOT NULL ORDER BY 1, 2, 3");
         while (q.next())
             munis << Muni{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
@@ -180,7 +180,7 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
             // The automatic plots already made, by group key.
             QHash<QString, qint64> plots;
             {
-                QSqlQuery q = readMain("SELECT ID, CODICE, RAGGRUPPAMENTO_PC FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
+                QSqlQuery q = readMainPianoColturaleTerreni("SELECT ID, CODICE, RAGGRUPPAMENTO_PC FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
                                        "AND RAGGRUPPAMENTO_PC IS NOT NULL ORDER BY ID");
                 while (q.next())
                     if (isAutomaticCode(q.value(1).toString()) && !plots.contains(q.value(2).toString()))
@@ -199,7 +199,7 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                 stage.table = QStringLiteral("APPEZZAMENTO");
                 // One plot per group key of the active rows: the sums of all
                 // its rows and its earliest planting date.
-                QSqlQuery g = readMain(
+                QSqlQuery g = readMainPianoColturaleTerreni(
                     "SELECT R.RAGGRUPPAMENTO, MIN(R.TIPO_COLTURA), MIN(R.VARIETA_COLTURA), MIN(V.NOME_VARIETA), "
                     "MIN(R.SESTO_IMPIANTO), MIN(R.DATA_IMPIANTO), MIN(R.ANNO_IMPIANTO), MIN(R.IRRIGAZIONE), "
                     "LIST(DISTINCT R.FOGLIO), LIST(DISTINCT TRIM(R.PARTICELLA || ' ' || COALESCE(R.SUB, ''))), "
@@ -265,7 +265,7 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                     } else {
                         plot = nextId("GEN_APPEZZAMENTO_ID");
                         const QString code = newCode(CodeKind::Automatic);
-                        insertPlot.run(acc({{QStringLiteral("ID"), plot},
+                        insertPlot.run(accPianoColturaleTerreni({{QStringLiteral("ID"), plot},
                                             {QStringLiteral("AZ"), m.company},
                                             {QStringLiteral("PODERE"), farm},
                                             {QStringLiteral("CODICE"), code},
@@ -274,8 +274,8 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                         ++r.plotsNew;
                     }
                     grp.binds.insert(QStringLiteral("ID"), plot);
-                    updatePlot.run(acc(grp.binds));
-                    link.run(acc({{QStringLiteral("L"), place},
+                    updatePlot.run(accPianoColturaleTerreni(grp.binds));
+                    link.run(accPianoColturaleTerreni({{QStringLiteral("L"), place},
                                   {QStringLiteral("P"), farm},
                                   {QStringLiteral("AP"), plot},
                                   {QStringLiteral("PREFIX"), grp.key.section(QLatin1Char('.'), 0, 1) + QLatin1Char('.')},
@@ -322,7 +322,7 @@ bool associaDissociaAPZ(PcLinkMode mode, qint64 plot, const QList<qint64>& rows,
         QVariant place, farm;
         QString name;
         if (mode == PcLinkMode::Associa) {
-            QSqlQuery q = readMain("SELECT NOME, LUOGO, PODERE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT AND ID = :ID",
+            QSqlQuery q = readMainPianoColturaleTerreni("SELECT NOME, LUOGO, PODERE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT AND ID = :ID",
                                    {{QStringLiteral("ID"), plot}});
             if (!q.next()) {
                 showMessage(QStringLiteral("Nessun Appezzamento Selezionato."));
@@ -370,7 +370,7 @@ struct AutoPlace {
 
 QList<AutoPlace> automaticPlaces() {
     QList<AutoPlace> out;
-    QSqlQuery q = readMain("SELECT ID, CODICE, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE, ID");
+    QSqlQuery q = readMainPianoColturaleTerreni("SELECT ID, CODICE, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE, ID");
     while (q.next())
         if (isAutomaticCode(q.value(1).toString()))
             out << AutoPlace{q.value(0).toLongLong(), q.value(2).toString()};
@@ -422,7 +422,7 @@ bool azzeraPianoColturale(qint64 company, const QString& companyName) {
             for (const QString& h : placeUses(p.id, company))
                 used[h] << p.nomeBreve;
         if (!used.isEmpty()) {
-            QString text = s("Alcuni Luoghi sono\r\ngià Stati Movimentati\r\n") + QStringLiteral(" ELIMINAZIONE IMPOSSIBILE") +
+            QString text = sPianoColturaleTerreni("Alcuni Luoghi sono\r\ngià Stati Movimentati\r\n") + QStringLiteral(" ELIMINAZIONE IMPOSSIBILE") +
                            QStringLiteral("\r\n") + QStringLiteral("\r\n") + QStringLiteral("\r\n");
             for (const QString& h : headings) {
                 if (!used.contains(h))
@@ -442,17 +442,17 @@ bool azzeraPianoColturale(qint64 company, const QString& companyName) {
             // The plots made from the crop plan carry its group key; a plot
             // cloned from one made by hand has an automatic code but none.
             const QList<qint64> plots = automaticIds(
-                company > 0 ? readMain("SELECT ID, CODICE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
+                company > 0 ? readMainPianoColturaleTerreni("SELECT ID, CODICE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
                                        "AND RAGGRUPPAMENTO_PC IS NOT NULL AND AZIENDA = :AZ",
                                        {{QStringLiteral("AZ"), company}})
-                            : readMain("SELECT ID, CODICE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
+                            : readMainPianoColturaleTerreni("SELECT ID, CODICE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
                                        "AND RAGGRUPPAMENTO_PC IS NOT NULL"));
             if (!plots.isEmpty())
                 deleteWhere(QStringLiteral("APPEZZAMENTO"), Where().inIds(QStringLiteral("ID"), plots));
             const QList<qint64> farms = automaticIds(
-                company > 0 ? readMain("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT AND AZIENDA = :AZ",
+                company > 0 ? readMainPianoColturaleTerreni("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT AND AZIENDA = :AZ",
                                        {{QStringLiteral("AZ"), company}})
-                            : readMain("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT"));
+                            : readMainPianoColturaleTerreni("SELECT ID, CODICE FROM PODERE WHERE ACCOUNT = :ACCOUNT"));
             if (!farms.isEmpty())
                 deleteWhere(QStringLiteral("PODERE"), Where().inIds(QStringLiteral("ID"), farms));
             // Every automatic place; for one company those that nothing

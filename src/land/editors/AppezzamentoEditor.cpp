@@ -40,7 +40,7 @@ QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
     return e;
 }
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
+QComboBox* comboAppezzamentoEditor(QWidget* parent, const char* name, const QStringList& items = {}) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     // Long items (municipalities, training systems) do not widen the form.
@@ -117,11 +117,11 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eRicerca->setPlaceholderText(QStringLiteral("Cerca Azienda"));
     lbAziInfo = new QLabel(this);
     lbAziInfo->setObjectName(QStringLiteral("lbAziInfo"));
-    DBCAziendaNome = combo(this, "DBCAziendaNome");
-    DBCLuogoNome = combo(this, "DBCLuogoNome");
+    DBCAziendaNome = comboAppezzamentoEditor(this, "DBCAziendaNome");
+    DBCLuogoNome = comboAppezzamentoEditor(this, "DBCLuogoNome");
     lbLuoghiInfo = new QLabel(this);
     lbLuoghiInfo->setObjectName(QStringLiteral("lbLuoghiInfo"));
-    DBCPodereNome = combo(this, "DBCPodereNome");
+    DBCPodereNome = comboAppezzamentoEditor(this, "DBCPodereNome");
     lbPoderiInfo = new QLabel(this);
     lbPoderiInfo->setObjectName(QStringLiteral("lbPoderiInfo"));
     lbInfo = new QLabel(QStringLiteral("Luoghi e Poderi lasciati vuoti vengono creati in automatico"), this);
@@ -133,7 +133,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eIndirizzo = edit(this, "eIndirizzo");
     eCAP = edit(this, "eCAP");
     eCAP->setMaximumWidth(80);
-    cbComune = combo(this, "cbComune");
+    cbComune = comboAppezzamentoEditor(this, "cbComune");
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
     btLinkSitoComune = municipalityLink(this, [this] { return eCodNazComune->text(); });
@@ -142,7 +142,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eCodNazComune = edit(this, "eCodNazComune");
     eCodNazComune->hide();
     eNote = edit(this, "eNote");
-    clbColore = combo(this, "clbColore");
+    clbColore = comboAppezzamentoEditor(this, "clbColore");
     fillColourCombo(clbColore);
     pnlColore = new QLabel(this);
     pnlColore->setObjectName(QStringLiteral("pnlColore"));
@@ -219,13 +219,13 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     auto* middle = new QVBoxLayout;
     auto* gbColtura = new QGroupBox(QStringLiteral("COLTURA"), this);
     auto* fc = new QFormLayout(gbColtura);
-    cbTipoColtura = combo(gbColtura, "cbTipoColtura");
+    cbTipoColtura = comboAppezzamentoEditor(gbColtura, "cbTipoColtura");
     ImgTipoColtura = new QLabel(gbColtura);
     ImgTipoColtura->setObjectName(QStringLiteral("ImgTipoColtura"));
     ImgTipoColtura->setFixedSize(28, 28);
     ImgTipoColtura->setScaledContents(true);
-    cbVarietaColtura = combo(gbColtura, "cbVarietaColtura");
-    cbVarietaColturaSpecifica = combo(gbColtura, "cbVarietaColturaSpecifica");
+    cbVarietaColtura = comboAppezzamentoEditor(gbColtura, "cbVarietaColtura");
+    cbVarietaColturaSpecifica = comboAppezzamentoEditor(gbColtura, "cbVarietaColturaSpecifica");
     eSuperficieCAT = edit(gbColtura, "eSuperficieCAT");
     eSuperficieCOL = edit(gbColtura, "eSuperficieCOL");
     eSuperficieBuffer = edit(gbColtura, "eSuperficieBuffer");
@@ -288,8 +288,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     gbForma = new QGroupBox(QStringLiteral("FORMA DI ALLEVAMENTO - IRRIGAZIONE"), this);
     gbForma->setObjectName(QStringLiteral("gbForma"));
     auto* ff = new QFormLayout(gbForma);
-    cbFormaAllevamento = combo(gbForma, "cbFormaAllevamento", AppezzamentoLogic::formeAllevamento());
-    cbFormaIrrigazione = combo(gbForma, "cbFormaIrrigazione", shownItems(AppezzamentoLogic::formeIrrigazione()));
+    cbFormaAllevamento = comboAppezzamentoEditor(gbForma, "cbFormaAllevamento", AppezzamentoLogic::formeAllevamento());
+    cbFormaIrrigazione = comboAppezzamentoEditor(gbForma, "cbFormaIrrigazione", shownItems(AppezzamentoLogic::formeIrrigazione()));
     DBEdit1 = edit(gbForma, "DBEdit1", true);
     DBEdit1->setMaximumWidth(80);
     ff->addRow(QStringLiteral("Forma Allevamento"), cbFormaAllevamento);
@@ -304,12 +304,12 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     gbAffittoAcquisto = new QGroupBox(QStringLiteral("AFFITTO  -  ACQUISTO"), this);
     gbAffittoAcquisto->setObjectName(QStringLiteral("gbAffittoAcquisto"));
     auto* g = new QFormLayout(gbAffittoAcquisto);
-    cbTipoPossesso = combo(gbAffittoAcquisto, "cbTipoPossesso", AppezzamentoLogic::tipiPossesso());
+    cbTipoPossesso = comboAppezzamentoEditor(gbAffittoAcquisto, "cbTipoPossesso", AppezzamentoLogic::tipiPossesso());
     eRata = edit(gbAffittoAcquisto, "eRata");
-    cbFornitore = combo(gbAffittoAcquisto, "cbFornitore");
+    cbFornitore = comboAppezzamentoEditor(gbAffittoAcquisto, "cbFornitore");
     dtpDataPrimoPag = dateEdit(gbAffittoAcquisto, "dtpDataPrimoPag");
     dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
-    cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita", shownItems(AppezzamentoLogic::periodicita()));
+    cbPeriodicita = comboAppezzamentoEditor(gbAffittoAcquisto, "cbPeriodicita", shownItems(AppezzamentoLogic::periodicita()));
     eCostoAcq = edit(gbAffittoAcquisto, "eCostoAcq");
     eOneri = edit(gbAffittoAcquisto, "eOneri");
     eCostoImpianto = edit(gbAffittoAcquisto, "eCostoImpianto");

@@ -518,7 +518,7 @@ QStringList AppezzamentoLogic::missingLinks() const {
 }
 
 namespace {
-QString errorText(const std::exception& e) {
+QString errorTextAppezzamentoLogic(const std::exception& e) {
     if (auto* d = dynamic_cast<const DbError*>(&e))
         return d->text();
     return QString::fromUtf8(e.what());
@@ -544,7 +544,7 @@ QString AppezzamentoLogic::creaLuogo() {
         setValue(QStringLiteral("LUOGO"), newId);
         return l.value(QStringLiteral("CODICE")).toString();
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("Errore inserimento LUOGO \r\n") + errorText(e));
+        showMessage(QStringLiteral("Errore inserimento LUOGO \r\n") + errorTextAppezzamentoLogic(e));
         return {};
     }
 }
@@ -570,7 +570,7 @@ QString AppezzamentoLogic::creaPodere() {
         setValue(QStringLiteral("PODERE"), newId);
         return p.value(QStringLiteral("CODICE")).toString();
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("Errore inserimento PODERE \r\n") + errorText(e));
+        showMessage(QStringLiteral("Errore inserimento PODERE \r\n") + errorTextAppezzamentoLogic(e));
         return {};
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 const QString kNoNumber = QStringLiteral("00000000000");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString textAziendaLogic(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 } // namespace
 
@@ -121,7 +121,7 @@ QStringList AziendaLogic::otherCompaniesWith(const QString& column, const QStrin
          {QStringLiteral("ID"), isNew() ? QVariant(QMetaType(QMetaType::LongLong)) : id()}});
     QStringList names;
     while (q.next())
-        names << text(q.value(0));
+        names << textAziendaLogic(q.value(0));
     return names;
 }
 
@@ -148,7 +148,7 @@ QVariant AziendaLogic::writeRecord(const QVariantMap& values, const QVariant& id
 
 QStringList AziendaLogic::closingChecks() const {
     QStringList out;
-    auto t = [this](const char* c) { return text(value(QString::fromLatin1(c))); };
+    auto t = [this](const char* c) { return textAziendaLogic(value(QString::fromLatin1(c))); };
     if (t("CODICE").isEmpty())
         out << QStringLiteral("Codice");
     if (t("NOME").isEmpty())

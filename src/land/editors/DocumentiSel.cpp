@@ -281,7 +281,7 @@ NamedQuery* documentsQuery() {
     DBData& d = DBData::instance();
     return d.hasQuery(QStringLiteral("SQLSelDoc")) ? &d.query(QStringLiteral("SQLSelDoc")) : nullptr;
 }
-const QDate kNoDate(1900, 1, 1);
+const QDate kNoDateDocumentiSel(1900, 1, 1);
 } // namespace
 
 TfrmDocumentiSel::TfrmDocumentiSel(QWidget* owner) : EditorForm(owner, documentsQuery()) {
@@ -314,10 +314,10 @@ TfrmDocumentiSel::TfrmDocumentiSel(QWidget* owner) : EditorForm(owner, documents
         auto* d = new QDateEdit(this);
         d->setObjectName(name);
         d->setCalendarPopup(true);
-        d->setMinimumDate(kNoDate);
+        d->setMinimumDate(kNoDateDocumentiSel);
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setDate(kNoDate);
+        d->setDate(kNoDateDocumentiSel);
         return d;
     };
     lbScadDoc = new QLabel(QStringLiteral("Scadenza Doc."), this);
@@ -378,7 +378,7 @@ TfrmDocumentiSel::~TfrmDocumentiSel() = default;
 
 void TfrmDocumentiSel::showDate(QDateEdit* edit, const QDate& d) {
     QSignalBlocker b(edit);
-    edit->setDate(d.isValid() ? d : kNoDate);
+    edit->setDate(d.isValid() ? d : kNoDateDocumentiSel);
 }
 
 void TfrmDocumentiSel::loadFromRow() {
@@ -433,10 +433,10 @@ void TfrmDocumentiSel::loadFromRow() {
     });
     connect(eDescrizione, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->setDescription(t); });
     connect(dtpDataScadDocumento, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        m_logic->setDueDate(d == kNoDate ? QDate() : d);
+        m_logic->setDueDate(d == kNoDateDocumentiSel ? QDate() : d);
     });
     connect(dtpDataScadRata, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        m_logic->setInstalmentDate(d == kNoDate ? QDate() : d);
+        m_logic->setInstalmentDate(d == kNoDateDocumentiSel ? QDate() : d);
     });
 }
 
@@ -454,12 +454,12 @@ void TfrmDocumentiSel::showEvent(QShowEvent* e) {
 bool TfrmDocumentiSel::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick && (o == lbScadDoc || o == lbScadRata)) {
         QDateEdit* edit = o == lbScadDoc ? dtpDataScadDocumento : dtpDataScadRata;
-        edit->setDate(kNoDate);   // the column goes back to empty
+        edit->setDate(kNoDateDocumentiSel);   // the column goes back to empty
         return true;
     }
     if (e->type() == QEvent::MouseButtonPress && (o == dtpDataScadDocumento || o == dtpDataScadRata)) {
         auto* edit = static_cast<QDateEdit*>(o);
-        if (edit->date() == kNoDate)
+        if (edit->date() == kNoDateDocumentiSel)
             edit->setDate(Clock::today());
     }
     return EditorForm::eventFilter(o, e);

@@ -18,7 +18,7 @@ namespace orv::land {
 
 namespace {
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString textLuogoLogic(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // A coordinate keeps seven decimals, as its column does.
 QString machineForm(QString t) {
@@ -95,9 +95,9 @@ std::optional<QVariantMap> LuogoLogic::readRecord(const QVariant& id) {
     if (r) {
         for (const char* c : {"LAT", "LNG"})
             (*r)[QString::fromLatin1(c)] = coordinateText(r->value(QString::fromLatin1(c)));
-        m_carriedLat = text(r->value(QStringLiteral("LAT")));
-        m_carriedLng = text(r->value(QStringLiteral("LNG")));
-        m_carriedZoom = text(r->value(QStringLiteral("ZOOM")));
+        m_carriedLat = textLuogoLogic(r->value(QStringLiteral("LAT")));
+        m_carriedLng = textLuogoLogic(r->value(QStringLiteral("LNG")));
+        m_carriedZoom = textLuogoLogic(r->value(QStringLiteral("ZOOM")));
     }
     return r;
 }
@@ -105,9 +105,9 @@ std::optional<QVariantMap> LuogoLogic::readRecord(const QVariant& id) {
 void LuogoLogic::applyDefaults() {
     if (!isNew())
         return;
-    if (text(value(QStringLiteral("ZOOM"))).isEmpty())
+    if (textLuogoLogic(value(QStringLiteral("ZOOM"))).isEmpty())
         setValue(QStringLiteral("ZOOM"), 18);
-    if (text(value(QStringLiteral("CODICE"))).isEmpty())
+    if (textLuogoLogic(value(QStringLiteral("CODICE"))).isEmpty())
         setValue(QStringLiteral("CODICE"), newCode(CodeKind::Place));
 }
 
@@ -133,7 +133,7 @@ void LuogoLogic::setComune(const QString& nome) {
 }
 
 void LuogoLogic::propagateComune(const QString& oldComune) {
-    if (!isStored() || text(value(QStringLiteral("LOCALITA"))) == oldComune.trimmed())
+    if (!isStored() || textLuogoLogic(value(QStringLiteral("LOCALITA"))) == oldComune.trimmed())
         return;
     Assignments set;
     for (const char* c : {"LAT", "LNG", "ZOOM", "INDIRIZZO", "LOCALITA", "CAP", "COD_NAZIONALE_COMUNE", "PROVINCIA"})
@@ -177,7 +177,7 @@ bool LuogoLogic::pastePosition(const QString& pasted) {
 }
 
 bool LuogoLogic::zoomUp() {
-    const QString z = text(value(QStringLiteral("ZOOM")));
+    const QString z = textLuogoLogic(value(QStringLiteral("ZOOM")));
     const int zoom = z.isEmpty() ? 18 : z.toInt();
     if (zoom >= 20)
         return false;
@@ -187,7 +187,7 @@ bool LuogoLogic::zoomUp() {
 }
 
 bool LuogoLogic::zoomDown() {
-    const QString z = text(value(QStringLiteral("ZOOM")));
+    const QString z = textLuogoLogic(value(QStringLiteral("ZOOM")));
     const int zoom = z.isEmpty() ? 18 : z.toInt();
     if (zoom <= 15)
         return false;
@@ -199,9 +199,9 @@ bool LuogoLogic::zoomDown() {
 void LuogoLogic::propagatePosition() {
     if (!isStored())
         return;
-    const QString lat = text(value(QStringLiteral("LAT")));
-    const QString lng = text(value(QStringLiteral("LNG")));
-    const QString zoom = text(value(QStringLiteral("ZOOM")));
+    const QString lat = textLuogoLogic(value(QStringLiteral("LAT")));
+    const QString lng = textLuogoLogic(value(QStringLiteral("LNG")));
+    const QString zoom = textLuogoLogic(value(QStringLiteral("ZOOM")));
     if (lat == m_carriedLat && lng == m_carriedLng && zoom == m_carriedZoom)
         return;
     const Assignments set{{QStringLiteral("LAT"), value(QStringLiteral("LAT"))},

@@ -34,7 +34,7 @@ namespace orv::land {
 
 namespace {
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
+QDateEdit* dateEditPodereEditor(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
@@ -43,7 +43,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     return d;
 }
 
-QComboBox* combo(QWidget* parent, const char* name) {
+QComboBox* comboPodereEditor(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     // Long items (municipalities, training systems) do not widen the form.
@@ -96,10 +96,10 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     eCodice = namedEdit(this, "eCodice");
     eCodice->hide();
     eDescrizione = namedEdit(this, "eDescrizione");
-    DBCAziendaNome = combo(this, "DBCAziendaNome");
-    DBCLocalitaNome = combo(this, "DBCLocalitaNome");
+    DBCAziendaNome = comboPodereEditor(this, "DBCAziendaNome");
+    DBCLocalitaNome = comboPodereEditor(this, "DBCLocalitaNome");
     eIndirizzo = namedEdit(this, "eIndirizzo");
-    cbComune = combo(this, "cbComune");
+    cbComune = comboPodereEditor(this, "cbComune");
     cbComune->setEditable(true);
     btLinkSitoComune = municipalityLink(this, [this] { return eCodNazComune->text(); });
     eCAP = namedEdit(this, "eCAP");
@@ -119,9 +119,9 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     DBEdit10 = namedEdit(this, "DBEdit10");
     DBEdit1 = namedEdit(this, "DBEdit1");
     DBEdit1->setMaximumWidth(90);
-    cbTipoPossesso = combo(this, "cbTipoPossesso");
+    cbTipoPossesso = comboPodereEditor(this, "cbTipoPossesso");
     cbTipoPossesso->addItems(PodereLogic::tipiPossesso());
-    dtpDataVendita = dateEdit(this, "dtpDataVendita");
+    dtpDataVendita = dateEditPodereEditor(this, "dtpDataVendita");
     dtpDataVendita->setMaximumWidth(150);
     tsPodereOmogeneo = new QCheckBox(QStringLiteral("Podere Omogeneo"), this);
     tsPodereOmogeneo->setObjectName(QStringLiteral("tsPodereOmogeneo"));
@@ -185,10 +185,10 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     eRata = namedEdit(gbAffittoAcquisto, "eRata");
     eCostoAcq = namedEdit(gbAffittoAcquisto, "eCostoAcq");
     eOneri = namedEdit(gbAffittoAcquisto, "eOneri");
-    cbFornitore = combo(gbAffittoAcquisto, "cbFornitore");
-    dtpDataPrimoPag = dateEdit(gbAffittoAcquisto, "dtpDataPrimoPag");
-    dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
-    cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita");
+    cbFornitore = comboPodereEditor(gbAffittoAcquisto, "cbFornitore");
+    dtpDataPrimoPag = dateEditPodereEditor(gbAffittoAcquisto, "dtpDataPrimoPag");
+    dtpDataScadContratto = dateEditPodereEditor(gbAffittoAcquisto, "dtpDataScadContratto");
+    cbPeriodicita = comboPodereEditor(gbAffittoAcquisto, "cbPeriodicita");
     cbPeriodicita->addItem(QString());
     cbPeriodicita->addItems(shownItems(PodereLogic::periodicita()));
     DBEdit2 = namedEdit(gbAffittoAcquisto, "DBEdit2");

@@ -175,7 +175,7 @@ QString PodereLogic::nomiAppezzamenti() const {
 FarmPlotSummary PodereLogic::plotSummary() const { return isNew() ? FarmPlotSummary() : plotSummaryOf(QStringLiteral("PODERE"), farmId()); }
 
 namespace {
-QString levelColumn(const QString& column) {
+QString levelColumnPodereLogic(const QString& column) {
     return column == QLatin1String("LUOGO") ? QStringLiteral("a.LUOGO") : QStringLiteral("a.PODERE");
 }
 } // namespace
@@ -187,7 +187,7 @@ FarmPlotSummary plotSummaryOf(const QString& column, qint64 id) {
     const QString key = s.bind(id);
     s << QStringLiteral("SELECT COUNT(*), COALESCE(SUM(a.SUPERFICIE_CAT), 0), COALESCE(SUM(a.SUPERFICIE_VITATA), 0), "
                         "COALESCE(SUM(a.SUPERFICIE_BUFFER), 0) FROM APPEZZAMENTO a WHERE a.ACCOUNT = ")
-      << acc << QStringLiteral(" AND ") << levelColumn(column) << QStringLiteral(" = ") << key;
+      << acc << QStringLiteral(" AND ") << levelColumnPodereLogic(column) << QStringLiteral(" = ") << key;
     QSqlQuery q = s.run();
     if (q.next()) {
         r.plots = q.value(0).toInt();
@@ -211,7 +211,7 @@ QList<QStringList> plotRowsOf(const QString& column, qint64 id) {
                         "a.SUPERFICIE_VITATA, a.SUPERFICIE_BUFFER FROM APPEZZAMENTO a "
                         "LEFT JOIN TIPO_COLTURA t ON t.ID = a.TIPO_COLTURA AND t.ACCOUNT = a.ACCOUNT "
                         "WHERE a.ACCOUNT = ")
-      << acc << QStringLiteral(" AND ") << levelColumn(column) << QStringLiteral(" = ") << key
+      << acc << QStringLiteral(" AND ") << levelColumnPodereLogic(column) << QStringLiteral(" = ") << key
       << QStringLiteral(" ORDER BY a.NOME, a.ID");
     QSqlQuery rows = q.run();
     while (rows.next()) {

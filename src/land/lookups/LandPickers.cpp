@@ -24,7 +24,7 @@ namespace {
 QDate refDate(const QDate& d) { return d.isValid() ? d : Clock::today(); }
 
 // A variant id argument: null means no filter.
-QList<qint64> idsOf(const QVariant& v) { return parseIds(v); }
+QList<qint64> idsOfLandPickers(const QVariant& v) { return parseIds(v); }
 
 // The same, where a text with "-" in it (such as "-1") means no filter too.
 QList<qint64> idsOrNoneOf(const QVariant& v) {
@@ -67,7 +67,7 @@ bool bufferAbove0(const QVariant& v) { return !v.isNull() && Decimal::fromVarian
 void Fill_CLB_Podere_Apz_OBJ(QListWidget* clbPodere, QListWidget* clbAppezzamento, const QVariant& idAzienda,
                              const QVariant& idColtura, const QVariant& idVarieta, bool Cecca, bool soloAPZ,
                              bool soloPoderi, bool mostraNonAttivi, const QDate& datadiRif) {
-    const QList<qint64> companies = idsOf(idAzienda), crops = idsOf(idColtura), varieties = idsOf(idVarieta);
+    const QList<qint64> companies = idsOfLandPickers(idAzienda), crops = idsOfLandPickers(idColtura), varieties = idsOfLandPickers(idVarieta);
     const QDate d = refDate(datadiRif);
     if (clbAppezzamento)
         clbAppezzamento->clear();
@@ -126,7 +126,7 @@ void Fill_CLB_APZ_From_PODERI_OBJ(QListWidget* clbPodere, QListWidget* clbAppezz
         clbAppezzamento->clear();
     const QList<qint64> companies = idsOrNoneOf(idAzienda), crops = idsOrNoneOf(idColtura),
                         varieties = idsOrNoneOf(idVarieta);
-    const QList<qint64> farms = clbPodere ? checkedIds(clbPodere) : idsOf(idsPoderiList);
+    const QList<qint64> farms = clbPodere ? checkedIds(clbPodere) : idsOfLandPickers(idsPoderiList);
     if (farms.isEmpty() || !clbAppezzamento)
         return;
     const QDate d = refDate(datadiRif);

@@ -41,7 +41,7 @@ qint64 whole(const QVariant& v) { return Decimal::fromVariant(v).toInteger(); }
 
 const QColor kHeading(31, 193, 150);
 const QColor kCream(255, 251, 240);
-const QColor kYellow(255, 255, 0);
+const QColor kYellowSurfaceLookups(255, 255, 0);
 const QColor kLime(0, 255, 0);
 const QColor kOverall(127, 255, 0);
 
@@ -368,12 +368,12 @@ SupComunaleResult superficiPerComuneLines(const LandFilter& filtro) {
             << SummaryLine{QStringLiteral("  Numero Ceppi : ") + value(x.ceppi), color, false};
     };
     auto companyHead = [&](const QString& name) {
-        out << SummaryLine{name.toUpper(), kYellow, false} << SummaryLine{rule, kYellow, false};
+        out << SummaryLine{name.toUpper(), kYellowSurfaceLookups, false} << SummaryLine{rule, kYellowSurfaceLookups, false};
     };
     auto comuneHead = [&](const QString& name) { out << SummaryLine{QStringLiteral(" ") + name, kLime, true}; };
     auto companyTotals = [&](const QString& name) {
-        out << SummaryLine{QStringLiteral("TOTALI ") + name.toUpper(), kYellow, false}
-            << SummaryLine{rule, kYellow, false};
+        out << SummaryLine{QStringLiteral("TOTALI ") + name.toUpper(), kYellowSurfaceLookups, false}
+            << SummaryLine{rule, kYellowSurfaceLookups, false};
         block(azienda, kCream);
     };
 

@@ -29,7 +29,7 @@ QString nameOf(const char* sql, const QVariant& key) {
     return key.toString();
 }
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
+Decimal decLandStats(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
 
 } // namespace
 
@@ -170,8 +170,8 @@ void LandStatsLogic::refresh(const LandStatsFilter& f) {
             StatRow r;
             r.nomeBreve = q.value(0).toString().trimmed();
             r.prog = ++prog;
-            r.mqVitati = dec(q.value(1));
-            r.mqCatastale = dec(q.value(2));
+            r.mqVitati = decLandStats(q.value(1));
+            r.mqCatastale = decLandStats(q.value(2));
             r.mqLiberi = r.mqCatastale - r.mqVitati;
             r.nCeppi = q.value(3).toLongLong();
             r.nVarieta = q.value(4).toLongLong();

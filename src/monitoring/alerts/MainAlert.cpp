@@ -52,24 +52,24 @@ namespace orv::monitoring {
 namespace {
 
 const char* const kAlertGrid = "DBGAlert";
-const char* const kTypesGrid = "dbgTipoAlert";
+const char* const kTypesGridMainAlert = "dbgTipoAlert";
 const char* const kSensorsGrid = "dbgSensori";
 
-QColor named(const char* n) { return QColor(QLatin1String(n)); }
+QColor namedMainAlert(const char* n) { return QColor(QLatin1String(n)); }
 
 GridRule alertListRule() {
     GridRule r;
     r.cell = [](const GridCell& c, CellLook& look) {
         const QString t = c.row(c.field).toString();
         if (c.title == QLatin1String("Delta") && !t.isEmpty())
-            look.font = t.contains(QLatin1String("Scaduto"))      ? named("red")
-                        : t.contains(QLatin1String("Scade Oggi")) ? named("aqua")
-                        : t.contains(QLatin1String("In Scad."))   ? named("yellow")
-                                                                  : named("green");
+            look.font = t.contains(QLatin1String("Scaduto"))      ? namedMainAlert("red")
+                        : t.contains(QLatin1String("Scade Oggi")) ? namedMainAlert("aqua")
+                        : t.contains(QLatin1String("In Scad."))   ? namedMainAlert("yellow")
+                                                                  : namedMainAlert("green");
         else if ((c.title == QLatin1String("Mail") || c.title == QLatin1String("Msg")) && !t.isEmpty())
-            look.font = t.toInt() == 1 ? named("lime") : named("red");
+            look.font = t.toInt() == 1 ? namedMainAlert("lime") : namedMainAlert("red");
         else if (c.title == QLatin1String("Attivo"))
-            look.font = t.contains(QLatin1String("FALSE")) ? named("red") : named("green");
+            look.font = t.contains(QLatin1String("FALSE")) ? namedMainAlert("red") : namedMainAlert("green");
         else if (c.title == QLatin1String("Azienda")) {
             bool ok = false;
             const QColor col = colorFromName(c.row(QStringLiteral("COLORE")).toString(), &ok);
@@ -84,9 +84,9 @@ GridRule typesRule() {
     GridRule r;
     r.cell = [](const GridCell& c, CellLook& look) {
         if (c.title == QStringLiteral("1° Avviso GG"))
-            look.font = named("lime");
+            look.font = namedMainAlert("lime");
         else if (c.title == QStringLiteral("2° Avviso GG"))
-            look.font = named("red");
+            look.font = namedMainAlert("red");
     };
     return r;
 }
@@ -96,15 +96,15 @@ GridRule sensorsRule() {
     r.cell = [](const GridCell& c, CellLook& look) {
         const QString t = c.row(c.field).toString();
         if (c.title == QLatin1String("Valore di Rif."))
-            look.font = t == QLatin1String("CORRENTE") ? named("lime") : named("aqua");
+            look.font = t == QLatin1String("CORRENTE") ? namedMainAlert("lime") : namedMainAlert("aqua");
         else if (c.title == QLatin1String("Chiamata Tel.") || c.title == QLatin1String("Attivo"))
-            look.font = t == QLatin1String("TRUE") ? named("lime") : named("red");
+            look.font = t == QLatin1String("TRUE") ? namedMainAlert("lime") : namedMainAlert("red");
     };
     return r;
 }
 
 // A list whose selected row is its query's current one.
-QTableView* makeGrid(QWidget* parent, const char* name, const QString& table, NamedQuery& q,
+QTableView* makeGridMainAlert(QWidget* parent, const char* name, const QString& table, NamedQuery& q,
                      const QList<GridColumn>& columns) {
     QTableView* view = makeListGrid(parent, name, table, q, columns);
     DBGridModel* model = gridModel(view);
@@ -122,7 +122,7 @@ void selectSourceRow(QTableView* v, int sourceRow) {
         v->selectRow(row);
 }
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString SMainAlert(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -255,7 +255,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
 
     // List and charts.
     auto* body = new QHBoxLayout;
-    DBGAlert = makeGrid(w, kAlertGrid, QStringLiteral("ALERT"), *m_alert,
+    DBGAlert = makeGridMainAlert(w, kAlertGrid, QStringLiteral("ALERT"), *m_alert,
                         {{QStringLiteral("NOME_ALERT"), QStringLiteral("Tipo Alert"), 170},
                          {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 200},
                          {QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 80},
@@ -570,14 +570,14 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     fl->addWidget(btDel);
     fl->addStretch();
     left->addLayout(fl);
-    dbgTipoAlert = makeGrid(w, kTypesGrid, QStringLiteral("TIPO_ALERT"), *m_tipi,
+    dbgTipoAlert = makeGridMainAlert(w, kTypesGridMainAlert, QStringLiteral("TIPO_ALERT"), *m_tipi,
                             {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 220},
-                             {QStringLiteral("GG_PRIMA"), S("1° Avviso GG"), 80},
-                             {QStringLiteral("SEND_MAIL1"), S("1° Mail"), 55},
-                             {QStringLiteral("SEND_MSG1"), S("1° Msg"), 55},
-                             {QStringLiteral("GG_ULTIMO_ALERT"), S("2° Avviso GG"), 80},
-                             {QStringLiteral("SEND_MAIL2"), S("2° Mail"), 55},
-                             {QStringLiteral("SEND_MSG2"), S("2° Msg"), 55},
+                             {QStringLiteral("GG_PRIMA"), SMainAlert("1° Avviso GG"), 80},
+                             {QStringLiteral("SEND_MAIL1"), SMainAlert("1° Mail"), 55},
+                             {QStringLiteral("SEND_MSG1"), SMainAlert("1° Msg"), 55},
+                             {QStringLiteral("GG_ULTIMO_ALERT"), SMainAlert("2° Avviso GG"), 80},
+                             {QStringLiteral("SEND_MAIL2"), SMainAlert("2° Mail"), 55},
+                             {QStringLiteral("SEND_MSG2"), SMainAlert("2° Msg"), 55},
                              {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata"), 60},
                              {QStringLiteral("TABELLA"), QStringLiteral("Tabella di Riferimento"), 130}});
     left->addWidget(dbgTipoAlert);
@@ -735,7 +735,7 @@ void TfrmMainAlert::setModificabileTA() {
 void registerAlertsWindow(AreaRegistry& areas) {
     areas.addTile(kAlertsTile, formClass<TfrmMainAlert>());
     areas.addGridRule(QString::fromLatin1(kAlertGrid), alertListRule());
-    areas.addGridRule(QString::fromLatin1(kTypesGrid), typesRule());
+    areas.addGridRule(QString::fromLatin1(kTypesGridMainAlert), typesRule());
     areas.addGridRule(QString::fromLatin1(kSensorsGrid), sensorsRule());
 }
 

@@ -20,7 +20,7 @@ namespace orv::monitoring {
 
 namespace {
 
-QVariantMap withAccount(QVariantMap binds = {}) {
+QVariantMap withAccountControlloVisivoLogic(QVariantMap binds = {}) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return binds;
 }
@@ -38,7 +38,7 @@ QList<BoardBox> boardBoxes(const QString& modo) {
     QList<BoardBox> out;
     if (modo == board::kForecastMode) {
         QSqlQuery q = DBData::instance().read(
-            DbRole::Main, QStringLiteral("SELECT NOME_BREVE, ID FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), withAccount());
+            DbRole::Main, QStringLiteral("SELECT NOME_BREVE, ID FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), withAccountControlloVisivoLogic());
         while (q.next()) {
             BoardBox b;
             b.title = text(q, 0);
@@ -53,7 +53,7 @@ QList<BoardBox> boardBoxes(const QString& modo) {
             QStringLiteral("SELECT DESCRIZIONE, ID, FILE_IMG, FILE_METEO, AZIENDA, LUOGO, MODELLO, WEBCAM, ACCE_ONBOARD "
                            "FROM HARDWARE WHERE ACCOUNT = :ACCOUNT AND TIPO_HDW = 'STAZIONE METEO' "
                            "AND ATTIVO = 'TRUE'"),
-            withAccount());
+            withAccountControlloVisivoLogic());
         while (q.next()) {
             BoardBox b;
             b.title = text(q, 0);
@@ -148,7 +148,7 @@ StationReading stationReading(qint64 station, const QString& accessories) {
     const QString ids = stationSeriesIds(station);
     bool anyLatest = false;
     if (!ids.isEmpty()) {
-        QVariantMap binds = withAccount();
+        QVariantMap binds = withAccountControlloVisivoLogic();
         QStringList names;
         const QStringList parts = ids.split(QLatin1Char(','));
         for (int i = 0; i < parts.size(); ++i) {
@@ -208,7 +208,7 @@ QString ForecastChoice::modeTitle() const { return QStringLiteral("PREVISIONI A 
 std::optional<std::pair<double, double>> placeCoordinates(qint64 place) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main, QStringLiteral("SELECT LAT, LNG FROM LUOGO WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-        withAccount({{QStringLiteral("ID"), place}}));
+        withAccountControlloVisivoLogic({{QStringLiteral("ID"), place}}));
     if (!q.next() || q.value(0).isNull() || q.value(1).isNull())
         return std::nullopt;
     bool ok1 = false, ok2 = false;
@@ -222,7 +222,7 @@ std::optional<std::pair<double, double>> placeCoordinates(qint64 place) {
 std::optional<DeviceRow> deviceRow(qint64 id) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main, QStringLiteral("SELECT ID, LUOGO, WEBCAM FROM HARDWARE WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-        withAccount({{QStringLiteral("ID"), id}}));
+        withAccountControlloVisivoLogic({{QStringLiteral("ID"), id}}));
     if (!q.next())
         return std::nullopt;
     return DeviceRow{q.value(0).toLongLong(), q.value(1).toLongLong(), text(q, 2) == QLatin1String("TRUE")};
@@ -232,7 +232,7 @@ std::optional<PlaceInfo> placeInfo(qint64 place) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
         QStringLiteral("SELECT NOME, NOME_BREVE, LOCALITA FROM LUOGO WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-        withAccount({{QStringLiteral("ID"), place}}));
+        withAccountControlloVisivoLogic({{QStringLiteral("ID"), place}}));
     if (!q.next())
         return std::nullopt;
     return PlaceInfo{text(q, 0), text(q, 1), text(q, 2)};
@@ -250,7 +250,7 @@ QList<ReportTypeItem> reportTypes() {
         DbRole::Main,
         QStringLiteral("SELECT a.ID, a.NOME, a.COLOR, a.NOME_BREVE FROM TIPO_EVENTO a "
                        "WHERE a.ACCOUNT = :ACCOUNT AND a.ID > 990 ORDER BY a.NOME_BREVE"),
-        withAccount());
+        withAccountControlloVisivoLogic());
     while (q.next())
         out.append({q.value(0).toLongLong(), text(q, 1), text(q, 2), text(q, 3)});
     return out;

@@ -18,7 +18,7 @@ namespace dv = registries::devices;
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fHardwareLogic(const char* name) { return QString::fromLatin1(name); }
 
 bool isTrue(const QVariant& v) {
     const QString t = v.toString().trimmed().toUpper();
@@ -37,37 +37,37 @@ const DateAlert kDateAlerts[] = {{"SIM_SCADENZA", alert::SimHardware}, {"DATA_UL
 
 HardwareLogic::HardwareLogic() : TableEditorLogic(dv::kTable, QStringLiteral("GEN_HARDWARE_ID")) {
     // The required ones first, in the order of the missing list.
-    addField(f("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
-    addField(f("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
-    addField(f("LUOGO"), FieldType::Key, QStringLiteral("Luogo"));
-    addField(f("MODELLO"), FieldType::Text, QStringLiteral("Modello"));
-    addField(f("CONNESSIONE"), FieldType::Text, QStringLiteral("Connessione"));
-    addField(f("ACCE_ONBOARD"), FieldType::Text, QStringLiteral("Sensori"));
-    addField(f("TIPO_HDW"), FieldType::Text, {}, dv::kStazioneMeteo);
-    addField(f("ATTIVO"), FieldType::Text, {}, QStringLiteral("TRUE"));
-    addField(f("WEBCAM"), FieldType::Text);
-    addField(f("RIAVVIO_REMOTO"), FieldType::Text);
+    addField(fHardwareLogic("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(fHardwareLogic("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
+    addField(fHardwareLogic("LUOGO"), FieldType::Key, QStringLiteral("Luogo"));
+    addField(fHardwareLogic("MODELLO"), FieldType::Text, QStringLiteral("Modello"));
+    addField(fHardwareLogic("CONNESSIONE"), FieldType::Text, QStringLiteral("Connessione"));
+    addField(fHardwareLogic("ACCE_ONBOARD"), FieldType::Text, QStringLiteral("Sensori"));
+    addField(fHardwareLogic("TIPO_HDW"), FieldType::Text, {}, dv::kStazioneMeteo);
+    addField(fHardwareLogic("ATTIVO"), FieldType::Text, {}, QStringLiteral("TRUE"));
+    addField(fHardwareLogic("WEBCAM"), FieldType::Text);
+    addField(fHardwareLogic("RIAVVIO_REMOTO"), FieldType::Text);
     for (const char* t : {"SERIALE", "NOTE", "SIM_NUM_TEL", "SIM_SERIALE", "SIM_PIN", "SIM_PUK", "DDNS", "SN_STAZIONE",
                           "SN_BRIDGE", "SN_TLC", "UID", "DEV_EUI", "APP_EUI", "APP_KEY", "CODICE", "FILE_IMG",
                           "TLC_NOME_VISTA1", "TLC_NOME_VISTA2", "TLC_NOME_VISTA3", "TLC_NOME_VISTA4",
                           "TLC_NOME_VISTA5", "TLC_NOME_VISTA6", "LAT", "LNG"})
-        addField(f(t), FieldType::Text);
+        addField(fHardwareLogic(t), FieldType::Text);
     for (const char* d : {"SIM_SCADENZA", "DATA_ULT_CAMBIO_BAT", "DATA_INSTALLAZIONE"})
-        addField(f(d), FieldType::Date);
-    addField(f("PERIODICITA_CAMBIO_BAT"), FieldType::Integer);
+        addField(fHardwareLogic(d), FieldType::Date);
+    addField(fHardwareLogic("PERIODICITA_CAMBIO_BAT"), FieldType::Integer);
 }
 
 void HardwareLogic::prepareNew() {
     if (!isNew())
         return;
-    if (value(f("ATTIVO")).isNull())
-        setValue(f("ATTIVO"), QStringLiteral("TRUE"));
-    if (value(f("TIPO_HDW")).isNull())
-        setValue(f("TIPO_HDW"), dv::kStazioneMeteo);
+    if (value(fHardwareLogic("ATTIVO")).isNull())
+        setValue(fHardwareLogic("ATTIVO"), QStringLiteral("TRUE"));
+    if (value(fHardwareLogic("TIPO_HDW")).isNull())
+        setValue(fHardwareLogic("TIPO_HDW"), dv::kStazioneMeteo);
 }
 
 void HardwareLogic::chooseModel(const QString& model) {
-    setValue(f("MODELLO"), model);
+    setValue(fHardwareLogic("MODELLO"), model);
     const QStringList on = dv::sensorsOfModel(model);
     for (const dv::Sensor& s : dv::sensors())
         if (!on.contains(s.code))
@@ -86,38 +86,38 @@ void HardwareLogic::chooseModel(const QString& model) {
     creaCodice();
 }
 
-void HardwareLogic::chooseConnection(const QString& connection) { setValue(f("CONNESSIONE"), connection); }
+void HardwareLogic::chooseConnection(const QString& connection) { setValue(fHardwareLogic("CONNESSIONE"), connection); }
 
 void HardwareLogic::choosePlace(qint64 placeId) {
-    setValue(f("LUOGO"), placeId > 0 ? QVariant(placeId) : QVariant());
+    setValue(fHardwareLogic("LUOGO"), placeId > 0 ? QVariant(placeId) : QVariant());
     creaCodice();
 }
 
 void HardwareLogic::setSensor(const QString& code, bool on) {
-    const QString list = value(f("ACCE_ONBOARD")).toString();
-    setValue(f("ACCE_ONBOARD"), on ? dv::withCode(list, code) : dv::withoutCode(list, code));
+    const QString list = value(fHardwareLogic("ACCE_ONBOARD")).toString();
+    setValue(fHardwareLogic("ACCE_ONBOARD"), on ? dv::withCode(list, code) : dv::withoutCode(list, code));
 }
 
 bool HardwareLogic::hasSensor(const QString& code) const {
-    return dv::hasCode(value(f("ACCE_ONBOARD")).toString(), code);
+    return dv::hasCode(value(fHardwareLogic("ACCE_ONBOARD")).toString(), code);
 }
 
-void HardwareLogic::setActive(bool on) { setValue(f("ATTIVO"), flag(on)); }
-void HardwareLogic::setRemoteRestart(bool on) { setValue(f("RIAVVIO_REMOTO"), flag(on)); }
+void HardwareLogic::setActive(bool on) { setValue(fHardwareLogic("ATTIVO"), flag(on)); }
+void HardwareLogic::setRemoteRestart(bool on) { setValue(fHardwareLogic("RIAVVIO_REMOTO"), flag(on)); }
 void HardwareLogic::setCamera(bool on) {
-    setValue(f("WEBCAM"), flag(on));
+    setValue(fHardwareLogic("WEBCAM"), flag(on));
     creaCodice();
 }
-bool HardwareLogic::isActive() const { return isTrue(value(f("ATTIVO"))); }
-bool HardwareLogic::hasCamera() const { return isTrue(value(f("WEBCAM"))); }
-bool HardwareLogic::hasRemoteRestart() const { return isTrue(value(f("RIAVVIO_REMOTO"))); }
+bool HardwareLogic::isActive() const { return isTrue(value(fHardwareLogic("ATTIVO"))); }
+bool HardwareLogic::hasCamera() const { return isTrue(value(fHardwareLogic("WEBCAM"))); }
+bool HardwareLogic::hasRemoteRestart() const { return isTrue(value(fHardwareLogic("RIAVVIO_REMOTO"))); }
 
 QString HardwareLogic::placeShortName() const {
-    const qint64 place = value(f("LUOGO")).toLongLong();
+    const qint64 place = value(fHardwareLogic("LUOGO")).toLongLong();
     if (place <= 0)
         return {};
     try {
-        return getFieldsWhere(f("NOME_BREVE"), f("LUOGO"), Where().eq(f("ID"), place)).trimmed();
+        return getFieldsWhere(fHardwareLogic("NOME_BREVE"), fHardwareLogic("LUOGO"), Where().eq(fHardwareLogic("ID"), place)).trimmed();
     } catch (const DbError&) {
         return {};
     }
@@ -135,19 +135,19 @@ QString HardwareLogic::codeFor(qint64 id, const QString& placeShortName, const Q
 
 void HardwareLogic::creaCodice() {
     const qint64 hid = id().toLongLong();
-    const QString model = value(f("MODELLO")).toString();
+    const QString model = value(fHardwareLogic("MODELLO")).toString();
     const QString place = placeShortName();
-    if (isNew() || hid <= 0 || model.isEmpty() || value(f("LUOGO")).toLongLong() <= 0) {
-        setValue(f("CODICE"), QVariant());
-        setValue(f("FILE_IMG"), QVariant());
+    if (isNew() || hid <= 0 || model.isEmpty() || value(fHardwareLogic("LUOGO")).toLongLong() <= 0) {
+        setValue(fHardwareLogic("CODICE"), QVariant());
+        setValue(fHardwareLogic("FILE_IMG"), QVariant());
         return;
     }
-    setValue(f("CODICE"), codeFor(hid, place, model));
-    if (value(f("CONNESSIONE")).toString() == dv::kMeteoBridge) {
+    setValue(fHardwareLogic("CODICE"), codeFor(hid, place, model));
+    if (value(fHardwareLogic("CONNESSIONE")).toString() == dv::kMeteoBridge) {
         if (hasCamera())
-            setValue(f("FILE_IMG"), buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1).toLower());
+            setValue(fHardwareLogic("FILE_IMG"), buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1).toLower());
         else
-            setValue(f("FILE_IMG"), QVariant());
+            setValue(fHardwareLogic("FILE_IMG"), QVariant());
     }
 }
 
@@ -163,8 +163,8 @@ QString HardwareLogic::noPointText() {
 bool HardwareLogic::extractPosition(const QString& pasted) {
     const QString t = pasted.trimmed();
     if (t.isEmpty() || t.contains(QLatin1String("Incolla"))) {
-        setValue(f("LAT"), QVariant());
-        setValue(f("LNG"), QVariant());
+        setValue(fHardwareLogic("LAT"), QVariant());
+        setValue(fHardwareLogic("LNG"), QVariant());
         return true;
     }
     if (!t.contains(QLatin1Char('.'))) {
@@ -183,8 +183,8 @@ bool HardwareLogic::extractPosition(const QString& pasted) {
         Prompter::instance().message(noPointText(), Prompter::Kind::Warning);
         return false;
     }
-    setValue(f("LAT"), lat);
-    setValue(f("LNG"), lng);
+    setValue(fHardwareLogic("LAT"), lat);
+    setValue(fHardwareLogic("LNG"), lng);
     return true;
 }
 
@@ -193,14 +193,14 @@ std::optional<QVariantMap> HardwareLogic::readRecord(const QVariant& id) {
     if (rec)
         for (const char* c : {"LAT", "LNG"}) {
             // Decimals as stored, without the trailing zeros of the column.
-            QString v = rec->value(f(c)).toString();
+            QString v = rec->value(fHardwareLogic(c)).toString();
             if (v.contains(QLatin1Char('.'))) {
                 while (v.endsWith(QLatin1Char('0')))
                     v.chop(1);
                 if (v.endsWith(QLatin1Char('.')))
                     v.chop(1);
             }
-            (*rec)[f(c)] = v.isEmpty() ? QVariant() : QVariant(v);
+            (*rec)[fHardwareLogic(c)] = v.isEmpty() ? QVariant() : QVariant(v);
         }
     return rec;
 }
@@ -217,19 +217,19 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
     const auto changed = [&](const char* column) {
         if (!stored)
             return true;
-        const QVariant a = v.value(f(column)), b = stored->value(f(column));
+        const QVariant a = v.value(fHardwareLogic(column)), b = stored->value(fHardwareLogic(column));
         return a.isNull() != b.isNull() || a.toString().trimmed() != b.toString().trimmed();
     };
     // The code and picture name follow the id, the place and the model.
-    const QString model = v.value(f("MODELLO")).toString();
+    const QString model = v.value(fHardwareLogic("MODELLO")).toString();
     if (changed("MODELLO") || changed("LUOGO")) {
         QString place;
-        if (v.value(f("LUOGO")).toLongLong() > 0)
-            place = getFieldsWhere(f("NOME_BREVE"), f("LUOGO"), Where().eq(f("ID"), v.value(f("LUOGO")))).trimmed();
-        v[f("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
+        if (v.value(fHardwareLogic("LUOGO")).toLongLong() > 0)
+            place = getFieldsWhere(fHardwareLogic("NOME_BREVE"), fHardwareLogic("LUOGO"), Where().eq(fHardwareLogic("ID"), v.value(fHardwareLogic("LUOGO")))).trimmed();
+        v[fHardwareLogic("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
     }
-    if (v.value(f("CONNESSIONE")).toString() == dv::kMeteoBridge && (changed("CONNESSIONE") || changed("WEBCAM")))
-        v[f("FILE_IMG")] = isTrue(v.value(f("WEBCAM")))
+    if (v.value(fHardwareLogic("CONNESSIONE")).toString() == dv::kMeteoBridge && (changed("CONNESSIONE") || changed("WEBCAM")))
+        v[fHardwareLogic("FILE_IMG")] = isTrue(v.value(fHardwareLogic("WEBCAM")))
                                ? QVariant(buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1)
                                               .toLower())
                                : QVariant();
@@ -244,18 +244,18 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
     // The SIM and battery alerts, now that the device has its id.
     const bool owner = changed("DESCRIZIONE") || changed("AZIENDA");
     for (const DateAlert& a : kDateAlerts) {
-        const QDate date = v.value(f(a.field)).toDate();
+        const QDate date = v.value(fHardwareLogic(a.field)).toDate();
         if (!date.isValid() || (!owner && !changed(a.field)))
             continue;
-        writeDeadlineAlert(v.value(f("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
-                           v.value(f("AZIENDA")), Decimal(), QString(), QString());
+        writeDeadlineAlert(v.value(fHardwareLogic("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
+                           v.value(fHardwareLogic("AZIENDA")), Decimal(), QString(), QString());
         updateDocumentiAlert(dv::kTable, QString::number(hid), a.type, date);
     }
     return hid;
 }
 
 QStringList HardwareLogic::furtherMissingItems() const {
-    if (hasCamera() && value(f("DDNS")).toString().trimmed().isEmpty())
+    if (hasCamera() && value(fHardwareLogic("DDNS")).toString().trimmed().isEmpty())
         return {QStringLiteral("DDNS")};
     return {};
 }

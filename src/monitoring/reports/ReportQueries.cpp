@@ -15,9 +15,9 @@ namespace {
 using events::code::kCapture;
 using events::code::kReportAbove;
 
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString SReportQueries(const char* s) { return QString::fromLatin1(s); }
 
-QVariantMap accountBinds() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
+QVariantMap accountBindsReportQueries() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
 
 // The day range of a date filter on a.DATA_EVENTO: the whole of both days.
 QString dayRange(const QDate& from, const QDate& to, QVariantMap& b) {
@@ -135,7 +135,7 @@ QString listFrom() {
 } // namespace
 
 Statement reportList(const AnalyticFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral(
                  "SELECT a.ID, a.ACCOUNT, a.TIPO_EVENTO, a.AZIONE_DESC, CAST(TRIM(%1) AS VARCHAR(3)) AS MODIFICATO, a.DATA_LAVORAZIONE,"
                  " a.ACCURACY, CAST(a.DATA_EVENTO AS DATE) AS DATA_EVENTO, %2 AS ORA_EVENTO,"
@@ -150,7 +150,7 @@ Statement reportList(const AnalyticFilter& f) {
 }
 
 Statement reportIds(const AnalyticFilter& f, bool retypeable) {
-    Statement st{QStringLiteral("SELECT a.ID") + listFrom(), accountBinds()};
+    Statement st{QStringLiteral("SELECT a.ID") + listFrom(), accountBindsReportQueries()};
     if (retypeable)
         st.sql += QStringLiteral(" AND a.TIPO_EVENTO <> %1").arg(kCapture);
     st.sql += analyticConditions(f, st.binds);
@@ -158,11 +158,11 @@ Statement reportIds(const AnalyticFilter& f, bool retypeable) {
 }
 
 Statement reportTotals(const AnalyticFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI, a.TIPO_EVENTO"
                             " FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID AND a.TIPO_EVENTO > %2 AND a.DATA_ELIMINAZIONE IS NULL")
-                 .arg(S(kCount))
+                 .arg(SReportQueries(kCount))
                  .arg(kReportAbove) +
              analyticConditions(f, st.binds) +
              QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, te.COLOR ORDER BY 1");
@@ -172,10 +172,10 @@ Statement reportTotals(const AnalyticFilter& f) {
 // --- summaries --------------------------------------------------------------
 
 Statement summaryByPlace(const SummaryFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT a.LUOGO, lu.NOME AS NOME_LUOGO, te.NOME AS EVENTO_DESC, te.COLOR AS COLORE,"
                             " %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(S(kCount)) +
+                 .arg(SReportQueries(kCount)) +
              QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT"
                             " AND lu.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID"
                             " AND a.TIPO_EVENTO = te.ID") +
@@ -185,9 +185,9 @@ Statement summaryByPlace(const SummaryFilter& f) {
 }
 
 Statement summaryTotals(const SummaryFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(S(kCount)) +
+                 .arg(SReportQueries(kCount)) +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -196,10 +196,10 @@ Statement summaryTotals(const SummaryFilter& f) {
 }
 
 Statement summaryByYear(const SummaryFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO,"
                             " te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(S(kCount)) +
+                 .arg(SReportQueries(kCount)) +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -210,11 +210,11 @@ Statement summaryByYear(const SummaryFilter& f) {
 // --- map --------------------------------------------------------------------
 
 Statement mapCounts(const MapFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI"
                             " FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID")
-                 .arg(S(kCount)) +
+                 .arg(SReportQueries(kCount)) +
              countedReports();
     if (f.place) {
         st.sql += QStringLiteral(" AND a.LUOGO = :LUOGO");
@@ -229,7 +229,7 @@ Statement mapCounts(const MapFilter& f) {
 }
 
 Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, ReportState state) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     st.binds[QStringLiteral("LUOGO")] = place;
     st.binds[QStringLiteral("TIPO")] = type.value_or(0);
     const QString inState = state == ReportState::Open     ? QStringLiteral("a.DATA_LAVORAZIONE IS NULL")
@@ -246,7 +246,7 @@ Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, Report
                             " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
                             " SUM(CASE WHEN a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END)"
                             " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO")
-                 .arg(inState, ofType, S(kCount)) +
+                 .arg(inState, ofType, SReportQueries(kCount)) +
              countedReports();
     return st;
 }
@@ -254,22 +254,22 @@ Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, Report
 // --- prints -----------------------------------------------------------------
 
 Statement printRows(PrintMode mode, const PrintFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     const QString placeWithPlot =
         QStringLiteral("UPPER(lu.NOME) || CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN '' ELSE ' Apz ' || "
                        "COALESCE(%1, '') END")
-            .arg(S(kPlotName));
+            .arg(SReportQueries(kPlotName));
     QString select, from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te"), group, order;
     QString joins = QStringLiteral(" AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");
     switch (mode) {
     case PrintMode::Filare:
         select = QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.FILARE, a.NOTE, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(placeWithPlot, S(kCount));
+                     .arg(placeWithPlot, SReportQueries(kCount));
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.LUOGO, lu.NOME, a.APPEZZAMENTI_IDS, a.FILARE, te.NOME, a.NOTE");
         order = QStringLiteral(" ORDER BY a.LUOGO, a.APPEZZAMENTI_IDS, a.FILARE, 5, a.NOTE");
         break;
     case PrintMode::Sintetico:
-        select = QStringLiteral("SELECT a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %1 AS N_EVENTI").arg(S(kCount));
+        select = QStringLiteral("SELECT a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %1 AS N_EVENTI").arg(SReportQueries(kCount));
         from = QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te");
         joins.clear();
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.TIPO_EVENTO, te.NOME");
@@ -279,8 +279,8 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
         select = QStringLiteral("SELECT CAST(a.DATA_EVENTO AS DATE) AS DATA_EVENTO, %1 AS ORA_EVENTO, a.LUOGO,"
                                 " %2 AS NOME_LUOGO, te.NOME AS EVENTO_DESC, %3 AS N_EVENTI, a.UTENTE,"
                                 " ut.NOME AS UTENTE_NOME, a.FILARE, a.NOTE, %4 AS ID_AZ_DOVE, %5 AS NOME_AZ_DOVE")
-                     .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, S(kCount), S(kCompanyId),
-                          S(kCompanyName));
+                     .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, SReportQueries(kCount), SReportQueries(kCompanyId),
+                          SReportQueries(kCompanyName));
         from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te, UTENTE ut");
         joins += QStringLiteral(" AND a.UTENTE = ut.ID");
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.UTENTE, ut.NOME, a.DATA_EVENTO, a.LUOGO, lu.NOME,"
@@ -296,14 +296,14 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
                      " AND CAST(apv.ID AS VARCHAR(20)) = TRIM(a.APPEZZAMENTI_IDS)) END AS NOME_VARIETA,"
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'APZ NON DICHIARATO' ELSE %1 END AS NOME_APZ,"
                      " a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(S(kPlotName), S(kCount));
+                     .arg(SReportQueries(kPlotName), SReportQueries(kCount));
         group = QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, lu.NOME, a.APPEZZAMENTI_IDS");
         order = QStringLiteral(" ORDER BY 5, 2");
         break;
     case PrintMode::Luogo:
     case PrintMode::Segnalazione:
         select = QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(placeWithPlot, S(kCount));
+                     .arg(placeWithPlot, SReportQueries(kCount));
         if (mode == PrintMode::Luogo) {
             group = QStringLiteral(" GROUP BY a.ACCOUNT, a.LUOGO, lu.NOME, a.APPEZZAMENTI_IDS, a.TIPO_EVENTO, te.NOME");
             order = QStringLiteral(" ORDER BY a.ACCOUNT, a.LUOGO, a.APPEZZAMENTI_IDS, 4");
@@ -337,10 +337,10 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
 // --- chart ------------------------------------------------------------------
 
 Statement chartRows(const ChartFilter& f) {
-    Statement st{QString(), accountBinds()};
+    Statement st{QString(), accountBindsReportQueries()};
     const QString name = f.byPlace ? QStringLiteral("lu.NOME_BREVE") : QStringLiteral("te.NOME_BREVE");
     st.sql = QStringLiteral("SELECT %1 AS NOME_BREVE, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO, %2 AS N_EVENTI")
-                 .arg(name, S(kCount));
+                 .arg(name, SReportQueries(kCount));
     if (f.byPlace)
         st.sql += QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te, LUOGO lu WHERE a.ACCOUNT = :ACCOUNT"
                                  " AND te.ACCOUNT = :ACCOUNT AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");
@@ -363,7 +363,7 @@ Statement cultivatedSurface(const QDate& today, const std::optional<qint64>& pla
     Statement st{QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA) FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT"
                                 " AND (ap.DATA_VENDITA IS NULL OR ap.DATA_VENDITA > :OGGI)"
                                 " AND ap.DATA_ATTIVAZIONE <= :OGGI"),
-                 accountBinds()};
+                 accountBindsReportQueries()};
     st.binds[QStringLiteral("OGGI")] = today;
     if (place) {
         st.sql += QStringLiteral(" AND ap.LUOGO = :LUOGO");
@@ -380,7 +380,7 @@ Statement reportTypes(bool followUps) {
                                 " AND es.ID = a.TIPO_EVENTO_SUCCESSIVO) AS NOME_EVENTO_SUCCESSIVO, a.GIORNI_RITARDO"
                                 " FROM TIPO_EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.ID > %1")
                      .arg(kReportAbove),
-                 accountBinds()};
+                 accountBindsReportQueries()};
     if (followUps)
         st.sql += QStringLiteral(" ORDER BY a.NOME, a.ID");
     else
@@ -393,69 +393,69 @@ Statement retypeChoices(qint64 currentType) {
                                 " AND r.ID <> %2 AND r.ID <> :ATTUALE ORDER BY r.NOME, r.ID")
                      .arg(kReportAbove)
                      .arg(kCapture),
-                 accountBinds()};
+                 accountBindsReportQueries()};
     st.binds[QStringLiteral("ATTUALE")] = currentType;
     return st;
 }
 
 Statement placesWithEvents() {
     return {QStringLiteral("SELECT DISTINCT a.LUOGO FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO IS NOT NULL"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement places() {
     return {QStringLiteral("SELECT lu.ID, lu.NOME, lu.NOME_BREVE, lu.MAPPA_PATH FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT"
                            " ORDER BY lu.NOME_BREVE, lu.ID"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement users() {
     return {QStringLiteral("SELECT u.ID, TRIM(COALESCE(o.COGNOME, '') || ' ' || COALESCE(o.NOME, '')) AS NOME_GNOME"
                            " FROM UTENTE u JOIN OPERATORI o ON o.ID_UTENTE_ACC_APP = u.ID WHERE o.ACCOUNT = :ACCOUNT"
                            " ORDER BY o.COGNOME, o.NOME, u.ID"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement companies() {
     return {QStringLiteral("SELECT az.ID, az.NOME_BREVE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT"
                            " AND az.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') ORDER BY az.NOME_BREVE, az.ID"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement plots() {
     return {QStringLiteral("SELECT ap.ID, ap.NOME FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT ORDER BY ap.NOME, ap.ID"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement typeByName(const QString& name, qint64 exceptId) {
     Statement st{QStringLiteral("SELECT FIRST 1 t.ID FROM TIPO_EVENTO t WHERE t.ACCOUNT = :ACCOUNT AND t.NOME = :NOME"
                                 " AND t.ID <> :ID"),
-                 accountBinds()};
+                 accountBindsReportQueries()};
     st.binds[QStringLiteral("NOME")] = name;
     st.binds[QStringLiteral("ID")] = exceptId;
     return st;
 }
 
 Statement plotNames() {
-    return {QStringLiteral("SELECT ap.ID, ap.NOME FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT"), accountBinds()};
+    return {QStringLiteral("SELECT ap.ID, ap.NOME FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT"), accountBindsReportQueries()};
 }
 
 Statement placeCompanies() {
     return {QStringLiteral("SELECT po.LUOGO, po.AZIENDA, az.NOME_BREVE FROM PODERE po JOIN AZIENDA az ON az.ID = po.AZIENDA"
                            " AND az.ACCOUNT = :ACCOUNT WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.LUOGO, po.ID"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement placeStocks() {
     return {QStringLiteral("SELECT ap.LUOGO, SUM(ap.SUPERFICIE_VITATA), SUM(CASE WHEN ap.N_CEPPI > 1 THEN ap.N_CEPPI END)"
                            " FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT AND ap.DATA_VENDITA IS NULL GROUP BY ap.LUOGO"),
-            accountBinds()};
+            accountBindsReportQueries()};
 }
 
 Statement reportsOfType(qint64 type) {
     Statement st{QStringLiteral("SELECT COUNT(*) FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.TIPO_EVENTO = :TIPO"
                                 " AND a.DATA_ELIMINAZIONE IS NULL"),
-                 accountBinds()};
+                 accountBindsReportQueries()};
     st.binds[QStringLiteral("TIPO")] = type;
     return st;
 }

@@ -33,7 +33,7 @@ using reports::MemoryRows;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString SSegnalazioniLogic(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<NamedQuery> makeQuery(const char* name, int rowset, const QString& table = {},
                                       const QString& generator = {}, QList<QueryAggregate> aggregates = {},
@@ -63,7 +63,7 @@ void openWith(NamedQuery& q, const Statement& st) {
 
 QSqlQuery run(const Statement& st) { return MDBData().read(DbRole::Main, st.sql, st.binds); }
 
-QList<PickItem> choices(const Statement& st) {
+QList<PickItem> choicesSegnalazioniLogic(const Statement& st) {
     QList<PickItem> out;
     QSqlQuery q = run(st);
     while (q.next())
@@ -127,7 +127,7 @@ QString stateLine(ReportState s) {
     return {};
 }
 
-bool hasValue(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool hasValueSegnalazioniLogic(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 using Lookups = SegnalazioniLogic::Lookups;
 
@@ -254,14 +254,14 @@ QString printTemplate(PrintMode mode) {
 
 QString printCaption(PrintMode mode) {
     switch (mode) {
-    case PrintMode::Luogo: return S("- Località - Segnalazione");
-    case PrintMode::Filare: return S("- Località - Filare (con Note)");
-    case PrintMode::Segnalazione: return S("- Segnalazione - Località");
-    case PrintMode::Sintetico: return S("- Sintetica");
-    case PrintMode::RapportoAzienda: return S("- Rapporto Azienda (con Note)");
+    case PrintMode::Luogo: return SSegnalazioniLogic("- Località - Segnalazione");
+    case PrintMode::Filare: return SSegnalazioniLogic("- Località - Filare (con Note)");
+    case PrintMode::Segnalazione: return SSegnalazioniLogic("- Segnalazione - Località");
+    case PrintMode::Sintetico: return SSegnalazioniLogic("- Sintetica");
+    case PrintMode::RapportoAzienda: return SSegnalazioniLogic("- Rapporto Azienda (con Note)");
     case PrintMode::Varieta: break;
     }
-    return S("- Per Varietà");
+    return SSegnalazioniLogic("- Per Varietà");
 }
 
 void setRetypeChooser(RetypeChooser chooser) { chooserSlot() = std::move(chooser); }
@@ -290,14 +290,14 @@ SegnalazioniLogic::SegnalazioniLogic()
 SegnalazioniLogic::~SegnalazioniLogic() = default;
 
 QStringList SegnalazioniLogic::tabCaptions() {
-    return {S("Tipo Evento"),          S("Localizza Segnalazioni"), S("Segnalazioni SINTETICO"),
-            S("Segnalazioni ANALITICO"), S("Statistiche"),          S("Trappole per Insetti"),
-            S("Statistiche Catture"),  S("Consulta Insetti"),       S("MONITORAGGI")};
+    return {SSegnalazioniLogic("Tipo Evento"),          SSegnalazioniLogic("Localizza Segnalazioni"), SSegnalazioniLogic("Segnalazioni SINTETICO"),
+            SSegnalazioniLogic("Segnalazioni ANALITICO"), SSegnalazioniLogic("Statistiche"),          SSegnalazioniLogic("Trappole per Insetti"),
+            SSegnalazioniLogic("Statistiche Catture"),  SSegnalazioniLogic("Consulta Insetti"),       SSegnalazioniLogic("MONITORAGGI")};
 }
 
 QStringList SegnalazioniLogic::tabNames() {
-    return {S("tsTipoEvento"), S("tsLocalizzaSA"), S("tsSintetico"),       S("tsElencoSA"),    S("tsAnalizza"),
-            S("tsTrappole"),   S("tsCattureChart"), S("tsConsultaInsetti"), S("tsMonitoraggi")};
+    return {SSegnalazioniLogic("tsTipoEvento"), SSegnalazioniLogic("tsLocalizzaSA"), SSegnalazioniLogic("tsSintetico"),       SSegnalazioniLogic("tsElencoSA"),    SSegnalazioniLogic("tsAnalizza"),
+            SSegnalazioniLogic("tsTrappole"),   SSegnalazioniLogic("tsCattureChart"), SSegnalazioniLogic("tsConsultaInsetti"), SSegnalazioniLogic("tsMonitoraggi")};
 }
 
 QStringList SegnalazioniLogic::yearItems(const QDate& today) {
@@ -324,10 +324,10 @@ void SegnalazioniLogic::loadLists() {
         if (withEvents.isEmpty() || withEvents.contains(id))
             places << PlaceChoice{id, q.value(1).toString(), q.value(2).toString(), q.value(3)};
     }
-    users = choices(sql::users());
-    companies = choices(sql::companies());
-    plots = choices(sql::plots());
-    followUps = choices(sql::reportTypes(true));
+    users = choicesSegnalazioniLogic(sql::users());
+    companies = choicesSegnalazioniLogic(sql::companies());
+    plots = choicesSegnalazioniLogic(sql::plots());
+    followUps = choicesSegnalazioniLogic(sql::reportTypes(true));
     typesWithCaptures.clear();
     QSqlQuery t = run(sql::reportTypes(true));
     while (t.next())
@@ -615,7 +615,7 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     }
     explanation += QStringLiteral("Seleziona un Tipo Evento Disponibile.");
 
-    const QList<PickItem> offered = choices(sql::retypeChoices(currentType));
+    const QList<PickItem> offered = choicesSegnalazioniLogic(sql::retypeChoices(currentType));
     if (offered.isEmpty()) {
         tell(QStringLiteral("Nessuna Lavorazione Caricata"));
         return;
@@ -627,7 +627,7 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     const QString newName = result.section(QLatin1Char(';'), 1);
     const bool known = std::any_of(offered.cbegin(), offered.cend(), [&](const PickItem& c) { return c.id == newId; });
     if (result.isEmpty() || !known) {
-        tell(S("Non è stata effettuata nessuna selezione."));
+        tell(SSegnalazioniLogic("Non è stata effettuata nessuna selezione."));
         return;
     }
     oldCambioEvento() = newName;
@@ -667,7 +667,7 @@ void SegnalazioniLogic::openFormEventi(const QString& mode, QWidget* owner) {
     QSqlRecord cur = currentReport();
     if (edit && cur.isEmpty())
         return;
-    if (!cur.isEmpty() && hasValue(cur.value(QStringLiteral("DATA_LAVORAZIONE")))) {
+    if (!cur.isEmpty() && hasValueSegnalazioniLogic(cur.value(QStringLiteral("DATA_LAVORAZIONE")))) {
         if (!askYesNo(QStringLiteral("Evento ANNULLATO. Vuoi Riattivarlo?")))
             return;
         ChiudiApriSelezionato(QStringLiteral("APRI"));
@@ -855,7 +855,7 @@ void SegnalazioniLogic::resetChart(const QDate& today) {
 void SegnalazioniLogic::reloadTypes() {
     const QVariant id = m_types->isOpen() ? m_types->field(QStringLiteral("ID")) : QVariant();
     openWith(*m_types, sql::reportTypes(false));
-    if (hasValue(id))
+    if (hasValueSegnalazioniLogic(id))
         m_types->locate(QStringLiteral("ID"), id);
 }
 
@@ -899,8 +899,8 @@ bool SegnalazioniLogic::leaveName(const QString& name, const QString& shortName)
     }
     const qint64 id = t.state() == NamedQuery::State::Insert ? 0 : t.field(QStringLiteral("ID")).toLongLong();
     const Statement dup = sql::typeByName(n, id);
-    if (hasValue(MDBData().scalar(DbRole::Main, dup.sql, dup.binds))) {
-        tell(S("Evento già INSERITO"));
+    if (hasValueSegnalazioniLogic(MDBData().scalar(DbRole::Main, dup.sql, dup.binds))) {
+        tell(SSegnalazioniLogic("Evento già INSERITO"));
         t.cancel();
         return false;
     }
@@ -961,7 +961,7 @@ void SegnalazioniLogic::spinDelay(bool up) {
         return;
     const QVariant v = m_types->state() == NamedQuery::State::Browse ? m_types->field(QStringLiteral("GIORNI_RITARDO"))
                                                                      : m_types->editValue(QStringLiteral("GIORNI_RITARDO"));
-    const int days = hasValue(v) ? v.toInt() : 0;
+    const int days = hasValueSegnalazioniLogic(v) ? v.toInt() : 0;
     QVariant next;
     if (up)
         next = std::min(days + 5, 100000);

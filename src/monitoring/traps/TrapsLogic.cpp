@@ -30,8 +30,8 @@ namespace {
 // The note of a trap's picture.
 ColumnRef pictureNoteColumn() { return ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI"), QStringLiteral("NOTE")}; }
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-void tell(const QString& t) { Prompter::instance().message(t, Prompter::Kind::Warning); }
+QString STrapsLogic(const char* s) { return QString::fromUtf8(s); }
+void tellTrapsLogic(const QString& t) { Prompter::instance().message(t, Prompter::Kind::Warning); }
 QVariantMap acc(QVariantMap b = {}) {
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return b;
@@ -53,7 +53,7 @@ QString liveTrapsIn(const QString& a) {
         .arg(a);
 }
 
-std::optional<QDate> parseDay(const QString& text) {
+std::optional<QDate> parseDayTrapsLogic(const QString& text) {
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "dd.MM.yyyy"}) {
         const QDate d = QDate::fromString(text.trimmed(), QLatin1String(f));
         if (d.isValid())
@@ -66,9 +66,9 @@ std::optional<QDate> askDay(const QString& title, const QString& label, const QD
     const std::optional<QString> answer =
         Prompter::instance().askText(title, label, false, proposed.toString(QStringLiteral("dd/MM/yyyy")));
     const QString text = answer ? *answer : QString();
-    const std::optional<QDate> d = parseDay(text);
+    const std::optional<QDate> d = parseDayTrapsLogic(text);
     if (!d)
-        tell(QStringLiteral("Data NON VALIDA ") + text);
+        tellTrapsLogic(QStringLiteral("Data NON VALIDA ") + text);
     return d;
 }
 
@@ -79,7 +79,7 @@ std::optional<int> askCount(const QString& label, const QString& proposed) {
     const int n = answer ? answer->trimmed().toInt(&ok) : 0;
     // A count is a whole number, never below zero.
     if (!ok || n < 0) {
-        tell(QStringLiteral("Numero Catture non Valido."));
+        tellTrapsLogic(QStringLiteral("Numero Catture non Valido."));
         return std::nullopt;
     }
     return n;
@@ -95,12 +95,12 @@ QDate& oldDataInsettoIns() {
     return v;
 }
 
-InsectChooser& chooserSlot() {
+InsectChooser& chooserSlotTrapsLogic() {
     static InsectChooser c;
     return c;
 }
 
-qint64 chooseWithDialog(QWidget* owner, const QString& caption, const QString& explanation, const QList<Insect>& list,
+qint64 chooseWithDialogTrapsLogic(QWidget* owner, const QString& caption, const QString& explanation, const QList<Insect>& list,
                         const QString& preselect) {
     CustomDialog d(owner);
     d.setWindowTitle(caption);
@@ -122,18 +122,18 @@ qint64 chooseWithDialog(QWidget* owner, const QString& caption, const QString& e
 std::optional<Insect> chooseInsect(QWidget* owner, const QString& caption, const QString& explanation) {
     const QList<Insect> list = insects();
     if (list.isEmpty()) {
-        tell(QStringLiteral("Nessuna Insetto Caricata"));
+        tellTrapsLogic(QStringLiteral("Nessuna Insetto Caricata"));
         return std::nullopt;
     }
-    const InsectChooser& c = chooserSlot();
+    const InsectChooser& c = chooserSlotTrapsLogic();
     const qint64 id = c ? c(owner, caption, explanation, list, oldInsettoIns())
-                        : chooseWithDialog(owner, caption, explanation, list, oldInsettoIns());
+                        : chooseWithDialogTrapsLogic(owner, caption, explanation, list, oldInsettoIns());
     for (const Insect& i : list)
         if (i.id == id && id > 0) {
             oldInsettoIns() = i.item();
             return i;
         }
-    tell(S("Non è stata effettuata nessuna selezione."));
+    tellTrapsLogic(STrapsLogic("Non è stata effettuata nessuna selezione."));
     return std::nullopt;
 }
 
@@ -219,7 +219,7 @@ QString insectPicture(const QString& nome) {
     return safeJoin(QDir(imagesDbFolder()).filePath(QStringLiteral("INSETTI")), nome + QStringLiteral(".png"));
 }
 
-void setInsectChooser(InsectChooser chooser) { chooserSlot() = std::move(chooser); }
+void setInsectChooser(InsectChooser chooser) { chooserSlotTrapsLogic() = std::move(chooser); }
 
 // --- catches ----------------------------------------------------------------------
 
@@ -232,7 +232,7 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
         return false;
     oldDataInsettoIns() = *day;
     if (insects().isEmpty()) {
-        tell(QStringLiteral("Nessuna Insetto Caricata"));
+        tellTrapsLogic(QStringLiteral("Nessuna Insetto Caricata"));
         return false;
     }
     bool refused = false;
@@ -269,12 +269,12 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
         const qint64 id = q.value(0).toLongLong();
         const int stored = q.value(1).toInt();
         q.finish();
-        if (!askYesNo(S("Hai già inserito ") +
+        if (!askYesNo(STrapsLogic("Hai già inserito ") +
                       QString::number(stored) + QStringLiteral(" catture per \r\n\r\n\t") + insect->item() +
                       QStringLiteral("\r\n\r\n\tIn data  ") + day->toString(QStringLiteral("dd/MM/yyyy")) +
                       QStringLiteral("\r\n\r\nVuoi Aggiungere queste catture (") + QString::number(*count) +
                       QStringLiteral(") ?"))) {
-            tell(QStringLiteral("Nessuna inserimento/modifica Effettuati."));
+            tellTrapsLogic(QStringLiteral("Nessuna inserimento/modifica Effettuati."));
             return false;
         }
         runInUnit([&] {
@@ -333,17 +333,17 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
         if (traps.isEmpty())
             lines << QStringLiteral("\t- Non trovo la Trappola con il TAG ") + tag + QStringLiteral("\r\n");
         else if (traps.size() > 1)
-            lines << QStringLiteral("\t- Il TAG ") + tag + S(" è usato da ") + QString::number(traps.size()) +
-                         S(" Trappole attive\r\n");
+            lines << QStringLiteral("\t- Il TAG ") + tag + STrapsLogic(" è usato da ") + QString::number(traps.size()) +
+                         STrapsLogic(" Trappole attive\r\n");
         else if (trapEventId)
             *trapEventId = traps.first();
     }
     if (noRow)
         lines << QStringLiteral("\t- Filare non Valorizzato\r\n");
     if (noQty)
-        lines << S("\t- Quantità non Valorizzata\r\n");
+        lines << STrapsLogic("\t- Quantità non Valorizzata\r\n");
     if (closed)
-        lines << S("\t- Evento già Importato\r\n");
+        lines << STrapsLogic("\t- Evento già Importato\r\n");
     return lines;
 }
 
@@ -351,7 +351,7 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
     qint64 trapId = 0;
     const QStringList lines = importChecks(captureEventId, &trapId);
     if (!lines.isEmpty()) {
-        tell(QStringLiteral("Importazione Impossibile                    \r\n\r\n") + lines.join(QString()));
+        tellTrapsLogic(QStringLiteral("Importazione Impossibile                    \r\n\r\n") + lines.join(QString()));
         return false;
     }
     QSqlQuery q = MDBData().read(DbRole::Main,
@@ -404,7 +404,7 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
                                      {QStringLiteral("N"), count},
                                      {QStringLiteral("TAG"), tag}}));
             if (!events::closeImportedCapture(captureEventId, Clock::today()))
-                throw DbError(S("Evento già Importato"));
+                throw DbError(STrapsLogic("Evento già Importato"));
         });
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -528,11 +528,11 @@ int pictureIcon(const QVariant& formato) {
 
 bool caricaImmagine(const Trap& trap, const QString& file) {
     if (!isAllowedPicture(file)) {
-        tell(S("File non ammesso: sono ammessi solo file .pdf, .jpg, .jpeg, .png, .bmp."));
+        tellTrapsLogic(STrapsLogic("File non ammesso: sono ammessi solo file .pdf, .jpg, .jpeg, .png, .bmp."));
         return false;
     }
     if (const QString tooBig = storage::uploadSizeProblem(file); !tooBig.isEmpty()) {
-        tell(QStringLiteral("Inserimento immagine NON Effettuato.\n") + tooBig);
+        tellTrapsLogic(QStringLiteral("Inserimento immagine NON Effettuato.\n") + tooBig);
         return false;
     }
     const std::optional<QDate> day = askDay(QStringLiteral("DATA DI RIFERIMENTO IMMAGINE"),
@@ -576,12 +576,12 @@ bool caricaImmagine(const Trap& trap, const QString& file) {
     } catch (const std::exception&) {
         if (!dest.isEmpty())
             QFile::remove(dest);
-        tell(QStringLiteral("Inserimento immagine NON Effettuato."));
+        tellTrapsLogic(QStringLiteral("Inserimento immagine NON Effettuato."));
         return false;
     }
     // A failed upload has been told: no message of success follows it.
     if (!loadFileToSTORAGE(dest)) {
-        tell(QStringLiteral("Immagine NON Caricata"));
+        tellTrapsLogic(QStringLiteral("Immagine NON Caricata"));
         return true;
     }
     showMessage(QStringLiteral("Inserimento immagine Effettuato con Successo."));
@@ -594,7 +594,7 @@ bool modificaImmagine(qint64 documentId) {
                                                 "AND ID = :ID AND FROM_TABLE = 'CATTURE'"),
                                  acc({{QStringLiteral("ID"), documentId}}));
     if (!q.next()) {
-        tell(QStringLiteral("Nessun record Presente"));
+        tellTrapsLogic(QStringLiteral("Nessun record Presente"));
         return false;
     }
     const QDate was = q.value(0).toDate();
@@ -622,7 +622,7 @@ bool modificaImmagine(qint64 documentId) {
                                  {QStringLiteral("ID"), documentId}}));
         });
     } catch (const DbError&) {
-        tell(QStringLiteral("Modifica dati Immagine NON Effettuato."));
+        tellTrapsLogic(QStringLiteral("Modifica dati Immagine NON Effettuato."));
         return false;
     }
     showMessage(QStringLiteral("Modifica dati Immagine Effettuato con Successo."));
@@ -645,7 +645,7 @@ QString pictureFile(qint64 eventId, qint64 documentId, const QString& formato) {
     if (!local.isEmpty())
         getFileFromSTORAGE(name, local);
     if (local.isEmpty() || !QFile::exists(local)) {
-        tell(QStringLiteral("Non Trovo il File\r\nTrappole/") + name);
+        tellTrapsLogic(QStringLiteral("Non Trovo il File\r\nTrappole/") + name);
         return {};
     }
     return local;

@@ -15,7 +15,7 @@
 namespace orv::monitoring {
 
 namespace {
-QVariantMap acc(QVariantMap b = {}) {
+QVariantMap accVisitsLogic(QVariantMap b = {}) {
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return b;
 }
@@ -72,7 +72,7 @@ QList<VisitReport> reportsOf(qint64 visitId) {
                                  QStringLiteral("SELECT ID, OPERAZIONI_AGRONOMICHE, NUTRIZIONE, DIFESA, GESTIONE_INFESTANTI, "
                                                 "PROGRAMMAZIONE_FUTURA FROM RAPPORTI WHERE ACCOUNT = :ACCOUNT "
                                                 "AND ID_MONITORAGGIO = :V ORDER BY ID"),
-                                 acc({{QStringLiteral("V"), visitId}}));
+                                 accVisitsLogic({{QStringLiteral("V"), visitId}}));
     QList<VisitReport> out;
     while (q.next()) {
         VisitReport r;
@@ -87,7 +87,7 @@ QList<VisitReport> reportsOf(qint64 visitId) {
 bool saveReport(qint64 visitId, qint64 reportId, const ReportTexts& texts) {
     if (std::all_of(texts.begin(), texts.end(), [](const QString& t) { return t.trimmed().isEmpty(); }))
         return false;
-    QVariantMap b = acc({{QStringLiteral("V"), visitId}, {QStringLiteral("ID"), reportId}});
+    QVariantMap b = accVisitsLogic({{QStringLiteral("V"), visitId}, {QStringLiteral("ID"), reportId}});
     const QStringList f = reportFields();
     // A text longer than its column is refused naming it, never cut.
     const QStringList caps = reportCaptions();
@@ -140,7 +140,7 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
                        "JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
                        "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO IN (SELECT ID FROM GetIntegerList(:IDS)) "
                        "ORDER BY op.AZIENDA, op.DATA DESC"),
-        acc({{QStringLiteral("IDS"), ids.join(QLatin1Char(','))}}));
+        accVisitsLogic({{QStringLiteral("IDS"), ids.join(QLatin1Char(','))}}));
     auto rows = std::make_shared<reports::MemoryRows>();
     bool first = true;
     while (q.next()) {

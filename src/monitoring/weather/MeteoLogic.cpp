@@ -15,7 +15,7 @@
 namespace orv::monitoring {
 
 namespace {
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fMeteoLogic(const char* name) { return QString::fromLatin1(name); }
 
 // A coordinate with at most seven decimals, without trailing zeros (a
 // double column reads back as 11.488999999999999).
@@ -38,7 +38,7 @@ QString decimalText(const QVariant& v) {
 QList<MeteoPlace> MeteoLogic::places() {
     QList<MeteoPlace> out;
     for (const QVariantList& r :
-         ListSource(f("LUOGO")).columns(f("ID"), f("NOME")).extra({f("LAT"), f("LNG"), f("LOCALITA")}).orderBy(f("NOME")).rows())
+         ListSource(fMeteoLogic("LUOGO")).columns(fMeteoLogic("ID"), fMeteoLogic("NOME")).extra({fMeteoLogic("LAT"), fMeteoLogic("LNG"), fMeteoLogic("LOCALITA")}).orderBy(fMeteoLogic("NOME")).rows())
         out.append({r.value(0).toLongLong(), r.value(1).toString(), decimalText(r.value(2)), decimalText(r.value(3)),
                     r.value(4).toString().trimmed()});
     return out;

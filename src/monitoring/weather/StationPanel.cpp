@@ -27,7 +27,7 @@ namespace orv::monitoring {
 
 namespace {
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
+QDateEdit* dateEditStationPanel(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -62,8 +62,8 @@ CoverageStationPanel::CoverageStationPanel(QWidget* parent) : StationChartPanel(
     cbLuoghiChart->setMinimumWidth(150);
     cbStazioni = named(new QComboBox(this), "cbStazioni");
     cbStazioni->setMinimumWidth(150);
-    dtpDaDataChart = dateEdit(this, "dtpDaDataChart");
-    dtpADataChart = dateEdit(this, "dtpADataChart");
+    dtpDaDataChart = dateEditStationPanel(this, "dtpDaDataChart");
+    dtpADataChart = dateEditStationPanel(this, "dtpADataChart");
     auto* left = new QGridLayout;
     left->addWidget(new QLabel(QStringLiteral("Località"), this), 0, 0);
     left->addWidget(cbLuoghiChart, 0, 1);

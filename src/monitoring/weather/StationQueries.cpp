@@ -10,7 +10,7 @@ namespace orv::monitoring::stationdb {
 
 namespace {
 
-QVariantMap withAccount(QVariantMap binds) {
+QVariantMap withAccountStationQueries(QVariantMap binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return binds;
 }
@@ -36,7 +36,7 @@ QList<StoredRow> storedPictures(const QString& likePattern, const QDate& fromDay
         "AND CAST(COALESCE(UPDATED_AT, CREATED_AT) AS DATE) >= :DATA ORDER BY 3, 1");
     QSqlQuery q = DBData::instance().read(
         DbRole::Storage, sql,
-        withAccount({{QStringLiteral("MODELLO"), likePattern}, {QStringLiteral("DATA"), fromDay}}));
+        withAccountStationQueries({{QStringLiteral("MODELLO"), likePattern}, {QStringLiteral("DATA"), fromDay}}));
     while (q.next())
         out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDate()});
     return out;
@@ -47,7 +47,7 @@ QList<qint64> seriesOfStation(const QString& tag) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
         QStringLiteral("SELECT ID FROM DATA_SERIES WHERE ACCOUNT = :ACCOUNT AND POSITION(:TAG IN NOME) > 0 ORDER BY ID"),
-        withAccount({{QStringLiteral("TAG"), tag}}));
+        withAccountStationQueries({{QStringLiteral("TAG"), tag}}));
     while (q.next())
         out.append(q.value(0).toLongLong());
     return out;
@@ -57,7 +57,7 @@ std::optional<SummaryRow> firstSummary(const QList<qint64>& series, const QStrin
                                        const QDate& day, const QDateTime& since) {
     if (series.isEmpty())
         return std::nullopt;
-    QVariantMap binds = withAccount({{QStringLiteral("PERIODO"), period}, {QStringLiteral("SENS"), sensName}});
+    QVariantMap binds = withAccountStationQueries({{QStringLiteral("PERIODO"), period}, {QStringLiteral("SENS"), sensName}});
     QString sql = QStringLiteral(
                       "SELECT ds.DATE_MIN, a.UDM, ds.VALUE_AVG FROM DATA_SERIES a, DATA_SUMMARY ds "
                       "WHERE a.ID = ds.SERIES AND a.ACCOUNT = :ACCOUNT AND ds.ACCOUNT = :ACCOUNT "
@@ -101,7 +101,7 @@ QList<ChartPoint> chartPoints(const QString& period, Aggregate agg, bool times24
                        "ORDER BY a.DATE_MIN");
     QSqlQuery q = DBData::instance().read(
         DbRole::Main, sql,
-        withAccount({{QStringLiteral("PERIODO"), period},
+        withAccountStationQueries({{QStringLiteral("PERIODO"), period},
                      {QStringLiteral("STAZIONE"), stationTag},
                      {QStringLiteral("SENSORE"), sensorTag},
                      {QStringLiteral("DADATA"), from},

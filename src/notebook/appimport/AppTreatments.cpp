@@ -22,8 +22,8 @@ namespace orv::notebook {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
-const QString kCrLf = QStringLiteral("\r\n");
+QString SAppTreatments(const char* s) { return QString::fromLatin1(s); }
+const QString kCrLfAppTreatments = QStringLiteral("\r\n");
 
 QString notNullText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
@@ -37,8 +37,8 @@ QVariantMap trimmed(QVariantMap m) {
 
 QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) {
     QList<AppTreatmentsLogic::Choice> out;
-    ListSource src{S(table)};
-    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(S(order));
+    ListSource src{SAppTreatments(table)};
+    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(SAppTreatments(order));
     for (const QVariantList& r : src.rows())
         out << AppTreatmentsLogic::Choice{r.value(0).toLongLong(), r.value(1).toString().trimmed()};
     return out;
@@ -46,65 +46,65 @@ QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) 
 
 AppEventRow eventRow(QVariantMap m) {
     AppEventRow r;
-    r.id = m.value(S("ID")).toLongLong();
-    r.user = m.value(S("UTENTE")).toLongLong();
-    r.place = m.value(S("LUOGO")).toLongLong();
-    r.note = notNullText(m.value(S("NOTE")));
-    r.tipoLavorazione = m.value(S("TIPO_LAVORAZIONE")).toInt();
-    r.dataLavorazione = m.value(S("DATA_LAVORAZIONE"));
-    const QDateTime when = m.value(S("DATA_EVENTO")).toDateTime();
+    r.id = m.value(SAppTreatments("ID")).toLongLong();
+    r.user = m.value(SAppTreatments("UTENTE")).toLongLong();
+    r.place = m.value(SAppTreatments("LUOGO")).toLongLong();
+    r.note = notNullText(m.value(SAppTreatments("NOTE")));
+    r.tipoLavorazione = m.value(SAppTreatments("TIPO_LAVORAZIONE")).toInt();
+    r.dataLavorazione = m.value(SAppTreatments("DATA_LAVORAZIONE"));
+    const QDateTime when = m.value(SAppTreatments("DATA_EVENTO")).toDateTime();
     r.data = when.date();
     r.dataOra = when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     r.ora = when.toString(QStringLiteral("hh:mm"));
-    r.dataEliminazione = m.value(S("DATA_ELIMINAZIONE"));
-    r.nomeLuogo = notNullText(m.value(S("NOME_LUOGO")));
-    r.tpImportato = m.value(S("TP_IMPORTATO"));
-    r.planned = m.value(S("TRATTAMENTO_PROGRAMMATO")).toLongLong();
-    r.nomeLavoro = notNullText(m.value(S("NOME_LAVORO")));
-    r.chiEffettua = notNullText(m.value(S("CHI_EFFETTUA")));
-    r.azDove = notNullText(m.value(S("AZ_DOVE")));
-    r.coloreAz = notNullText(m.value(S("COLORE_AZ")));
-    r.tipoTrattamento = notNullText(m.value(S("TIPO_TRATTAMENTO")));
-    r.prodotti = notNullText(m.value(S("PRODOTTI")));
-    r.stato = notNullText(m.value(S("STATO")));
-    r.tpRaggruppamento = notNullText(m.value(S("TP_T_RAGGRUPPAMENTO")));
-    r.numeroDoc = m.value(S("NUMERO_DOC_INTERNO"));
+    r.dataEliminazione = m.value(SAppTreatments("DATA_ELIMINAZIONE"));
+    r.nomeLuogo = notNullText(m.value(SAppTreatments("NOME_LUOGO")));
+    r.tpImportato = m.value(SAppTreatments("TP_IMPORTATO"));
+    r.planned = m.value(SAppTreatments("TRATTAMENTO_PROGRAMMATO")).toLongLong();
+    r.nomeLavoro = notNullText(m.value(SAppTreatments("NOME_LAVORO")));
+    r.chiEffettua = notNullText(m.value(SAppTreatments("CHI_EFFETTUA")));
+    r.azDove = notNullText(m.value(SAppTreatments("AZ_DOVE")));
+    r.coloreAz = notNullText(m.value(SAppTreatments("COLORE_AZ")));
+    r.tipoTrattamento = notNullText(m.value(SAppTreatments("TIPO_TRATTAMENTO")));
+    r.prodotti = notNullText(m.value(SAppTreatments("PRODOTTI")));
+    r.stato = notNullText(m.value(SAppTreatments("STATO")));
+    r.tpRaggruppamento = notNullText(m.value(SAppTreatments("TP_T_RAGGRUPPAMENTO")));
+    r.numeroDoc = m.value(SAppTreatments("NUMERO_DOC_INTERNO"));
     m = trimmed(m);
-    m.insert(S("DATA"), r.data);
-    m.insert(S("ORA"), r.ora);
-    m.insert(S("DATA_ORA"), r.dataOra);
-    m.insert(S("STATO"), r.stato);
-    m.insert(S("PRODOTTI_ELENCO"), QString(r.prodotti).replace(QLatin1Char(','), QStringLiteral(", ")));
-    m.insert(S("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
-    m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    m.insert(SAppTreatments("DATA"), r.data);
+    m.insert(SAppTreatments("ORA"), r.ora);
+    m.insert(SAppTreatments("DATA_ORA"), r.dataOra);
+    m.insert(SAppTreatments("STATO"), r.stato);
+    m.insert(SAppTreatments("PRODOTTI_ELENCO"), QString(r.prodotti).replace(QLatin1Char(','), QStringLiteral(", ")));
+    m.insert(SAppTreatments("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(SAppTreatments("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
     r.record = m;
     return r;
 }
 
 AppUnloadRow unloadRow(QVariantMap m) {
     AppUnloadRow r;
-    r.id = m.value(S("ID")).toLongLong();
-    r.data = m.value(S("DATA_EVENTO")).toDateTime().date();
-    r.tpImportato = m.value(S("TP_IMPORTATO"));
-    r.dataLavorazione = m.value(S("DATA_LAVORAZIONE"));
-    r.dataEliminazione = m.value(S("DATA_ELIMINAZIONE"));
-    r.note = notNullText(m.value(S("NOTE")));
-    r.quantita = Decimal::fromVariant(m.value(S("QUANTITA"))).toString(2);
-    r.chiEffettua = notNullText(m.value(S("CHI_EFFETTUA")));
-    r.company = m.value(S("ID_AZIENDA")).toLongLong();
-    r.azienda = notNullText(m.value(S("AZIENDA_NOME")));
-    r.aziendaColore = notNullText(m.value(S("AZIENDA_COLORE")));
-    r.product = m.value(S("PRODOTTO_ID")).toLongLong();
-    r.prodotto = notNullText(m.value(S("PRODOTTO")));
-    r.um = notNullText(m.value(S("UM")));
-    r.fitoFerti = notNullText(m.value(S("FITO_FERTI")));
-    r.planned = m.value(S("ID_TIPO_TRATTAMENTO")).toLongLong();
-    r.tipoTrattamento = notNullText(m.value(S("TIPO_TRATTAMENTO")));
-    r.user = m.value(S("UTENTE")).toLongLong();
+    r.id = m.value(SAppTreatments("ID")).toLongLong();
+    r.data = m.value(SAppTreatments("DATA_EVENTO")).toDateTime().date();
+    r.tpImportato = m.value(SAppTreatments("TP_IMPORTATO"));
+    r.dataLavorazione = m.value(SAppTreatments("DATA_LAVORAZIONE"));
+    r.dataEliminazione = m.value(SAppTreatments("DATA_ELIMINAZIONE"));
+    r.note = notNullText(m.value(SAppTreatments("NOTE")));
+    r.quantita = Decimal::fromVariant(m.value(SAppTreatments("QUANTITA"))).toString(2);
+    r.chiEffettua = notNullText(m.value(SAppTreatments("CHI_EFFETTUA")));
+    r.company = m.value(SAppTreatments("ID_AZIENDA")).toLongLong();
+    r.azienda = notNullText(m.value(SAppTreatments("AZIENDA_NOME")));
+    r.aziendaColore = notNullText(m.value(SAppTreatments("AZIENDA_COLORE")));
+    r.product = m.value(SAppTreatments("PRODOTTO_ID")).toLongLong();
+    r.prodotto = notNullText(m.value(SAppTreatments("PRODOTTO")));
+    r.um = notNullText(m.value(SAppTreatments("UM")));
+    r.fitoFerti = notNullText(m.value(SAppTreatments("FITO_FERTI")));
+    r.planned = m.value(SAppTreatments("ID_TIPO_TRATTAMENTO")).toLongLong();
+    r.tipoTrattamento = notNullText(m.value(SAppTreatments("TIPO_TRATTAMENTO")));
+    r.user = m.value(SAppTreatments("UTENTE")).toLongLong();
     m = trimmed(m);
-    m.insert(S("DATA"), r.data);
-    m.insert(S("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
-    m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    m.insert(SAppTreatments("DATA"), r.data);
+    m.insert(SAppTreatments("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(SAppTreatments("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
     r.record = m;
     return r;
 }
@@ -269,13 +269,13 @@ QColor AppTreatmentsLogic::rowColour(bool annulled) { return annulled ? QColor(2
 // ---- Title clicks ------------------------------------------------------------------------
 
 QStringList AppTreatmentsLogic::treatmentColumns() {
-    return {S("NUMERO_DOC_INTERNO"), S("DATA_EVENTO"), S("ORA"), S("STATO"), S("NOME_LUOGO"), S("AZ_DOVE"),
-            S("CHI_EFFETTUA"), S("TIPO_TRATTAMENTO")};
+    return {SAppTreatments("NUMERO_DOC_INTERNO"), SAppTreatments("DATA_EVENTO"), SAppTreatments("ORA"), SAppTreatments("STATO"), SAppTreatments("NOME_LUOGO"), SAppTreatments("AZ_DOVE"),
+            SAppTreatments("CHI_EFFETTUA"), SAppTreatments("TIPO_TRATTAMENTO")};
 }
 
 QStringList AppTreatmentsLogic::unloadColumns() {
-    return {S("TP_IMPORTATO"), S("DATA_EVENTO"), S("AZIENDA_NOME"), S("CHI_EFFETTUA"), S("TIPO_TRATTAMENTO"),
-            S("FITO_FERTI"), S("PRODOTTO"), S("UM"), S("QUANTITA"), S("NOTE")};
+    return {SAppTreatments("TP_IMPORTATO"), SAppTreatments("DATA_EVENTO"), SAppTreatments("AZIENDA_NOME"), SAppTreatments("CHI_EFFETTUA"), SAppTreatments("TIPO_TRATTAMENTO"),
+            SAppTreatments("FITO_FERTI"), SAppTreatments("PRODOTTO"), SAppTreatments("UM"), SAppTreatments("QUANTITA"), SAppTreatments("NOTE")};
 }
 
 void AppTreatmentsLogic::OrderColumn(int column) {
@@ -330,15 +330,15 @@ void AppTreatmentsLogic::selectUnload(qint64 id) {
 // ---- The plan's state now --------------------------------------------------------------
 
 QString AppTreatmentsLogic::currentState(qint64 plannedTreatment) {
-    const bool any = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), S(events::kTable),
+    const bool any = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), SAppTreatments(events::kTable),
                                           Where()
                                               .eq(QStringLiteral("TIPO_EVENTO"), events::code::kConcluded)
                                               .eq(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), plannedTreatment)) > Decimal();
-    return S(any ? events::kConcludedText : events::kInProgressText);
+    return SAppTreatments(any ? events::kConcludedText : events::kInProgressText);
 }
 
 bool AppTreatmentsLogic::importedNow(qint64 plannedTreatment) {
-    return getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), S(events::kTable),
+    return getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), SAppTreatments(events::kTable),
                                Where()
                                    .eq(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), plannedTreatment)
                                    .eq(QStringLiteral("TIPO_EVENTO"), events::code::kClockIn)
@@ -361,12 +361,12 @@ std::optional<qint64> AppTreatmentsLogic::importGate() {
     }
     // Another computer may have concluded or imported it meanwhile.
     if (currentState(r->planned) != QLatin1String(events::kConcludedText)) {
-        Prompter::instance().message(QStringLiteral("Il Trattamento è ancora IN CORSO.") + kCrLf +
+        Prompter::instance().message(QStringLiteral("Il Trattamento è ancora IN CORSO.") + kCrLfAppTreatments +
                                      QStringLiteral("Importazione Impossibile"));
         return std::nullopt;
     }
     if (importedNow(r->planned)) {
-        Prompter::instance().message(QStringLiteral("Il Trattamento è già STATO IMPORTATO.") + kCrLf +
+        Prompter::instance().message(QStringLiteral("Il Trattamento è già STATO IMPORTATO.") + kCrLfAppTreatments +
                                      QStringLiteral("Importazione Impossibile"));
         return std::nullopt;
     }
@@ -449,18 +449,18 @@ bool AppTreatmentsLogic::ModificaSingoloEventoAPP(const QString& mode) {
         return false;
     }
     const bool reenable = mode == QLatin1String("RIABILITATO");
-    if (reenable && getFieldsWhere(QStringLiteral("ID_TRATTAMENTO"), S(rows::kPlanned),
+    if (reenable && getFieldsWhere(QStringLiteral("ID_TRATTAMENTO"), SAppTreatments(rows::kPlanned),
                                    Where().eq(QStringLiteral("ID_TRATTAMENTO"), r->planned))
                         .isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Il Trattamento Programmato di riferimento") + kCrLf +
-                                     QStringLiteral("è Stato ANNULLATO.  ") + kCrLf + kCrLf +
+        Prompter::instance().message(QStringLiteral("Il Trattamento Programmato di riferimento") + kCrLfAppTreatments +
+                                     QStringLiteral("è Stato ANNULLATO.  ") + kCrLfAppTreatments + kCrLfAppTreatments +
                                      QStringLiteral("RIABILITAZIONE Impossibile."));
         return false;
     }
-    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + kCrLf + QStringLiteral("COME ") + mode +
-                      QStringLiteral(" IL TRATTAMENTO ") + kCrLf + kCrLf + QStringLiteral("\tUtente\t") + r->chiEffettua +
-                      kCrLf + QStringLiteral("\tLuogo \t") + r->nomeLuogo + kCrLf + QStringLiteral("\tTipo  \t") +
-                      r->tipoTrattamento + kCrLf + QStringLiteral("\tData  \t") + r->data.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + kCrLfAppTreatments + QStringLiteral("COME ") + mode +
+                      QStringLiteral(" IL TRATTAMENTO ") + kCrLfAppTreatments + kCrLfAppTreatments + QStringLiteral("\tUtente\t") + r->chiEffettua +
+                      kCrLfAppTreatments + QStringLiteral("\tLuogo \t") + r->nomeLuogo + kCrLfAppTreatments + QStringLiteral("\tTipo  \t") +
+                      r->tipoTrattamento + kCrLfAppTreatments + QStringLiteral("\tData  \t") + r->data.toString(QStringLiteral("dd/MM/yyyy"));
     if (!Prompter::instance().question(q))
         return false;
     const qint64 id = r->id;
@@ -485,9 +485,9 @@ bool AppTreatmentsLogic::ModificaScaricoAPP(const QString& mode) {
         Prompter::instance().message(QStringLiteral("Evento già IMPORTATO Modifica Impossibile."));
         return false;
     }
-    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + kCrLf + QStringLiteral("COME ") + mode +
-                      QStringLiteral(" LO SCARICO ") + kCrLf + kCrLf + QStringLiteral("\tUtente\t") + r->chiEffettua + kCrLf +
-                      QStringLiteral("\tTipo  \t") + r->tipoTrattamento + kCrLf + QStringLiteral("\tData  \t") +
+    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + kCrLfAppTreatments + QStringLiteral("COME ") + mode +
+                      QStringLiteral(" LO SCARICO ") + kCrLfAppTreatments + kCrLfAppTreatments + QStringLiteral("\tUtente\t") + r->chiEffettua + kCrLfAppTreatments +
+                      QStringLiteral("\tTipo  \t") + r->tipoTrattamento + kCrLfAppTreatments + QStringLiteral("\tData  \t") +
                       r->data.toString(QStringLiteral("dd/MM/yyyy"));
     if (!Prompter::instance().question(q))
         return false;
@@ -515,11 +515,11 @@ bool AppTreatmentsLogic::impostaStato(const QString& stato, const QString& ip) {
         return false;
     }
     QString q = QStringLiteral("VUOI IMPOSTARE COME \"") + stato + QStringLiteral("\"") + QString(19, QLatin1Char(' ')) +
-                kCrLf + kCrLf + QStringLiteral("\t - Trattamento\t") + r->tipoTrattamento + kCrLf + kCrLf;
+                kCrLfAppTreatments + kCrLfAppTreatments + QStringLiteral("\t - Trattamento\t") + r->tipoTrattamento + kCrLfAppTreatments + kCrLfAppTreatments;
     if (!conclude) {
         QString products = r->prodotti;
-        products.replace(QLatin1Char(','), kCrLf + QStringLiteral("\t\t"));
-        q += QStringLiteral("\t - Prodotti\t") + kCrLf + QStringLiteral("\t\t") + products + QLatin1Char('?');
+        products.replace(QLatin1Char(','), kCrLfAppTreatments + QStringLiteral("\t\t"));
+        q += QStringLiteral("\t - Prodotti\t") + kCrLfAppTreatments + QStringLiteral("\t\t") + products + QLatin1Char('?');
     }
     if (!Prompter::instance().question(q))
         return false;
@@ -546,11 +546,11 @@ bool AppTreatmentsLogic::ModificaStatoAPP(const QString& mode) {
     const auto* r = selected();
     if (!r)
         return false;
-    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + QString(14, QLatin1Char(' ')) + kCrLf +
+    const QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE") + QString(14, QLatin1Char(' ')) + kCrLfAppTreatments +
                       QStringLiteral("COME ") + mode + QStringLiteral(" IL TRATTAMENTO") + QString(12, QLatin1Char(' ')) +
-                      kCrLf + kCrLf + QStringLiteral("\tTipo  \t") + r->tipoTrattamento + kCrLf + QStringLiteral("\tData  \t") +
-                      r->data.toString(QStringLiteral("dd/MM/yyyy")) + kCrLf + kCrLf +
-                      QStringLiteral("**** ATTENZIONE VERRANNO MODIFICATI ANCHE  ****") + kCrLf + kCrLf +
+                      kCrLfAppTreatments + kCrLfAppTreatments + QStringLiteral("\tTipo  \t") + r->tipoTrattamento + kCrLfAppTreatments + QStringLiteral("\tData  \t") +
+                      r->data.toString(QStringLiteral("dd/MM/yyyy")) + kCrLfAppTreatments + kCrLfAppTreatments +
+                      QStringLiteral("**** ATTENZIONE VERRANNO MODIFICATI ANCHE  ****") + kCrLfAppTreatments + kCrLfAppTreatments +
                       QStringLiteral("****    I TRATTAMENTI IMPORTATI(QDC)     ****");
     if (!Prompter::instance().question(q))
         return false;
@@ -560,7 +560,7 @@ bool AppTreatmentsLogic::ModificaStatoAPP(const QString& mode) {
         if (mode == QLatin1String("IMPORTATO")) {
             events::markImportedByHand(plan, Clock::now());
         } else {
-            deleteWhere(S(rows::kTreatments), Where().eq(QStringLiteral("ID_TRATTAMENTO"), plan));
+            deleteWhere(SAppTreatments(rows::kTreatments), Where().eq(QStringLiteral("ID_TRATTAMENTO"), plan));
             events::markNotImportedByHand(plan);
         }
     });

@@ -21,10 +21,10 @@ namespace ed = editordata;
 namespace ec = editorcolour;
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString STreatmentCheckRun(const char* s) { return QString::fromLatin1(s); }
 bool failing(const QString& t) { return t.contains(QLatin1String("False")) || t.contains(QLatin1String("NON OK")); }
 QString firstField(const QString& t) { return t.section(QLatin1Char(';'), 0, 0); }
-QString joinIds(const QList<qint64>& ids) {
+QString joinIdsTreatmentCheckRun(const QList<qint64>& ids) {
     QStringList out;
     for (qint64 id : ids)
         out << QString::number(id);
@@ -124,8 +124,8 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
     const int crop = coltura ? int(*coltura) : 0;
     const int auth = idFitoTipoColura.toInt();
     const int product = int(idProdotto);
-    const QString farms = joinIds(poderi.checkedIds());
-    const QString plots = joinIds(appezza.checkedIds());
+    const QString farms = joinIdsTreatmentCheckRun(poderi.checkedIds());
+    const QString plots = joinIdsTreatmentCheckRun(appezza.checkedIds());
     if (farms.isEmpty() || plots.isEmpty()) {
         lbVerificaProdSCA = QStringLiteral("...");
         return {};
@@ -436,13 +436,13 @@ void TreatmentEditorLogic::storeFlags(const QString& kind, qint64 productId, con
     const QStringList f = flags.split(QLatin1Char(';'));
     const bool planned = !effettuato();
     try {
-        updateWhere(S(planned ? rows::kPlanned : rows::kTreatments),
-                    {{S(rows::col::QTA_CHK), f.value(0)},
-                     {S(rows::col::MAGAZZINO_CHK), f.value(1)},
-                     {S(rows::col::CONTROLLI_CHK), f.value(2)}},
+        updateWhere(STreatmentCheckRun(planned ? rows::kPlanned : rows::kTreatments),
+                    {{STreatmentCheckRun(rows::col::QTA_CHK), f.value(0)},
+                     {STreatmentCheckRun(rows::col::MAGAZZINO_CHK), f.value(1)},
+                     {STreatmentCheckRun(rows::col::CONTROLLI_CHK), f.value(2)}},
                     Where()
-                        .eq(S(rows::col::ID_TRATTAMENTO), IDTratta)
-                        .eq(S(kind == QLatin1String("FERTI") ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO),
+                        .eq(STreatmentCheckRun(rows::col::ID_TRATTAMENTO), IDTratta)
+                        .eq(STreatmentCheckRun(kind == QLatin1String("FERTI") ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO),
                             productId));
     } catch (const std::exception&) {
         // A failed update leaves the previous flags.

@@ -19,7 +19,7 @@ namespace cd = checkdata;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfTreatmentChecks = QStringLiteral("\r\n");
 const QString kOk = QStringLiteral("       > OK");
 const QString kNonOk = QStringLiteral("       > NON OK");
 
@@ -153,13 +153,13 @@ QString FitoAziFASE_FENOLOGICA(int idFito, int /*idAzienda*/, int tipoColturaID,
         case After: fails = dataTR < end; break;
         case Banned: fails = dataTR >= start && dataTR <= end; break;
         }
-        const QString lines = QString::fromLatin1(l.line) + phase + kCrLf + QStringLiteral("         (") + dates +
-                              QLatin1Char(')') + kCrLf;
+        const QString lines = QString::fromLatin1(l.line) + phase + kCrLfTreatmentChecks + QStringLiteral("         (") + dates +
+                              QLatin1Char(')') + kCrLfTreatmentChecks;
         if (fails) {
-            failText += kNonOk + kCrLf + lines;
+            failText += kNonOk + kCrLfTreatmentChecks + lines;
             verdict += QStringLiteral("False");
         } else {
-            okText += kOk + kCrLf + lines;
+            okText += kOk + kCrLfTreatmentChecks + lines;
             verdict += QStringLiteral("True");
         }
     }
@@ -195,7 +195,7 @@ QString FitoAziLimitiCOMUNE(int idFito, int /*idAzienda*/, const QString& appezz
         }
         const QString place = m.locality + QStringLiteral(" (") + m.province + QLatin1Char(')');
         if (!banned.isEmpty()) {
-            pieces += QStringLiteral("& ") + place + kNonOk + kCrLf + QStringLiteral("         ") + banned;
+            pieces += QStringLiteral("& ") + place + kNonOk + kCrLfTreatmentChecks + QStringLiteral("         ") + banned;
             verdict = QStringLiteral("False");
         } else {
             pieces += QStringLiteral("& ") + place + kOk;
@@ -217,8 +217,8 @@ QString FitoAziLimitiCORPI_IDRICI(int idFito, int /*idAzienda*/, const QString& 
     QString failText;
     for (const cd::FarmDistance& f : list) {
         if (f.metres < m) {
-            failText += kNonOk + kCrLf + QStringLiteral("        ") + f.name + QStringLiteral(" Fito m ") + whole(m) +
-                        QStringLiteral(" Podere m ") + whole(f.metres) + kCrLf;
+            failText += kNonOk + kCrLfTreatmentChecks + QStringLiteral("        ") + f.name + QStringLiteral(" Fito m ") + whole(m) +
+                        QStringLiteral(" Podere m ") + whole(f.metres) + kCrLfTreatmentChecks;
             verdict = QStringLiteral("False");
         }
     }
@@ -247,8 +247,8 @@ QString FitoAziN_MAX_INTERVENTI(int idFito, int idAzienda, int tipoColturaID, co
         count += added(ChiChiede);
         const bool fails = count > limit;
         report += (fails ? QStringLiteral("       > NON OK ") : QStringLiteral("       >  OK ")) + cd::farmName(farm) +
-                  kCrLf + QStringLiteral("         Fito Max n. ") + whole(limit) +
-                  QStringLiteral(" Effettuati/Previsti (Incluso Questo) n. ") + whole(count) + kCrLf;
+                  kCrLfTreatmentChecks + QStringLiteral("         Fito Max n. ") + whole(limit) +
+                  QStringLiteral(" Effettuati/Previsti (Incluso Questo) n. ") + whole(count) + kCrLfTreatmentChecks;
         verdict += fails ? QStringLiteral("|False") : QStringLiteral("|True");
     }
     return report + QLatin1Char(';') + verdict;
@@ -283,8 +283,8 @@ QString FitoAziN_MAX_INTERVENTI_CONSECUTIVI(int idFito, int idAzienda, int tipoC
         run += added(ChiChiede);
         const bool fails = run > limit;
         report += (fails ? QStringLiteral("       > NON OK ") : QStringLiteral("       > OK ")) + cd::farmName(farm) +
-                  kCrLf + QStringLiteral("         Max Consentiti n. ") + whole(limit) +
-                  QStringLiteral(" Effettuati/Previsti (Incluso Questo) n. ") + whole(run) + kCrLf;
+                  kCrLfTreatmentChecks + QStringLiteral("         Max Consentiti n. ") + whole(limit) +
+                  QStringLiteral(" Effettuati/Previsti (Incluso Questo) n. ") + whole(run) + kCrLfTreatmentChecks;
         verdict += fails ? QStringLiteral("|False") : QStringLiteral("|True");
     }
     return report + QLatin1Char(';') + verdict;
@@ -326,10 +326,10 @@ QString FitoAziSQNPINumeroPA(int idFito, int idAzienda, int tipoColturaID, const
         const qsizetype n = kept.size();
         const bool fails = n > 2;
         report += (fails ? QStringLiteral("       > NON OK ") : QStringLiteral("       > OK ")) + cd::farmName(farm) +
-                  kCrLf + QStringLiteral("         N. PRINCIPI ATTIVI Max (2)  previsti nel Giorno (") + whole(n) +
-                  QLatin1Char(')') + kCrLf;
+                  kCrLfTreatmentChecks + QStringLiteral("         N. PRINCIPI ATTIVI Max (2)  previsti nel Giorno (") + whole(n) +
+                  QLatin1Char(')') + kCrLfTreatmentChecks;
         if (n != 0)
-            report += QStringLiteral("        ") + commaText(kept) + kCrLf;
+            report += QStringLiteral("        ") + commaText(kept) + kCrLfTreatmentChecks;
         verdict += fails ? QStringLiteral("|False") : QStringLiteral("|True");
     }
     return report + QLatin1Char(';') + verdict;
@@ -382,14 +382,14 @@ QString FitoAziSQNPIProduttoriPA(int idFito, int idAzienda, int tipoColturaID, c
                       << QStringLiteral("               PROD: ") + t.producer;
         }
         if (lines.isEmpty()) {
-            report += QStringLiteral("       > OK ") + cd::farmName(farm) + kCrLf +
-                      QStringLiteral("         STESSO PRINCIPIO ATTIVO Forniti dallo stesso PRODUTTORE") + kCrLf;
+            report += QStringLiteral("       > OK ") + cd::farmName(farm) + kCrLfTreatmentChecks +
+                      QStringLiteral("         STESSO PRINCIPIO ATTIVO Forniti dallo stesso PRODUTTORE") + kCrLfTreatmentChecks;
             verdict += QStringLiteral("|True");
         } else {
-            report += QStringLiteral("       > NON OK ") + cd::farmName(farm) + kCrLf +
-                      QStringLiteral("         STESSO PRINCIPIO ATTIVO Forniti da più PRODUTTORI") + kCrLf;
+            report += QStringLiteral("       > NON OK ") + cd::farmName(farm) + kCrLfTreatmentChecks +
+                      QStringLiteral("         STESSO PRINCIPIO ATTIVO Forniti da più PRODUTTORI") + kCrLfTreatmentChecks;
             for (const QString& l : lines)
-                report += QStringLiteral("        ") + l + kCrLf;
+                report += QStringLiteral("        ") + l + kCrLfTreatmentChecks;
             verdict += QStringLiteral("|False");
         }
     }
@@ -454,9 +454,9 @@ QString FitoAziSQNPIQuanteVOLTE(int idFito, int idAzienda, int tipoColturaID, co
                 continue;
             QString groupLines;
             for (const char* g : rule.groups)
-                groupLines += QString::fromLatin1(g) + kCrLf;
+                groupLines += QString::fromLatin1(g) + kCrLfTreatmentChecks;
             if (rule.measure == Measure::None) {
-                okText += kOk + kCrLf + QString::fromLatin1(rule.success) + kCrLf;
+                okText += kOk + kCrLfTreatmentChecks + QString::fromLatin1(rule.success) + kCrLfTreatmentChecks;
                 verdict += QStringLiteral("|True");
                 continue;
             }
@@ -480,10 +480,10 @@ QString FitoAziSQNPIQuanteVOLTE(int idFito, int idAzienda, int tipoColturaID, co
                 count = whole(n);
             }
             if (fails) {
-                farmFail += kNonOk + kCrLf + QString::fromLatin1(rule.failure) + count + kCrLf + groupLines;
+                farmFail += kNonOk + kCrLfTreatmentChecks + QString::fromLatin1(rule.failure) + count + kCrLfTreatmentChecks + groupLines;
                 verdict += QStringLiteral("|False");
             } else {
-                okText += kOk + kCrLf + QString::fromLatin1(rule.success) + count + kCrLf + groupLines;
+                okText += kOk + kCrLfTreatmentChecks + QString::fromLatin1(rule.success) + count + kCrLfTreatmentChecks + groupLines;
                 verdict += QStringLiteral("|True");
             }
         }
@@ -512,9 +512,9 @@ QString qtaFitoHA(const QString& idFitoTC, const QString& FitoFerti, const Decim
         verdict += QStringLiteral("|True");
     } else {
         const bool ok = q >= min;
-        report += (ok ? QStringLiteral("       > OK QTA MIN") : QStringLiteral("       > KO QTA MIN")) + kCrLf +
+        report += (ok ? QStringLiteral("       > OK QTA MIN") : QStringLiteral("       > KO QTA MIN")) + kCrLfTreatmentChecks +
                   QStringLiteral("         Previsti Min ") + u + QLatin1Char(' ') + ftos(min) +
-                  QStringLiteral(" Usati ") + u + QLatin1Char(' ') + ftos(q) + kCrLf;
+                  QStringLiteral(" Usati ") + u + QLatin1Char(' ') + ftos(q) + kCrLfTreatmentChecks;
         verdict += ok ? QStringLiteral("|True") : QStringLiteral("|False");
     }
     if (max.isZero()) {
@@ -522,9 +522,9 @@ QString qtaFitoHA(const QString& idFitoTC, const QString& FitoFerti, const Decim
         verdict += QStringLiteral("|True");
     } else {
         const bool ok = q <= max;
-        report += (ok ? QStringLiteral("       > OK QTA MAX") : QStringLiteral("       > KO QTA MAX")) + kCrLf +
+        report += (ok ? QStringLiteral("       > OK QTA MAX") : QStringLiteral("       > KO QTA MAX")) + kCrLfTreatmentChecks +
                   QStringLiteral("         Previsti Max ") + u + QLatin1Char(' ') + ftos(max) +
-                  QStringLiteral(" Usati ") + u + QLatin1Char(' ') + ftos(q) + kCrLf;
+                  QStringLiteral(" Usati ") + u + QLatin1Char(' ') + ftos(q) + kCrLfTreatmentChecks;
         verdict += ok ? QStringLiteral("|True") : QStringLiteral("|False");
     }
     return report + QLatin1Char(';') + verdict;
@@ -566,11 +566,11 @@ QString qtaAccumuloRAME(int idAzienda, const QString& /*poderiIDS*/, const QStri
     QString report, verdict;
     if (kgSeven > limit) {
         report = QStringLiteral("       > NON OK\r\n         Rame Max in 7 Anni Kg ") + ftos(limit) +
-                 QStringLiteral(" Accumulato HA ") + ftos(kgSeven) + kCrLf;
+                 QStringLiteral(" Accumulato HA ") + ftos(kgSeven) + kCrLfTreatmentChecks;
         verdict = QStringLiteral("False");
     } else {
         report = QStringLiteral("       > OK\r\n         Rame HA Anno ") + ftos(kgYear) + QStringLiteral(" - 7 Anni ") +
-                 ftos(kgSeven) + QStringLiteral(" Totale ") + ftos(kgTotal) + kCrLf;
+                 ftos(kgSeven) + QStringLiteral(" Totale ") + ftos(kgTotal) + kCrLfTreatmentChecks;
         verdict = QStringLiteral("True");
     }
     return report + QLatin1Char(';') + verdict + QLatin1Char('@') + plainNumber(kgYear) + QLatin1Char('|') +
@@ -590,7 +590,7 @@ QString ScadenzaRitiroFito(const QString& idFito, const QDate& dt) {
     QString report;
     QString verdict = QStringLiteral("True");
     auto add = [&](bool ok, const QString& line) {
-        report += (ok ? kOk : kNonOk) + kCrLf + QStringLiteral("         ") + line + kCrLf;
+        report += (ok ? kOk : kNonOk) + kCrLfTreatmentChecks + QStringLiteral("         ") + line + kCrLfTreatmentChecks;
         verdict += ok ? QStringLiteral("|True") : QStringLiteral("|False");
     };
     if (expiry < dt)

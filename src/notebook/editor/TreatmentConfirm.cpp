@@ -17,8 +17,8 @@ namespace orv::notebook {
 namespace ed = editordata;
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
-QVariant textOrNull(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+QString STreatmentConfirm(const char* s) { return QString::fromLatin1(s); }
+QVariant textOrNullTreatmentConfirm(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 QVariant idsOrNull(const QList<qint64>& ids) {
     if (ids.isEmpty())
         return {};
@@ -58,8 +58,8 @@ const QString TreatmentEditorLogic::kCaptionNote = QStringLiteral("NOTE");
 const QString TreatmentEditorLogic::kCaptionNoteQdc = QStringLiteral("NOTE QDC");
 
 QString TreatmentEditorLogic::textRefusal() const {
-    const QString table = S(programmato() ? rows::kPlanned : rows::kTreatments);
-    auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, S(c)}; };
+    const QString table = STreatmentConfirm(programmato() ? rows::kPlanned : rows::kTreatments);
+    auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, STreatmentConfirm(c)}; };
     // The lists of operators and machines the header carries are kept whole
     // too (a planned treatment's machines come from its calibrations).
     return firstOverlong({{kCaptionNome, nome, column(rows::col::NOME)},
@@ -77,10 +77,10 @@ void TreatmentEditorLogic::aggiornaTestata() {
     const QList<qint64> equipment = planned ? ed::calibrationIds(IDTratta) : attrezzature.checkedIds();
     const QList<qint64> ops = operatori.checkedIds();
     Assignments set;
-    auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(S(col), v); };
+    auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(STreatmentConfirm(col), v); };
     put(rows::col::NOME, nome);
     put(rows::col::TIPO_SUPERFICIE, surfaceKind);
-    put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
+    put(rows::col::CONDIZIONI_CLIMA, textOrNullTreatmentConfirm(condizioni));
     put(rows::col::ATTREZZATURA_IDS, idsOrNull(equipment));
     put(rows::col::OPERATORI_IDS, idsOrNull(ops));
     // The operators' names copied onto the rows are kept to what their
@@ -90,19 +90,19 @@ void TreatmentEditorLogic::aggiornaTestata() {
     put(rows::col::NOME_OPERATORE,
         ops.isEmpty() ? QVariant()
                       : QVariant(shortened.fit(operatori.checkedTexts().join(QLatin1Char(',')),
-                                               ColumnRef{DbRole::Main, S(planned ? rows::kPlanned : rows::kTreatments),
-                                                         S(rows::col::NOME_OPERATORE)},
+                                               ColumnRef{DbRole::Main, STreatmentConfirm(planned ? rows::kPlanned : rows::kTreatments),
+                                                         STreatmentConfirm(rows::col::NOME_OPERATORE)},
                                                nome + QStringLiteral(" (Operatori)"))));
     put(rows::col::AZIENDA_CHE_ESEGUE, idOrNull(aziendaCheEsegue));
     if (!planned) {
         // Neither company chosen: no unloading company.
         put(rows::col::AZIENDA_CHE_SCARICA, idOrNull(aziendaCheScarica ? aziendaCheScarica : aziendaCheEsegue));
     }
-    put(rows::col::NOTE, textOrNull(note));
-    put(rows::col::NOTE2, textOrNull(noteQdc));
+    put(rows::col::NOTE, textOrNullTreatmentConfirm(note));
+    put(rows::col::NOTE2, textOrNullTreatmentConfirm(noteQdc));
     // A failed update stops the confirmation: nothing is committed.
-    if (!updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
-                     Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta)))
+    if (!updateWhere(STreatmentConfirm(planned ? rows::kPlanned : rows::kTreatments), set,
+                     Where().eq(STreatmentConfirm(rows::col::ID_TRATTAMENTO), IDTratta)))
         throw DbError(QStringLiteral("Aggiornamento del Trattamento non riuscito."));
     shortened.tell();
 }
@@ -176,7 +176,7 @@ TreatmentEditorLogic::UnforeseenUnloads TreatmentEditorLogic::unforeseenUnloads(
     const QMap<qint64, QString> placeName = ed::placeNames(offPlaces);
     for (const auto& t : totals) {
         const bool ferti = t.kind == events::UnloadProduct::Ferti;
-        const QString kind = S(ferti ? rows::kFerti : rows::kFito);
+        const QString kind = STreatmentConfirm(ferti ? rows::kFerti : rows::kFito);
         QString name;
         for (const auto& l : lines)
             if (l.kind == kind && l.productId == t.product)

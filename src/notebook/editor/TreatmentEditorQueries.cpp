@@ -19,9 +19,9 @@ namespace {
 
 using land::SqlText;
 
-QString S(const char* s) { return QString::fromLatin1(s); }
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
-bool isTrue(const QVariant& v) { return v.toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0; }
+QString STreatmentEditorQueries(const char* s) { return QString::fromLatin1(s); }
+Decimal decTreatmentEditorQueries(const QVariant& v) { return Decimal::fromVariant(v); }
+bool isTrueTreatmentEditorQueries(const QVariant& v) { return v.toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0; }
 std::optional<qint64> optId(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -34,7 +34,7 @@ QList<qint64> ids(const QVariant& v) {
         return {};
     }
 }
-QString table(bool planned) { return S(planned ? rows::kPlanned : rows::kTreatments); }
+QString table(bool planned) { return STreatmentEditorQueries(planned ? rows::kPlanned : rows::kTreatments); }
 
 // "the plot is in use at the day" over alias a, the day bound.
 QString inUse(SqlText& s, const QString& a, const QDate& day) {
@@ -73,8 +73,8 @@ QList<Model> models() {
         m.name = q.value(1).toString();
         m.crop = optId(q.value(2));
         m.surfaceKind = q.value(3).toString().trimmed();
-        m.sqnpi = isTrue(q.value(4));
-        m.bio = isTrue(q.value(5));
+        m.sqnpi = isTrueTreatmentEditorQueries(q.value(4));
+        m.bio = isTrueTreatmentEditorQueries(q.value(5));
         m.farms = ids(q.value(6));
         m.plots = ids(q.value(7));
         m.hasLand = !q.value(8).toString().trimmed().isEmpty();
@@ -110,21 +110,21 @@ QList<FitoOffer> fitoOffers() {
         o.registration = q.value(3);
         o.crop = optId(q.value(4));
         o.um = q.value(5).toString().trimmed();
-        o.cost = dec(q.value(6));
+        o.cost = decTreatmentEditorQueries(q.value(6));
         o.doseMinSet = !q.value(7).isNull();
-        o.doseMin = dec(q.value(7));
-        o.doseMax = dec(q.value(8));
+        o.doseMin = decTreatmentEditorQueries(q.value(7));
+        o.doseMax = decTreatmentEditorQueries(q.value(8));
         o.note = q.value(9).toString();
-        o.bio = isTrue(q.value(10));
-        o.sqnpi = isTrue(q.value(11));
+        o.bio = isTrueTreatmentEditorQueries(q.value(10));
+        o.sqnpi = isTrueTreatmentEditorQueries(q.value(11));
         o.label = q.value(12).toString();
         o.pest = q.value(13).toString();
         o.sidePests = q.value(14).toString();
         o.ingredients = q.value(15).toString();
         o.cuGSet = !q.value(16).isNull();
-        o.cuPer100g = dec(q.value(16));
+        o.cuPer100g = decTreatmentEditorQueries(q.value(16));
         o.cuMlSet = !q.value(17).isNull();
-        o.cuPer100ml = dec(q.value(17));
+        o.cuPer100ml = decTreatmentEditorQueries(q.value(17));
         out << o;
     }
     return out;
@@ -144,15 +144,15 @@ QList<FertiOffer> fertiOffers() {
         o.npk = q.value(2).toString();
         o.micro = q.value(3).toString();
         o.um = q.value(4).toString().trimmed();
-        o.cost = dec(q.value(5));
+        o.cost = decTreatmentEditorQueries(q.value(5));
         o.doseMinSet = !q.value(6).isNull();
-        o.doseMin = dec(q.value(6));
-        o.doseMax = dec(q.value(7));
-        o.bio = isTrue(q.value(8));
+        o.doseMin = decTreatmentEditorQueries(q.value(6));
+        o.doseMax = decTreatmentEditorQueries(q.value(7));
+        o.bio = isTrueTreatmentEditorQueries(q.value(8));
         o.cuGSet = !q.value(9).isNull();
-        o.cuPer100g = dec(q.value(9));
+        o.cuPer100g = decTreatmentEditorQueries(q.value(9));
         o.cuMlSet = !q.value(10).isNull();
-        o.cuPer100ml = dec(q.value(10));
+        o.cuPer100ml = decTreatmentEditorQueries(q.value(10));
         out << o;
     }
     return out;
@@ -169,8 +169,8 @@ QList<Company> companies() {
         c.shortName = q.value(1).toString();
         c.name = q.value(2).toString();
         c.kind = q.value(3).toString().trimmed();
-        c.bio = isTrue(q.value(4));
-        c.sqnpi = isTrue(q.value(5));
+        c.bio = isTrueTreatmentEditorQueries(q.value(4));
+        c.sqnpi = isTrueTreatmentEditorQueries(q.value(5));
         out << c;
     }
     return out;
@@ -218,8 +218,8 @@ QList<PlotItem> plotsOfFarms(const QList<qint64>& farms, std::optional<qint64> c
     QSqlQuery q = s.run();
     QList<PlotItem> out;
     while (q.next())
-        out << PlotItem{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), dec(q.value(3)),
-                        dec(q.value(4))};
+        out << PlotItem{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), decTreatmentEditorQueries(q.value(3)),
+                        decTreatmentEditorQueries(q.value(4))};
     return out;
 }
 
@@ -270,8 +270,8 @@ QList<PlotRow> plotRows(const QList<qint64>& plotIds) {
         r.company = q.value(3).toLongLong();
         r.name = q.value(4).toString();
         r.crop = optId(q.value(5));
-        r.planted = dec(q.value(6));
-        r.buffer = dec(q.value(7));
+        r.planted = decTreatmentEditorQueries(q.value(6));
+        r.buffer = decTreatmentEditorQueries(q.value(7));
         out << r;
     }
     return out;
@@ -340,7 +340,7 @@ QList<PlaceSurface> surfacesByPlace(const QList<qint64>& plots, std::optional<qi
     QSqlQuery q = s.run();
     QList<PlaceSurface> out;
     while (q.next())
-        out << PlaceSurface{q.value(0).toString(), dec(q.value(1))};
+        out << PlaceSurface{q.value(0).toString(), decTreatmentEditorQueries(q.value(1))};
     return out;
 }
 
@@ -480,9 +480,9 @@ QList<Calibration> calibrations(qint64 treatment) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             c.values.insert(r.fieldName(i), q.value(i));
-        c.id = c.values.value(S("ID")).toLongLong();
-        c.sprayer = c.values.value(S("ID_ATR")).toLongLong();
-        c.sprayerName = c.values.value(S("NOME_ATR")).toString();
+        c.id = c.values.value(STreatmentEditorQueries("ID")).toLongLong();
+        c.sprayer = c.values.value(STreatmentEditorQueries("ID_ATR")).toLongLong();
+        c.sprayerName = c.values.value(STreatmentEditorQueries("NOME_ATR")).toString();
         out << c;
     }
     return out;
@@ -497,8 +497,8 @@ QVariantMap authorisationOf(const QVariant& registration) {
       << QStringLiteral(" ORDER BY ID");
     QSqlQuery q = s.run();
     if (q.next()) {
-        row.insert(S("TIPO_COLTURA_ID_COMUNE"), q.value(0));
-        row.insert(S("TIPO_COLTURA"), q.value(1));
+        row.insert(STreatmentEditorQueries("TIPO_COLTURA_ID_COMUNE"), q.value(0));
+        row.insert(STreatmentEditorQueries("TIPO_COLTURA"), q.value(1));
     }
     return row;
 }
@@ -512,19 +512,19 @@ Decimal copperPer100(bool fertiliser, qint64 product) {
     QSqlQuery q = s.run();
     if (!q.next())
         return {};
-    const Decimal ml = dec(q.value(0));
-    return ml.isZero() ? dec(q.value(1)) : ml;
+    const Decimal ml = decTreatmentEditorQueries(q.value(0));
+    return ml.isZero() ? decTreatmentEditorQueries(q.value(1)) : ml;
 }
 
 namespace {
 
 // The caption of an id list of a treatment row, as the editor names it.
 QString listCaption(const QString& column) {
-    static const QHash<QString, QString> captions{{S(rows::col::LUOGHI_IDS), QStringLiteral("Luoghi")},
-                                                  {S(rows::col::PODERI_IDS), QStringLiteral("Poderi")},
-                                                  {S(rows::col::APPEZZAMENTI_IDS), QStringLiteral("Appezzamenti")},
-                                                  {S(rows::col::OPERATORI_IDS), QStringLiteral("Operatori")},
-                                                  {S(rows::col::ATTREZZATURA_IDS), QStringLiteral("Attrezzature")}};
+    static const QHash<QString, QString> captions{{STreatmentEditorQueries(rows::col::LUOGHI_IDS), QStringLiteral("Luoghi")},
+                                                  {STreatmentEditorQueries(rows::col::PODERI_IDS), QStringLiteral("Poderi")},
+                                                  {STreatmentEditorQueries(rows::col::APPEZZAMENTI_IDS), QStringLiteral("Appezzamenti")},
+                                                  {STreatmentEditorQueries(rows::col::OPERATORI_IDS), QStringLiteral("Operatori")},
+                                                  {STreatmentEditorQueries(rows::col::ATTREZZATURA_IDS), QStringLiteral("Attrezzature")}};
     return captions.value(column, db::columnWords(column));
 }
 
@@ -560,7 +560,7 @@ void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& col
         values << QLatin1Char(':') + p;
         binds.insert(p, value);
     }
-    names << S(rows::col::ACCOUNT);
+    names << STreatmentEditorQueries(rows::col::ACCOUNT);
     values << QStringLiteral(":ACC");
     binds.insert(QStringLiteral("ACC"), accountUtente());
     DBData::instance().write(DbRole::Main, QStringLiteral("INSERT INTO ") + table(planned) + QStringLiteral(" (") +
@@ -579,16 +579,16 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
             return std::nullopt;
         LineRow r;
         r.productId = product;
-        r.kind = S(rows::kFerti);
+        r.kind = STreatmentEditorQueries(rows::kFerti);
         r.name = q.value(0).toString();
         r.um = q.value(1).toString().trimmed();
-        r.doseMax = dec(q.value(2));
-        r.doseMin = dec(q.value(3));
-        r.costUm = dec(q.value(4));
+        r.doseMax = decTreatmentEditorQueries(q.value(2));
+        r.doseMin = decTreatmentEditorQueries(q.value(3));
+        r.costUm = decTreatmentEditorQueries(q.value(4));
         QString npk = QStringLiteral("N-P-K ") + q.value(5).toString();
         if (!q.value(6).isNull() && !q.value(6).toString().isEmpty())
             npk += QStringLiteral("  Altro  ") + q.value(6).toString();
-        r.pest = S(rows::kFertiliserPest);
+        r.pest = STreatmentEditorQueries(rows::kFertiliserPest);
         r.ingredients = npk;
         r.crop = crop ? QVariant(*crop) : QVariant();
         return r;
@@ -606,12 +606,12 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
         return std::nullopt;
     LineRow r;
     r.productId = product;
-    r.kind = S(rows::kFito);
+    r.kind = STreatmentEditorQueries(rows::kFito);
     r.name = q.value(0).toString();
     r.um = q.value(1).toString().trimmed();
-    r.doseMax = dec(q.value(2));
-    r.doseMin = dec(q.value(3));
-    r.costUm = dec(q.value(4));
+    r.doseMax = decTreatmentEditorQueries(q.value(2));
+    r.doseMin = decTreatmentEditorQueries(q.value(3));
+    r.costUm = decTreatmentEditorQueries(q.value(4));
     r.registration = q.value(5);
     r.pest = q.value(6);
     r.ingredients = q.value(7);
@@ -645,11 +645,11 @@ QList<LineRow> lines(bool planned, qint64 treatment) {
         r.name = q.value(1).toString();
         r.um = q.value(2).toString().trimmed();
         r.kind = q.value(3).toString();
-        r.doseMax = dec(q.value(4));
-        r.doseMin = dec(q.value(5));
-        r.perc = dec(q.value(6));
-        r.qtaHa = dec(q.value(7));
-        r.costUm = dec(q.value(8));
+        r.doseMax = decTreatmentEditorQueries(q.value(4));
+        r.doseMin = decTreatmentEditorQueries(q.value(5));
+        r.perc = decTreatmentEditorQueries(q.value(6));
+        r.qtaHa = decTreatmentEditorQueries(q.value(7));
+        r.costUm = decTreatmentEditorQueries(q.value(8));
         r.magChk = q.value(9).toString().trimmed();
         r.ctrlChk = q.value(10).toString().trimmed();
         r.qtaChk = q.value(11).toString().trimmed();
@@ -659,9 +659,9 @@ QList<LineRow> lines(bool planned, qint64 treatment) {
         r.ingredients = q.value(15);
         r.label = q.value(16);
         r.idFitoColtura = q.value(17);
-        r.qtaTot = dec(q.value(18));
-        r.costTot = dec(q.value(19));
-        r.areaHa = dec(q.value(20));
+        r.qtaTot = decTreatmentEditorQueries(q.value(18));
+        r.costTot = decTreatmentEditorQueries(q.value(19));
+        r.areaHa = decTreatmentEditorQueries(q.value(20));
         out << r;
     }
     return out;

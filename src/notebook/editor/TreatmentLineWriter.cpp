@@ -18,11 +18,11 @@ namespace ed = editordata;
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString STreatmentLineWriter(const char* s) { return QString::fromLatin1(s); }
 
-QVariant textOrNull(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+QVariant textOrNullTreatmentLineWriter(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 
-QString joinIds(const QList<qint64>& ids) {
+QString joinIdsTreatmentLineWriter(const QList<qint64>& ids) {
     QStringList out;
     for (qint64 id : ids)
         out << QString::number(id);
@@ -98,7 +98,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
             v.ferti = true;
             v.id = e->id;
             v.name = e->description;
-            v.pest = S(rows::kFertiliserPest);
+            v.pest = STreatmentLineWriter(rows::kFertiliserPest);
             v.ingredients = QStringLiteral("N-P-K ") + e->npk;
             if (!e->micro.isNull() && !e->micro.isEmpty())
                 v.ingredients += QStringLiteral("  Altro  ") + e->micro;
@@ -215,10 +215,10 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     try {
         runInUnit([&] {
             // 6. The line's earlier rows, whatever farms they were on.
-            deleteWhere(S(planned ? rows::kPlanned : rows::kTreatments),
+            deleteWhere(STreatmentLineWriter(planned ? rows::kPlanned : rows::kTreatments),
                         Where()
-                            .eq(S(rows::col::ID_TRATTAMENTO), IDTratta)
-                            .eq(S(v.ferti ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO), v.id));
+                            .eq(STreatmentLineWriter(rows::col::ID_TRATTAMENTO), IDTratta)
+                            .eq(STreatmentLineWriter(v.ferti ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO), v.id));
             Decimal qtySum, copperSum, costSum, rowsSum;
             const int n = int(written.size());
             for (int k = 0; k < n; ++k) {
@@ -269,11 +269,11 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 }
 
                 QList<QPair<QString, QVariant>> c;
-                auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(S(col), value); };
-                const QString rowsTable = S(planned ? rows::kPlanned : rows::kTreatments);
+                auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(STreatmentLineWriter(col), value); };
+                const QString rowsTable = STreatmentLineWriter(planned ? rows::kPlanned : rows::kTreatments);
                 const QString record = fi.name + QStringLiteral(" - ") + v.name;
                 auto cut = [&](const QString& text, const char* col, const char* field) {
-                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, S(col)},
+                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, STreatmentLineWriter(col)},
                                          record + QStringLiteral(" (") + QString::fromUtf8(field) + QLatin1Char(')'));
                 };
                 put(rows::col::ID_TRATTAMENTO, IDTratta);
@@ -286,22 +286,22 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                     put(rows::col::ATTIVO, attivoApp ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 put(rows::col::TP_T_RAGGRUPPAMENTO, raggruppa);
                 put(rows::col::TIPO_TRATTAMENTO, modello ? QVariant(*modello) : QVariant());
-                put(rows::col::OPERATORI_IDS, ops.isEmpty() ? QVariant() : QVariant(joinIds(ops)));
+                put(rows::col::OPERATORI_IDS, ops.isEmpty() ? QVariant() : QVariant(joinIdsTreatmentLineWriter(ops)));
                 put(rows::col::NOME_OPERATORE, ops.isEmpty() ? QVariant() : QVariant(cut(opNames, rows::col::NOME_OPERATORE, "Operatori")));
-                put(rows::col::ATTREZZATURA_IDS, equipment.isEmpty() ? QVariant() : QVariant(joinIds(equipment)));
+                put(rows::col::ATTREZZATURA_IDS, equipment.isEmpty() ? QVariant() : QVariant(joinIdsTreatmentLineWriter(equipment)));
                 put(rows::col::AZIENDA_CHE_ESEGUE, aziendaCheEsegue ? QVariant(*aziendaCheEsegue) : QVariant());
                 put(rows::col::AZIENDA_ID, fi.company);
                 put(rows::col::AZIENDA, cut(fi.companyShort, rows::col::AZIENDA, "Azienda"));
                 put(rows::col::LUOGHI_IDS, QString::number(fi.place));
                 put(rows::col::PODERI_IDS, QString::number(farm));
-                put(rows::col::APPEZZAMENTI_IDS, joinIds(plotIds));
+                put(rows::col::APPEZZAMENTI_IDS, joinIdsTreatmentLineWriter(plotIds));
                 put(rows::col::TUTTI_APZ, plotsOfFarm(int(plots.size()), activeCount));
                 put(rows::col::NOME_LUOGHI, cut(fi.placeShort, rows::col::NOME_LUOGHI, "Luogo"));
                 put(rows::col::NOME_APPEZZAMENTI, cut(plotsLabel, rows::col::NOME_APPEZZAMENTI, "Appezzamenti"));
-                put(rows::col::FITO_FERTI, S(v.ferti ? rows::kFerti : rows::kFito));
+                put(rows::col::FITO_FERTI, STreatmentLineWriter(v.ferti ? rows::kFerti : rows::kFito));
                 if (effettuato() || appInsert) {
                     put(rows::col::DATA_QDC, qdcDate);
-                    put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
+                    put(rows::col::CONDIZIONI_CLIMA, textOrNullTreatmentLineWriter(condizioni));
                     const auto unloader = aziendaCheScarica ? aziendaCheScarica : aziendaCheEsegue;
                     put(rows::col::AZIENDA_CHE_SCARICA, unloader ? QVariant(*unloader) : QVariant());
                 }
@@ -327,8 +327,8 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 put("VELOCITA", QVariant());
                 put("VEGETAZIONE", QVariant());
                 put(rows::col::TIPO_COLTURA, coltura ? QVariant(*coltura) : QVariant());
-                put(rows::col::NOTE, textOrNull(note));
-                put(rows::col::NOTE2, textOrNull(noteQdc));
+                put(rows::col::NOTE, textOrNullTreatmentLineWriter(note));
+                put(rows::col::NOTE2, textOrNullTreatmentLineWriter(noteQdc));
                 put(rows::col::COSTO_TOTALE, cost.toVariant());
                 put(rows::col::COSTO_FITO_UM, v.price.toVariant());
                 put(rows::col::LUNGHEZZA_FILARI, rowLen.toVariant());

@@ -20,7 +20,7 @@ namespace orv::notebook {
 namespace ed = editordata;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfTreatmentUnloads = QStringLiteral("\r\n");
 
 events::UnloadProduct unloadKind(const ed::LineRow& l) {
     return l.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito;
@@ -75,10 +75,10 @@ bool TreatmentEditorLogic::annullaScarico(qint64 unloadId) {
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const events::UnloadRow& r) { return r.id == unloadId; });
     if (it == rows.end())
         return false;
-    if (!Prompter::instance().question(QStringLiteral("SEI SICURO DI VOLER ANNULLARE") + kCrLf +
-                                       QStringLiteral("LO SCARICO DI ") + kCrLf + QStringLiteral("Data ") +
-                                       it->when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
-                                       QStringLiteral("Prodotto ") + it->product + kCrLf + QStringLiteral("Quantità  ") +
+    if (!Prompter::instance().question(QStringLiteral("SEI SICURO DI VOLER ANNULLARE") + kCrLfTreatmentUnloads +
+                                       QStringLiteral("LO SCARICO DI ") + kCrLfTreatmentUnloads + QStringLiteral("Data ") +
+                                       it->when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLfTreatmentUnloads +
+                                       QStringLiteral("Prodotto ") + it->product + kCrLfTreatmentUnloads + QStringLiteral("Quantità  ") +
                                        ftos(it->quantity) + QStringLiteral(" ?")))
         return false;
     events::cancelUnload(unloadId, Clock::now());
@@ -96,11 +96,11 @@ bool TreatmentEditorLogic::inserisciScarico() {
     if (diff >= Decimal()) {
         const QString dose = l.um + QLatin1Char(' ') + ftos(l.doseMax);
         Prompter::instance().message(
-            QStringLiteral("ATTENZIONE") + kCrLf + QStringLiteral("Il ") + l.kind + kCrLf + kCrLf + QStringLiteral("  - ") +
-            l.name + kCrLf + kCrLf +
+            QStringLiteral("ATTENZIONE") + kCrLfTreatmentUnloads + QStringLiteral("Il ") + l.kind + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("  - ") +
+            l.name + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads +
             (diff > Decimal() ? QStringLiteral("E' già in SOVRADOSAGGIO (") : QStringLiteral("Ha già un DOSAGGIO CORRETTO per ETTARO (")) +
-            dose + QStringLiteral(").") + kCrLf + QStringLiteral("La Quantità MASSIMA scaricabile TOTALE PER ETTARO è (") + dose +
-            QStringLiteral(").") + kCrLf + kCrLf + QStringLiteral("Verifica con più attenzione il trattamento."));
+            dose + QStringLiteral(").") + kCrLfTreatmentUnloads + QStringLiteral("La Quantità MASSIMA scaricabile TOTALE PER ETTARO è (") + dose +
+            QStringLiteral(").") + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("Verifica con più attenzione il trattamento."));
         return false;
     }
     if (ID_utenteScarico.isEmpty())
@@ -136,10 +136,10 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
                                                               false, false, QString()) -
                           sum;
     const Decimal available = stock + old;
-    QString text = insmod + QStringLiteral(" la Quantità") + kCrLf + QStringLiteral("(La qta Proposta è la MASSIMA Distribuibile)") +
-                   kCrLf + kCrLf + QStringLiteral("QTA A MAGAZZINO       \t\t") + l.um + QLatin1Char(' ') + ftos(stock) + kCrLf;
+    QString text = insmod + QStringLiteral(" la Quantità") + kCrLfTreatmentUnloads + QStringLiteral("(La qta Proposta è la MASSIMA Distribuibile)") +
+                   kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("QTA A MAGAZZINO       \t\t") + l.um + QLatin1Char(' ') + ftos(stock) + kCrLfTreatmentUnloads;
     if (modifica)
-        text += QStringLiteral("QTA QUESTO SCARICO    \t") + l.um + QLatin1Char(' ') + ftos(old) + kCrLf;
+        text += QStringLiteral("QTA QUESTO SCARICO    \t") + l.um + QLatin1Char(' ') + ftos(old) + kCrLfTreatmentUnloads;
     text += QStringLiteral("QTA MAX DISTRIBUIBILE \t") + l.um + QLatin1Char(' ') + ftos(maxTot);
     const auto typed = Prompter::instance().askText(insmod + QStringLiteral(" QUANTITA'"), text, false,
                                                     ftos(available < maxTot ? available : maxTot));
@@ -158,9 +158,9 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
     const Decimal perHa = hectares.isZero() ? Decimal() : newSum / hectares;
     QString q;
     auto outOfRange = [&](const QString& word, const Decimal& limit) {
-        return QStringLiteral("La quantità che vuoi distribuire a HA è ") + kCrLf + kCrLf + word + kCrLf + kCrLf +
-               QStringLiteral("di quella distribuibile.") + kCrLf + kCrLf + QStringLiteral("MAX  Distribuibile a HA ") +
-               ftos(limit) + kCrLf + QStringLiteral("VUOI Distribuire   a HA ") + ftos(perHa.rounded(3)) + kCrLf + kCrLf +
+        return QStringLiteral("La quantità che vuoi distribuire a HA è ") + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + word + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads +
+               QStringLiteral("di quella distribuibile.") + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("MAX  Distribuibile a HA ") +
+               ftos(limit) + kCrLfTreatmentUnloads + QStringLiteral("VUOI Distribuire   a HA ") + ftos(perHa.rounded(3)) + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads +
                QStringLiteral("VUOI PROSEGUIRE COMUNQUE?");
     };
     if (perHa > l.doseMax)
@@ -168,8 +168,8 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
     else if (l.doseMin > Decimal() && perHa < l.doseMin)
         q = outOfRange(QStringLiteral("MINORE"), l.doseMin);
     else
-        q = QStringLiteral("VUOI ") + insmod2 + QStringLiteral(" LO SCARICO DI") + QString(38, QLatin1Char(' ')) + kCrLf + kCrLf +
-            QStringLiteral("\t - Prodotto\t") + l.name + kCrLf + kCrLf + QStringLiteral("\t - Quantità\t") + *typed +
+        q = QStringLiteral("VUOI ") + insmod2 + QStringLiteral(" LO SCARICO DI") + QString(38, QLatin1Char(' ')) + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads +
+            QStringLiteral("\t - Prodotto\t") + l.name + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("\t - Quantità\t") + *typed +
             QStringLiteral(" ?");
     if (!Prompter::instance().question(q))
         return false;
@@ -180,7 +180,7 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
         written = true;
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
-        Prompter::instance().message(QStringLiteral("Errore Mofica SCARICO") + kCrLf +
+        Prompter::instance().message(QStringLiteral("Errore Mofica SCARICO") + kCrLfTreatmentUnloads +
                                          (db ? db->text() : QString::fromUtf8(e.what())),
                                      Prompter::Kind::Error);
     }

@@ -25,7 +25,7 @@ namespace orv::notebook {
 
 namespace {
 
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+Decimal decDosagePrints(const QVariant& v) { return Decimal::fromVariant(v); }
 QVariant var(const Decimal& d) { return d.toVariant(); }
 
 QList<QVariantMap> readRows(const QString& sql, const QVariantMap& binds) {
@@ -37,7 +37,7 @@ QVariantMap planBinds(qint64 id) {
 }
 
 // Whole units, halves to the even neighbour.
-std::int64_t roundHalfEven(const Decimal& d) {
+std::int64_t roundHalfEvenDosagePrints(const Decimal& d) {
     const std::int64_t raw = d.raw();
     std::int64_t whole = raw / Decimal::kFactor;
     const std::int64_t rest = raw % Decimal::kFactor;
@@ -124,7 +124,7 @@ DosagePlan readDosagePlan(qint64 id) {
     p.tipoSuperficie = m.value(QStringLiteral("TIPO_SUPERFICIE")).toString();
     p.tipoColtura = m.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
     p.note = m.value(QStringLiteral("NOTE")).toString();
-    p.superficie = dec(m.value(QStringLiteral("SUPERFICIE")));
+    p.superficie = decDosagePrints(m.value(QStringLiteral("SUPERFICIE")));
     p.luoghiIds = m.value(QStringLiteral("LUOGHI_IDS")).toString();
     p.aziende = m.value(QStringLiteral("NOMI_AZIENDE")).toString();
     p.luoghi = m.value(QStringLiteral("NOME_LUOGHI")).toString();
@@ -144,12 +144,12 @@ QList<DosageSprayer> readDosageSprayers(qint64 id) {
         DosageSprayer s;
         s.id = m.value(QStringLiteral("ID_ATR")).toLongLong();
         s.nome = m.value(QStringLiteral("DESCRIZIONE")).toString();
-        s.capacita = dec(m.value(QStringLiteral("CAPACITA_LT")));
+        s.capacita = decDosagePrints(m.value(QStringLiteral("CAPACITA_LT")));
         s.minutiPreparazione = m.value(QStringLiteral("MINUTI_PREPARAZIONE")).toInt();
-        s.erogazione = dec(m.value(QStringLiteral("EROGAZIONE_LT_HA")));
-        s.correzione = dec(m.value(QStringLiteral("PERC_CORREZIONE_FITO")));
-        s.velocita = dec(m.value(QStringLiteral("VELOCITA")));
-        s.superficiePrevista = dec(m.value(QStringLiteral("SUPERFICIE_PREVISTA")));
+        s.erogazione = decDosagePrints(m.value(QStringLiteral("EROGAZIONE_LT_HA")));
+        s.correzione = decDosagePrints(m.value(QStringLiteral("PERC_CORREZIONE_FITO")));
+        s.velocita = decDosagePrints(m.value(QStringLiteral("VELOCITA")));
+        s.superficiePrevista = decDosagePrints(m.value(QStringLiteral("SUPERFICIE_PREVISTA")));
         out << s;
     }
     return out;
@@ -171,13 +171,13 @@ QList<DosageProduct> readDosageProducts(qint64 id) {
         p.nome = m.value(QStringLiteral("NOME_PRODOTTO")).toString();
         p.id = m.value(QStringLiteral("PRODOTTO")).toLongLong();
         p.um = m.value(QStringLiteral("UM")).toString();
-        p.doseMin = dec(m.value(QStringLiteral("DOSE_HA_MIN")));
-        p.doseMax = dec(m.value(QStringLiteral("DOSE_HA_MAX")));
-        p.perc = dec(m.value(QStringLiteral("PERC_FITO_EROGATA")));
-        p.qtaHa = dec(m.value(QStringLiteral("QTA_HA")));
+        p.doseMin = decDosagePrints(m.value(QStringLiteral("DOSE_HA_MIN")));
+        p.doseMax = decDosagePrints(m.value(QStringLiteral("DOSE_HA_MAX")));
+        p.perc = decDosagePrints(m.value(QStringLiteral("PERC_FITO_EROGATA")));
+        p.qtaHa = decDosagePrints(m.value(QStringLiteral("QTA_HA")));
         p.avversita = m.value(QStringLiteral("AVVERSITA")).toString();
         p.principioAttivo = m.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString();
-        p.costo = dec(m.value(QStringLiteral("COSTO_FITO_UM")));
+        p.costo = decDosagePrints(m.value(QStringLiteral("COSTO_FITO_UM")));
         out << p;
     }
     return out;
@@ -203,11 +203,11 @@ FillingTable fillingTable(const Decimal& C, const Decimal& E, const Decimal& q) 
     FillingTable t;
     const QString crlf = QStringLiteral("\r\n");
     for (int k = 1; k <= 9; ++k) {
-        const Decimal W = k <= 8 ? C - Decimal(roundHalfEven(C * Decimal(10 * k) / Decimal(100))) : Decimal(100);
+        const Decimal W = k <= 8 ? C - Decimal(roundHalfEvenDosagePrints(C * Decimal(10 * k) / Decimal(100))) : Decimal(100);
         const Decimal H = W / E;
         const Decimal Q = H * q;
         t.ettari += padded(H, 2, 1, false) + crlf;
-        t.acqua += padded(Decimal(roundHalfEven(W)), 0, 3, true) + crlf;
+        t.acqua += padded(Decimal(roundHalfEvenDosagePrints(W)), 0, 3, true) + crlf;
         t.prodotto += padded(Q, 2, 2, false) + crlf;
     }
     return t;
@@ -305,7 +305,7 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
     r.insert(QStringLiteral("ORE_PREPARAZIONE"), timeText(orePrep));
     r.insert(QStringLiteral("ORE_LAVORO"), timeText(oreLavoro));
     r.insert(QStringLiteral("ORE_TOT"), timeText(oreTot));
-    r.insert(QStringLiteral("GG_LAVORO"), static_cast<qint64>(roundHalfEven(oreTot / Decimal(8))));
+    r.insert(QStringLiteral("GG_LAVORO"), static_cast<qint64>(roundHalfEvenDosagePrints(oreTot / Decimal(8))));
     return r;
 }
 

@@ -22,14 +22,14 @@ namespace orv::notebook {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
-const QString kLf = QStringLiteral("\n");
+QString SNotebookPrint(const char* s) { return QString::fromLatin1(s); }
+const QString kLfNotebookPrint = QStringLiteral("\n");
 
 QString dayText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QDate parseDay(const QString& text) {
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "d.M.yyyy", "dd-MM-yyyy", "dd/MM/yy"}) {
-        QDate d = QDate::fromString(text.trimmed(), S(f));
+        QDate d = QDate::fromString(text.trimmed(), SNotebookPrint(f));
         if (d.isValid()) {
             if (d.year() < 100)
                 d = d.addYears(2000);
@@ -39,12 +39,12 @@ QDate parseDay(const QString& text) {
     return {};
 }
 
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+Decimal decNotebookPrint(const QVariant& v) { return Decimal::fromVariant(v); }
 
 // a / b, 0 when b is 0.
 Decimal divide(const Decimal& a, const Decimal& b) { return b.isZero() ? Decimal() : a / b; }
 
-QList<qint64> idList(const QString& text) {
+QList<qint64> idListNotebookPrint(const QString& text) {
     QList<qint64> out;
     for (const QString& p : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -76,7 +76,7 @@ QString fieldText(const reports::MemoryRows& rows, int row, const QString& field
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return dayText(v.toDate());
     if (numericColumns().contains(field))
-        return plainNumber(dec(v));
+        return plainNumber(decNotebookPrint(v));
     return v.toString();
 }
 
@@ -98,7 +98,7 @@ QString dataLine(const reports::MemoryRows& rows, int row, const QStringList& fi
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
     for (const char* n : list)
-        out << S(n);
+        out << SNotebookPrint(n);
     return out;
 }
 
@@ -131,7 +131,7 @@ QString phaseOn(const QList<printdata::Phase>& phases, const QDate& day) {
     return {};
 }
 
-bool plotActiveOn(const printdata::Plot& p, const QDate& day) {
+bool plotActiveOnNotebookPrint(const printdata::Plot& p, const QDate& day) {
     return (p.sold.isNull() || p.sold > day) && (p.activated.isNull() || p.activated <= day);
 }
 
@@ -169,12 +169,12 @@ QString qdcTemplate(QdcVariant v) {
 QString qdcMissingText(const QdcFilter& f) {
     if (f.company && f.crop)
         return {};
-    QString t = QStringLiteral("Attenzione, per Stampare il QDC è necessario: ") + kLf +
-                QStringLiteral(" - Selezionare l'Azienda ") + kLf + QStringLiteral("Informazioni mancanti: ") + kLf;
+    QString t = QStringLiteral("Attenzione, per Stampare il QDC è necessario: ") + kLfNotebookPrint +
+                QStringLiteral(" - Selezionare l'Azienda ") + kLfNotebookPrint + QStringLiteral("Informazioni mancanti: ") + kLfNotebookPrint;
     if (!f.company)
-        t += QStringLiteral(" - Azienda") + kLf;
+        t += QStringLiteral(" - Azienda") + kLfNotebookPrint;
     if (!f.crop)
-        t += QStringLiteral(" - Coltura") + kLf;
+        t += QStringLiteral(" - Coltura") + kLfNotebookPrint;
     return t;
 }
 
@@ -183,7 +183,7 @@ std::optional<HarvestDays> qdcHarvestDays(int year) {
         return HarvestDays{days->first, days->second};
     HarvestDays h{QDate(year, 9, 1), QDate(year, 9, 30)};
     Prompter& p = Prompter::instance();
-    const QString example = kLf + QStringLiteral("Es. 01/08/2022") + kLf;
+    const QString example = kLfNotebookPrint + QStringLiteral("Es. 01/08/2022") + kLfNotebookPrint;
     const auto start = p.askText(QStringLiteral("DATA INIZIO RACCOLTO"),
                                  QStringLiteral("Digitare la DATA di INIZIO RACCOLTO (Opzionale)") + example, false,
                                  dayText(h.start));
@@ -241,22 +241,22 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
     }
     d.rows = withColumns(*raw, [&](int r, QVariantMap& m) {
         const QDate day = raw->value(r, QStringLiteral("DATA_QDC")).toDate();
-        const Decimal surface = dec(m.value(QStringLiteral("SUPERFICIE")));
+        const Decimal surface = decNotebookPrint(m.value(QStringLiteral("SUPERFICIE")));
         const Decimal ha = surface / Decimal(10000);
         m.insert(QStringLiteral("TITOLO"), d.title.left(64));
         m.insert(QStringLiteral("DATA_INIZIO_RACCOLTO"), harvest.start.isValid() ? QVariant(harvest.start) : QVariant());
         m.insert(QStringLiteral("DATA_FINE_RACCOLTO"), harvest.end.isValid() ? QVariant(harvest.end) : QVariant());
         m.insert(QStringLiteral("QTA_IMPIEGATA_HA"),
-                 QVariant::fromValue(divide(dec(m.value(QStringLiteral("QTA_IMPIEGATA"))), ha)));
-        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(dec(m.value(QStringLiteral("KG_RAME"))), ha)));
+                 QVariant::fromValue(divide(decNotebookPrint(m.value(QStringLiteral("QTA_IMPIEGATA"))), ha)));
+        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(decNotebookPrint(m.value(QStringLiteral("KG_RAME"))), ha)));
         Decimal total;
         for (const printdata::Plot& p : plots)
-            if (p.company == scope.company && p.crop == scope.crop && plotActiveOn(p, day))
+            if (p.company == scope.company && p.crop == scope.crop && plotActiveOnNotebookPrint(p, day))
                 total += p.surface;
         m.insert(QStringLiteral("SUPERFICIE_TOT"), QVariant::fromValue(total));
-        const QList<qint64> named = idList(m.value(QStringLiteral("APZ_IDS")).toString());
+        const QList<qint64> named = idListNotebookPrint(m.value(QStringLiteral("APZ_IDS")).toString());
         int ofPlaces = 0;
-        for (qint64 place : idList(m.value(QStringLiteral("LU_IDS")).toString()))
+        for (qint64 place : idListNotebookPrint(m.value(QStringLiteral("LU_IDS")).toString()))
             ofPlaces += plotsOfPlace.value(place);
         QString apz;
         if (!named.isEmpty() && named.size() == ofPlaces) {
@@ -266,7 +266,7 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
             for (qint64 id : named)
                 if (const printdata::Plot* p = plotById.value(id))
                     n << p->name;
-            apz = n.join(kLf).left(2400);
+            apz = n.join(kLfNotebookPrint).left(2400);
         }
         m.insert(QStringLiteral("NOME_APZ"), apz);
         m.insert(QStringLiteral("FASE_FENOLOGICA"), phaseOn(phases, day));
@@ -285,8 +285,8 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
                     (p.activated.isNull() || p.activated <= f.from))
                     farmSurface += p.surface;
             farmSurface = farmSurface / Decimal(10000);
-            const Decimal treated = dec(m.value(QStringLiteral("SUPERFICIE"))) / Decimal(10000);
-            const Decimal kg = dec(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            const Decimal treated = decNotebookPrint(m.value(QStringLiteral("SUPERFICIE"))) / Decimal(10000);
+            const Decimal kg = decNotebookPrint(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
             QString plotNames = m.value(QStringLiteral("NOME_APPEZZAMENTI")).toString();
             plotNames.replace(QStringLiteral("\r\n"), QStringLiteral(" - "));
             plotNames.replace(QLatin1Char('\r'), QStringLiteral(" - "));
@@ -305,7 +305,7 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
 
 QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, const QVariantMap& company,
                          const reports::MemoryRows* totals) {
-    auto c = [&](const char* col) { return company.value(S(col)).toString(); };
+    auto c = [&](const char* col) { return company.value(SNotebookPrint(col)).toString(); };
     const QString blanks = QStringLiteral("   ");
     QStringList out;
     out << (v == QdcVariant::Fito    ? QStringLiteral("TRATTAMENTO CON PRODOTTI FITOSANITARI")
@@ -374,7 +374,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                 t.replace(QLatin1Char('\n'), QStringLiteral(" - "));
             values << t;
         }
-        values << dec(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);
+        values << decNotebookPrint(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);
         for (const QString& fld : lastFields)
             values << fieldText(*d.rows, r, fld);
         out << dataLine(values);
@@ -406,7 +406,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                     totalsLine();
                 out << QString();
                 out << name + QStringLiteral("  Superficie Totale HA  ") +
-                           plainNumber(dec(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")))) + QStringLiteral(";");
+                           plainNumber(decNotebookPrint(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")))) + QStringLiteral(";");
                 out << QStringLiteral("DATA;APPEZZAMENTI;SUPERFICIE TRATTATA;RAME KG ETTARO;RAME KG USATI TOTALI");
                 farm = name;
                 any = true;
@@ -417,8 +417,8 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                              fieldText(cu, r, QStringLiteral("SUPERFICIE_TRATTATA_HA")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO"))});
-            sumHa += dec(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")));
-            sumKg += dec(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            sumHa += decNotebookPrint(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")));
+            sumKg += decNotebookPrint(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
         }
         if (any)
             totalsLine();
@@ -445,7 +445,7 @@ bool writeWhole(const QString& path, const QStringList& lines, int firstDataLine
         return true;
     const int record =
         (failed >= firstDataLine && failed < firstDataLine + dataLines) ? failed - firstDataLine + 1 : failed + 1;
-    Prompter::instance().message(QStringLiteral("Errore nel record ") + QString::number(record) + kLf + error,
+    Prompter::instance().message(QStringLiteral("Errore nel record ") + QString::number(record) + kLfNotebookPrint + error,
                                  Prompter::Kind::Error);
     return false;
 }
@@ -517,8 +517,8 @@ QdcOutcome stampaQDC(const QString& modo, const QdcFilter& f, QWidget* owner,
         const int firstData = lines.indexOf(QRegularExpression(QStringLiteral("^DATA;TIPO SUPERFICIE;.*"))) + 1;
         if (!writeWhole(path, lines, firstData, d.rows->rowCount()))
             return QdcOutcome::Failed;
-        if (p.question(QStringLiteral("Il file creato si trova ") + kLf + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) +
-                       kLf + QStringLiteral("Vuoi Aprirlo?")))
+        if (p.question(QStringLiteral("Il file creato si trova ") + kLfNotebookPrint + QDir::toNativeSeparators(QFileInfo(path).absolutePath()) +
+                       kLfNotebookPrint + QStringLiteral("Vuoi Aprirlo?")))
             openDocument(path);
         return QdcOutcome::Written;
     } catch (const DbError& e) {

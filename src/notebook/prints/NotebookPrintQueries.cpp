@@ -13,9 +13,9 @@ namespace orv::notebook::printdata {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString SNotebookPrintQueries(const char* s) { return QString::fromLatin1(s); }
 
-std::shared_ptr<reports::MemoryRows> rowsOf(const QString& sql, const QVariantMap& binds) {
+std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     return reports::MemoryRows::fromQuery(q);
 }
@@ -23,7 +23,7 @@ std::shared_ptr<reports::MemoryRows> rowsOf(const QString& sql, const QVariantMa
 // A whole id of a comma-separated list column.
 QString listHas(const char* column, const char* param) {
     return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(:%2 AS VARCHAR(20)) || ',%'))")
-        .arg(S(column), S(param));
+        .arg(SNotebookPrintQueries(column), SNotebookPrintQueries(param));
 }
 
 // The operator rule of the notebook: the chosen operator as a whole id, or
@@ -58,8 +58,8 @@ std::shared_ptr<reports::MemoryRows> notebookRows(RowKind kind, const NotebookSc
     QString companies, companyGroup;
     for (int i = 0; i < 11; ++i) {
         companies += QStringLiteral("AZD.%1 AS %2, AZC.%1 AS %3, ")
-                         .arg(S(kCompanyColumns[i]), S(kDoveNames[i]), S(kCheNames[i]));
-        companyGroup += QStringLiteral(", AZD.%1, AZC.%1").arg(S(kCompanyColumns[i]));
+                         .arg(SNotebookPrintQueries(kCompanyColumns[i]), SNotebookPrintQueries(kDoveNames[i]), SNotebookPrintQueries(kCheNames[i]));
+        companyGroup += QStringLiteral(", AZD.%1, AZC.%1").arg(SNotebookPrintQueries(kCompanyColumns[i]));
     }
     const QString keys = QStringLiteral(
         "A.AZIENDA_ID, EXTRACT(YEAR FROM A.DATA_QDC), A.TIPO_COLTURA, A.DATA_QDC, A.ID_TRATTAMENTO, "
@@ -104,11 +104,11 @@ std::shared_ptr<reports::MemoryRows> notebookRows(RowKind kind, const NotebookSc
     }
     sql += operatorRule(s, binds);
     sql += QStringLiteral(" GROUP BY ") + keys + companyGroup + QStringLiteral(" ORDER BY ") + keys;
-    return rowsOf(sql, binds);
+    return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 std::shared_ptr<reports::MemoryRows> sites(qint64 company, qint64 crop, const QDate& from, const QDate& to) {
-    return rowsOf(
+    return rowsOfNotebookPrintQueries(
         QStringLiteral(
             "SELECT AP.AZIENDA, L.NOME, L.NOME_BREVE, L.INDIRIZZO, L.CAP, L.LOCALITA, L.PROVINCIA, "
             "TC.NOME AS COLTURA, SUM(AP.SUPERFICIE_VITATA) AS \"SUM\" "
@@ -128,7 +128,7 @@ std::shared_ptr<reports::MemoryRows> sites(qint64 company, qint64 crop, const QD
 }
 
 std::shared_ptr<reports::MemoryRows> licensedOperators(qint64 company) {
-    return rowsOf(QStringLiteral("SELECT O.AZIENDA, AZ.NOME AS NOME_AZIENDA, AZ.PARTITA_IVA, AZ.CODICE_FISCALE, "
+    return rowsOfNotebookPrintQueries(QStringLiteral("SELECT O.AZIENDA, AZ.NOME AS NOME_AZIENDA, AZ.PARTITA_IVA, AZ.CODICE_FISCALE, "
                                  "AZ.LOCALITA, AZ.PROVINCIA, O.NOME, O.COGNOME, O.N_PATENTINO_FITO, "
                                  "O.DATA_PATENTINO_FITO, O.DATA_SCAD_PAT_FITO "
                                  "FROM OPERATORI O JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
@@ -151,7 +151,7 @@ std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
                           "A.SUPERFICIE, A.DATA_QDC "
                           "ORDER BY A.AZIENDA_ID, A.AZIENDA, A.PODERI_IDS, A.NOME_LUOGHI, A.DATA_QDC DESC, "
                           "A.NOME_APPEZZAMENTI");
-    return rowsOf(sql, binds);
+    return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const QDate& to) {
@@ -250,7 +250,7 @@ std::shared_ptr<reports::MemoryRows> productTotals(const TotalsFilter& f) {
     }
     sql += f.fertilisers ? QStringLiteral(" GROUP BY P.DESCRIZIONE, P.UM ORDER BY P.DESCRIZIONE")
                          : QStringLiteral(" GROUP BY P.DESCRIZIONE, P.UM_FITO ORDER BY P.DESCRIZIONE");
-    return rowsOf(sql, binds);
+    return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& from, const QDate& to,
@@ -289,7 +289,7 @@ std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& fro
         sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, A.TIPO_COLTURA, A.FITOFARMACO, A.FERTILIZZANTE, "
                               "TC.NOME, FI.DESCRIZIONE, FE.DESCRIZIONE, FI.UM_FITO, FE.UM "
                               "ORDER BY A.AZIENDA_ID, 14, 12");
-        return rowsOf(sql, binds);
+        return rowsOfNotebookPrintQueries(sql, binds);
     }
     const bool detail = which == CostReport::ConDettaglio;
     sql = QStringLiteral(
@@ -325,7 +325,7 @@ std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& fro
     sql += QStringLiteral(" ORDER BY A.AZIENDA_ID, LU.NOME_BREVE, A.FITO_FERTI");
     if (detail)
         sql += QStringLiteral(", 12");
-    return rowsOf(sql, binds);
+    return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 } // namespace orv::notebook::printdata

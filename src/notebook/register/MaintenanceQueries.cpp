@@ -16,16 +16,16 @@ namespace {
 
 const QString kAccount = QStringLiteral("ACCOUNT");
 
-QString table(TreatmentTable t) {
+QString tableMaintenanceQueries(TreatmentTable t) {
     return t == TreatmentTable::Register ? QStringLiteral("TRATTAMENTI") : QStringLiteral("TRATTAMENTI_PROG");
 }
 
-QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
+QList<QVariantMap> selectRows(const QString& sql, QVariantMap binds) {
     binds[kAccount] = accountUtente();
     return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
-std::optional<Decimal> dec(const QVariant& v) {
+std::optional<Decimal> decMaintenanceQueries(const QVariant& v) {
     if (v.isNull())
         return std::nullopt;
     return Decimal::fromVariant(v);
@@ -39,7 +39,7 @@ void writeRow(TreatmentTable t, qint64 id, const QString& sets, QVariantMap bind
     binds[kAccount] = accountUtente();
     binds[QStringLiteral("ID")] = id;
     const int n = DBData::instance().writeCount(
-        DbRole::Main, QStringLiteral("UPDATE ") + table(t) + QStringLiteral(" SET ") + sets +
+        DbRole::Main, QStringLiteral("UPDATE ") + tableMaintenanceQueries(t) + QStringLiteral(" SET ") + sets +
                           QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
         binds);
     if (n != 1)
@@ -63,12 +63,12 @@ int updatePrices(TreatmentTable t, bool missingOnly, qint64 treatment, const QDa
             const QString kindColumn = source.contains(QLatin1String("FITOFARMACI")) ? QStringLiteral("T.FITOFARMACO")
                                                                                       : QStringLiteral("T.FERTILIZZANTE");
             const QList<QVariantMap> list =
-                rows(QStringLiteral("SELECT T.ID, T.QTA_TOT, P.COSTO, P.PERC_RICARICO FROM ") + table(t) +
+                selectRows(QStringLiteral("SELECT T.ID, T.QTA_TOT, P.COSTO, P.PERC_RICARICO FROM ") + tableMaintenanceQueries(t) +
                          QStringLiteral(" T LEFT JOIN ") + source + QStringLiteral(" AND P.ACCOUNT = :ACCOUNT") + cond +
                          QStringLiteral(" AND ") + kindColumn + QStringLiteral(" IS NOT NULL"),
                      binds);
             for (const QVariantMap& r : list) {
-                const std::optional<Decimal> cost = dec(r.value(QStringLiteral("COSTO")));
+                const std::optional<Decimal> cost = decMaintenanceQueries(r.value(QStringLiteral("COSTO")));
                 std::optional<Decimal> total, price;
                 if (cost) {
                     total = *cost * Decimal::fromVariant(r.value(QStringLiteral("QTA_TOT")));
@@ -104,32 +104,32 @@ int realignDoses(TreatmentTable t, const QDate& from, const QDate& to) {
     runInUnit([&] {
         const QString common = QStringLiteral("SELECT T.ID, T.QTA_HA, T.SUPERFICIE, ");
         const QString where = QStringLiteral(" WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DA AND :A AND ");
-        const QList<QVariantMap> fito = rows(
+        const QList<QVariantMap> fito = selectRows(
             common +
                 QStringLiteral("(SELECT FIRST 1 FC.DOSE_HA_MAX FROM FITO_COLTURA FC WHERE FC.ACCOUNT = :ACCOUNT "
                                "AND FC.FITO_NREG = P.NUMERO_REGISTRAZIONE AND FC.TIPO_COLTURA = T.TIPO_COLTURA "
                                "ORDER BY FC.ID) AS DOSE_MAX, "
                                "CASE WHEN P.GRAMMI_RAME_PER_100ML_PRODOTTO > 0 THEN P.GRAMMI_RAME_PER_100ML_PRODOTTO "
                                "ELSE COALESCE(P.GRAMMI_RAME_PER_100G_PRODOTTO, 0) END AS RAME FROM ") +
-                table(t) +
+                tableMaintenanceQueries(t) +
                 QStringLiteral(" T LEFT JOIN FITOFARMACI P ON P.ID = T.FITOFARMACO AND P.ACCOUNT = :ACCOUNT") + where +
                 QStringLiteral("T.FITOFARMACO IS NOT NULL"),
             binds);
-        const QList<QVariantMap> ferti = rows(
+        const QList<QVariantMap> ferti = selectRows(
             common +
                 QStringLiteral("P.DOSE_HA_MAX AS DOSE_MAX, COALESCE(P.GRAMMI_RAME_PER_100ML_PRODOTTO, "
                                "P.GRAMMI_RAME_PER_100G_PRODOTTO, 0) AS RAME FROM ") +
-                table(t) +
+                tableMaintenanceQueries(t) +
                 QStringLiteral(" T LEFT JOIN FERTILIZZANTI P ON P.ID = T.FERTILIZZANTE AND P.ACCOUNT = :ACCOUNT") +
                 where + QStringLiteral("T.FERTILIZZANTE IS NOT NULL"),
             binds);
         for (const QVariantMap& r : fito + ferti) {
-            const std::optional<Decimal> maxDose = dec(r.value(QStringLiteral("DOSE_MAX")));
-            const std::optional<Decimal> qtaHa = dec(r.value(QStringLiteral("QTA_HA")));
+            const std::optional<Decimal> maxDose = decMaintenanceQueries(r.value(QStringLiteral("DOSE_MAX")));
+            const std::optional<Decimal> qtaHa = decMaintenanceQueries(r.value(QStringLiteral("QTA_HA")));
             std::optional<Decimal> perc;
             if (maxDose)
                 perc = maxDose->isZero() || !qtaHa ? Decimal() : *qtaHa * Decimal(100) / *maxDose;
-            const Decimal copper = copperGrams(qtaHa, dec(r.value(QStringLiteral("SUPERFICIE"))), maxDose,
+            const Decimal copper = copperGrams(qtaHa, decMaintenanceQueries(r.value(QStringLiteral("SUPERFICIE"))), maxDose,
                                                Decimal::fromVariant(r.value(QStringLiteral("RAME"))));
             writeRow(t, r.value(QStringLiteral("ID")).toLongLong(),
                      QStringLiteral("DOSE_HA_MAX = :DOSE, PERC_FITO_EROGATA = :PERC, GR_RAME = :RAME"),
@@ -144,7 +144,7 @@ int realignDoses(TreatmentTable t, const QDate& from, const QDate& to) {
 
 int moveDate(TreatmentTable t, const DateChangeRow& row, const QDate& day) {
     const bool reg = t == TreatmentTable::Register;
-    QString sql = QStringLiteral("SELECT T.ID, T.NOME, T.MESE, T.TIPO_TRATTAMENTO, T.TIPO_COLTURA FROM ") + table(t) +
+    QString sql = QStringLiteral("SELECT T.ID, T.NOME, T.MESE, T.TIPO_TRATTAMENTO, T.TIPO_COLTURA FROM ") + tableMaintenanceQueries(t) +
                   QStringLiteral(" T WHERE T.ACCOUNT = :ACCOUNT AND T.TP_T_RAGGRUPPAMENTO = :GRP");
     QVariantMap binds{{QStringLiteral("GRP"), row.grouping}};
     if (reg) {
@@ -154,7 +154,7 @@ int moveDate(TreatmentTable t, const DateChangeRow& row, const QDate& day) {
     }
     int n = 0;
     runInUnit([&] {
-        for (const QVariantMap& r : rows(sql, binds)) {
+        for (const QVariantMap& r : selectRows(sql, binds)) {
             QVariantMap b{{QStringLiteral("DATA"), day},
                           {QStringLiteral("NOME"), renameForDate(r.value(QStringLiteral("NOME")).toString(), day).left(128)},
                           {QStringLiteral("MESE"), monthFor(r.value(QStringLiteral("MESE")).toString(), day)},
@@ -173,7 +173,7 @@ int moveDate(TreatmentTable t, const DateChangeRow& row, const QDate& day) {
 QString modelName(const QVariant& model) {
     if (model.isNull())
         return {};
-    const QList<QVariantMap> r = rows(QStringLiteral("SELECT NOME FROM TIPO_TRATTAMENTO WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+    const QList<QVariantMap> r = selectRows(QStringLiteral("SELECT NOME FROM TIPO_TRATTAMENTO WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                                       {{QStringLiteral("ID"), model}});
     return r.isEmpty() ? QString() : r.first().value(QStringLiteral("NOME")).toString().trimmed();
 }

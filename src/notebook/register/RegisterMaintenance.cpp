@@ -11,10 +11,10 @@
 namespace orv::notebook {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfRegisterMaintenance = QStringLiteral("\r\n");
 
 void tell(const QString& text) { Prompter::instance().message(text); }
-void error(const QString& text) { Prompter::instance().message(text, Prompter::Kind::Error); }
+void errorRegisterMaintenance(const QString& text) { Prompter::instance().message(text, Prompter::Kind::Error); }
 
 // The two dates of a bulk routine; nullopt when either is not given.
 std::optional<std::pair<QDate, QDate>> askPeriod(const QString& title, const QString& fromPrompt,
@@ -73,7 +73,7 @@ std::optional<QDate> askDate(const QString& title, const QString& prompt, const 
         return std::nullopt;
     const std::optional<QDate> d = parseShortDate(*text);
     if (!d)
-        error(QStringLiteral("Data NON VALIDA ") + *text);
+        errorRegisterMaintenance(QStringLiteral("Data NON VALIDA ") + *text);
     return d;
 }
 
@@ -81,7 +81,7 @@ bool AggiornaPrezziTP_TR(const QString& modo, TreatmentTable t, qint64 idTratta,
     const bool all = modo == QLatin1String("TUTTI");
     const QString scope = idTratta > 0 ? QStringLiteral(" IL TRATTAMENTO SELEZIONATO") : QStringLiteral(" I TRATTAMENTI FILTRATI");
     const QString what = all ? QStringLiteral("di TUTTI i Prodotti in ") : QStringLiteral("MANCANTI dei Prodotti in ");
-    if (!askYesNo(QStringLiteral("Vuoi Aggiornare i Prezzi  ") + kCrLf + what + kCrLf + tableCaption(t) +
+    if (!askYesNo(QStringLiteral("Vuoi Aggiornare i Prezzi  ") + kCrLfRegisterMaintenance + what + kCrLfRegisterMaintenance + tableCaption(t) +
                   QStringLiteral(" per ") + scope + QStringLiteral("?")))
         return false;
     const auto period = askPeriod(QStringLiteral("Modifica TRATTAMENTI"),
@@ -92,7 +92,7 @@ bool AggiornaPrezziTP_TR(const QString& modo, TreatmentTable t, qint64 idTratta,
     try {
         maint::updatePrices(t, !all, idTratta, period->first, period->second);
     } catch (const DbError& e) {
-        error(QStringLiteral("Errore ") + e.text());
+        errorRegisterMaintenance(QStringLiteral("Errore ") + e.text());
         return false;
     }
     tell(QStringLiteral("Allineamento prezzi Completato"));
@@ -102,7 +102,7 @@ bool AggiornaPrezziTP_TR(const QString& modo, TreatmentTable t, qint64 idTratta,
 bool riallineaDosaggiERameTR_TP(TreatmentTable t, const QDate& today) {
     const QString title =
         t == TreatmentTable::Register ? QStringLiteral("TRATTAMENTI (QDC)") : QStringLiteral("TRATTAMENTI PROGRAMMATI");
-    if (!askYesNo(QStringLiteral("Vuoi Riallineare i ") + title + kCrLf +
+    if (!askYesNo(QStringLiteral("Vuoi Riallineare i ") + title + kCrLfRegisterMaintenance +
                   QStringLiteral("Con le NUOVE Quantità MAX o Quantità RAME dei Prodotti ?")))
         return false;
     const auto period = askPeriod(QStringLiteral("Modifica ") + title,
@@ -114,7 +114,7 @@ bool riallineaDosaggiERameTR_TP(TreatmentTable t, const QDate& today) {
     try {
         maint::realignDoses(t, period->first, period->second);
     } catch (const DbError& e) {
-        error(QStringLiteral("Errore ") + e.text());
+        errorRegisterMaintenance(QStringLiteral("Errore ") + e.text());
         return false;
     }
     tell(QStringLiteral("Riallineamento ") + title + QStringLiteral(" Completato"));
@@ -132,18 +132,18 @@ int moveTreatmentDate(TreatmentTable t, const DateChangeRow& row, const QDate& d
 
 bool CambioDataTrattamento(const DateChangeRow& row) {
     const QString tab = QStringLiteral("\t");
-    const QString prompt = QStringLiteral("INSERISCI LA NUOVA DATA DA ATTRIBUIRE AL TRATTAMENTO") + kCrLf + kCrLf + tab +
-                           QStringLiteral("Modello") + tab + row.name + kCrLf + tab + QStringLiteral("Azienda") + tab +
-                           row.companyName + kCrLf + tab + QStringLiteral("Coltura") + tab + row.cropName + kCrLf + tab +
-                           QStringLiteral("Data   ") + tab + row.date.toString(QStringLiteral("dd/MM/yyyy")) + kCrLf +
-                           kCrLf + tab + QStringLiteral("Ad Esempio 08/10/2022");
+    const QString prompt = QStringLiteral("INSERISCI LA NUOVA DATA DA ATTRIBUIRE AL TRATTAMENTO") + kCrLfRegisterMaintenance + kCrLfRegisterMaintenance + tab +
+                           QStringLiteral("Modello") + tab + row.name + kCrLfRegisterMaintenance + tab + QStringLiteral("Azienda") + tab +
+                           row.companyName + kCrLfRegisterMaintenance + tab + QStringLiteral("Coltura") + tab + row.cropName + kCrLfRegisterMaintenance + tab +
+                           QStringLiteral("Data   ") + tab + row.date.toString(QStringLiteral("dd/MM/yyyy")) + kCrLfRegisterMaintenance +
+                           kCrLfRegisterMaintenance + tab + QStringLiteral("Ad Esempio 08/10/2022");
     const std::optional<QDate> day = askDate(QStringLiteral("MODIFICA TRATTAMENTI"), prompt, row.date);
     if (!day)
         return false;
     try {
         moveTreatmentDate(TreatmentTable::Register, row, *day);
     } catch (const DbError& e) {
-        error(QStringLiteral("Modifica NON Effettuata") + kCrLf + e.text());
+        errorRegisterMaintenance(QStringLiteral("Modifica NON Effettuata") + kCrLfRegisterMaintenance + e.text());
         return false;
     }
     tell(QStringLiteral("Modifica Effettuata"));

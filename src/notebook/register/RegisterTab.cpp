@@ -35,7 +35,7 @@
 namespace orv::notebook {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString SRegisterTab(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 
@@ -75,7 +75,7 @@ int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const
             q.fetchMore();   // the rows after the first screen, as far as needed
         if (i >= visibleCount(m))
             return -1;
-        const QVariant v = visibleRecord(m, i).value(S(column));
+        const QVariant v = visibleRecord(m, i).value(SRegisterTab(column));
         if (!v.isNull() && v.toLongLong() == id)
             return i;
     }
@@ -105,8 +105,8 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio, bool whole) {
     if (dettaglio) {
         const QSqlRecord cur = currentRecord(RegisterMode::Summary);
         if (!cur.isEmpty()) {
-            filter.detailTreatment = cur.value(S(rows::col::ID_TRATTAMENTO)).toLongLong();
-            filter.detailCompany = cur.value(S(rows::col::AZIENDA_ID)).toLongLong();
+            filter.detailTreatment = cur.value(SRegisterTab(rows::col::ID_TRATTAMENTO)).toLongLong();
+            filter.detailCompany = cur.value(SRegisterTab(rows::col::AZIENDA_ID)).toLongLong();
         }
     }
     // A company and a crop chosen: the statement reads their rows alone
@@ -128,7 +128,7 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio, bool whole) {
 }
 
 QString RegisterTabLogic::machineNames(const QSqlRecord& summaryRow) const {
-    return notebook::machineNames(summaryRow.value(S(rows::col::ATTREZZATURA_IDS)), m_machines);
+    return notebook::machineNames(summaryRow.value(SRegisterTab(rows::col::ATTREZZATURA_IDS)), m_machines);
 }
 
 void RegisterTabLogic::FiltraTrattaSINT() {
@@ -185,13 +185,13 @@ Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const
     if (!filtering(mode)) {
         // Every row of the period: the list's own total, without reading it whole.
         bool ok = false;
-        const Decimal d = Decimal::fromVariant(q.aggregate(S(aggregate)), &ok);
+        const Decimal d = Decimal::fromVariant(q.aggregate(SRegisterTab(aggregate)), &ok);
         return ok ? d : Decimal();
     }
     Decimal sum;
     for (int i = 0; i < visibleCount(mode); ++i) {
         bool ok = false;
-        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(S(column)), &ok);
+        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(SRegisterTab(column)), &ok);
         if (ok)
             sum = sum + d;
     }
@@ -243,8 +243,8 @@ namespace {
 
 ListDef summaryList() {
     ListDef d;
-    d.queryName = S(kSummaryQuery);
-    d.gridName = S(kSummaryGrid);
+    d.queryName = SRegisterTab(kSummaryQuery);
+    d.gridName = SRegisterTab(kSummaryGrid);
     d.columns = {{QString(), QStringLiteral("Mag."), 30},
                  {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
@@ -265,8 +265,8 @@ ListDef summaryList() {
 
 ListDef detailList() {
     ListDef d;
-    d.queryName = S(kDetailQuery);
-    d.gridName = S(kDetailGrid);
+    d.queryName = SRegisterTab(kDetailQuery);
+    d.gridName = SRegisterTab(kDetailGrid);
     d.columns = {{QString(), QStringLiteral("Mag."), 30},
                  {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
@@ -313,7 +313,7 @@ std::optional<qint64> keyOf(const QComboBox* cb) {
     return v.toLongLong();
 }
 
-QPushButton* imageButton(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
+QPushButton* imageButtonRegisterTab(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setToolTip(hint);
@@ -364,7 +364,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     dtpADataTrat->setObjectName(QStringLiteral("dtpADataTrat"));
     auto combo = [this](const char* name) {
         auto* cb = new QComboBox(this);
-        cb->setObjectName(S(name));
+        cb->setObjectName(SRegisterTab(name));
         cb->setMinimumWidth(120);
         return cb;
     };
@@ -396,21 +396,21 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
 
     auto* buttons = new QHBoxLayout;
     lay->addLayout(buttons);
-    imgRefreshQDC = imageButton(QStringLiteral("imgRefreshQDC"), QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"), this);
+    imgRefreshQDC = imageButtonRegisterTab(QStringLiteral("imgRefreshQDC"), QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"), this);
     lbRefreshQDC = new QLabel(QStringLiteral("ATTIVA"), this);
-    imgResetTR = imageButton(QStringLiteral("imgResetTR"), QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"), this);
-    imgDettSintTratta = imageButton(QStringLiteral("imgDettSintTratta"), QStringLiteral("Dettagli"),
+    imgResetTR = imageButtonRegisterTab(QStringLiteral("imgResetTR"), QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"), this);
+    imgDettSintTratta = imageButtonRegisterTab(QStringLiteral("imgDettSintTratta"), QStringLiteral("Dettagli"),
                                     QStringLiteral("PIU' DETTAGLI"), this);
-    imgEvidenziaQDC = imageButton(QStringLiteral("imgEvidenziaQDC"), QStringLiteral("Evidenzia"),
+    imgEvidenziaQDC = imageButtonRegisterTab(QStringLiteral("imgEvidenziaQDC"), QStringLiteral("Evidenzia"),
                                   QStringLiteral("EVIDENZIA DATE"), this);
     hoverPicture(imgRefreshQDC, QStringLiteral("118_"));
     hoverPicture(imgResetTR, QStringLiteral("116_"));
     hoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
-    auto* imgUtTR = imageButton(QStringLiteral("imgUtTR"), QStringLiteral("Utilità"), QStringLiteral("UTILITA'"), this);
+    auto* imgUtTR = imageButtonRegisterTab(QStringLiteral("imgUtTR"), QStringLiteral("Utilità"), QStringLiteral("UTILITA'"), this);
     hoverPicture(imgUtTR, QStringLiteral("113_"));
-    auto* imgChartLuoghiQDC = imageButton(QStringLiteral("imgChartLuoghiQDC"), QStringLiteral("Luoghi"),
+    auto* imgChartLuoghiQDC = imageButtonRegisterTab(QStringLiteral("imgChartLuoghiQDC"), QStringLiteral("Luoghi"),
                                           QStringLiteral("LUOGHI TRATTATI"), this);
-    auto* imgChartOpQDC = imageButton(QStringLiteral("imgChartOpQDC"), QStringLiteral("Operatori"),
+    auto* imgChartOpQDC = imageButtonRegisterTab(QStringLiteral("imgChartOpQDC"), QStringLiteral("Operatori"),
                                       QStringLiteral("OPERATORI DEL TRATTAMENTO"), this);
     auto* lbInfoChartQDC = new StatusLine(this);
     lbInfoChartQDC->setObjectName(QStringLiteral("lbInfoChartQDC"));
@@ -445,8 +445,8 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     // take the room the other columns leave.
     dbgTrattaSINT->dbg->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     dbgTrattamenti->dbg->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
-    dbgTrattaSINT->dbg->setObjectName(S(kSummaryGrid));
-    dbgTrattamenti->dbg->setObjectName(S(kDetailGrid));
+    dbgTrattaSINT->dbg->setObjectName(SRegisterTab(kSummaryGrid));
+    dbgTrattamenti->dbg->setObjectName(SRegisterTab(kDetailGrid));
     grids->addWidget(dbgTrattaSINT);
     grids->addWidget(dbgTrattamenti);
     takeOverNavigator(dbgTrattaSINT);
@@ -483,9 +483,9 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
             {"PRODOTTI", "PRODOTTI"},     {"OPERATORI", "NOME_OPERATORE"}, {"ATTREZZATURE", "NOME_ATR"},
             {"NOTE", "NOTE"}};
         for (const auto& [caption, field] : boxes)
-            t += QStringLiteral("\n\n") + S(caption) + QStringLiteral("\n") +
+            t += QStringLiteral("\n\n") + SRegisterTab(caption) + QStringLiteral("\n") +
                  (QLatin1String(field) == QLatin1String("NOME_ATR") ? m_logic->machineNames(r)
-                                                                    : r.value(S(field)).toString());
+                                                                    : r.value(SRegisterTab(field)).toString());
         summaryText->setText(t);
     };
     connect(dbgTrattaSINT->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -527,7 +527,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     // Row colouring by treatment: one click on, the next off.
     connect(imgEvidenziaQDC, &QPushButton::clicked, this, [this] {
         RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
-        setWindowClicks(this, loadColorsGrid(v->dbg, S(rows::col::ID_TRATTAMENTO), QString(), windowClicks(this)));
+        setWindowClicks(this, loadColorsGrid(v->dbg, SRegisterTab(rows::col::ID_TRATTAMENTO), QString(), windowClicks(this)));
         v->dbg->viewport()->update();
     });
     for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {
@@ -558,7 +558,7 @@ void RegisterTab::fillLookups() {
     cbFitoFertiTratta->clear();
     cbFitoFertiTratta->addItem(QString(), QVariant());
     try {
-        auto q = MDBData().create(S(kProductsQuery));
+        auto q = MDBData().create(SRegisterTab(kProductsQuery));
         q->setParam(QStringLiteral("ACCOUNT"), accountUtente());
         q->open();
         q->fetchAll();

@@ -11,7 +11,7 @@ namespace orv::notebook::chartq {
 
 namespace {
 
-QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
+QList<QVariantMap> rowsChartsQueries(const QString& sql, QVariantMap binds) {
     binds[QStringLiteral("ACCOUNT")] = accountUtente();
     return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
@@ -19,7 +19,7 @@ QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
 } // namespace
 
 QList<QVariantMap> plantedPlaces(const QDate& day) {
-    return rows(QStringLiteral("SELECT DISTINCT L.ID, L.NOME_BREVE AS NOME FROM LUOGO L JOIN APPEZZAMENTO AP "
+    return rowsChartsQueries(QStringLiteral("SELECT DISTINCT L.ID, L.NOME_BREVE AS NOME FROM LUOGO L JOIN APPEZZAMENTO AP "
                                "ON AP.LUOGO = L.ID AND AP.ACCOUNT = :ACCOUNT WHERE L.ACCOUNT = :ACCOUNT "
                                "AND AP.SUPERFICIE_VITATA > 10 AND (AP.DATA_VENDITA IS NULL OR AP.DATA_VENDITA > :GIORNO) "
                                "AND AP.DATA_ATTIVAZIONE <= :GIORNO ORDER BY 2, 1"),
@@ -27,14 +27,14 @@ QList<QVariantMap> plantedPlaces(const QDate& day) {
 }
 
 QList<QVariantMap> operatorsInService(const QDate& day) {
-    return rows(QStringLiteral("SELECT O.ID, ") + operatorNameSql(QStringLiteral("O")) +
+    return rowsChartsQueries(QStringLiteral("SELECT O.ID, ") + operatorNameSql(QStringLiteral("O")) +
                     QStringLiteral(" AS NOME, O.ID_UTENTE_ACC_APP FROM OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
                                "AND (O.DATA_FINE_RAPPORTO IS NULL OR O.DATA_FINE_RAPPORTO > :GIORNO) ORDER BY 2, 1"),
                 {{QStringLiteral("GIORNO"), day}});
 }
 
 QList<QVariantMap> treatmentLists(bool planned, qint64 treatment) {
-    return rows(QStringLiteral("SELECT T.LUOGHI_IDS, T.OPERATORI_IDS FROM ") +
+    return rowsChartsQueries(QStringLiteral("SELECT T.LUOGHI_IDS, T.OPERATORI_IDS FROM ") +
                     (planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI")) +
                     QStringLiteral(" T WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TR"),
                 {{QStringLiteral("TR"), treatment}});
@@ -53,7 +53,7 @@ QList<QVariantMap> appClockEvents(qint64 plan, const QString& docNumber) {
         sql += QStringLiteral(" AND E.NUMERO_DOC_INTERNO = :DOC");
         binds[QStringLiteral("DOC")] = docNumber.trimmed();
     }
-    return rows(sql, binds);
+    return rowsChartsQueries(sql, binds);
 }
 
 QList<QVariantMap> statisticsRows(int year, qint64 company, qint64 place, qint64 crop) {
@@ -79,7 +79,7 @@ QList<QVariantMap> statisticsRows(int year, qint64 company, qint64 place, qint64
                    .arg(QLatin1String(kind)) +
                treatments + QStringLiteral(")");
     };
-    return rows(QStringLiteral("SELECT L.NOME_BREVE AS NOME_LUOGO, TC.NOME AS NOME_COLTURA, "
+    return rowsChartsQueries(QStringLiteral("SELECT L.NOME_BREVE AS NOME_LUOGO, TC.NOME AS NOME_COLTURA, "
                                "SUM(AP.SUPERFICIE_VITATA) AS SUPERFICIE_LUOGO, ") +
                     cost("FITOFARMACO") + QStringLiteral(" AS COSTO_FITO, ") + cost("FERTILIZZANTE") +
                     QStringLiteral(" AS COSTO_FERTI FROM APPEZZAMENTO AP "

@@ -20,7 +20,7 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fAnagraficheLogic(const char* name) { return QString::fromLatin1(name); }
 qint64 idOf(const QSqlRecord& row) { return row.value(QStringLiteral("ID")).toLongLong(); }
 
 QString hectares(const QVariant& squareMetres) {
@@ -80,9 +80,9 @@ LandExport landExport(const QDate& today) {
     for (int r = 0; r < q->count(); ++r) {
         QStringList values;
         for (const char* t : texts)
-            values << gridvalues::text(q->value(r, f(t))).trimmed();
+            values << gridvalues::text(q->value(r, fAnagraficheLogic(t))).trimmed();
         for (const char* a : {"SUPERFICIE_VITATA", "SUPERFICIE_CAT", "SUPERFICIE_DISEGNATA"})
-            values << hectares(q->value(r, f(a)));
+            values << hectares(q->value(r, fAnagraficheLogic(a)));
         values << QString();   // every line ends with ";"
         out.rows << values;
     }

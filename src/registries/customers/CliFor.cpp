@@ -33,8 +33,8 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString fCliFor(const char* name) { return QString::fromLatin1(name); }
+QString textOfCliFor(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
@@ -44,7 +44,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
     return e;
 }
 
-QString money(const QVariant& v) {
+QString moneyCliFor(const QVariant& v) {
     bool ok = false;
     const Decimal d = Decimal::fromString(v.isNull() ? QStringLiteral("0") : v.toString(), &ok);
     return ok ? d.toItalian(2) : QStringLiteral("0,00");
@@ -250,31 +250,31 @@ void TfrmCliFor::build() {
     connect(btConferma, &QPushButton::clicked, this, &TfrmCliFor::accept);
 
     binding()
-        .add({f("CODICE"), eCodice, FieldType::Text})
-        .add({f("DENOMINAZIONE"), eDescrizione, FieldType::Text})
-        .add({f("NOME_BREVE"), eNomeBreve, FieldType::Text})
-        .add({f("INDIRIZZO"), DBEdit11, FieldType::Text})
-        .add({f("CAP"), eCAP, FieldType::Text})
-        .add({f("PROVINCIA"), eProvincia, FieldType::Text})
-        .add({f("PARTITA_IVA"), ePiva, FieldType::Text})
-        .add({f("CODICE_FISCALE"), eCF, FieldType::Text})
-        .add({f("CODICE_SDI"), eSDI, FieldType::Text})
-        .add({f("EMAIL"), eMail, FieldType::Text})
-        .add({f("PEC"), ePEC, FieldType::Text})
-        .add({f("TELEFONO"), eTelefono, FieldType::Text})
-        .add({f("CELL"), eCell, FieldType::Text})
-        .add({f("REFERENTE"), eReferente, FieldType::Text})
-        .add({f("NOTE"), eNote, FieldType::Text})
-        .add({f("DENOMINAZIONE_DD"), eDenominazioneDD, FieldType::Text})
-        .add({f("INDIRIZZO_DD"), eIndirizzoDD, FieldType::Text})
-        .add({f("CAP_DD"), eCapDD, FieldType::Text})
-        .add({f("LOCALITA_DD"), eLocalitaDD, FieldType::Text})
-        .add({f("PROVINCIA_DD"), eProvinciaDD, FieldType::Text})
-        .add({f("BANCA"), eBanca, FieldType::Text})
-        .add({f("FILIALE"), eFiliale, FieldType::Text})
-        .add({f("IBAN"), eIban, FieldType::Text})
-        .add({f("PERC_SCONTO"), ePercSconto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({f("PAGAMENTO"), cbPagamento, FieldType::Key});
+        .add({fCliFor("CODICE"), eCodice, FieldType::Text})
+        .add({fCliFor("DENOMINAZIONE"), eDescrizione, FieldType::Text})
+        .add({fCliFor("NOME_BREVE"), eNomeBreve, FieldType::Text})
+        .add({fCliFor("INDIRIZZO"), DBEdit11, FieldType::Text})
+        .add({fCliFor("CAP"), eCAP, FieldType::Text})
+        .add({fCliFor("PROVINCIA"), eProvincia, FieldType::Text})
+        .add({fCliFor("PARTITA_IVA"), ePiva, FieldType::Text})
+        .add({fCliFor("CODICE_FISCALE"), eCF, FieldType::Text})
+        .add({fCliFor("CODICE_SDI"), eSDI, FieldType::Text})
+        .add({fCliFor("EMAIL"), eMail, FieldType::Text})
+        .add({fCliFor("PEC"), ePEC, FieldType::Text})
+        .add({fCliFor("TELEFONO"), eTelefono, FieldType::Text})
+        .add({fCliFor("CELL"), eCell, FieldType::Text})
+        .add({fCliFor("REFERENTE"), eReferente, FieldType::Text})
+        .add({fCliFor("NOTE"), eNote, FieldType::Text})
+        .add({fCliFor("DENOMINAZIONE_DD"), eDenominazioneDD, FieldType::Text})
+        .add({fCliFor("INDIRIZZO_DD"), eIndirizzoDD, FieldType::Text})
+        .add({fCliFor("CAP_DD"), eCapDD, FieldType::Text})
+        .add({fCliFor("LOCALITA_DD"), eLocalitaDD, FieldType::Text})
+        .add({fCliFor("PROVINCIA_DD"), eProvinciaDD, FieldType::Text})
+        .add({fCliFor("BANCA"), eBanca, FieldType::Text})
+        .add({fCliFor("FILIALE"), eFiliale, FieldType::Text})
+        .add({fCliFor("IBAN"), eIban, FieldType::Text})
+        .add({fCliFor("PERC_SCONTO"), ePercSconto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
+        .add({fCliFor("PAGAMENTO"), cbPagamento, FieldType::Key});
 
     // Typed in capitals or small letters as the fields want them.
     for (QLineEdit* e : {eDescrizione, eNomeBreve, eCF, eSDI, eProvincia})
@@ -306,7 +306,7 @@ void TfrmCliFor::build() {
 
     connect(cbTipo, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseKind(cbTipo->currentText());
-        eCodice->setText(textOf(logic.value(f("CODICE"))));
+        eCodice->setText(textOfCliFor(logic.value(fCliFor("CODICE"))));
     });
     connect(cbNazione, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseNation(cbNazione->currentText());
@@ -324,15 +324,15 @@ void TfrmCliFor::build() {
         } catch (const DbError& e) {
             Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         }
-        eCAP->setText(textOf(logic.value(f("CAP"))));
-        eProvincia->setText(textOf(logic.value(f("PROVINCIA"))));
+        eCAP->setText(textOfCliFor(logic.value(fCliFor("CAP"))));
+        eProvincia->setText(textOfCliFor(logic.value(fCliFor("PROVINCIA"))));
     });
-    connect(eComune, &QLineEdit::editingFinished, this, [this] { logic.setValue(f("LOCALITA"), eComune->text()); });
+    connect(eComune, &QLineEdit::editingFinished, this, [this] { logic.setValue(fCliFor("LOCALITA"), eComune->text()); });
     auto duplicate = [this](QLineEdit* e, const char* field, bool vat) {
         connect(e, &QLineEdit::editingFinished, this, [this, e, field, vat] {
             if (m_syncing)
                 return;
-            logic.setValue(f(field), e->text());
+            logic.setValue(fCliFor(field), e->text());
             QString msg;
             try {
                 msg = vat ? logic.checkDuplicatePiva() : logic.checkDuplicateCF();
@@ -384,9 +384,9 @@ void TfrmCliFor::showLocality() {
 
 void TfrmCliFor::syncControls() {
     m_syncing = true;
-    eCodice->setText(textOf(logic.value(f("CODICE"))));
+    eCodice->setText(textOfCliFor(logic.value(fCliFor("CODICE"))));
     cbTipo->setCurrentIndex(-1);
-    const QString tipo = textOf(logic.value(f("TIPO"))).trimmed();
+    const QString tipo = textOfCliFor(logic.value(fCliFor("TIPO"))).trimmed();
     for (int i = 0; i < cbTipo->count() && !tipo.isEmpty(); ++i)
         if (cbTipo->itemText(i).contains(tipo)) {
             cbTipo->setCurrentIndex(i);
@@ -402,7 +402,7 @@ void TfrmCliFor::syncControls() {
         n = cbNazione->count() - 1;
     }
     cbNazione->setCurrentIndex(n);
-    const QString loc = textOf(logic.value(f("LOCALITA")));
+    const QString loc = textOfCliFor(logic.value(fCliFor("LOCALITA")));
     cbComune->setEditText(loc);
     eComune->setText(loc);
     showLocality();
@@ -423,30 +423,30 @@ void TfrmCliFor::loadDocuments() {
         q->open();
         q->fetchAll();
         for (int r = 0; r < q->count(); ++r) {
-            auto v = [&](const char* field) { return q->value(r, f(field)); };
-            const QString tipo = textOf(v("TIPO_DOC"));
+            auto v = [&](const char* field) { return q->value(r, fCliFor(field)); };
+            const QString tipo = textOfCliFor(v("TIPO_DOC"));
             const QColor tc = docTypeColor(tipo);
             const bool invoice = !v("TOT_RESIDUO").isNull();
             bool ok = false;
-            const Decimal res = Decimal::fromString(textOf(v("TOT_RESIDUO")), &ok);
+            const Decimal res = Decimal::fromString(textOfCliFor(v("TOT_RESIDUO")), &ok);
             dbgDoc->insertRow(r);
-            auto* first = cell(textOf(v("NOME_AZ")), companyColor(textOf(v("COLORE"))));
+            auto* first = cell(textOfCliFor(v("NOME_AZ")), companyColor(textOfCliFor(v("COLORE"))));
             first->setData(Qt::UserRole, r);
             dbgDoc->setItem(r, 0, first);
             dbgDoc->setItem(r, 1, cell(tipo, tc));
-            dbgDoc->setItem(r, 2, cell(textOf(v("NUMERO_DOC"))));
+            dbgDoc->setItem(r, 2, cell(textOfCliFor(v("NUMERO_DOC"))));
             dbgDoc->setItem(r, 3, cell(date(v("DATA_DOC"))));
-            dbgDoc->setItem(r, 4, cell(money(v("TOTALE_IMPONIBILE_DOC"))));
-            dbgDoc->setItem(r, 5, cell(money(v("TOTALE_IMPOSTA_DOC"))));
-            dbgDoc->setItem(r, 6, cell(money(v("TOTALE_DOCUMENTO")), tc));
-            dbgDoc->setItem(r, 7, cell(invoice ? money(v("TOT_PAGATO")) : QString(), QColor(Qt::green)));
-            dbgDoc->setItem(r, 8, cell(invoice ? money(v("TOT_RESIDUO")) : QString(),
+            dbgDoc->setItem(r, 4, cell(moneyCliFor(v("TOTALE_IMPONIBILE_DOC"))));
+            dbgDoc->setItem(r, 5, cell(moneyCliFor(v("TOTALE_IMPOSTA_DOC"))));
+            dbgDoc->setItem(r, 6, cell(moneyCliFor(v("TOTALE_DOCUMENTO")), tc));
+            dbgDoc->setItem(r, 7, cell(invoice ? moneyCliFor(v("TOT_PAGATO")) : QString(), QColor(Qt::green)));
+            dbgDoc->setItem(r, 8, cell(invoice ? moneyCliFor(v("TOT_RESIDUO")) : QString(),
                                        ok && res > Decimal() ? QColor(Qt::red) : QColor(Qt::green)));
-            dbgDoc->setItem(r, 9, cell(textOf(v("ATR"))));
-            docNumbers << textOf(v("NUMERO_DOC_INTERNO"));
+            dbgDoc->setItem(r, 9, cell(textOfCliFor(v("ATR"))));
+            docNumbers << textOfCliFor(v("NUMERO_DOC_INTERNO"));
             bool okT = false;
             const Decimal t = Decimal::fromString(v("TOTALE_DOCUMENTO").isNull() ? QStringLiteral("0")
-                                                                                 : textOf(v("TOTALE_DOCUMENTO")),
+                                                                                 : textOfCliFor(v("TOTALE_DOCUMENTO")),
                                                   &okT);
             if (okT)
                 totDoc = totDoc + turnoverShare(tipo, t);
@@ -458,20 +458,20 @@ void TfrmCliFor::loadDocuments() {
         s->open();
         s->fetchAll();
         for (int r = 0; r < s->count(); ++r) {
-            auto v = [&](const char* field) { return s->value(r, f(field)); };
-            const QColor tc = docTypeColor(textOf(v("TIPO_DOC")));
+            auto v = [&](const char* field) { return s->value(r, fCliFor(field)); };
+            const QColor tc = docTypeColor(textOfCliFor(v("TIPO_DOC")));
             const bool paid = !v("DATA_PAGAMENTO").isNull();
             dbgScad->insertRow(r);
-            auto* first = cell(textOf(v("NOME_AZ")), companyColor(textOf(v("COLORE"))));
+            auto* first = cell(textOfCliFor(v("NOME_AZ")), companyColor(textOfCliFor(v("COLORE"))));
             first->setData(Qt::UserRole, r);
             dbgScad->setItem(r, 0, first);
             dbgScad->setItem(r, 1, cell(date(v("DATA_DOC")), tc));
-            dbgScad->setItem(r, 2, cell(textOf(v("NUMERO_DOC")), tc));
-            dbgScad->setItem(r, 3, cell(textOf(v("DES_RATA"))));
+            dbgScad->setItem(r, 2, cell(textOfCliFor(v("NUMERO_DOC")), tc));
+            dbgScad->setItem(r, 3, cell(textOfCliFor(v("DES_RATA"))));
             dbgScad->setItem(r, 4, cell(date(v("DATA_SCADENZA"))));
             dbgScad->setItem(r, 5, cell(date(v("DATA_PAGAMENTO"))));
-            dbgScad->setItem(r, 6, cell(money(v("IMPORTO_RATA")), paid ? QColor(Qt::green) : QColor(Qt::red)));
-            scadNumbers << textOf(v("NUMERO_DOC_INTERNO"));
+            dbgScad->setItem(r, 6, cell(moneyCliFor(v("IMPORTO_RATA")), paid ? QColor(Qt::green) : QColor(Qt::red)));
+            scadNumbers << textOfCliFor(v("NUMERO_DOC_INTERNO"));
         }
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -512,15 +512,15 @@ void TfrmCliFor::showEvent(QShowEvent* e) {
         EditorForm::showEvent(e);
         // A new record's controls show its defaults too.
         if (inserting) {
-            eSDI->setText(textOf(logic.value(f("CODICE_SDI"))));
+            eSDI->setText(textOfCliFor(logic.value(fCliFor("CODICE_SDI"))));
             ePercSconto->setText(QStringLiteral("0"));
-            if (!textOf(logic.value(f("PERC_SCONTO"))).isEmpty())
-                ePercSconto->setText(Decimal::fromString(textOf(logic.value(f("PERC_SCONTO")))).toItalian(2));
+            if (!textOfCliFor(logic.value(fCliFor("PERC_SCONTO"))).isEmpty())
+                ePercSconto->setText(Decimal::fromString(textOfCliFor(logic.value(fCliFor("PERC_SCONTO")))).toItalian(2));
         }
         pgRiepiolgo->setVisible(!inserting);
         if (!inserting)
             loadDocuments();
-        const QString codice = textOf(logic.value(f("CODICE")));
+        const QString codice = textOfCliFor(logic.value(fCliFor("CODICE")));
         listino->setCompany(codice, true);
         pgRiepiolgo->setTabVisible(2, codice.contains(QLatin1String("AZ")));
         return;

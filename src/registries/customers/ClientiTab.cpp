@@ -30,14 +30,14 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString fClientiTab(const char* name) { return QString::fromLatin1(name); }
+QString textOfClientiTab(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-ListColumn col(const char* field, const QString& title, int width, ColumnFormat format = ColumnFormat::Text) {
-    return ListColumn{f(field), title, width, format, 2};
+ListColumn colClientiTab(const char* field, const QString& title, int width, ColumnFormat format = ColumnFormat::Text) {
+    return ListColumn{fClientiTab(field), title, width, format, 2};
 }
 
-QAction* heading(QMenu* m, const QString& text) {
+QAction* headingClientiTab(QMenu* m, const QString& text) {
     QAction* a = m->addAction(text);
     a->setEnabled(false);
     return a;
@@ -73,18 +73,18 @@ QStringList fatturatoYears() {
 ListDef cliForList() {
     ListDef d;
     d.query = DBData::instance().definition(QStringLiteral("SQLCliForTab"));
-    d.columns = {col("DENOMINAZIONE", QStringLiteral("Descrizione"), 230),
-                 col("NOME_BREVE", QStringLiteral("Nome Breve"), 100),
+    d.columns = {colClientiTab("DENOMINAZIONE", QStringLiteral("Descrizione"), 230),
+                 colClientiTab("NOME_BREVE", QStringLiteral("Nome Breve"), 100),
                  ListColumn{QString(), QStringLiteral("Azi"), 30, ColumnFormat::Icon},
-                 col("TIPO", QStringLiteral("Tipo"), 60),
-                 col("FATTURATO_TOT", QStringLiteral("Fatturato TOT"), 90, ColumnFormat::Decimal),
-                 col("FATTURATO_ANNO", QStringLiteral("Fatturato Anno"), 90, ColumnFormat::Decimal),
-                 col("SALDO", QStringLiteral("SALDO"), 80, ColumnFormat::Decimal),
-                 col("LOCALITA", QStringLiteral("Località"), 110),
-                 col("PROVINCIA", QStringLiteral("Prov"), 40),
-                 col("REFERENTE", QStringLiteral("Referente"), 100),
-                 col("TELEFONO", QStringLiteral("Telefono"), 90)};
-    d.gridName = f(kGridCliFor);
+                 colClientiTab("TIPO", QStringLiteral("Tipo"), 60),
+                 colClientiTab("FATTURATO_TOT", QStringLiteral("Fatturato TOT"), 90, ColumnFormat::Decimal),
+                 colClientiTab("FATTURATO_ANNO", QStringLiteral("Fatturato Anno"), 90, ColumnFormat::Decimal),
+                 colClientiTab("SALDO", QStringLiteral("SALDO"), 80, ColumnFormat::Decimal),
+                 colClientiTab("LOCALITA", QStringLiteral("Località"), 110),
+                 colClientiTab("PROVINCIA", QStringLiteral("Prov"), 40),
+                 colClientiTab("REFERENTE", QStringLiteral("Referente"), 100),
+                 colClientiTab("TELEFONO", QStringLiteral("Telefono"), 90)};
+    d.gridName = fClientiTab(kGridCliFor);
     d.table = QStringLiteral("ANACLIFOR");
     d.filterFields = {QStringLiteral("DENOMINAZIONE")};
     d.title = QStringLiteral("Clienti - Fornitori");
@@ -107,23 +107,23 @@ GridRule cliForRule() {
         look.font = QColor(Qt::white);
         if (c.title == QLatin1String("Azi")) {
             look.iconOnly = true;
-            look.icon = textOf(c.row(QStringLiteral("HA_AZIENDA"))) == QLatin1String("AZI") ? 16 : -1;
+            look.icon = textOfClientiTab(c.row(QStringLiteral("HA_AZIENDA"))) == QLatin1String("AZI") ? 16 : -1;
         } else if (c.title == QLatin1String("Tipo")) {
-            const QString t = textOf(c.row(QStringLiteral("TIPO")));
+            const QString t = textOfClientiTab(c.row(QStringLiteral("TIPO")));
             look.font = t == QLatin1String("CLI")   ? QColor(Qt::green)
                         : t == QLatin1String("FOR") ? QColor(Qt::red)
                         : t == QLatin1String("TER") ? QColor(Qt::yellow)
                                                     : QColor(Qt::cyan);
         } else if (c.title == QLatin1String("SALDO")) {
             bool ok = false;
-            const Decimal s = Decimal::fromString(textOf(c.row(QStringLiteral("SALDO"))), &ok);
+            const Decimal s = Decimal::fromString(textOfClientiTab(c.row(QStringLiteral("SALDO"))), &ok);
             look.font = !ok || s == Decimal() ? QColor(Qt::green) : QColor(Qt::red);
         }
     };
     return rule;
 }
 
-void registerCliForLooks(AreaRegistry& areas) { areas.addGridRule(f(kGridCliFor), cliForRule()); }
+void registerCliForLooks(AreaRegistry& areas) { areas.addGridRule(fClientiTab(kGridCliFor), cliForRule()); }
 
 bool deleteCliFor(const QSqlRecord& row) {
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
@@ -203,7 +203,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
 
     pmStampaCliFor = new QMenu(this);
     pmStampaCliFor->setObjectName(QStringLiteral("pmStampaCliFor"));
-    heading(pmStampaCliFor, QStringLiteral("STAMPA CLIENTI - FORNITORI"));
+    headingClientiTab(pmStampaCliFor, QStringLiteral("STAMPA CLIENTI - FORNITORI"));
     QAction* anagrafica = pmStampaCliFor->addAction(QStringLiteral("- Anagrafica "));
     QAction* tutti = pmStampaCliFor->addAction(QStringLiteral("- Listino di TUTTI i Clienti"));
     QAction* sel = pmStampaCliFor->addAction(QStringLiteral("- Listino Cliente SELEZIONATO"));
@@ -213,11 +213,11 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
 
     pmImportaCliFor = new QMenu(this);
     pmImportaCliFor->setObjectName(QStringLiteral("pmImportaCliFor"));
-    heading(pmImportaCliFor, QStringLiteral("IMPORTAZIONE CLIENTI E FORNITORI"));
+    headingClientiTab(pmImportaCliFor, QStringLiteral("IMPORTAZIONE CLIENTI E FORNITORI"));
     QAction* cloud = pmImportaCliFor->addAction(QStringLiteral("- FATTURE IN CLOUD"));
     QAction* web = pmImportaCliFor->addAction(QStringLiteral("- FATTURE WEB"));
-    heading(pmImportaCliFor, QStringLiteral("..."));
-    heading(pmImportaCliFor, QStringLiteral("_______ ULTIMA IMPORTAZIONE_______"));
+    headingClientiTab(pmImportaCliFor, QStringLiteral("..."));
+    headingClientiTab(pmImportaCliFor, QStringLiteral("_______ ULTIMA IMPORTAZIONE_______"));
     QAction* undo = pmImportaCliFor->addAction(QStringLiteral("- ANNULLA Ultima Importazione"));
     QAction* fIns = pmImportaCliFor->addAction(QStringLiteral("- Apri File Cli For IMPORTATI"));
     QAction* fErr = pmImportaCliFor->addAction(QStringLiteral("- Apri File Cli For con PI o CF ERRATI"));
@@ -321,11 +321,11 @@ void ClientiTab::creaAzienda() {
 void addCompanyPriceListMenus(CompaniesTab* tab) {
     auto* pm = new QMenu(tab);
     pm->setObjectName(QStringLiteral("pmDuplicaListino"));
-    heading(pm, QStringLiteral("COPIA IL LISTINO DI QUESTA AZIENDA A...."));
+    headingClientiTab(pm, QStringLiteral("COPIA IL LISTINO DI QUESTA AZIENDA A...."));
     QAction* singola = pm->addAction(QStringLiteral("- Una SINGOLA Azienda"));
     QAction* tutte = pm->addAction(QStringLiteral("- TUTTE le Aziende"));
     QAction* senza = pm->addAction(QStringLiteral("- Solo alle Aziende che NON HANNO UN LISTINO"));
-    heading(pm, QStringLiteral("MODIFICA IL PREZZO DI UNA SINGOLA LAVORAZIONE A...."));
+    headingClientiTab(pm, QStringLiteral("MODIFICA IL PREZZO DI UNA SINGOLA LAVORAZIONE A...."));
     QAction* prezzo = pm->addAction(QStringLiteral("- TUTTE le Aziende"));
     QAction* annulla = pm->addAction(QStringLiteral("- ANNULLA COPIA LISTINO"));
     auto* img = menuButton(tab, "imgDuplicaListino", QStringLiteral("Listino"), QStringLiteral("DUPLICA LISTINO"), pm);

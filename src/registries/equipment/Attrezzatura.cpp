@@ -47,10 +47,10 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
-const char* const kTable = "ATTREZZATURE";
+QString fAttrezzatura(const char* name) { return QString::fromLatin1(name); }
+const char* const kTableAttrezzatura = "ATTREZZATURE";
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
+QComboBox* comboAttrezzatura(QWidget* parent, const char* name, const QStringList& items = {}) {
     auto* cb = new QComboBox(parent);
     cb->setObjectName(QLatin1String(name));
     cb->addItems(items);
@@ -76,8 +76,8 @@ void fillCompanies(QComboBox* cb, bool ownOnly, const QString& textColumn) {
     cb->addItem(QString());
     Where w;
     if (ownOnly)
-        w.eq(f("TIPO_AZIENDA"), QStringLiteral("PROPRIA"));
-    const auto rows = ListSource(f("AZIENDA")).columns(f("ID"), textColumn).where(w).orderBy(textColumn).rows();
+        w.eq(fAttrezzatura("TIPO_AZIENDA"), QStringLiteral("PROPRIA"));
+    const auto rows = ListSource(fAttrezzatura("AZIENDA")).columns(fAttrezzatura("ID"), textColumn).where(w).orderBy(textColumn).rows();
     for (const QVariantList& r : rows)
         cb->addItem(r.value(1).toString(), r.value(0));
 }
@@ -124,8 +124,8 @@ void TfrmAttrezzatura::build() {
         d->setMinimumDate(QDate(1900, 1, 1));
         g->addWidget(lb, row, col);
         g->addWidget(d, row, col + 1);
-        dates.insert(f(field), d);
-        dateLabels.insert(f(field), lb);
+        dates.insert(fAttrezzatura(field), d);
+        dateLabels.insert(fAttrezzatura(field), lb);
         lb->installEventFilter(this);
         return d;
     };
@@ -148,16 +148,16 @@ void TfrmAttrezzatura::build() {
     setTextCaption(eCodice, QStringLiteral("Codice"));
     eCodice->setReadOnly(true);
     labelled(g, 1, 0, QStringLiteral("Codice"), eCodice);
-    dbAziendaNome = combo(gbMain, "dbAziendaNome");
+    dbAziendaNome = comboAttrezzatura(gbMain, "dbAziendaNome");
     labelled(g, 2, 0, QStringLiteral("AZIENDA PROPRIETARIA (*)"), dbAziendaNome);
-    cbTipoPossesso = combo(gbMain, "cbTipoPossesso", QStringList{QString()} + AttrezzaturaLogic::ownershipKinds());
+    cbTipoPossesso = comboAttrezzatura(gbMain, "cbTipoPossesso", QStringList{QString()} + AttrezzaturaLogic::ownershipKinds());
     labelled(g, 3, 0, QStringLiteral("Tipo Possesso"), cbTipoPossesso);
-    cbAziProprietaria = combo(gbMain, "cbAziProprietaria");
+    cbAziProprietaria = comboAttrezzatura(gbMain, "cbAziProprietaria");
     labelled(g, 4, 0, QStringLiteral("Concesso in Uso A"), cbAziProprietaria);
-    cbTipoAttrezzatura = combo(gbMain, "cbTipoAttrezzatura", AttrezzaturaLogic::types());
+    cbTipoAttrezzatura = comboAttrezzatura(gbMain, "cbTipoAttrezzatura", AttrezzaturaLogic::types());
     cbTipoAttrezzatura->setMaxVisibleItems(20);
     labelled(g, 5, 0, QStringLiteral("Tipo Attrezzatura (*)"), cbTipoAttrezzatura);
-    cbTipoLavo = combo(gbMain, "cbTipoLavo", AttrezzaturaLogic::workKinds());
+    cbTipoLavo = comboAttrezzatura(gbMain, "cbTipoLavo", AttrezzaturaLogic::workKinds());
     labelled(g, 6, 0, QStringLiteral("Tipo Lavorazione"), cbTipoLavo);
     tsTrattrice = new QCheckBox(QStringLiteral("Trattrice ? "), gbMain);
     tsTrattrice->setObjectName(QStringLiteral("tsTrattrice"));
@@ -201,7 +201,7 @@ void TfrmAttrezzatura::build() {
     // ---- Purchase, sale, deadlines ----
     auto* gbAcq = new QGroupBox(QStringLiteral("ACQUISTO  -  VENDITA"), this);
     g = new QGridLayout(gbAcq);
-    cbFornitore = combo(gbAcq, "cbFornitore");
+    cbFornitore = comboAttrezzatura(gbAcq, "cbFornitore");
     labelled(g, 0, 0, QStringLiteral("Fornitore"), cbFornitore);
     dateEdit(gbAcq, "DATA_ACQUISTO", QStringLiteral("Data Acquisto"), g, 1, 0);
     ePrezzoAcquisto = namedEdit(gbAcq, "ePrezzoAcquisto");
@@ -266,7 +266,7 @@ void TfrmAttrezzatura::build() {
     labelled(g, 1, 2, QStringLiteral("% Correzione Fito"), ePercCorr);
     eNUgelliTot = namedEdit(gbInfoAtr, "eNUgelliTot");
     labelled(g, 2, 0, QStringLiteral("N. Ugelli Totali"), eNUgelliTot);
-    cbTipoUgelli = combo(gbInfoAtr, "cbTipoUgelli", QStringList{QString()} + AttrezzaturaLogic::nozzleTypes());
+    cbTipoUgelli = comboAttrezzatura(gbInfoAtr, "cbTipoUgelli", QStringList{QString()} + AttrezzaturaLogic::nozzleTypes());
     labelled(g, 2, 2, QStringLiteral("Tipo Ugelli"), cbTipoUgelli);
     ePressione = namedEdit(gbInfoAtr, "ePressione");
     labelled(g, 3, 0, QStringLiteral("Pressione Bar"), ePressione);
@@ -284,9 +284,9 @@ void TfrmAttrezzatura::build() {
     gbDuplica = new QGroupBox(QStringLiteral("DUPLICA"), this);
     gbDuplica->setObjectName(QStringLiteral("gbDuplica"));
     g = new QGridLayout(gbDuplica);
-    dbAziendaNome2 = combo(gbDuplica, "dbAziendaNome2");
+    dbAziendaNome2 = comboAttrezzatura(gbDuplica, "dbAziendaNome2");
     labelled(g, 0, 0, QStringLiteral("Azienda a cui Cedere"), dbAziendaNome2);
-    cbTipoPossesso2 = combo(gbDuplica, "cbTipoPossesso2", QStringList{QString()} + AttrezzaturaLogic::transferKinds());
+    cbTipoPossesso2 = comboAttrezzatura(gbDuplica, "cbTipoPossesso2", QStringList{QString()} + AttrezzaturaLogic::transferKinds());
     cbTipoPossesso2->setEditable(true);
     // The kind typed becomes the copy's ownership.
     bindTextToColumn(cbTipoPossesso2, QStringLiteral("ATTREZZATURE"), QStringLiteral("TIPO_POSSESSO"),
@@ -369,39 +369,39 @@ void TfrmAttrezzatura::build() {
     const QString dec = QString::fromLatin1(kDecimalKeys);
     const QString integer = QString::fromLatin1(kIntegerKeys);
     binding()
-        .add({f("DESCRIZIONE"), eDescrizione, FieldType::Text})
-        .add({f("AZIENDA"), dbAziendaNome, FieldType::Key})
-        .add({f("CONCESSO_IN_USO_A"), cbAziProprietaria, FieldType::Key})
-        .add({f("FORNITORE"), cbFornitore, FieldType::Key})
-        .add({f("TARGA"), eTarga, FieldType::Text})
-        .add({f("MARCA"), DBEdit1, FieldType::Text})
-        .add({f("MODELLO"), DBEdit2, FieldType::Text})
-        .add({f("MATRICOLA"), DBEdit4, FieldType::Text})
-        .add({f("USER_40"), DBEdit8, FieldType::Text})
-        .add({f("PWD_40"), DBEdit9, FieldType::Text})
-        .add({f("NOTE"), DBEdit10, FieldType::Text})
-        .add({f("VELOCITA"), eVelocita, FieldType::Decimal, {}, 2, dec})
-        .add({f("PREZZO_ACQUISTO"), ePrezzoAcquisto, FieldType::Decimal, {}, 2, dec})
-        .add({f("PREZZO_VENDITA"), ePrezzoVendita, FieldType::Decimal, {}, 2, dec})
-        .add({f("IMPORTO_BOLLO"), eImportoBollo, FieldType::Decimal, {}, 2, dec})
-        .add({f("IMPORTO_ASS"), eImportoAss, FieldType::Decimal, {}, 2, dec})
-        .add({f("CERTIFICATORE_REV"), eCertificatore, FieldType::Text})
-        .add({f("PERIODICITA_REV"), ePeriodicitaRev, FieldType::Integer, {}, -1, integer})
-        .add({f("N_ATTESTATO_REV"), eNAttestato, FieldType::Text})
-        .add({f("ORE_KM_ACQ"), eOreKmAcq, FieldType::Integer, {}, -1, integer})
-        .add({f("ORE_KM_ORA"), eOreKmOra, FieldType::Integer, {}, -1, integer})
-        .add({f("INTERVALLO_MAN"), eIntervalloMan, FieldType::Integer, {}, -1, integer})
-        .add({f("ORE_KM_ULTIMA_MAN"), eOreKmUltimaMan, FieldType::Integer, {}, -1, integer})
-        .add({f("CAPACITA_LT"), eCapacita, FieldType::Decimal, {}, 2, dec})
-        .add({f("VOLUME_ACQUA_LT_HA"), eVolumeAcqua, FieldType::Decimal, {}, 2, dec})
-        .add({f("MINUTI_PREPARAZIONE"), eMinutiPrep, FieldType::Integer, {}, -1, integer})
-        .add({f("PERC_CORREZIONE_FITO"), ePercCorr, FieldType::Decimal, {}, 2, dec})
-        .add({f("N_UGELLI_TOT"), eNUgelliTot, FieldType::Integer, {}, -1, integer})
-        .add({f("PRESSIONE"), ePressione, FieldType::Decimal, {}, 2, dec})
-        .add({f("N_COLONNE"), eNColonne, FieldType::Integer, {}, -1, integer})
-        .add({f("N_UGELLI_PER_LATO"), eNUgelliPerLato, FieldType::Integer, {}, -1, integer})
-        .add({f("GIRI_CARDANO"), eGiriCardano, FieldType::Integer, {}, -1, integer})
-        .add({f("SUPERFICIE_PREVISTA"), eSuperficiePrevista, FieldType::Decimal, {}, 2, dec});
+        .add({fAttrezzatura("DESCRIZIONE"), eDescrizione, FieldType::Text})
+        .add({fAttrezzatura("AZIENDA"), dbAziendaNome, FieldType::Key})
+        .add({fAttrezzatura("CONCESSO_IN_USO_A"), cbAziProprietaria, FieldType::Key})
+        .add({fAttrezzatura("FORNITORE"), cbFornitore, FieldType::Key})
+        .add({fAttrezzatura("TARGA"), eTarga, FieldType::Text})
+        .add({fAttrezzatura("MARCA"), DBEdit1, FieldType::Text})
+        .add({fAttrezzatura("MODELLO"), DBEdit2, FieldType::Text})
+        .add({fAttrezzatura("MATRICOLA"), DBEdit4, FieldType::Text})
+        .add({fAttrezzatura("USER_40"), DBEdit8, FieldType::Text})
+        .add({fAttrezzatura("PWD_40"), DBEdit9, FieldType::Text})
+        .add({fAttrezzatura("NOTE"), DBEdit10, FieldType::Text})
+        .add({fAttrezzatura("VELOCITA"), eVelocita, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("PREZZO_ACQUISTO"), ePrezzoAcquisto, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("PREZZO_VENDITA"), ePrezzoVendita, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("IMPORTO_BOLLO"), eImportoBollo, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("IMPORTO_ASS"), eImportoAss, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("CERTIFICATORE_REV"), eCertificatore, FieldType::Text})
+        .add({fAttrezzatura("PERIODICITA_REV"), ePeriodicitaRev, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("N_ATTESTATO_REV"), eNAttestato, FieldType::Text})
+        .add({fAttrezzatura("ORE_KM_ACQ"), eOreKmAcq, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("ORE_KM_ORA"), eOreKmOra, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("INTERVALLO_MAN"), eIntervalloMan, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("ORE_KM_ULTIMA_MAN"), eOreKmUltimaMan, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("CAPACITA_LT"), eCapacita, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("VOLUME_ACQUA_LT_HA"), eVolumeAcqua, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("MINUTI_PREPARAZIONE"), eMinutiPrep, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("PERC_CORREZIONE_FITO"), ePercCorr, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("N_UGELLI_TOT"), eNUgelliTot, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("PRESSIONE"), ePressione, FieldType::Decimal, {}, 2, dec})
+        .add({fAttrezzatura("N_COLONNE"), eNColonne, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("N_UGELLI_PER_LATO"), eNUgelliPerLato, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("GIRI_CARDANO"), eGiriCardano, FieldType::Integer, {}, -1, integer})
+        .add({fAttrezzatura("SUPERFICIE_PREVISTA"), eSuperficiePrevista, FieldType::Decimal, {}, 2, dec});
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         binding().add({it.key(), it.value(), FieldType::Date});
 
@@ -410,13 +410,13 @@ void TfrmAttrezzatura::build() {
     connect(btConferma, &QPushButton::clicked, this, &TfrmAttrezzatura::accept);
     connect(cbTipoAttrezzatura, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseType(cbTipoAttrezzatura->currentText());
-        eCodice->setText(logic.value(f("CODICE")).toString());
+        eCodice->setText(logic.value(fAttrezzatura("CODICE")).toString());
         gbInfoAtr->setVisible(logic.sprayerShown());
     });
     auto writeText = [this](QComboBox* cb, const char* field) {
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, cb, field] {
             if (!m_syncing)
-                logic.setValue(f(field), cb->currentText());
+                logic.setValue(fAttrezzatura(field), cb->currentText());
         });
     };
     writeText(cbTipoPossesso, "TIPO_POSSESSO");
@@ -424,16 +424,16 @@ void TfrmAttrezzatura::build() {
     writeText(cbTipoUgelli, "TIPO_UGELLI");
     connect(tsTrattrice, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            logic.setValue(f("SOGG_A_TRATTRICE"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            logic.setValue(fAttrezzatura("SOGG_A_TRATTRICE"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     });
     connect(tsAttiva, &QCheckBox::toggled, this, [this](bool on) {
         if (m_syncing)
             return;
-        logic.setValue(f("ATTIVO"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        logic.setValue(fAttrezzatura("ATTIVO"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         syncControls();
     });
     connect(dbAziendaNome, qOverload<int>(&QComboBox::activated), this, [this] {
-        logic.setValue(f("AZIENDA"), dbAziendaNome->currentData());
+        logic.setValue(fAttrezzatura("AZIENDA"), dbAziendaNome->currentData());
         const auto labels = logic.priceLabels();
         lbCosto->setText(labels.first);
         lbPrezzoVendita->setText(labels.second);
@@ -446,20 +446,20 @@ void TfrmAttrezzatura::build() {
         if (m_syncing)
             return;
         try {
-            logic.setValue(f("PERIODICITA_REV"),
+            logic.setValue(fAttrezzatura("PERIODICITA_REV"),
                            EditorBinding::parseText(ePeriodicitaRev->text(), FieldType::Integer, QString()));
         } catch (const BindingError&) {
             return;
         }
         if (logic.computeNextRevision()) {
             m_syncing = true;
-            EditorBinding::showValue(*binding().row(f("DATA_PROSSIMA_REV")), logic.value(f("DATA_PROSSIMA_REV")));
+            EditorBinding::showValue(*binding().row(fAttrezzatura("DATA_PROSSIMA_REV")), logic.value(fAttrezzatura("DATA_PROSSIMA_REV")));
             m_syncing = false;
         }
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         const int slot = rbImg2->isChecked() ? 2 : 1;
-        if (logic.value(f("AZIENDA")).toLongLong() <= 0 && dbAziendaNome->currentData().toLongLong() <= 0) {
+        if (logic.value(fAttrezzatura("AZIENDA")).toLongLong() <= 0 && dbAziendaNome->currentData().toLongLong() <= 0) {
             Prompter::instance().message(noIdText(), Prompter::Kind::Warning);
             return;
         }
@@ -476,9 +476,9 @@ void TfrmAttrezzatura::build() {
     maintenancePrintsOnDoubleClick(dbgManu, this);
     auto docAction = [this](bool insert) {
         if (!openAttachmentDialog(
-                this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), f(kTable),
-                logic.value(f("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(f("TARGA")).toString(),
-                logic.value(f("AZIENDA")).toLongLong(), logic.machineId()))
+                this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), fAttrezzatura(kTableAttrezzatura),
+                logic.value(fAttrezzatura("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(fAttrezzatura("TARGA")).toString(),
+                logic.value(fAttrezzatura("AZIENDA")).toLongLong(), logic.machineId()))
             return;
         NamedQuery& q = attachmentsQuery();
         // A document with a deadline of the machine brings its date (and amount).
@@ -505,13 +505,13 @@ void TfrmAttrezzatura::build() {
 void TfrmAttrezzatura::fillLookups() {
     m_syncing = true;
     try {
-        fillCompanies(dbAziendaNome, true, f("NOME_BREVE"));
-        fillCompanies(dbAziendaNome2, true, f("NOME_BREVE"));
-        fillCompanies(cbAziProprietaria, false, f("NOME"));
+        fillCompanies(dbAziendaNome, true, fAttrezzatura("NOME_BREVE"));
+        fillCompanies(dbAziendaNome2, true, fAttrezzatura("NOME_BREVE"));
+        fillCompanies(cbAziProprietaria, false, fAttrezzatura("NOME"));
         cbFornitore->clear();
         cbFornitore->addItem(QString());
         for (const QVariantList& r :
-             ListSource(f("ANACLIFOR")).columns(f("ID"), f("DENOMINAZIONE")).orderBy(f("DENOMINAZIONE")).rows())
+             ListSource(fAttrezzatura("ANACLIFOR")).columns(fAttrezzatura("ID"), fAttrezzatura("DENOMINAZIONE")).orderBy(fAttrezzatura("DENOMINAZIONE")).rows())
             cbFornitore->addItem(r.value(1).toString(), r.value(0));
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -521,12 +521,12 @@ void TfrmAttrezzatura::fillLookups() {
 
 void TfrmAttrezzatura::syncControls() {
     m_syncing = true;
-    eCodice->setText(logic.value(f("CODICE")).toString());
-    showStored(cbTipoAttrezzatura, logic.value(f("TIPO_ATTREZZATURA")).toString());
-    showStored(cbTipoPossesso, logic.value(f("TIPO_POSSESSO")).toString());
-    showStored(cbTipoLavo, logic.value(f("TIPO_LAVORAZIONE")).toString());
-    showStored(cbTipoUgelli, logic.value(f("TIPO_UGELLI")).toString());
-    tsTrattrice->setChecked(logic.value(f("SOGG_A_TRATTRICE")).toString() == QLatin1String("TRUE"));
+    eCodice->setText(logic.value(fAttrezzatura("CODICE")).toString());
+    showStored(cbTipoAttrezzatura, logic.value(fAttrezzatura("TIPO_ATTREZZATURA")).toString());
+    showStored(cbTipoPossesso, logic.value(fAttrezzatura("TIPO_POSSESSO")).toString());
+    showStored(cbTipoLavo, logic.value(fAttrezzatura("TIPO_LAVORAZIONE")).toString());
+    showStored(cbTipoUgelli, logic.value(fAttrezzatura("TIPO_UGELLI")).toString());
+    tsTrattrice->setChecked(logic.value(fAttrezzatura("SOGG_A_TRATTRICE")).toString() == QLatin1String("TRUE"));
     const bool active = logic.isActive();
     tsAttiva->setChecked(active);
     lbAttiva->setStyleSheet(active ? QStringLiteral("color: green; font-weight: bold;")
@@ -538,7 +538,7 @@ void TfrmAttrezzatura::syncControls() {
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         EditorBinding::showValue(*binding().row(it.key()), logic.value(it.key()));
     for (const char* fld : {"IMPORTO_BOLLO", "IMPORTO_ASS"})
-        EditorBinding::showValue(*binding().row(f(fld)), logic.value(f(fld)));
+        EditorBinding::showValue(*binding().row(fAttrezzatura(fld)), logic.value(fAttrezzatura(fld)));
     const auto labels = logic.priceLabels();
     lbCosto->setText(labels.first);
     lbPrezzoVendita->setText(labels.second);
@@ -551,11 +551,11 @@ void TfrmAttrezzatura::onDate(const QString& field) {
     QDateEdit* d = dates.value(field);
     if (!pickerDateTaken(d))
         return;
-    const bool hadRegistration = !logic.value(f("DATA_ULTIMA_REV")).isNull();
+    const bool hadRegistration = !logic.value(fAttrezzatura("DATA_ULTIMA_REV")).isNull();
     logic.setDate(field, d->date());
     if (field == QLatin1String("DATA_IMMATRICOLAZIONE") && !hadRegistration) {
         m_syncing = true;
-        EditorBinding::showValue(*binding().row(f("DATA_ULTIMA_REV")), logic.value(f("DATA_ULTIMA_REV")));
+        EditorBinding::showValue(*binding().row(fAttrezzatura("DATA_ULTIMA_REV")), logic.value(fAttrezzatura("DATA_ULTIMA_REV")));
         m_syncing = false;
     }
     if (AttrezzaturaLogic::deadlineOf(field) && pnlCaricaConsulta->isVisible())
@@ -565,7 +565,7 @@ void TfrmAttrezzatura::onDate(const QString& field) {
 void TfrmAttrezzatura::clearDate(const QString& field) {
     const AttrezzaturaLogic::Deadline* d = AttrezzaturaLogic::deadlineOf(field);
     if (d && d->alertType != alert::GaranziaAttrezzatura && !logic.isNew()) {
-        if (!eliminaDocumentoeAlertdtpDATA(f(kTable), logic.machineId(), d->alertType, dbgSelDoc))
+        if (!eliminaDocumentoeAlertdtpDATA(fAttrezzatura(kTableAttrezzatura), logic.machineId(), d->alertType, dbgSelDoc))
             return;
     }
     logic.setValue(field, QVariant());
@@ -583,17 +583,17 @@ bool TfrmAttrezzatura::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmAttrezzatura::showPictures() {
     const qint64 id = logic.machineId();
-    const qint64 company = logic.value(f("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
     imgATR1->clear();
     imgATR2->clear();
     if (id <= 0)
         return;
-    loadImgLOCAL(imgATR1, f(kTable), company, id, logic.value(f("FORMATO_FILE")), QStringLiteral("IMG1"));
-    loadImgLOCAL(imgATR2, f(kTable), company, id, logic.value(f("FORMATO_FILE2")), QStringLiteral("IMG2"));
+    loadImgLOCAL(imgATR1, fAttrezzatura(kTableAttrezzatura), company, id, logic.value(fAttrezzatura("FORMATO_FILE")), QStringLiteral("IMG1"));
+    loadImgLOCAL(imgATR2, fAttrezzatura(kTableAttrezzatura), company, id, logic.value(fAttrezzatura("FORMATO_FILE2")), QStringLiteral("IMG2"));
 }
 
 void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
-    const qint64 company = logic.value(f("AZIENDA")).toLongLong() > 0 ? logic.value(f("AZIENDA")).toLongLong()
+    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong() > 0 ? logic.value(fAttrezzatura("AZIENDA")).toLongLong()
                                                                         : dbAziendaNome->currentData().toLongLong();
     const qint64 id = logic.machineId();
     if (company <= 0 || id <= 0) {
@@ -608,12 +608,12 @@ void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
     if (!CheckFilesize(file, QStringLiteral("210x150")))
         return;
     const QString tag = slot == 1 ? QStringLiteral("IMG1") : QStringLiteral("IMG2");
-    const QString target = getFileNameEPathImgDB(accountUtente(), f(kTable), company, id, ext, tag);
+    const QString target = getFileNameEPathImgDB(accountUtente(), fAttrezzatura(kTableAttrezzatura), company, id, ext, tag);
     if (target.isEmpty()) {
         Prompter::instance().message(QStringLiteral("Immagine NON Caricata"), Prompter::Kind::Warning);
         return;
     }
-    logic.setValue(slot == 1 ? f("FORMATO_FILE") : f("FORMATO_FILE2"), ext);
+    logic.setValue(slot == 1 ? fAttrezzatura("FORMATO_FILE") : fAttrezzatura("FORMATO_FILE2"), ext);
     QLabel* img = slot == 1 ? imgATR1 : imgATR2;
     const QPixmap shown(file);
     if (!shown.isNull())
@@ -622,7 +622,7 @@ void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
 }
 
 void TfrmAttrezzatura::togliImmagine(int slot) {
-    const qint64 company = logic.value(f("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
     const qint64 id = logic.machineId();
     if (company <= 0 || id <= 0)
         return;
@@ -638,7 +638,7 @@ void TfrmAttrezzatura::togliImmagine(int slot) {
 }
 
 void TfrmAttrezzatura::saveChanges() {
-    const qint64 company = logic.value(f("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
     const qint64 id = logic.machineId();
     for (int i = 0; i < 2; ++i) {
         if (!m_pending[i])
@@ -647,7 +647,7 @@ void TfrmAttrezzatura::saveChanges() {
         const int account = accountUtente();
         unit().afterCommit([p, company, id, account] {
             if (p.source.isEmpty())
-                removeImgDBFiles(account, QString::fromLatin1(kTable), company, id, p.target);
+                removeImgDBFiles(account, QString::fromLatin1(kTableAttrezzatura), company, id, p.target);
             else
                 CustomMoveFile(p.source, p.target, QStringLiteral("210x150"));
         });
@@ -659,7 +659,7 @@ void TfrmAttrezzatura::refreshDocuments() {
     if (logic.isNew() || !d.hasQuery(QStringLiteral("SQLSelDoc")))
         return;
     try {
-        readAttachments(f(kTable), logic.machineId());
+        readAttachments(fAttrezzatura(kTableAttrezzatura), logic.machineId());
         if (!dbgSelDoc->model())
             showMachineDocuments(dbgSelDoc, &attachmentsQuery());
         NamedQuery& manu = showMaintenance(dbgManu, logic.machineId());
@@ -681,7 +681,7 @@ void TfrmAttrezzatura::refreshDocuments() {
 void TfrmAttrezzatura::copiaSposta() {
     logic.copySposta(dbAziendaNome2->currentData().toLongLong(), cbTipoPossesso2->currentText().trimmed());
     syncControls();
-    EditorBinding::showValue(*binding().row(f("PREZZO_VENDITA")), logic.value(f("PREZZO_VENDITA")));
+    EditorBinding::showValue(*binding().row(fAttrezzatura("PREZZO_VENDITA")), logic.value(fAttrezzatura("PREZZO_VENDITA")));
 }
 
 void TfrmAttrezzatura::accept() {

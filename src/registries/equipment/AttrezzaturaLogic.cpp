@@ -19,9 +19,9 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fAttrezzaturaLogic(const char* name) { return QString::fromLatin1(name); }
 
-const char* const kTable = "ATTREZZATURE";
+const char* const kTableAttrezzaturaLogic = "ATTREZZATURE";
 const char* const kGenerator = "GEN_ATTREZZATURE_ID";
 
 // The columns a copy takes from the stored machine, after its own.
@@ -35,31 +35,31 @@ const char* const kCopied[] = {
 
 } // namespace
 
-AttrezzaturaLogic::AttrezzaturaLogic() : TableEditorLogic(f(kTable), f(kGenerator)) {
-    addField(f("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
-    addField(f("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
-    addField(f("TIPO_ATTREZZATURA"), FieldType::Text, QStringLiteral("Tipo di Attrezzatura"));
-    addField(f("CODICE"), FieldType::Text);
-    addField(f("CONCESSO_IN_USO_A"), FieldType::Key);
-    addField(f("FORNITORE"), FieldType::Key);
+AttrezzaturaLogic::AttrezzaturaLogic() : TableEditorLogic(fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic(kGenerator)) {
+    addField(fAttrezzaturaLogic("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(fAttrezzaturaLogic("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
+    addField(fAttrezzaturaLogic("TIPO_ATTREZZATURA"), FieldType::Text, QStringLiteral("Tipo di Attrezzatura"));
+    addField(fAttrezzaturaLogic("CODICE"), FieldType::Text);
+    addField(fAttrezzaturaLogic("CONCESSO_IN_USO_A"), FieldType::Key);
+    addField(fAttrezzaturaLogic("FORNITORE"), FieldType::Key);
     for (const char* t : {"MARCA", "MODELLO", "TARGA", "MATRICOLA", "NOTE", "TIPO_POSSESSO", "TIPO_LAVORAZIONE",
                           "CERTIFICATORE_REV", "N_ATTESTATO_REV", "TIPO_UGELLI", "USER_40", "PWD_40"})
-        addField(f(t), FieldType::Text);
-    addField(f("SOGG_A_TRATTRICE"), FieldType::Boolean, {}, QStringLiteral("FALSE"));
-    addField(f("ATTIVO"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
-    addField(f("FORMATO_FILE"), FieldType::Text, {}, QStringLiteral(".jpeg"));
-    addField(f("FORMATO_FILE2"), FieldType::Text, {}, QStringLiteral(".jpeg"));
+        addField(fAttrezzaturaLogic(t), FieldType::Text);
+    addField(fAttrezzaturaLogic("SOGG_A_TRATTRICE"), FieldType::Boolean, {}, QStringLiteral("FALSE"));
+    addField(fAttrezzaturaLogic("ATTIVO"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(fAttrezzaturaLogic("FORMATO_FILE"), FieldType::Text, {}, QStringLiteral(".jpeg"));
+    addField(fAttrezzaturaLogic("FORMATO_FILE2"), FieldType::Text, {}, QStringLiteral(".jpeg"));
     for (const char* d : {"DATA_ACQUISTO", "DATA_IMMATRICOLAZIONE", "DATA_SCADENZA_GARANZIA", "DATA_VENDITA",
                           "DATA_ULTIMA_REV", "DATA_PROSSIMA_REV", "DATA_SCAD_BOLLO", "DATA_SCAD_ASS",
                           "DATA_ULTIMA_MAN"})
-        addField(f(d), FieldType::Date);
+        addField(fAttrezzaturaLogic(d), FieldType::Date);
     for (const char* d : {"VELOCITA", "PREZZO_ACQUISTO", "PREZZO_VENDITA", "IMPORTO_BOLLO", "IMPORTO_ASS",
                           "COSTO_ORA", "PREZZO_ORA", "CAPACITA_LT", "VOLUME_ACQUA_LT_HA", "PERC_CORREZIONE_FITO",
                           "PRESSIONE", "SUPERFICIE_PREVISTA"})
-        addField(f(d), FieldType::Decimal);
+        addField(fAttrezzaturaLogic(d), FieldType::Decimal);
     for (const char* i : {"PERIODICITA_REV", "ORE_KM_ACQ", "ORE_KM_ORA", "ORE_KM_ULTIMA_MAN", "INTERVALLO_MAN",
                           "MINUTI_PREPARAZIONE", "N_UGELLI_TOT", "N_COLONNE", "N_UGELLI_PER_LATO", "GIRI_CARDANO"})
-        addField(f(i), FieldType::Integer);
+        addField(fAttrezzaturaLogic(i), FieldType::Integer);
 }
 
 QStringList AttrezzaturaLogic::types() {
@@ -152,30 +152,30 @@ void AttrezzaturaLogic::prepareNew() {
     if (!isNew())
         return;
     if (m_reserved <= 0)
-        m_reserved = db::nextId(DBData::instance().main(), f(kGenerator));
+        m_reserved = db::nextId(DBData::instance().main(), fAttrezzaturaLogic(kGenerator));
     for (const char* ext : {"FORMATO_FILE", "FORMATO_FILE2"})
-        if (value(f(ext)).toString().isEmpty())
-            setValue(f(ext), QStringLiteral(".jpeg"));
-    if (value(f("SOGG_A_TRATTRICE")).isNull())
-        setValue(f("SOGG_A_TRATTRICE"), QStringLiteral("FALSE"));
-    if (value(f("ATTIVO")).isNull())
-        setValue(f("ATTIVO"), QStringLiteral("TRUE"));
+        if (value(fAttrezzaturaLogic(ext)).toString().isEmpty())
+            setValue(fAttrezzaturaLogic(ext), QStringLiteral(".jpeg"));
+    if (value(fAttrezzaturaLogic("SOGG_A_TRATTRICE")).isNull())
+        setValue(fAttrezzaturaLogic("SOGG_A_TRATTRICE"), QStringLiteral("FALSE"));
+    if (value(fAttrezzaturaLogic("ATTIVO")).isNull())
+        setValue(fAttrezzaturaLogic("ATTIVO"), QStringLiteral("TRUE"));
 }
 
 qint64 AttrezzaturaLogic::machineId() const { return isNew() ? m_reserved : id().toLongLong(); }
 
 void AttrezzaturaLogic::chooseType(const QString& type) {
     if (isNew() && type.size() >= 3)
-        setValue(f("CODICE"), GetCodice(f(kTable), type.left(3), f("CODICE")));
-    setValue(f("TIPO_ATTREZZATURA"), type);
+        setValue(fAttrezzaturaLogic("CODICE"), GetCodice(fAttrezzaturaLogic(kTableAttrezzaturaLogic), type.left(3), fAttrezzaturaLogic("CODICE")));
+    setValue(fAttrezzaturaLogic("TIPO_ATTREZZATURA"), type);
 }
 
 QPair<QString, QString> AttrezzaturaLogic::priceLabels() const {
-    const qint64 company = value(f("AZIENDA")).toLongLong();
+    const qint64 company = value(fAttrezzaturaLogic("AZIENDA")).toLongLong();
     QString recovery;
     if (company > 0) {
         try {
-            recovery = getFieldsWhere(f("RECUPERO_IVA_ACQ"), f("AZIENDA"), Where().eq(f("ID"), company));
+            recovery = getFieldsWhere(fAttrezzaturaLogic("RECUPERO_IVA_ACQ"), fAttrezzaturaLogic("AZIENDA"), Where().eq(fAttrezzaturaLogic("ID"), company));
         } catch (const DbError&) {
             // Unknown: the captions without VAT.
         }
@@ -188,8 +188,8 @@ QPair<QString, QString> AttrezzaturaLogic::priceLabels() const {
 void AttrezzaturaLogic::setDate(const QString& field, const QDate& date) {
     setValue(field, date.isValid() ? QVariant(date) : QVariant());
     if (field == QLatin1String("DATA_IMMATRICOLAZIONE") && date.isValid() &&
-        value(f("DATA_ULTIMA_REV")).isNull())
-        setValue(f("DATA_ULTIMA_REV"), date);
+        value(fAttrezzaturaLogic("DATA_ULTIMA_REV")).isNull())
+        setValue(fAttrezzaturaLogic("DATA_ULTIMA_REV"), date);
     const Deadline* d = deadlineOf(field);
     if (!d || !date.isValid())
         return;
@@ -205,33 +205,33 @@ void AttrezzaturaLogic::setDate(const QString& field, const QDate& date) {
 
 void AttrezzaturaLogic::writeDeadline(const Deadline& d, const QDate& date) {
     const QString description =
-        (value(f("DESCRIZIONE")).toString() + QLatin1Char(' ') + value(f("TARGA")).toString()).trimmed();
-    writeDeadlineAlert(description, f(kTable), QString(), date, machineId(), 0, d.alertType, value(f("AZIENDA")),
+        (value(fAttrezzaturaLogic("DESCRIZIONE")).toString() + QLatin1Char(' ') + value(fAttrezzaturaLogic("TARGA")).toString()).trimmed();
+    writeDeadlineAlert(description, fAttrezzaturaLogic(kTableAttrezzaturaLogic), QString(), date, machineId(), 0, d.alertType, value(fAttrezzaturaLogic("AZIENDA")),
                        Decimal(), QString(), QString());
-    updateDocumentiAlert(f(kTable), QString::number(machineId()), d.alertType, date);
+    updateDocumentiAlert(fAttrezzaturaLogic(kTableAttrezzaturaLogic), QString::number(machineId()), d.alertType, date);
 }
 
 bool AttrezzaturaLogic::computeNextRevision() {
-    const QVariant last = value(f("DATA_ULTIMA_REV"));
-    const QVariant every = value(f("PERIODICITA_REV"));
+    const QVariant last = value(fAttrezzaturaLogic("DATA_ULTIMA_REV"));
+    const QVariant every = value(fAttrezzaturaLogic("PERIODICITA_REV"));
     if (last.isNull() || every.isNull())
         return false;
-    setValue(f("DATA_PROSSIMA_REV"), last.toDate().addDays(every.toLongLong()));
+    setValue(fAttrezzaturaLogic("DATA_PROSSIMA_REV"), last.toDate().addDays(every.toLongLong()));
     return true;
 }
 
 bool AttrezzaturaLogic::isActive() const {
-    const QString t = value(f("ATTIVO")).toString();
+    const QString t = value(fAttrezzaturaLogic("ATTIVO")).toString();
     return !t.isEmpty() && t != QLatin1String("FALSE");
 }
 
 QString AttrezzaturaLogic::companyName(qint64 id) {
-    return getFieldsWhere(f("NOME_BREVE"), f("AZIENDA"), Where().eq(f("ID"), id));
+    return getFieldsWhere(fAttrezzaturaLogic("NOME_BREVE"), fAttrezzaturaLogic("AZIENDA"), Where().eq(fAttrezzaturaLogic("ID"), id));
 }
 
 bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     Prompter& p = Prompter::instance();
-    const qint64 source = value(f("AZIENDA")).toLongLong();
+    const qint64 source = value(fAttrezzaturaLogic("AZIENDA")).toLongLong();
     QStringList missing;
     if (source <= 0 || companyName(source).isEmpty())
         missing << QStringLiteral("- Azienda CEDENTE");
@@ -248,7 +248,7 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     // The kind becomes the copy's ownership: a text longer than its column
     // is refused naming the field before anything is asked or written.
     if (const QString no = overlongForColumn(QStringLiteral("Motivo Cessione"), kind.trimmed(),
-                                             ColumnRef{DbRole::Main, f(kTable), f("TIPO_POSSESSO")});
+                                             ColumnRef{DbRole::Main, fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic("TIPO_POSSESSO")});
         !no.isEmpty()) {
         p.message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
         return false;
@@ -280,7 +280,7 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
         bool refused = false;
         const std::optional<TakenFigure> pr = askFigureForColumn(
             QStringLiteral("Copia Attrezzatura"), QStringLiteral("A che Prezzo hai Venduto/Acquistato? \r\nl'Attrezzatura"),
-            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, f(kTable), f("PREZZO_VENDITA")}, {}, -1,
+            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic("PREZZO_VENDITA")}, {}, -1,
             FigureKind::Plain, &refused);
         if (refused)
             p.message(notDone, Prompter::Kind::Error);
@@ -312,23 +312,23 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     try {
         runInUnit([&] {
             if (sale)
-                updateKeyed(f(kTable),
-                            {{f("DATA_VENDITA"), when}, {f("PREZZO_VENDITA"), price.toVariant()}}, sourceId);
-            QStringList cols{f("ID"), f("ACCOUNT"), f("CODICE"), f("DESCRIZIONE"), f("TIPO_ATTREZZATURA"),
-                             f("MARCA"), f("MODELLO"), f("AZIENDA"), f("TIPO_POSSESSO"), f("DATA_ACQUISTO")};
-            QVariantMap binds{{QStringLiteral("P0"), db::nextId(d.main(), f(kGenerator))},
+                updateKeyed(fAttrezzaturaLogic(kTableAttrezzaturaLogic),
+                            {{fAttrezzaturaLogic("DATA_VENDITA"), when}, {fAttrezzaturaLogic("PREZZO_VENDITA"), price.toVariant()}}, sourceId);
+            QStringList cols{fAttrezzaturaLogic("ID"), fAttrezzaturaLogic("ACCOUNT"), fAttrezzaturaLogic("CODICE"), fAttrezzaturaLogic("DESCRIZIONE"), fAttrezzaturaLogic("TIPO_ATTREZZATURA"),
+                             fAttrezzaturaLogic("MARCA"), fAttrezzaturaLogic("MODELLO"), fAttrezzaturaLogic("AZIENDA"), fAttrezzaturaLogic("TIPO_POSSESSO"), fAttrezzaturaLogic("DATA_ACQUISTO")};
+            QVariantMap binds{{QStringLiteral("P0"), db::nextId(d.main(), fAttrezzaturaLogic(kGenerator))},
                               {QStringLiteral("P1"), accountUtente()},
-                              {QStringLiteral("P2"), stored.value(f("CODICE"))},
-                              {QStringLiteral("P3"), stored.value(f("DESCRIZIONE"))},
-                              {QStringLiteral("P4"), stored.value(f("TIPO_ATTREZZATURA"))},
-                              {QStringLiteral("P5"), stored.value(f("MARCA"))},
-                              {QStringLiteral("P6"), stored.value(f("MODELLO"))},
+                              {QStringLiteral("P2"), stored.value(fAttrezzaturaLogic("CODICE"))},
+                              {QStringLiteral("P3"), stored.value(fAttrezzaturaLogic("DESCRIZIONE"))},
+                              {QStringLiteral("P4"), stored.value(fAttrezzaturaLogic("TIPO_ATTREZZATURA"))},
+                              {QStringLiteral("P5"), stored.value(fAttrezzaturaLogic("MARCA"))},
+                              {QStringLiteral("P6"), stored.value(fAttrezzaturaLogic("MODELLO"))},
                               {QStringLiteral("P7"), targetCompany},
                               {QStringLiteral("P8"), sale ? QStringLiteral("PROPRIETA") : kind},
-                              {QStringLiteral("P9"), sale ? QVariant(when) : stored.value(f("DATA_ACQUISTO"))}};
+                              {QStringLiteral("P9"), sale ? QVariant(when) : stored.value(fAttrezzaturaLogic("DATA_ACQUISTO"))}};
             for (const char* c : kCopied) {
-                binds.insert(QStringLiteral("P%1").arg(cols.size()), stored.value(f(c)));
-                cols << f(c);
+                binds.insert(QStringLiteral("P%1").arg(cols.size()), stored.value(fAttrezzaturaLogic(c)));
+                cols << fAttrezzaturaLogic(c);
             }
             QStringList params;
             for (int i = 0; i < cols.size(); ++i)
@@ -351,8 +351,8 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     }
     if (sale) {
         // The record shows the sale it now has, so that confirming keeps it.
-        setValue(f("DATA_VENDITA"), when);
-        setValue(f("PREZZO_VENDITA"), price.toVariant());
+        setValue(fAttrezzaturaLogic("DATA_VENDITA"), when);
+        setValue(fAttrezzaturaLogic("PREZZO_VENDITA"), price.toVariant());
     }
     UnitOfWork::runAfterCommit(DbRole::Main, [] { showMessage(QStringLiteral("Copia Effettuata con Successo.")); });
     return true;
@@ -378,7 +378,7 @@ QVariant AttrezzaturaLogic::writeMachine(const QVariantMap& values, const QVaria
     if (!id.isNull() || m_reserved <= 0)
         return TableEditorLogic::writeRecord(values, id);
     // A new machine is written under the id reserved when it was opened.
-    QStringList cols{f("ID"), f("ACCOUNT")};
+    QStringList cols{fAttrezzaturaLogic("ID"), fAttrezzaturaLogic("ACCOUNT")};
     QVariantMap binds{{QStringLiteral("P0"), m_reserved}, {QStringLiteral("P1"), accountUtente()}};
     for (const EditorField& fl : fields()) {
         binds.insert(QStringLiteral("P%1").arg(cols.size()), values.value(fl.name));
@@ -396,14 +396,14 @@ QVariant AttrezzaturaLogic::writeMachine(const QVariantMap& values, const QVaria
 
 QStringList AttrezzaturaLogic::furtherMissingItems() const {
     QStringList out;
-    const QString type = value(f("TIPO_ATTREZZATURA")).toString();
+    const QString type = value(fAttrezzaturaLogic("TIPO_ATTREZZATURA")).toString();
     static const QStringList tanks{QStringLiteral("ATOMIZZATORE"),  QStringLiteral("BOTTE DISERBO"),
                                    QStringLiteral("SPANDICONCIME"), QStringLiteral("IRRORATRICE"),
                                    QStringLiteral("VASCA MISCELATRICE FITO"), QStringLiteral("CARRO SPANDILETAME")};
     static const QStringList nozzles{QStringLiteral("ATOMIZZATORE"), QStringLiteral("BOTTE DISERBO"),
                                      QStringLiteral("IRRORATRICE")};
     auto need = [&](const char* field, FieldType t, const char* label) {
-        if (isEmptyValue(value(f(field)), t))
+        if (isEmptyValue(value(fAttrezzaturaLogic(field)), t))
             out << QString::fromUtf8(label);
     };
     if (tanks.contains(type)) {

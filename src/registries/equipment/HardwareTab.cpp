@@ -26,9 +26,9 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fHardwareTab(const char* name) { return QString::fromLatin1(name); }
 
-ListColumn col(const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
+ListColumn colHardwareTab(const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
     return {QString::fromLatin1(field), title, width, fmt};
 }
 
@@ -41,7 +41,7 @@ void showPicture(QLabel* img, const QString& file) {
         img->setPixmap(p.scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-QLabel* picture(QWidget* parent, const QString& name, const QSize& size, const QString& hint = {}) {
+QLabel* pictureHardwareTab(QWidget* parent, const QString& name, const QSize& size, const QString& hint = {}) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFixedSize(size);
@@ -57,13 +57,13 @@ QString deleteHardwareQuestion(const QString& description) {
 }
 
 bool deleteHardware(const QSqlRecord& row) {
-    const QVariant id = row.value(f("ID"));
-    if (!askYesNo(deleteHardwareQuestion(row.value(f("DESCRIZIONE")).toString())))
+    const QVariant id = row.value(fHardwareTab("ID"));
+    if (!askYesNo(deleteHardwareQuestion(row.value(fHardwareTab("DESCRIZIONE")).toString())))
         return false;
     try {
         runInUnit([&] {
             deleteKeyed(devices::kTable, id);
-            deleteWhere(f("ALERT"), Where().eq(f("FROM_TABLE"), devices::kTable).eq(f("FROM_ID"), id));
+            deleteWhere(fHardwareTab("ALERT"), Where().eq(fHardwareTab("FROM_TABLE"), devices::kTable).eq(fHardwareTab("FROM_ID"), id));
         });
         return true;
     } catch (const std::exception& e) {
@@ -75,18 +75,18 @@ bool deleteHardware(const QSqlRecord& row) {
 ListDef hardwareList() {
     ListDef d;
     d.query = DBData::instance().definition(QStringLiteral("SQLHardware"));
-    d.columns = {col("DESCRIZIONE", QStringLiteral("Descrizione"), 200),
-                 col("MODELLO", QStringLiteral("Modello"), 100),
-                 col("DATA_INSTALLAZIONE", QStringLiteral("Installazione"), 90, ColumnFormat::Date),
-                 col("NOME_AZ", QStringLiteral("Azienda"), 100),
-                 col("NOME_LUOGO", QStringLiteral("Luogo"), 110),
-                 col("CODICE", QStringLiteral("Cod."), 170),
-                 col("ATTIVO", QStringLiteral("Attiva"), 56)};
+    d.columns = {colHardwareTab("DESCRIZIONE", QStringLiteral("Descrizione"), 200),
+                 colHardwareTab("MODELLO", QStringLiteral("Modello"), 100),
+                 colHardwareTab("DATA_INSTALLAZIONE", QStringLiteral("Installazione"), 90, ColumnFormat::Date),
+                 colHardwareTab("NOME_AZ", QStringLiteral("Azienda"), 100),
+                 colHardwareTab("NOME_LUOGO", QStringLiteral("Luogo"), 110),
+                 colHardwareTab("CODICE", QStringLiteral("Cod."), 170),
+                 colHardwareTab("ATTIVO", QStringLiteral("Attiva"), 56)};
     d.gridName = QStringLiteral("dbgHdw");
     d.table = devices::kTable;
-    d.markedField = f("ATTIVO");
+    d.markedField = fHardwareTab("ATTIVO");
     d.mark = MarkMode::Boolean;
-    d.filterFields = {f("DESCRIZIONE"), f("MODELLO"), f("CODICE")};
+    d.filterFields = {fHardwareTab("DESCRIZIONE"), fHardwareTab("MODELLO"), fHardwareTab("CODICE")};
     d.title = QStringLiteral("Hardware");
     d.csvName = QStringLiteral("Hardware");
     d.editor = [](const OpenRequest& r) {
@@ -125,11 +125,11 @@ HardwareTab::HardwareTab(QWidget* parent) : QWidget(parent) {
     left->addLayout(filters);
     reg = new RegistryTab(hardwareList(), this);
     reg->setObjectName(QStringLiteral("regHdw"));
-    reg->addFilterCombo(cbFilterByAziendaHDW, f("AZIENDA"));
-    reg->addFilterCombo(cbLuogoHdw, f("LUOGO"));
+    reg->addFilterCombo(cbFilterByAziendaHDW, fHardwareTab("AZIENDA"));
+    reg->addFilterCombo(cbLuogoHdw, fHardwareTab("LUOGO"));
     reg->setExtraFilter(
         [this](const QSqlRecord& r) {
-            const QString a = r.value(f("ATTIVO")).toString().trimmed();
+            const QString a = r.value(fHardwareTab("ATTIVO")).toString().trimmed();
             if (rbAttiviHDW->isChecked())
                 return a == QLatin1String("TRUE");
             if (rbNONAttiviHDW->isChecked())
@@ -158,10 +158,10 @@ HardwareTab::HardwareTab(QWidget* parent) : QWidget(parent) {
     form->addWidget(eIdHdw, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("COD"), box), 2, 0);
     form->addWidget(eCodHdw, 2, 1, 1, 3);
-    imgModello = picture(box, QStringLiteral("imgModello"), QSize(120, 90));
-    imgConnessione = picture(box, QStringLiteral("imgConnessione"), QSize(90, 45), QStringLiteral("TIPO DI CONNESSIONE"));
-    imgTLC = picture(box, QStringLiteral("imgTLC"), QSize(45, 45), QStringLiteral("TELECAMERA ON BOARD"));
-    imgRiavvio = picture(box, QStringLiteral("imgRiavvio"), QSize(45, 45), QStringLiteral("RIAVVIO DA REMOTO"));
+    imgModello = pictureHardwareTab(box, QStringLiteral("imgModello"), QSize(120, 90));
+    imgConnessione = pictureHardwareTab(box, QStringLiteral("imgConnessione"), QSize(90, 45), QStringLiteral("TIPO DI CONNESSIONE"));
+    imgTLC = pictureHardwareTab(box, QStringLiteral("imgTLC"), QSize(45, 45), QStringLiteral("TELECAMERA ON BOARD"));
+    imgRiavvio = pictureHardwareTab(box, QStringLiteral("imgRiavvio"), QSize(45, 45), QStringLiteral("RIAVVIO DA REMOTO"));
     auto* pics = new QHBoxLayout;
     pics->addWidget(imgModello);
     pics->addWidget(imgConnessione);
@@ -174,7 +174,7 @@ HardwareTab::HardwareTab(QWidget* parent) : QWidget(parent) {
     auto* ob = new QGridLayout(onBoard);
     int i = 0;
     for (const devices::Sensor& s : devices::sensors()) {
-        QLabel* p = picture(onBoard, QStringLiteral("img") + QString::number(s.picture), QSize(40, 40), s.hint);
+        QLabel* p = pictureHardwareTab(onBoard, QStringLiteral("img") + QString::number(s.picture), QSize(40, 40), s.hint);
         sensorPictures.insert(s.code, p);
         ob->addWidget(p, i / 4, i % 4);
         ++i;
@@ -196,13 +196,13 @@ void HardwareTab::prepare() {
         cbFilterByAziendaHDW->clear();
         cbFilterByAziendaHDW->addItem(QString());
         for (const QVariantList& r :
-             ListSource(f("AZIENDA")).columns(f("ID"), f("NOME_BREVE")).orderBy(f("NOME_BREVE")).rows())
+             ListSource(fHardwareTab("AZIENDA")).columns(fHardwareTab("ID"), fHardwareTab("NOME_BREVE")).orderBy(fHardwareTab("NOME_BREVE")).rows())
             cbFilterByAziendaHDW->addItem(r.value(1).toString(), r.value(0));
         cbLuogoHdw->clear();
         cbLuogoHdw->addItem(QString());
         for (const QVariantList& r : ListSource(devices::kTable, QStringLiteral("h"))
                                          .columns(QStringLiteral("l.ID"), QStringLiteral("l.NOME"))
-                                         .join(f("LUOGO"), QStringLiteral("l"),
+                                         .join(fHardwareTab("LUOGO"), QStringLiteral("l"),
                                                Where().eqColumn(QStringLiteral("l.ID"), QStringLiteral("h.LUOGO")))
                                          .orderBy(QStringLiteral("l.NOME"))
                                          .rows())
@@ -213,7 +213,7 @@ void HardwareTab::prepare() {
 }
 
 void HardwareTab::setSensori() {
-    auto value = [this](const char* field) { return reg->currentValue(f(field)).toString(); };
+    auto value = [this](const char* field) { return reg->currentValue(fHardwareTab(field)).toString(); };
     eHardware->setText(value("DESCRIZIONE"));
     eIdHdw->setText(value("ID"));
     eCodHdw->setText(value("CODICE"));

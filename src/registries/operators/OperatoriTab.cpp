@@ -47,7 +47,7 @@ using reports::MemoryRows;
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fOperatoriTab(const char* name) { return QString::fromLatin1(name); }
 
 QString dateText(const QVariant& v) {
     const QDate d = gridvalues::toDate(v);
@@ -60,7 +60,7 @@ QString amount(const QVariant& v) {
     return Decimal::fromVariant(v).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString timeText(const QVariant& v) {
+QString timeTextOperatoriTab(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
     const QTime t = v.toTime();
@@ -72,9 +72,9 @@ QString programLogo() {
     return QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/Orvantia.png"));
 }
 
-QLineEdit* readOnly(QWidget* parent, const char* name) {
+QLineEdit* readOnlyOperatoriTab(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(f(name));
+    e->setObjectName(fOperatoriTab(name));
     e->setReadOnly(true);
     return e;
 }
@@ -91,7 +91,7 @@ ListDef operatorsList() {
     ListDef d;
     d.query = DBData::instance().definition(QStringLiteral("SQLOperatori"));
     auto col = [](const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
-        return ListColumn{f(field), title, width, fmt, 2};
+        return ListColumn{fOperatoriTab(field), title, width, fmt, 2};
     };
     d.columns = {col("COGNOME", QStringLiteral("Cognome"), 110),
                  col("NOME", QStringLiteral("Nome"), 100),
@@ -103,7 +103,7 @@ ListDef operatorsList() {
                  col("DATA_SCAD_ASS_CONTRATTO", QStringLiteral("Scad.Contratto"), 86, ColumnFormat::Date),
                  col("DATA_SCAD_PAT_FITO", QStringLiteral("Scad.Pat.Fito"), 86, ColumnFormat::Date),
                  col("PATENTI", QStringLiteral("Patenti"), 70)};
-    d.gridName = f(kGridOperatori);
+    d.gridName = fOperatoriTab(kGridOperatori);
     d.table = QStringLiteral("OPERATORI");
     d.markedField = QStringLiteral("DATA_FINE_RAPPORTO");
     d.mark = MarkMode::Deadline;
@@ -216,7 +216,7 @@ bool exportOperatori(const OperatoriScope& s, const std::function<void(int, int)
             else if (amounts.contains(h))
                 values << amount(v);
             else if (times.contains(h))
-                values << timeText(v);
+                values << timeTextOperatoriTab(v);
             else
                 values << gridvalues::text(v).trimmed();
         }
@@ -440,13 +440,13 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     auto* side = new QVBoxLayout;
     auto* box = new QGroupBox(QStringLiteral("OPERATORE"), this);
     auto* form = new QFormLayout(box);
-    eCognome = readOnly(box, "eCognomeOpe");
-    eNomeOpe = readOnly(box, "eNomeOpe");
-    eQualifica = readOnly(box, "eQualificaOpe");
-    eRetrib = readOnly(box, "eRetribOpe");
-    eCosto = readOnly(box, "eCostoOpe");
-    eAzienda = readOnly(box, "eAziendaOpe");
-    ePrezzo = readOnly(box, "ePrezzoOpe");
+    eCognome = readOnlyOperatoriTab(box, "eCognomeOpe");
+    eNomeOpe = readOnlyOperatoriTab(box, "eNomeOpe");
+    eQualifica = readOnlyOperatoriTab(box, "eQualificaOpe");
+    eRetrib = readOnlyOperatoriTab(box, "eRetribOpe");
+    eCosto = readOnlyOperatoriTab(box, "eCostoOpe");
+    eAzienda = readOnlyOperatoriTab(box, "eAziendaOpe");
+    ePrezzo = readOnlyOperatoriTab(box, "ePrezzoOpe");
     form->addRow(QStringLiteral("COGNOME"), eCognome);
     form->addRow(QStringLiteral("NOME"), eNomeOpe);
     form->addRow(QStringLiteral("QUALIFICA"), eQualifica);
@@ -457,12 +457,12 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     side->addWidget(box);
     auto* app = new QGroupBox(QStringLiteral("UTENTE APP"), this);
     auto* appForm = new QFormLayout(app);
-    eNomeBreveApp = readOnly(app, "eNomeBreveApp");
-    eDelega = readOnly(app, "eDelegaApp");
-    eUsername = readOnly(app, "eUsernameApp");
-    ePassword = readOnly(app, "ePasswordApp");
+    eNomeBreveApp = readOnlyOperatoriTab(app, "eNomeBreveApp");
+    eDelega = readOnlyOperatoriTab(app, "eDelegaApp");
+    eUsername = readOnlyOperatoriTab(app, "eUsernameApp");
+    ePassword = readOnlyOperatoriTab(app, "ePasswordApp");
     ePassword->setEchoMode(QLineEdit::Password);
-    eScadenza = readOnly(app, "eScadenzaApp");
+    eScadenza = readOnlyOperatoriTab(app, "eScadenzaApp");
     appForm->addRow(QStringLiteral("NOME BREVE APP"), eNomeBreveApp);
     appForm->addRow(QStringLiteral("DELEGA TIMBRO"), eDelega);
     appForm->addRow(QStringLiteral("USERNAME APP"), eUsername);
@@ -590,7 +590,7 @@ OperatoriScope OperatoriTab::scope() const {
 }
 
 void OperatoriTab::UpdateImgOperatore() {
-    const auto v = [this](const char* field) { return gridvalues::text(reg->currentValue(f(field))).trimmed(); };
+    const auto v = [this](const char* field) { return gridvalues::text(reg->currentValue(fOperatoriTab(field))).trimmed(); };
     eCognome->setText(v("COGNOME"));
     eNomeOpe->setText(v("NOME"));
     eQualifica->setText(v("TIPO_OPERATORE"));

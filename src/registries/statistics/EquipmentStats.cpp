@@ -76,7 +76,7 @@ struct PeriodFigures {
 };
 using MachinePeriods = std::map<qint64, std::map<PeriodKey, PeriodFigures>>;
 
-MachinePeriods figuresByMachine(const StatFilter& flt, bool year, bool month) {
+MachinePeriods machineFigures(const StatFilter& flt, bool year, bool month) {
     MachinePeriods out;
     QVariantMap b;
     QSqlQuery q = run(statsql::figuresByMachine(buildRange(flt), year, month, b), b);
@@ -107,7 +107,7 @@ Decimal totalSurface(const std::map<PeriodKey, PeriodFigures>& periods) {
 // the one pass.
 std::map<qint64, MachineHours> groupedHours(const StatFilter& flt) {
     std::map<qint64, MachineHours> out;
-    for (const auto& [machine, periods] : figuresByMachine(flt, splitByYear(flt), splitByMonth(flt))) {
+    for (const auto& [machine, periods] : machineFigures(flt, splitByYear(flt), splitByMonth(flt))) {
         for (const auto& [key, p] : periods) {
             if (p.workRows == 0)
                 continue;
@@ -168,7 +168,7 @@ std::map<qint64, MachineCosts> groupedCosts(const StatFilter& flt) {
             m.periodCost[keyOf(q)] += net;
         }
     }
-    for (const auto& [machine, periods] : figuresByMachine(flt, year, month)) {
+    for (const auto& [machine, periods] : machineFigures(flt, year, month)) {
         MachineCosts& m = out[machine];
         qint64 textMinutes = 0;
         for (const auto& [key, p] : periods) {

@@ -10,8 +10,6 @@ namespace orv::registries::statsql {
 
 namespace {
 
-using queries::minutesOfHoursText;
-
 QString s(const char* text) { return QString::fromLatin1(text); }
 
 // Minutes of a TIME column.
@@ -118,7 +116,7 @@ QString machineSurface(const Scope& sc, qint64 workType, QVariantMap& b) {
 }
 
 QString maintenanceFigures(const Scope& sc, QVariantMap& b) {
-    const QString textMinutes = minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S"));
+    const QString textMinutes = queries::minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S"));
     return QStringLiteral("SELECT (SELECT SUM(%1) %2) AS H_MINUTI, %3 AS ESTERNE, %4 AS INTERNE, %5 AS M_MINUTI "
                           "FROM RDB$DATABASE")
         .arg(textMinutes, equipmentRows(sc, b), externalCosts(sc, b),
@@ -157,7 +155,7 @@ QString maintenanceByPeriod(const Scope& sc, bool month, QVariantMap& b) {
 
 QString figuresByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
     const QString work = s("tl.RICH_ATTREZZA = 'TRUE'");
-    const QString textMinutes = minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"));
+    const QString textMinutes = queries::minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"));
     // Each hours row's own figures first (its plots' surface once), then the
     // row once with each machine of its list.
     const QString row =
@@ -298,7 +296,7 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
                  sc.period(QStringLiteral("CAST(e.DATA_EVENTO AS DATE)"), b));
     return QStringLiteral("SELECT %1 AS ESTERNE, %2 AS INTERNE, %3 AS M_MINUTI, %4 AS GASOLIO FROM RDB$DATABASE")
         .arg(externalCosts(sc, b), internalOf(sc, QStringLiteral("r.COSTO_GG_ALL_TOT"), b),
-             internalOf(sc, minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S")), b), diesel);
+             internalOf(sc, queries::minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S")), b), diesel);
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {

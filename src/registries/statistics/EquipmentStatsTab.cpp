@@ -52,7 +52,7 @@ namespace {
 // and four years ahead for work already planned.
 constexpr int kStatYearsBack = 10, kStatYearsAhead = 4;
 
-QString f(const char* n) { return QString::fromLatin1(n); }
+QString fEquipmentStatsTab(const char* n) { return QString::fromLatin1(n); }
 
 QPushButton* smallButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -309,14 +309,14 @@ void EquipmentStatsTab::prepare() {
     dtpADataST->setDate(QDate(year, 12, 31));
     try {
         Fill_CLB_OBJ(clbAziendeST,
-                     ListSource(f("AZIENDA"))
-                         .columns(f("ID"), f("NOME_BREVE"))
-                         .where(Where().eq(f("TIPO_AZIENDA"), f("PROPRIA")))
-                         .orderBy(f("NOME_BREVE")),
+                     ListSource(fEquipmentStatsTab("AZIENDA"))
+                         .columns(fEquipmentStatsTab("ID"), fEquipmentStatsTab("NOME_BREVE"))
+                         .where(Where().eq(fEquipmentStatsTab("TIPO_AZIENDA"), fEquipmentStatsTab("PROPRIA")))
+                         .orderBy(fEquipmentStatsTab("NOME_BREVE")),
                      true);
         clbTipoAtrST->clear();
         const QList<QVariantList> types =
-            ListSource(f("ATTREZZATURE")).columns(f("TIPO_ATTREZZATURA")).orderBy(f("TIPO_ATTREZZATURA")).rows();
+            ListSource(fEquipmentStatsTab("ATTREZZATURE")).columns(fEquipmentStatsTab("TIPO_ATTREZZATURA")).orderBy(fEquipmentStatsTab("TIPO_ATTREZZATURA")).rows();
         for (const QVariantList& t : types) {
             const QString type = t.value(0).toString();
             addCheckItem(clbTipoAtrST, type, type, type == QLatin1String("TRATTORE"));
@@ -343,14 +343,14 @@ void EquipmentStatsTab::fillClbAtrST() {
     if (companies.isEmpty())
         return;
     Where w;
-    w.in(f("TIPO_ATTREZZATURA"), types).inIds(f("AZIENDA"), companies);
+    w.in(fEquipmentStatsTab("TIPO_ATTREZZATURA"), types).inIds(fEquipmentStatsTab("AZIENDA"), companies);
     if (rbAttiveAtrST->isChecked())
-        w.isNull(f("DATA_VENDITA"));
+        w.isNull(fEquipmentStatsTab("DATA_VENDITA"));
     else if (rbNONAttiveAtrST->isChecked())
-        w.notNull(f("DATA_VENDITA"));
+        w.notNull(fEquipmentStatsTab("DATA_VENDITA"));
     try {
         Fill_CLB_OBJ(clbAtrST,
-                     ListSource(f("ATTREZZATURE")).columns(f("ID"), f("DESCRIZIONE")).where(w).orderBy(f("DESCRIZIONE")),
+                     ListSource(fEquipmentStatsTab("ATTREZZATURE")).columns(fEquipmentStatsTab("ID"), fEquipmentStatsTab("DESCRIZIONE")).where(w).orderBy(fEquipmentStatsTab("DESCRIZIONE")),
                      true, Clock::today());
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -33,7 +33,7 @@ namespace orv::registries {
 
 namespace {
 
-QString f(const char* name) { return QString::fromLatin1(name); }
+QString fTipoLavo(const char* name) { return QString::fromLatin1(name); }
 
 bool isTrue(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("TRUE"); }
 QString flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
@@ -55,26 +55,26 @@ std::optional<Decimal> number(const QString& text) {
 // ---- Logic -----------------------------------------------------------------------------
 
 TipoLavoLogic::TipoLavoLogic() : TableEditorLogic(QStringLiteral("TIPOLAVO"), QStringLiteral("GEN_TIPOLAVO_ID")) {
-    addField(f("CODICE"), FieldType::Text);
-    addField(f("NOME"), FieldType::Text);
-    addField(f("TIPO_LAVORAZIONE"), FieldType::Text);
-    addField(f("COSTO_HA_STIMATO"), FieldType::Decimal);
-    addField(f("VELO_HA_STIMATA"), FieldType::Decimal);
-    addField(f("SOGG_A_TRATTRICE"), FieldType::Boolean);
-    addField(f("RICH_ATTREZZA"), FieldType::Boolean);
-    addField(f("TIPO_ATTREZZATURA"), FieldType::Text);
-    addField(f("RICH_PRODOTTO"), FieldType::Boolean);
-    addField(f("TIPO_PRODOTTO"), FieldType::Text);
-    addField(f("RICH_INS_QTA"), FieldType::Boolean);
-    addField(f("ORE_HA"), FieldType::Text);   // "hh:mm"
-    addField(f("REGISTRO_LAVO"), FieldType::Boolean);
-    addField(f("PREZZO_HA"), FieldType::Decimal);
-    addField(f("PREZZO_ORA"), FieldType::Decimal);
-    addField(f("ALIVA"), FieldType::Decimal);
-    addField(f("RAGGRUPPAMENTO"), FieldType::Text);
-    addField(f("UM_SECONDARIA"), FieldType::Text);
-    addField(f("RAGGRUPPAMENTO_STAMPA"), FieldType::Text);
-    addField(f("TIPO_ESENZIONE_IVA"), FieldType::Text);
+    addField(fTipoLavo("CODICE"), FieldType::Text);
+    addField(fTipoLavo("NOME"), FieldType::Text);
+    addField(fTipoLavo("TIPO_LAVORAZIONE"), FieldType::Text);
+    addField(fTipoLavo("COSTO_HA_STIMATO"), FieldType::Decimal);
+    addField(fTipoLavo("VELO_HA_STIMATA"), FieldType::Decimal);
+    addField(fTipoLavo("SOGG_A_TRATTRICE"), FieldType::Boolean);
+    addField(fTipoLavo("RICH_ATTREZZA"), FieldType::Boolean);
+    addField(fTipoLavo("TIPO_ATTREZZATURA"), FieldType::Text);
+    addField(fTipoLavo("RICH_PRODOTTO"), FieldType::Boolean);
+    addField(fTipoLavo("TIPO_PRODOTTO"), FieldType::Text);
+    addField(fTipoLavo("RICH_INS_QTA"), FieldType::Boolean);
+    addField(fTipoLavo("ORE_HA"), FieldType::Text);   // "hh:mm"
+    addField(fTipoLavo("REGISTRO_LAVO"), FieldType::Boolean);
+    addField(fTipoLavo("PREZZO_HA"), FieldType::Decimal);
+    addField(fTipoLavo("PREZZO_ORA"), FieldType::Decimal);
+    addField(fTipoLavo("ALIVA"), FieldType::Decimal);
+    addField(fTipoLavo("RAGGRUPPAMENTO"), FieldType::Text);
+    addField(fTipoLavo("UM_SECONDARIA"), FieldType::Text);
+    addField(fTipoLavo("RAGGRUPPAMENTO_STAMPA"), FieldType::Text);
+    addField(fTipoLavo("TIPO_ESENZIONE_IVA"), FieldType::Text);
 }
 
 bool TipoLavoLogic::isSystemId(qint64 id) {
@@ -112,24 +112,24 @@ QStringList TipoLavoLogic::secondaryUnits() { return {"HA", "NR", "QLI", "KM", "
 QStringList TipoLavoLogic::printGroups() { return {"ANNO", "MESE", "SETTIMANA", "GIORNO"}; }
 
 void TipoLavoLogic::applyDefaults() {
-    const auto empty = [this](const char* field) { return value(f(field)).toString().trimmed().isEmpty(); };
+    const auto empty = [this](const char* field) { return value(fTipoLavo(field)).toString().trimmed().isEmpty(); };
     if (empty("RICH_PRODOTTO"))
-        setValue(f("RICH_PRODOTTO"), flag(false));
+        setValue(fTipoLavo("RICH_PRODOTTO"), flag(false));
     if (empty("SOGG_A_TRATTRICE"))
-        setValue(f("SOGG_A_TRATTRICE"), flag(true));
+        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(true));
     if (empty("RICH_ATTREZZA"))
-        setValue(f("RICH_ATTREZZA"), flag(true));
+        setValue(fTipoLavo("RICH_ATTREZZA"), flag(true));
     if (empty("REGISTRO_LAVO"))
-        setValue(f("REGISTRO_LAVO"), flag(true));
+        setValue(fTipoLavo("REGISTRO_LAVO"), flag(true));
     if (empty("RICH_INS_QTA"))
-        setValue(f("RICH_INS_QTA"), flag(false));
+        setValue(fTipoLavo("RICH_INS_QTA"), flag(false));
     for (const char* amount : {"COSTO_HA_STIMATO", "PREZZO_ORA", "PREZZO_HA", "ALIVA"})
         if (empty(amount))
-            setValue(f(amount), 10);
+            setValue(fTipoLavo(amount), 10);
     m_rowLength = 3100;
 }
 
-void TipoLavoLogic::browse() { m_rowLength = rowLengthFrom(value(f("ORE_HA")), value(f("VELO_HA_STIMATA"))); }
+void TipoLavoLogic::browse() { m_rowLength = rowLengthFrom(value(fTipoLavo("ORE_HA")), value(fTipoLavo("VELO_HA_STIMATA"))); }
 
 int TipoLavoLogic::rowLengthFrom(const QVariant& oreHa, const QVariant& speed) {
     const QString hours = oreHa.isNull() ? QString() : oreHa.toString().trimmed();
@@ -154,58 +154,58 @@ void TipoLavoLogic::setRowLength(const QString& text) {
 
 void TipoLavoLogic::chooseKind(const QString& kind) {
     if (isNew() && !kind.isEmpty())
-        setValue(f("CODICE"), GetCodice(table(), kind.left(3), f("CODICE")));
+        setValue(fTipoLavo("CODICE"), GetCodice(table(), kind.left(3), fTipoLavo("CODICE")));
     if (kind == QLatin1String("MANUALE") || kind == QLatin1String("GENERICA")) {
-        setValue(f("SOGG_A_TRATTRICE"), flag(false));
-        setValue(f("RICH_ATTREZZA"), flag(false));
-        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(false));
+        setValue(fTipoLavo("RICH_ATTREZZA"), flag(false));
+        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
     } else if (kind == QLatin1String("MECCANICA")) {
-        setValue(f("SOGG_A_TRATTRICE"), flag(true));
-        setValue(f("RICH_ATTREZZA"), flag(true));
+        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(true));
+        setValue(fTipoLavo("RICH_ATTREZZA"), flag(true));
     }
-    setValue(f("TIPO_LAVORAZIONE"), kind);
+    setValue(fTipoLavo("TIPO_LAVORAZIONE"), kind);
 }
 
 void TipoLavoLogic::chooseVat(const QString& choice) {
     if (kExemptions.contains(choice)) {
-        setValue(f("ALIVA"), 0);
-        setValue(f("TIPO_ESENZIONE_IVA"), choice);
+        setValue(fTipoLavo("ALIVA"), 0);
+        setValue(fTipoLavo("TIPO_ESENZIONE_IVA"), choice);
     } else if (!choice.trimmed().isEmpty()) {
-        setValue(f("ALIVA"), choice.trimmed().toInt());
-        setValue(f("TIPO_ESENZIONE_IVA"), QVariant());
+        setValue(fTipoLavo("ALIVA"), choice.trimmed().toInt());
+        setValue(fTipoLavo("TIPO_ESENZIONE_IVA"), QVariant());
     }
 }
 
 QString TipoLavoLogic::vatChoice() const {
-    const QString ex = value(f("TIPO_ESENZIONE_IVA")).toString().trimmed();
+    const QString ex = value(fTipoLavo("TIPO_ESENZIONE_IVA")).toString().trimmed();
     if (kExemptions.contains(ex))
         return ex;
-    const QVariant rate = value(f("ALIVA"));
+    const QVariant rate = value(fTipoLavo("ALIVA"));
     if (rate.isNull())
         return {};
     return QStringLiteral("%1").arg(Decimal::fromVariant(rate).rounded(0).toInteger(), 2, 10, QLatin1Char('0'));
 }
 
 void TipoLavoLogic::setNeedsTractor(bool on) {
-    setValue(f("SOGG_A_TRATTRICE"), flag(on));
+    setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(on));
     if (!equipmentKindShown())
-        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
 }
 
 void TipoLavoLogic::setNeedsEquipment(bool on) {
-    setValue(f("RICH_ATTREZZA"), flag(on));
+    setValue(fTipoLavo("RICH_ATTREZZA"), flag(on));
     if (!on)
-        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
 }
 
 void TipoLavoLogic::setNeedsProducts(bool on) {
-    setValue(f("RICH_PRODOTTO"), flag(on));
+    setValue(fTipoLavo("RICH_PRODOTTO"), flag(on));
     if (!on)
-        setValue(f("TIPO_PRODOTTO"), QVariant());
+        setValue(fTipoLavo("TIPO_PRODOTTO"), QVariant());
 }
 
-bool TipoLavoLogic::needsEquipment() const { return isTrue(value(f("RICH_ATTREZZA"))); }
-bool TipoLavoLogic::needsProducts() const { return isTrue(value(f("RICH_PRODOTTO"))); }
+bool TipoLavoLogic::needsEquipment() const { return isTrue(value(fTipoLavo("RICH_ATTREZZA"))); }
+bool TipoLavoLogic::needsProducts() const { return isTrue(value(fTipoLavo("RICH_PRODOTTO"))); }
 
 bool TipoLavoLogic::equipmentKindShown() const { return needsEquipment(); }
 
@@ -250,12 +250,12 @@ QString TipoLavoLogic::hoursFromSpeed(const QString& speed, int rowLength) {
 }
 
 QString TipoLavoLogic::hoursText() const {
-    const QString h = value(f("ORE_HA")).toString();
+    const QString h = value(fTipoLavo("ORE_HA")).toString();
     return h.isEmpty() ? QString() : hhmm(minutesOf(h));
 }
 
 QString TipoLavoLogic::speedText() const {
-    const QVariant v = value(f("VELO_HA_STIMATA"));
+    const QVariant v = value(fTipoLavo("VELO_HA_STIMATA"));
     return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false);
 }
 
@@ -264,9 +264,9 @@ QString TipoLavoLogic::setHours(const QString& text) {
     const TakenTime t = takeClockTime(hoursCaption(), text);
     if (!t.ok())
         return t.refusal;
-    setValue(f("ORE_HA"), t.empty ? QVariant() : QVariant(t.text));
+    setValue(fTipoLavo("ORE_HA"), t.empty ? QVariant() : QVariant(t.text));
     const QString speed = speedFromHours(t.text, m_rowLength);
-    setValue(f("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
+    setValue(fTipoLavo("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
     return {};
 }
 
@@ -282,25 +282,25 @@ QString TipoLavoLogic::setSpeed(const QString& text) {
                               "supererebbe 23:59. Nulla è stato cambiato.")
             .arg(speedCaption())
             .arg(m_rowLength);
-    setValue(f("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
+    setValue(fTipoLavo("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
     const QString hours = hoursFromSpeed(typed, m_rowLength);
-    setValue(f("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
     return {};
 }
 
 void TipoLavoLogic::hoursFollowSpeed() {
     const QString hours = hoursFromSpeed(speedText(), m_rowLength);
-    setValue(f("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
 }
 
 void TipoLavoLogic::stepHours(bool up) {
-    const int m = minutesOf(value(f("ORE_HA")).toString());
+    const int m = minutesOf(value(fTipoLavo("ORE_HA")).toString());
     const int next = up ? (m < 600 ? std::min(m + 6, 600) : 600) : (m > 0 ? std::max(m - 6, 0) : 0);
     setHours(hhmm(next));
 }
 
 void TipoLavoLogic::stepSpeed(bool up) {
-    const QVariant cur = value(f("VELO_HA_STIMATA"));
+    const QVariant cur = value(fTipoLavo("VELO_HA_STIMATA"));
     const Decimal v = cur.isNull() ? Decimal() : Decimal::fromVariant(cur);
     const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
     Decimal next;
@@ -326,25 +326,25 @@ void TipoLavoLogic::stepAmount(const QString& field, bool up) {
 std::optional<QVariantMap> TipoLavoLogic::readRecord(const QVariant& id) {
     std::optional<QVariantMap> rec = TableEditorLogic::readRecord(id);
     if (rec) {
-        const QVariant t = rec->value(f("ORE_HA"));
+        const QVariant t = rec->value(fTipoLavo("ORE_HA"));
         const QTime time = t.toTime();
-        (*rec)[f("ORE_HA")] = t.isNull() || !time.isValid() ? QVariant() : QVariant(time.toString(QStringLiteral("hh:mm")));
+        (*rec)[fTipoLavo("ORE_HA")] = t.isNull() || !time.isValid() ? QVariant() : QVariant(time.toString(QStringLiteral("hh:mm")));
     }
     return rec;
 }
 
 QVariant TipoLavoLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
-    const QString hours = v.value(f("ORE_HA")).toString();
+    const QString hours = v.value(fTipoLavo("ORE_HA")).toString();
     if (!hours.isEmpty()) {
         const int m = minutesOf(hours);
-        v[f("ORE_HA")] = QTime(m / 60, m % 60);
+        v[fTipoLavo("ORE_HA")] = QTime(m / 60, m % 60);
     }
     return TableEditorLogic::writeRecord(v, id);
 }
 
 QStringList TipoLavoLogic::furtherMissingItems() const {
-    auto empty = [this](const char* field) { return value(f(field)).toString().trimmed().isEmpty(); };
+    auto empty = [this](const char* field) { return value(fTipoLavo(field)).toString().trimmed().isEmpty(); };
     QStringList out;
     if (empty("NOME"))
         out << QStringLiteral("Descrizione");
@@ -408,7 +408,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
+QComboBox* comboTipoLavo(QWidget* parent, const char* name, const QStringList& items) {
     auto* cb = new QComboBox(parent);
     cb->setObjectName(QLatin1String(name));
     cb->addItems(items);
@@ -457,9 +457,9 @@ void TfrmTipoLavo::build() {
     eCodice->setReadOnly(true);
     row(QStringLiteral("Codice"), eCodice, 1);
     ++r;
-    cbTipoLavo = combo(this, "cbTipoLavo", TipoLavoLogic::kinds());
+    cbTipoLavo = comboTipoLavo(this, "cbTipoLavo", TipoLavoLogic::kinds());
     row(QStringLiteral("Tipo Lavorazione(*)"), cbTipoLavo);
-    cbRaggruppamento = combo(this, "cbRaggruppamento", {});
+    cbRaggruppamento = comboTipoLavo(this, "cbRaggruppamento", {});
     cbRaggruppamento->setEditable(true);
     bindTextToColumn(cbRaggruppamento, QStringLiteral("TIPOLAVO"), QStringLiteral("RAGGRUPPAMENTO"), QStringLiteral("Categoria"));
     cbRaggruppamento->setToolTip(QStringLiteral("Se non esiste, digita qui la CATEGORIA che vuoi Inserire"));
@@ -470,13 +470,13 @@ void TfrmTipoLavo::build() {
     tsAttrezza = toggle(this, "tsAttrezza", QStringLiteral("Attrezzatura ?"));
     grid->addWidget(tsAttrezza, r, 3);
     ++r;
-    cbTipoAttrezza = combo(this, "cbTipoAttrezza", TipoLavoLogic::equipmentKinds());
+    cbTipoAttrezza = comboTipoLavo(this, "cbTipoAttrezza", TipoLavoLogic::equipmentKinds());
     lbTipoAttrezza = row(QStringLiteral("Tipo Attrezzatura Utilizzata"), cbTipoAttrezza);
     lbTipoAttrezza->setObjectName(QStringLiteral("lbTipoAttrezza"));
     tsProdotti = toggle(this, "tsProdotti", QStringLiteral("Prodotti ?"));
     grid->addWidget(tsProdotti, r, 3);
     ++r;
-    cbTipoProd = combo(this, "cbTipoProd", TipoLavoLogic::productKinds());
+    cbTipoProd = comboTipoLavo(this, "cbTipoProd", TipoLavoLogic::productKinds());
     lbTipoProd = row(QStringLiteral("Tipo di Prodotti Utilizzato"), cbTipoProd);
     lbTipoProd->setObjectName(QStringLiteral("lbTipoProd"));
     tsRegistro = toggle(this, "tsRegistro", QStringLiteral("In Registro Lavori ?"));
@@ -503,7 +503,7 @@ void TfrmTipoLavo::build() {
     sbCostoUp = spin(this, "sbCostoUp", true);
     sbCostoDown = spin(this, "sbCostoDown", false);
     row(QStringLiteral("Costo Ora(*)"), withSpin(this, eCostoOra, sbCostoUp, sbCostoDown));
-    cbIva = combo(this, "cbIva", QStringList{QString()} + TipoLavoLogic::vatChoices());
+    cbIva = comboTipoLavo(this, "cbIva", QStringList{QString()} + TipoLavoLogic::vatChoices());
     row(QStringLiteral("Iva %(*)"), cbIva, 1);
     ++r;
     ePrezzoOra = lineEdit(this, "ePrezzoOra");
@@ -515,9 +515,9 @@ void TfrmTipoLavo::build() {
     sbPrezzoHaDown = spin(this, "sbPrezzoHaDown", false);
     row(QStringLiteral("Prezzo HA(*)"), withSpin(this, ePrezzoHa, sbPrezzoHaUp, sbPrezzoHaDown), 1);
     ++r;
-    cbUMSecondaria = combo(this, "cbUMSecondaria", QStringList{QString()} + TipoLavoLogic::secondaryUnits());
+    cbUMSecondaria = comboTipoLavo(this, "cbUMSecondaria", QStringList{QString()} + TipoLavoLogic::secondaryUnits());
     row(QStringLiteral("UM Secondaria"), cbUMSecondaria);
-    cbRaggStampa = combo(this, "cbRaggStampa", QStringList{QString()} + TipoLavoLogic::printGroups());
+    cbRaggStampa = comboTipoLavo(this, "cbRaggStampa", QStringList{QString()} + TipoLavoLogic::printGroups());
     row(QStringLiteral("Raggruppamento Stampa TOTALI(*)"), cbRaggStampa, 1);
     top->addLayout(grid);
     top->addStretch();
@@ -533,7 +533,7 @@ void TfrmTipoLavo::build() {
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmTipoLavo::accept);
 
-    connect(eNome, &QLineEdit::textEdited, this, [this](const QString& t) { logic.setValue(f("NOME"), t); });
+    connect(eNome, &QLineEdit::textEdited, this, [this](const QString& t) { logic.setValue(fTipoLavo("NOME"), t); });
     connect(cbTipoLavo, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseKind(cbTipoLavo->currentText());
         syncControls();
@@ -541,7 +541,7 @@ void TfrmTipoLavo::build() {
     auto writeText = [this](QComboBox* cb, const char* field) {
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, cb, field] {
             if (!m_syncing)
-                logic.setValue(f(field), cb->currentText());
+                logic.setValue(fTipoLavo(field), cb->currentText());
         });
     };
     writeText(cbTipoAttrezza, "TIPO_ATTREZZATURA");
@@ -557,7 +557,7 @@ void TfrmTipoLavo::build() {
             cbRaggruppamento->setCurrentText(t.toUpper());
             m_syncing = false;
         }
-        logic.setValue(f("RAGGRUPPAMENTO"), t.toUpper());
+        logic.setValue(fTipoLavo("RAGGRUPPAMENTO"), t.toUpper());
     });
     connect(cbIva, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseVat(cbIva->currentText());
@@ -574,8 +574,8 @@ void TfrmTipoLavo::build() {
     onToggle(tsTrattrice, [this](bool on) { logic.setNeedsTractor(on); });
     onToggle(tsAttrezza, [this](bool on) { logic.setNeedsEquipment(on); });
     onToggle(tsProdotti, [this](bool on) { logic.setNeedsProducts(on); });
-    onToggle(tsRegistro, [this](bool on) { logic.setValue(f("REGISTRO_LAVO"), on ? "TRUE" : "FALSE"); });
-    onToggle(tsQtaApp, [this](bool on) { logic.setValue(f("RICH_INS_QTA"), on ? "TRUE" : "FALSE"); });
+    onToggle(tsRegistro, [this](bool on) { logic.setValue(fTipoLavo("REGISTRO_LAVO"), on ? "TRUE" : "FALSE"); });
+    onToggle(tsQtaApp, [this](bool on) { logic.setValue(fTipoLavo("RICH_INS_QTA"), on ? "TRUE" : "FALSE"); });
 
     // Leaving a field computes what follows from it.
     connect(eOreHa, &QLineEdit::editingFinished, this, [this] {
@@ -602,13 +602,13 @@ void TfrmTipoLavo::build() {
     // An amount is the figure its column keeps; a text that is no figure is
     // refused naming the field, and the field shows the record's value again.
     auto amountEdit = [this](QLineEdit* e, const char* field, const QString& caption) {
-        bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), f(field)}, caption, FigureKind::Plain, 2);
+        bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), fTipoLavo(field)}, caption, FigureKind::Plain, 2);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
             const TakenFigure t = figureOf(e);
             if (!t.ok())
                 Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
             else
-                logic.setValue(f(field), t.empty ? QVariant() : t.value.toVariant());
+                logic.setValue(fTipoLavo(field), t.empty ? QVariant() : t.value.toVariant());
             syncControls();
         });
     };
@@ -627,32 +627,32 @@ void TfrmTipoLavo::build() {
     step(sbVeloDown, [this] { logic.stepSpeed(false); });
     step(sbLungUp, [this] { logic.stepRowLength(true); });
     step(sbLungDown, [this] { logic.stepRowLength(false); });
-    step(sbCostoUp, [this] { logic.stepAmount(f("COSTO_HA_STIMATO"), true); });
-    step(sbCostoDown, [this] { logic.stepAmount(f("COSTO_HA_STIMATO"), false); });
-    step(sbPrezzoOraUp, [this] { logic.stepAmount(f("PREZZO_ORA"), true); });
-    step(sbPrezzoOraDown, [this] { logic.stepAmount(f("PREZZO_ORA"), false); });
-    step(sbPrezzoHaUp, [this] { logic.stepAmount(f("PREZZO_HA"), true); });
-    step(sbPrezzoHaDown, [this] { logic.stepAmount(f("PREZZO_HA"), false); });
+    step(sbCostoUp, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), true); });
+    step(sbCostoDown, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), false); });
+    step(sbPrezzoOraUp, [this] { logic.stepAmount(fTipoLavo("PREZZO_ORA"), true); });
+    step(sbPrezzoOraDown, [this] { logic.stepAmount(fTipoLavo("PREZZO_ORA"), false); });
+    step(sbPrezzoHaUp, [this] { logic.stepAmount(fTipoLavo("PREZZO_HA"), true); });
+    step(sbPrezzoHaDown, [this] { logic.stepAmount(fTipoLavo("PREZZO_HA"), false); });
 }
 
 void TfrmTipoLavo::syncControls() {
     m_syncing = true;
     auto amount = [this](QLineEdit* e, const char* field) {
-        const QVariant v = logic.value(f(field));
+        const QVariant v = logic.value(fTipoLavo(field));
         e->setText(v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false));
     };
-    eNome->setText(logic.value(f("NOME")).toString());
+    eNome->setText(logic.value(fTipoLavo("NOME")).toString());
     eNome->setReadOnly(logic.isSystem());
-    eCodice->setText(logic.value(f("CODICE")).toString());
-    choose(cbTipoLavo, logic.value(f("TIPO_LAVORAZIONE")).toString());
-    cbRaggruppamento->setCurrentText(logic.value(f("RAGGRUPPAMENTO")).toString());
-    tsTrattrice->setChecked(isTrue(logic.value(f("SOGG_A_TRATTRICE"))));
+    eCodice->setText(logic.value(fTipoLavo("CODICE")).toString());
+    choose(cbTipoLavo, logic.value(fTipoLavo("TIPO_LAVORAZIONE")).toString());
+    cbRaggruppamento->setCurrentText(logic.value(fTipoLavo("RAGGRUPPAMENTO")).toString());
+    tsTrattrice->setChecked(isTrue(logic.value(fTipoLavo("SOGG_A_TRATTRICE"))));
     tsAttrezza->setChecked(logic.needsEquipment());
     tsProdotti->setChecked(logic.needsProducts());
-    tsRegistro->setChecked(isTrue(logic.value(f("REGISTRO_LAVO"))));
-    tsQtaApp->setChecked(isTrue(logic.value(f("RICH_INS_QTA"))));
-    choose(cbTipoAttrezza, logic.value(f("TIPO_ATTREZZATURA")).toString());
-    choose(cbTipoProd, logic.value(f("TIPO_PRODOTTO")).toString());
+    tsRegistro->setChecked(isTrue(logic.value(fTipoLavo("REGISTRO_LAVO"))));
+    tsQtaApp->setChecked(isTrue(logic.value(fTipoLavo("RICH_INS_QTA"))));
+    choose(cbTipoAttrezza, logic.value(fTipoLavo("TIPO_ATTREZZATURA")).toString());
+    choose(cbTipoProd, logic.value(fTipoLavo("TIPO_PRODOTTO")).toString());
     cbTipoAttrezza->setVisible(logic.equipmentKindShown());
     lbTipoAttrezza->setVisible(logic.equipmentKindShown());
     cbTipoProd->setVisible(logic.needsProducts());
@@ -664,8 +664,8 @@ void TfrmTipoLavo::syncControls() {
     amount(ePrezzoOra, "PREZZO_ORA");
     amount(ePrezzoHa, "PREZZO_HA");
     choose(cbIva, logic.vatChoice());
-    choose(cbUMSecondaria, logic.value(f("UM_SECONDARIA")).toString());
-    choose(cbRaggStampa, logic.value(f("RAGGRUPPAMENTO_STAMPA")).toString());
+    choose(cbUMSecondaria, logic.value(fTipoLavo("UM_SECONDARIA")).toString());
+    choose(cbRaggStampa, logic.value(fTipoLavo("RAGGRUPPAMENTO_STAMPA")).toString());
     m_syncing = false;
 }
 
@@ -673,8 +673,8 @@ void TfrmTipoLavo::accept() {
     // What is still being typed counts as left.
     for (QLineEdit* e : {eOreHa, eVelo, eLungFilare, eCostoOra, ePrezzoOra, ePrezzoHa})
         emit e->editingFinished();
-    if (!eNome->isReadOnly() && eNome->text() != logic.value(f("NOME")).toString())
-        logic.setValue(f("NOME"), eNome->text());
+    if (!eNome->isReadOnly() && eNome->text() != logic.value(fTipoLavo("NOME")).toString())
+        logic.setValue(fTipoLavo("NOME"), eNome->text());
     // A browsed row left as it was closes without checks.
     if (frmSTATO == QLatin1String("BROWSE") && !logic.isModified()) {
         EditorForm::reject();

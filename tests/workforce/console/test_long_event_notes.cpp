@@ -52,8 +52,9 @@ TEST_F(WorkforceTest, ACancelFromTheConsoleKeepsTheNoteWholeOrIsRefused) {
         EXPECT_EQ(stored.value(QStringLiteral("NOTE")).toString(),
                   c.cancelled ? events::clockEventNote(note, true) : note);
         EXPECT_EQ(stored.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull(), !c.cancelled);
-        if (!c.cancelled)
+        if (!c.cancelled) {
             EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»"))) << prompter->lastMessage().toStdString();
+        }
     }
 }
 
