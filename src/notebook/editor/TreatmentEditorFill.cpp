@@ -11,6 +11,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QDialog>
 #include <QFile>

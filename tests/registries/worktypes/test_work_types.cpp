@@ -74,7 +74,7 @@ TEST(WorkTypeTimes, SpeedFromHoursAndBackWithTheRowLength) {
         {"zero", "0", 3100, "0"},
         {"zero with decimals", "0,00", 3100, "0"},
         {"not a number counts as 1", "abc", 3000, "03:00"},
-        {"too slow for a day stays within it", "0,01", 10000, "23:59"},
+        {"too slow for a day gives no time of day", "0,01", 10000, ""},
     };
     for (const Back& c : fromSpeed) {
         SCOPED_TRACE(c.name);
