@@ -261,7 +261,18 @@ void ImpostazioniForm::buildUi() {
     cbPECPort->setObjectName(QStringLiteral("cbPECPort"));
     cbPECPort->setEditable(true);
     cbPECPort->addItems(ImpostazioniLogic::portItems());
-    cbPECPort->setValidator(new QIntValidator(1, 65535, cbPECPort));
+    // The port takes a figure's keys under the toolkit's rule; a port
+    // outside 1..65535 is refused when the field is left.
+    holdFigure(cbPECPort->lineEdit(), 0, QStringLiteral("Porta"));
+    connect(cbPECPort->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString typed = cbPECPort->currentText();
+        if (const QString no = ImpostazioniLogic::portRefusal(typed); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            cbPECPort->setCurrentText(m_pecPort);
+        } else {
+            m_pecPort = typed.trimmed();
+        }
+    });
     ePECUsername = new QLineEdit(gbPEC);
     ePECUsername->setObjectName(QStringLiteral("ePECUsername"));
     ePECPassword = new QLineEdit(gbPEC);
@@ -777,6 +788,7 @@ void ImpostazioniForm::loadValues() {
                      {QStringLiteral("PEC_MailDest"), s.pecMailDest},
                      {QStringLiteral("WebNavigator"), s.explorer}};
     loadRecord();
+    m_pecPort = s.pecPort.trimmed();
 
     eServer_UserName->setText(s.accountUserName);
     eServer_Password->clear();
@@ -821,6 +833,7 @@ void ImpostazioniForm::applyPreset(int index) {
     case PecPreset::Kind::Clear:
         ePECHost->clear();
         cbPECPort->setCurrentText(QString());
+        m_pecPort.clear();
         ePECEmailDestinatario->clear();
         ePECEmailMittente->clear();
         ePECUsername->clear();
@@ -831,6 +844,7 @@ void ImpostazioniForm::applyPreset(int index) {
     case PecPreset::Kind::Fill:
         ePECHost->setText(p.host);
         cbPECPort->setCurrentText(p.port);
+        m_pecPort = p.port;
         ePECEmailDestinatario->setText(p.recipient);
         return;
     }
@@ -941,6 +955,11 @@ void ImpostazioniForm::done(int r) {
         v.animazione = on("Animazione");
         v.pecHost = text("PEC_Host");
         v.pecPort = text("PEC_Port");
+        // A port still refused keeps the one the field last took.
+        if (const QString no = ImpostazioniLogic::portRefusal(v.pecPort); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            v.pecPort = m_pecPort;
+        }
         v.pecUsername = text("PEC_Username");
         v.pecPasswordTyped = ePECPassword->text();
         v.pecPasswordCleared = m_pecPasswordCleared;

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace orv {
@@ -58,6 +59,18 @@ QStringList ImpostazioniLogic::slotItems() {
 
 QStringList ImpostazioniLogic::portItems() {
     return {QStringLiteral("465"), QStringLiteral("587"), QStringLiteral("25")};
+}
+
+QString ImpostazioniLogic::portRefusal(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (digits.match(t).hasMatch() && t.toInt() >= 1 && t.toInt() <= 65535)
+        return {};
+    return QStringLiteral("Porta non valida in «Porta»: \"%1\" non è un numero intero da 1 a 65535. Il campo tiene "
+                          "il suo valore.")
+        .arg(t);
 }
 
 QStringList ImpostazioniLogic::imageTables() {

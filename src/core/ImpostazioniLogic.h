@@ -28,6 +28,9 @@ public:
     static QStringList iconSelStyles();     // "OTTANIO", "GIALLO", "VERDE"
     static QStringList slotItems();         // blank, then the dashboard panels
     static QStringList portItems();         // "465", "587", "25"
+    // The certified-mail port as typed: empty, or a whole number from 1 to
+    // 65535. The refusal naming the field "Porta", empty when taken.
+    static QString portRefusal(const QString& typed);
     static QStringList imageTables();       // "100 - APPEZZAMENTO" ...
     static const QVector<PecPreset>& pecPresets();
 
