@@ -430,10 +430,13 @@ void ImpostazioniForm::buildUi() {
             // field shows the stored tolerance again.
             const TakenFigure m = figureOf(edit);
             const QString no = !m.ok() ? m.refusal
-                               : !m.empty && (m.value.sign() < 0 || m.value > Decimal(600))
-                                   ? QStringLiteral("Valore non valido in «%1»: i minuti vanno da 0 a 600 (non %2). "
+                               : !m.empty && (m.value.sign() < 0 ||
+                                              m.value > Decimal(ImpostazioniLogic::kMaxToleranceMinutes))
+                                   ? QStringLiteral("Valore non valido in «%1»: i minuti vanno da 0 a %2 (non %3). "
                                                     "Nulla è stato registrato.")
-                                         .arg(textCaption(edit), m.text)
+                                         .arg(textCaption(edit))
+                                         .arg(ImpostazioniLogic::kMaxToleranceMinutes)
+                                         .arg(m.text)
                                    : QString();
             if (!no.isEmpty()) {
                 Prompter::instance().message(no, Prompter::Kind::Warning);

@@ -258,7 +258,13 @@ void ImpostazioniLogic::setHrPassword(const QString& password) {
     Option(opt::PWDRisorseUmane).set(crypto::hashPassword(password));
 }
 
-QString ImpostazioniLogic::toleranceUp(const QString& text) { return spinUpEditText(text, 5); }
+QString ImpostazioniLogic::toleranceUp(const QString& text) {
+    const Decimal cap(kMaxToleranceMinutes);
+    if (stoDecimal(text) >= cap)
+        return text;
+    const QString up = spinUpEditText(text, 5);
+    return stoDecimal(up) > cap ? QString::number(kMaxToleranceMinutes) : up;
+}
 
 QString ImpostazioniLogic::toleranceDown(const QString& text) { return spinDownEditText(text, 5); }
 

@@ -88,6 +88,9 @@ public:
     static void setHrVisible(bool on);
     // Stores the human-resources password as a salted hash.
     static void setHrPassword(const QString& password);
+    // The tolerances are whole minutes from 0 to kMaxToleranceMinutes:
+    // their spins step by 5 inside that range (up never lowers a value).
+    static constexpr int kMaxToleranceMinutes = 600;
     static QString toleranceUp(const QString& text);
     static QString toleranceDown(const QString& text);
     // The default weather place: id (-1 when none) and its coordinates, the

@@ -324,6 +324,16 @@ TEST_F(SettingsFixture, HumanResourcesSwitchAndPassword) {
     f.reject();
 }
 
+// The tolerances' spins stay inside the minutes a typed tolerance takes.
+TEST(SettingsTolerances, SpinsStayInsideZeroToSixHundred) {
+    const struct {
+        const char* text;
+        const char* up;
+    } cases[] = {{"0", "5"}, {"595", "600"}, {"598", "600"}, {"600", "600"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ImpostazioniLogic::toleranceUp(QString::fromLatin1(c.text)), QString::fromLatin1(c.up)) << c.text;
+}
+
 TEST_F(SettingsFixture, TolerancesAndWeatherPlace) {
     ImpostazioniForm f;
     f.SpinButton1Up->click();
