@@ -307,7 +307,8 @@ QString TipoLavoLogic::hoursFollowSpeed(int rowLength, const QString& changed) {
 
 QString TipoLavoLogic::stepHours(bool up) {
     const int m = minutesOf(value(f("ORE_HA")).toString());
-    const int next = up ? (m < 600 ? std::min(m + 6, 600) : 600) : (m > 0 ? std::max(m - 6, 0) : 0);
+    // Up never lowers: hours typed past the spin's 10 stay as they are.
+    const int next = up ? (m < 600 ? std::min(m + 6, 600) : m) : (m > 0 ? std::max(m - 6, 0) : 0);
     return setHours(hhmm(std::min(next, kMaxMinutes)));
 }
 
@@ -317,7 +318,7 @@ QString TipoLavoLogic::stepSpeed(bool up) {
     const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
     Decimal next;
     if (up)
-        next = v < Decimal(30) ? std::min(v + half, Decimal(30)) : Decimal(30);
+        next = v < Decimal(30) ? std::min(v + half, Decimal(30)) : v;   // a typed speed past 30 stays
     else
         next = v.sign() > 0 ? std::max(v - half, Decimal()) : Decimal();
     return setSpeed(next.toItalian(2, false));

@@ -86,7 +86,8 @@ public:
     static QString rowLengthCaption() { return QStringLiteral("Metri di Filare per Ha"); }
     // Spin buttons: hours by 0.1 hour in 0..10, speed by 0.5 km/h in 0..30,
     // row length by 100 m in 0..10000 (then the hours follow the speed),
-    // cost and prices by 0.5 up to 100000. A step whose hours would pass
+    // cost and prices by 0.5 up to 100000; up never lowers a value typed
+    // past its spin's range. A step whose hours would pass
     // 23:59 is refused as the typed value is: the refusal, empty when taken.
     QString stepHours(bool up);
     QString stepSpeed(bool up);

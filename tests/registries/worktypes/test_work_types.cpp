@@ -174,6 +174,13 @@ TEST_F(RegistriesTest, SpinsAndTheRowLengthMoveHoursAndSpeedWithinTheirBounds) {
     l.stepSpeed(false);
     EXPECT_EQ(l.speedText(), "0,00");
     EXPECT_EQ(l.hoursText(), "00:00");
+    // Up never lowers what was typed past a spin's range.
+    l.setSpeed(QStringLiteral("45"));
+    l.stepSpeed(true);
+    EXPECT_EQ(l.speedText(), "45,00");
+    l.setHours(QStringLiteral("12:00"));
+    l.stepHours(true);
+    EXPECT_EQ(l.hoursText(), "12:00");
     l.stepAmount(QStringLiteral("PREZZO_HA"), true);
     EXPECT_EQ(v(l, "PREZZO_HA"), "10.5000");
     l.setValue(QStringLiteral("PREZZO_HA"), 99999.8);
