@@ -325,8 +325,10 @@ QString TipoLavoLogic::stepSpeed(bool up) {
 }
 
 QString TipoLavoLogic::stepRowLength(bool up) {
-    const int next = up ? std::min(m_rowLength + 100, kMaxRowLength) : std::max(m_rowLength - 100, 0);
-    return hoursFollowSpeed(next, rowLengthCaption());
+    // Up never lowers: a browsed row's length past 10000 stays as it is.
+    const int next = up ? (m_rowLength < kMaxRowLength ? std::min(m_rowLength + 100, kMaxRowLength) : m_rowLength)
+                        : std::max(m_rowLength - 100, 0);
+    return next == m_rowLength ? QString() : hoursFollowSpeed(next, rowLengthCaption());
 }
 
 void TipoLavoLogic::stepAmount(const QString& field, bool up) {

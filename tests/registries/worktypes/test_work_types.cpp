@@ -181,6 +181,16 @@ TEST_F(RegistriesTest, SpinsAndTheRowLengthMoveHoursAndSpeedWithinTheirBounds) {
     l.setHours(QStringLiteral("12:00"));
     l.stepHours(true);
     EXPECT_EQ(l.hoursText(), "12:00");
+    l.setValue(QStringLiteral("ORE_HA"), QStringLiteral("05:00"));
+    l.setValue(QStringLiteral("VELO_HA_STIMATA"), 4);
+    l.browse();
+    ASSERT_EQ(l.rowLength(), 20000);
+    EXPECT_TRUE(l.stepRowLength(true).isEmpty());
+    EXPECT_EQ(l.rowLength(), 20000);
+    EXPECT_EQ(l.hoursText(), "05:00");
+    EXPECT_TRUE(l.stepRowLength(false).isEmpty());
+    EXPECT_EQ(l.rowLength(), 19900);
+    EXPECT_EQ(l.hoursText(), "04:59");
     l.stepAmount(QStringLiteral("PREZZO_HA"), true);
     EXPECT_EQ(v(l, "PREZZO_HA"), "10.5000");
     l.setValue(QStringLiteral("PREZZO_HA"), 99999.8);
