@@ -151,7 +151,11 @@ fi
 #    decimal comma, a text that is no figure is refused naming the field),
 #    never a QDoubleValidator of its own, which takes other points and drops
 #    a paste without a word.
-hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE 'QDoubleValidator' 2>/dev/null || true)
+#    A QIntValidator likewise: it holds a typed value out of its range
+#    without a word (a port, a count); the range is checked naming the field.
+#    The core's windows (settings, login) are held by it too.
+figure_windows=$({ printf '%s\n' "$guarded"; printf '%s\n' "$src_files" | grep -E '^src/core/'; } | grep -v '^$' || true)
+hits=$(printf '%s\n' "$figure_windows" | xargs -d '\n' grep -nE 'Q(Double|Int)Validator' 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "Questi campi numerici hanno un validatore proprio invece della regola delle cifre (holdFigure/bindFigureToColumn):" >&2
   printf '  %s\n' "$hits" >&2

@@ -261,7 +261,18 @@ void ImpostazioniForm::buildUi() {
     cbPECPort->setObjectName(QStringLiteral("cbPECPort"));
     cbPECPort->setEditable(true);
     cbPECPort->addItems(ImpostazioniLogic::portItems());
-    cbPECPort->setValidator(new QIntValidator(1, 65535, cbPECPort));
+    // The port takes a figure's keys under the toolkit's rule; a port
+    // outside 1..65535 is refused when the field is left.
+    holdFigure(cbPECPort->lineEdit(), 0, QStringLiteral("Porta"));
+    connect(cbPECPort->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString typed = cbPECPort->currentText();
+        if (const QString no = ImpostazioniLogic::portRefusal(typed); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            cbPECPort->setCurrentText(m_pecPort);
+        } else {
+            m_pecPort = typed.trimmed();
+        }
+    });
     ePECUsername = new QLineEdit(gbPEC);
     ePECUsername->setObjectName(QStringLiteral("ePECUsername"));
     ePECPassword = new QLineEdit(gbPEC);
@@ -419,10 +430,13 @@ void ImpostazioniForm::buildUi() {
             // field shows the stored tolerance again.
             const TakenFigure m = figureOf(edit);
             const QString no = !m.ok() ? m.refusal
-                               : !m.empty && (m.value.sign() < 0 || m.value > Decimal(600))
-                                   ? QStringLiteral("Valore non valido in «%1»: i minuti vanno da 0 a 600 (non %2). "
+                               : !m.empty && (m.value.sign() < 0 ||
+                                              m.value > Decimal(ImpostazioniLogic::kMaxToleranceMinutes))
+                                   ? QStringLiteral("Valore non valido in «%1»: i minuti vanno da 0 a %2 (non %3). "
                                                     "Nulla è stato registrato.")
-                                         .arg(textCaption(edit), m.text)
+                                         .arg(textCaption(edit))
+                                         .arg(ImpostazioniLogic::kMaxToleranceMinutes)
+                                         .arg(m.text)
                                    : QString();
             if (!no.isEmpty()) {
                 Prompter::instance().message(no, Prompter::Kind::Warning);
@@ -777,6 +791,7 @@ void ImpostazioniForm::loadValues() {
                      {QStringLiteral("PEC_MailDest"), s.pecMailDest},
                      {QStringLiteral("WebNavigator"), s.explorer}};
     loadRecord();
+    m_pecPort = s.pecPort.trimmed();
 
     eServer_UserName->setText(s.accountUserName);
     eServer_Password->clear();
@@ -821,6 +836,7 @@ void ImpostazioniForm::applyPreset(int index) {
     case PecPreset::Kind::Clear:
         ePECHost->clear();
         cbPECPort->setCurrentText(QString());
+        m_pecPort.clear();
         ePECEmailDestinatario->clear();
         ePECEmailMittente->clear();
         ePECUsername->clear();
@@ -831,6 +847,7 @@ void ImpostazioniForm::applyPreset(int index) {
     case PecPreset::Kind::Fill:
         ePECHost->setText(p.host);
         cbPECPort->setCurrentText(p.port);
+        m_pecPort = p.port;
         ePECEmailDestinatario->setText(p.recipient);
         return;
     }
@@ -941,6 +958,11 @@ void ImpostazioniForm::done(int r) {
         v.animazione = on("Animazione");
         v.pecHost = text("PEC_Host");
         v.pecPort = text("PEC_Port");
+        // A port still refused keeps the one the field last took.
+        if (const QString no = ImpostazioniLogic::portRefusal(v.pecPort); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            v.pecPort = m_pecPort;
+        }
         v.pecUsername = text("PEC_Username");
         v.pecPasswordTyped = ePECPassword->text();
         v.pecPasswordCleared = m_pecPasswordCleared;

@@ -139,6 +139,7 @@ private:
     QVariantMap m_closeValues;   // what closing writes, by option name
     QString m_newAccountPassword;
     bool m_pecPasswordCleared = false;
+    QString m_pecPort;   // the port the field last took
     bool m_hrPasswordStored = false;
     bool m_loading = false;
     bool m_closed = false;

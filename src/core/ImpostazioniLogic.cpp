@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace orv {
@@ -58,6 +59,18 @@ QStringList ImpostazioniLogic::slotItems() {
 
 QStringList ImpostazioniLogic::portItems() {
     return {QStringLiteral("465"), QStringLiteral("587"), QStringLiteral("25")};
+}
+
+QString ImpostazioniLogic::portRefusal(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (digits.match(t).hasMatch() && t.toInt() >= 1 && t.toInt() <= 65535)
+        return {};
+    return QStringLiteral("Porta non valida in «Porta»: \"%1\" non è un numero intero da 1 a 65535. Il campo tiene "
+                          "il suo valore.")
+        .arg(t);
 }
 
 QStringList ImpostazioniLogic::imageTables() {
@@ -245,7 +258,13 @@ void ImpostazioniLogic::setHrPassword(const QString& password) {
     Option(opt::PWDRisorseUmane).set(crypto::hashPassword(password));
 }
 
-QString ImpostazioniLogic::toleranceUp(const QString& text) { return spinUpEditText(text, 5); }
+QString ImpostazioniLogic::toleranceUp(const QString& text) {
+    const Decimal cap(kMaxToleranceMinutes);
+    if (stoDecimal(text) >= cap)
+        return text;
+    const QString up = spinUpEditText(text, 5);
+    return stoDecimal(up) > cap ? QString::number(kMaxToleranceMinutes) : up;
+}
 
 QString ImpostazioniLogic::toleranceDown(const QString& text) { return spinDownEditText(text, 5); }
 

@@ -28,6 +28,9 @@ public:
     static QStringList iconSelStyles();     // "OTTANIO", "GIALLO", "VERDE"
     static QStringList slotItems();         // blank, then the dashboard panels
     static QStringList portItems();         // "465", "587", "25"
+    // The certified-mail port as typed: empty, or a whole number from 1 to
+    // 65535. The refusal naming the field "Porta", empty when taken.
+    static QString portRefusal(const QString& typed);
     static QStringList imageTables();       // "100 - APPEZZAMENTO" ...
     static const QVector<PecPreset>& pecPresets();
 
@@ -85,6 +88,9 @@ public:
     static void setHrVisible(bool on);
     // Stores the human-resources password as a salted hash.
     static void setHrPassword(const QString& password);
+    // The tolerances are whole minutes from 0 to kMaxToleranceMinutes:
+    // their spins step by 5 inside that range (up never lowers a value).
+    static constexpr int kMaxToleranceMinutes = 600;
     static QString toleranceUp(const QString& text);
     static QString toleranceDown(const QString& text);
     // The default weather place: id (-1 when none) and its coordinates, the

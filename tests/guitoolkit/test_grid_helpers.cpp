@@ -357,6 +357,7 @@ TEST(EditHelpers, SpinButtons) {
     const QList<Case> cases = {
         {"up", QStringLiteral("99999"), 5, QStringLiteral("100000")},   // never past the cap
         {"up", QStringLiteral("100000"), 5, QStringLiteral("100000")},
+        {"up", QStringLiteral("150000"), 5, QStringLiteral("150000")},   // a typed value past it is not cut
         {"up", QStringLiteral("2,5"), 0.5, QStringLiteral("3")},
         {"up", QStringLiteral("0,1"), 0.2, QStringLiteral("0,3")},
         {"down", QStringLiteral("0"), 1, QString()},
@@ -364,6 +365,7 @@ TEST(EditHelpers, SpinButtons) {
         {"down", QStringLiteral("3"), 1, QStringLiteral("2")},
         {"down", QString(), 1, QStringLiteral("0")},
         {"upEdit", QStringLiteral("9998"), 5, QStringLiteral("10000")},
+        {"upEdit", QStringLiteral("12000"), 5, QStringLiteral("12000")},
         {"downEdit", QStringLiteral("3"), 5, QString()},               // never negative
         {"downEdit", QStringLiteral("3"), 1, QStringLiteral("2")},
         {"downEdit", QStringLiteral("1"), 1, QString()},

@@ -186,6 +186,36 @@ TEST_F(SettingsFixture, CancelStillStoresThePecSettingsAndThePasswordIsEncrypted
     EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
 }
 
+// The certified-mail port is a whole number from 1 to 65535: another is
+// refused naming the field, which keeps the port it took, and closing never
+// stores it.
+TEST_F(SettingsFixture, APecPortOutsideItsRangeIsRefusedNamingTheField) {
+    for (const char* typed : {"70000", "0", "12a"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(ImpostazioniLogic::portRefusal(QString::fromLatin1(typed)).contains(QStringLiteral("«Porta»")));
+    }
+    for (const char* typed : {"", "465", "65535"})
+        EXPECT_TRUE(ImpostazioniLogic::portRefusal(QString::fromLatin1(typed)).isEmpty()) << typed;
+    {
+        ImpostazioniForm f;
+        f.applyPreset(2);
+        QLineEdit* port = f.cbPECPort->lineEdit();
+        prompter->messages.clear();
+        port->selectAll();
+        QTest::keyClicks(port, QStringLiteral("70000"));
+        emit port->editingFinished();
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Porta»"))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(f.cbPECPort->currentText(), QStringLiteral("465"));
+        // Closed while still in the field: told, and the port it took is stored.
+        prompter->messages.clear();
+        port->selectAll();
+        QTest::keyClicks(port, QStringLiteral("0"));
+        f.accept();
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Porta»"))) << prompter->lastMessage().toStdString();
+    }
+    EXPECT_EQ(opt(QStringLiteral("PEC_Port")).toString(), QStringLiteral("465"));
+}
+
 // The free-text fields take what an option holds (1,024 characters): a
 // pasted host of 1,511 is refused whole naming the field, which keeps its
 // text; an option value still longer is refused in Italian naming it, and
@@ -292,6 +322,16 @@ TEST_F(SettingsFixture, HumanResourcesSwitchAndPassword) {
     EXPECT_TRUE(opt(QStringLiteral("PWDRisorseUmane")).toString().isEmpty());
     EXPECT_TRUE(f.ePWDRisorseUmane->isHidden());
     f.reject();
+}
+
+// The tolerances' spins stay inside the minutes a typed tolerance takes.
+TEST(SettingsTolerances, SpinsStayInsideZeroToSixHundred) {
+    const struct {
+        const char* text;
+        const char* up;
+    } cases[] = {{"0", "5"}, {"595", "600"}, {"598", "600"}, {"600", "600"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ImpostazioniLogic::toleranceUp(QString::fromLatin1(c.text)), QString::fromLatin1(c.up)) << c.text;
 }
 
 TEST_F(SettingsFixture, TolerancesAndWeatherPlace) {

@@ -10,7 +10,12 @@
 #include "registries/worktypes/TipoLavo.h"
 #include "toolkit/editors/FormOpen.h"
 
+#include <QLineEdit>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -96,6 +101,112 @@ TEST_F(RegistriesTest, ASpeedThatIsNoFigureOrGivesMoreThanADayIsRefused) {
     // A point typed is the decimal comma.
     EXPECT_TRUE(l.setSpeed(QStringLiteral("6.2")).isEmpty());
     EXPECT_EQ(l.hoursText(), QStringLiteral("00:30"));
+}
+
+// The hours follow the speed over the row length: whichever way the row
+// length or the speed changes, hours past 23:59 are refused naming the field
+// changed, and the row length, the speed and the hours stay as they were.
+TEST_F(RegistriesTest, HoursComputedPastADayAreRefusedWhateverChangesThem) {
+    const struct {
+        const char* name;
+        const char* speed;                      // set at 3100 m
+        const char* length;                     // then the row length
+        const char* hours;                      // what they give
+        std::function<QString(TipoLavoLogic&)> act;
+        const char* field;                      // named by the refusal
+    } cases[] = {
+        {"row length typed", "0,4", "3100", "07:45", [](TipoLavoLogic& l) { return l.setRowLength(QStringLiteral("10000")); },
+         "«Metri di Filare per Ha»"},
+        {"row length's spin up", "0,4", "9500", "23:45", [](TipoLavoLogic& l) { return l.stepRowLength(true); },
+         "«Metri di Filare per Ha»"},
+        {"speed's spin down", "0,9", "10000", "11:07", [](TipoLavoLogic& l) { return l.stepSpeed(false); },
+         "«Velocità Km/h»"},
+        {"speed typed", "0,9", "10000", "11:07", [](TipoLavoLogic& l) { return l.setSpeed(QStringLiteral("0,41")); },
+         "«Velocità Km/h»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipoLavoLogic l;
+        l.load();
+        l.applyDefaults();
+        ASSERT_TRUE(l.setSpeed(QString::fromUtf8(c.speed)).isEmpty());
+        ASSERT_TRUE(l.setRowLength(QString::fromLatin1(c.length)).isEmpty());
+        ASSERT_EQ(l.hoursText(), QString::fromLatin1(c.hours));
+        const QString speed = l.speedText();
+        const QString no = c.act(l);
+        EXPECT_TRUE(no.contains(QString::fromUtf8(c.field))) << no.toStdString();
+        EXPECT_TRUE(no.contains(QStringLiteral("«Tempo Stimato Ore/Ha»"))) << no.toStdString();
+        EXPECT_TRUE(no.contains(QStringLiteral("23:59"))) << no.toStdString();
+        EXPECT_EQ(l.hoursText(), QString::fromLatin1(c.hours));
+        EXPECT_EQ(l.speedText(), speed);
+        EXPECT_EQ(l.rowLength(), QString::fromLatin1(c.length).toInt());
+    }
+    // The spins inside a day still move the hours: one step short of 24:00.
+    TipoLavoLogic l;
+    l.load();
+    l.applyDefaults();
+    ASSERT_TRUE(l.setSpeed(QStringLiteral("0,4")).isEmpty());
+    ASSERT_TRUE(l.setRowLength(QStringLiteral("9400")).isEmpty());
+    EXPECT_TRUE(l.stepRowLength(true).isEmpty());
+    EXPECT_EQ(l.rowLength(), 9500);
+    EXPECT_EQ(l.hoursText(), QStringLiteral("23:45"));
+}
+
+TEST_F(RegistriesTest, ARowLengthOutsideItsRangeIsRefusedNotCut) {
+    for (const char* typed : {"12000", "-100", "", "abc"}) {
+        SCOPED_TRACE(typed);
+        TipoLavoLogic l;
+        l.load();
+        l.applyDefaults();
+        ASSERT_TRUE(l.setHours(QStringLiteral("1:00")).isEmpty());
+        const QString no = l.setRowLength(QString::fromLatin1(typed));
+        EXPECT_TRUE(no.contains(QStringLiteral("«Metri di Filare per Ha»"))) << no.toStdString();
+        EXPECT_EQ(l.rowLength(), 3100);
+        EXPECT_EQ(l.hoursText(), QStringLiteral("01:00"));
+    }
+}
+
+// The window tells the refusal of the row length's field and of a spin, and
+// shows the values as they were.
+TEST_F(RegistriesTest, TheWorkTypeWindowTellsHoursPastADayAndKeepsItsFields) {
+    TfrmTipoLavo f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    auto leave = [](QLineEdit* e, const char* text) {
+        e->setText(QString::fromLatin1(text));
+        emit e->editingFinished();
+    };
+    // Each refusal is a new message naming the field, and the fields stay.
+    auto refused = [this](const char* field) {
+        const bool told = prompter->messages.size() == 1 &&
+                          prompter->messages.first().contains(QString::fromUtf8(field));
+        prompter->messages.clear();
+        return told;
+    };
+    leave(f.eVelo, "0,9");
+    leave(f.eLungFilare, "10000");
+    ASSERT_EQ(f.eOreHa->text(), QStringLiteral("11:07"));
+    f.sbVeloDown->click();
+    EXPECT_TRUE(refused("«Velocità Km/h»"));
+    EXPECT_EQ(f.eVelo->text(), QStringLiteral("0,90"));
+    EXPECT_EQ(f.eOreHa->text(), QStringLiteral("11:07"));
+
+    leave(f.eLungFilare, "3100");
+    leave(f.eVelo, "0,4");
+    ASSERT_EQ(f.eOreHa->text(), QStringLiteral("07:45"));
+    leave(f.eLungFilare, "10000");
+    EXPECT_TRUE(refused("«Metri di Filare per Ha»"));
+    EXPECT_EQ(f.eLungFilare->text(), QStringLiteral("3100"));
+    EXPECT_EQ(f.eOreHa->text(), QStringLiteral("07:45"));
+
+    leave(f.eLungFilare, "9500");
+    ASSERT_EQ(f.eOreHa->text(), QStringLiteral("23:45"));
+    ASSERT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+    f.sbLungUp->click();
+    EXPECT_TRUE(refused("«Metri di Filare per Ha»"));
+    EXPECT_EQ(f.eLungFilare->text(), QStringLiteral("9500"));
+    EXPECT_EQ(f.eOreHa->text(), QStringLiteral("23:45"));
+    f.reject();
 }
 
 } } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/grids/GridValues.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
@@ -331,21 +333,29 @@ QStringList missingAlertTypeItems(const QVariantMap& row) {
 }
 
 QString spinUp(const QString& text, int step) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    const double n = ok ? v : 0;
-    return n < 100000 ? QString::number(std::min(100000.0, n + step)) : QStringLiteral("100000");
+    // The field's figure as the field reads it: a text that is no figure
+    // stays for the field to refuse, never read as 0.
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    if (!t.ok())
+        return text;
+    const Decimal cap(100000);
+    const Decimal v = t.empty ? Decimal() : t.value;
+    // Up never lowers a value: one past the spin's range stays as typed.
+    if (v >= cap)
+        return v == cap ? gridvalues::shortItalian(cap) : text;
+    return gridvalues::shortItalian(std::min(v + Decimal(step), cap));
 }
 
 QString spinDown(const QString& text, int step) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || v < 0)
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    if (!t.ok())
+        return text;
+    if (t.empty || t.value.sign() < 0)
         return QStringLiteral("0");
-    if (v == 0)
+    if (t.value.isZero())
         return {};
-    const double n = v - step;
-    return n < 0 ? QString() : QString::number(n);
+    const Decimal n = t.value - Decimal(step);
+    return n.sign() < 0 ? QString() : gridvalues::shortItalian(n);
 }
 
 bool AlertTypesEditor::nameAndTableLocked() const {
@@ -461,8 +471,10 @@ QString sensorPicture(qint64 sensorId) {
 }
 
 QString noticesUp(const QString& text) {
-    if (text.trimmed() == QLatin1String("24"))
-        return QStringLiteral("24");
+    // Up stops at 24: a number typed past it stays as it is.
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    if (t.ok() && !t.empty && t.value >= Decimal(24))
+        return text;
     return spinUp(text, 1);
 }
 

@@ -94,9 +94,10 @@ QStringList alertTypeTables();
 QStringList alertTypeFilterTables();
 // The missing items of a type being confirmed.
 QStringList missingAlertTypeItems(const QVariantMap& row);
-// The spin buttons of the days: up adds the step (at most 100000); down
-// lowers a positive number by the step (below 0: empty), "0" becomes empty
-// and an empty or non-positive text "0".
+// The spin buttons of the days: up adds the step (at most 100000; a value
+// past it stays); down lowers a positive number by the step (below 0:
+// empty), "0" becomes empty and an empty or negative text "0". The text is
+// read as its figure field reads it: one that is no figure stays as it is.
 QString spinUp(const QString& text, int step);
 QString spinDown(const QString& text, int step);
 
@@ -141,7 +142,7 @@ private:
 
 inline constexpr int kBatterySensor = 907;
 QString sensorPicture(qint64 sensorId);
-// The notices-a-day spin: up stops at 24.
+// The notices-a-day spin: up stops at 24 (a typed number past it stays).
 QString noticesUp(const QString& text);
 // "dd/mm" of a date, and the date of "dd/mm" in the given year.
 QString dayMonth(const QDate& d);

@@ -43,6 +43,8 @@ const QStringList kExemptions{QStringLiteral("ESENTE"), QStringLiteral("NON SOGG
 
 // The longest time a TIME column holds.
 constexpr int kMaxMinutes = 23 * 60 + 59;
+// The longest row length per hectare the field and its spin take.
+constexpr int kMaxRowLength = 10000;
 
 // A number as a figure field reads it; nullopt when it is not one.
 std::optional<Decimal> number(const QString& text) {
@@ -143,13 +145,17 @@ int TipoLavoLogic::rowLengthFrom(const QVariant& oreHa, const QVariant& speed) {
     return int((Decimal(minutes) * v * Decimal(1000) / Decimal(60)).rounded(0).toInteger());
 }
 
-void TipoLavoLogic::setRowLength(const QString& text) {
-    bool ok = false;
-    const int l = text.trimmed().toInt(&ok);
-    if (!ok || l < 0)
-        return;
-    m_rowLength = std::min(l, 10000);
-    hoursFollowSpeed();
+QString TipoLavoLogic::setRowLength(const QString& text) {
+    const TakenFigure t = takeFigure(rowLengthCaption(), text, 0);
+    if (!t.ok())
+        return t.refusal;
+    // Whole metres, 0 to the spin's 10000: what lies outside is refused, never cut.
+    if (t.empty || t.value.sign() < 0 || t.value > Decimal(kMaxRowLength))
+        return QStringLiteral("Valore non valido in «%1»: i metri di filare per ettaro sono un numero intero da 0 a "
+                              "%2. Nulla è stato cambiato.")
+            .arg(rowLengthCaption())
+            .arg(kMaxRowLength);
+    return hoursFollowSpeed(int(t.value.toInteger()), rowLengthCaption());
 }
 
 void TipoLavoLogic::chooseKind(const QString& kind) {
@@ -225,7 +231,7 @@ int TipoLavoLogic::minutesOf(const QString& hours) {
 }
 
 QString TipoLavoLogic::hhmm(int minutes) {
-    minutes = std::clamp(minutes, 0, kMaxMinutes);
+    // Callers give a time of day: a computed one past 23:59 is refused before.
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -244,9 +250,15 @@ QString TipoLavoLogic::hoursFromSpeed(const QString& speed, int rowLength) {
     const Decimal v = number(speed).value_or(Decimal(1));
     if (v.sign() <= 0)
         return QStringLiteral("0");
-    // L / 1000 / speed hours, in whole minutes.
-    const Decimal minutes = Decimal(qint64(rowLength) * 60) / (v * Decimal(1000));
-    return hhmm(int(minutes.rounded(0).toInteger()));
+    // L / 1000 / speed hours, in whole minutes; past 23:59 they are no time of day.
+    const qint64 minutes = (Decimal(qint64(rowLength) * 60) / (v * Decimal(1000))).rounded(0).toInteger();
+    return minutes > kMaxMinutes ? QString() : hhmm(int(minutes));
+}
+
+QString TipoLavoLogic::pastADay(const QString& changed, const QString& speed, int rowLength) {
+    return QStringLiteral("Valore non accettato in «%1»: con %2 metri di filare per ettaro e una velocità di %3 km/h "
+                          "il «%4» supererebbe 23:59. Nulla è stato cambiato.")
+        .arg(changed, QString::number(rowLength), speed, hoursCaption());
 }
 
 QString TipoLavoLogic::hoursText() const {
@@ -276,44 +288,47 @@ QString TipoLavoLogic::setSpeed(const QString& text) {
         return t.refusal;
     const QString typed = t.empty ? QString() : t.value.toItalian(2, false);
     // The hours the speed gives must be a time of day.
-    if (!t.empty && t.value.sign() > 0 &&
-        Decimal(qint64(m_rowLength) * 60) / (t.value * Decimal(1000)) > Decimal(kMaxMinutes))
-        return QStringLiteral("Velocità troppo bassa in «%1»: con %2 metri di filare per ettaro il tempo per ettaro "
-                              "supererebbe 23:59. Nulla è stato cambiato.")
-            .arg(speedCaption())
-            .arg(m_rowLength);
-    setValue(fTipoLavo("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
     const QString hours = hoursFromSpeed(typed, m_rowLength);
+    if (hours.isEmpty())
+        return pastADay(speedCaption(), typed, m_rowLength);
+    setValue(fTipoLavo("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
     setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
     return {};
 }
 
-void TipoLavoLogic::hoursFollowSpeed() {
-    const QString hours = hoursFromSpeed(speedText(), m_rowLength);
+QString TipoLavoLogic::hoursFollowSpeed(int rowLength, const QString& changed) {
+    const QString hours = hoursFromSpeed(speedText(), rowLength);
+    if (hours.isEmpty())
+        return pastADay(changed, speedText(), rowLength);
+    m_rowLength = rowLength;
     setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    return {};
 }
 
-void TipoLavoLogic::stepHours(bool up) {
+QString TipoLavoLogic::stepHours(bool up) {
     const int m = minutesOf(value(fTipoLavo("ORE_HA")).toString());
-    const int next = up ? (m < 600 ? std::min(m + 6, 600) : 600) : (m > 0 ? std::max(m - 6, 0) : 0);
-    setHours(hhmm(next));
+    // Up never lowers: hours typed past the spin's 10 stay as they are.
+    const int next = up ? (m < 600 ? std::min(m + 6, 600) : m) : (m > 0 ? std::max(m - 6, 0) : 0);
+    return setHours(hhmm(std::min(next, kMaxMinutes)));
 }
 
-void TipoLavoLogic::stepSpeed(bool up) {
+QString TipoLavoLogic::stepSpeed(bool up) {
     const QVariant cur = value(fTipoLavo("VELO_HA_STIMATA"));
     const Decimal v = cur.isNull() ? Decimal() : Decimal::fromVariant(cur);
     const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
     Decimal next;
     if (up)
-        next = v < Decimal(30) ? std::min(v + half, Decimal(30)) : Decimal(30);
+        next = v < Decimal(30) ? std::min(v + half, Decimal(30)) : v;   // a typed speed past 30 stays
     else
         next = v.sign() > 0 ? std::max(v - half, Decimal()) : Decimal();
-    setSpeed(next.toItalian(2, false));
+    return setSpeed(next.toItalian(2, false));
 }
 
-void TipoLavoLogic::stepRowLength(bool up) {
-    m_rowLength = up ? std::min(m_rowLength + 100, 10000) : std::max(m_rowLength - 100, 0);
-    hoursFollowSpeed();
+QString TipoLavoLogic::stepRowLength(bool up) {
+    // Up never lowers: a browsed row's length past 10000 stays as it is.
+    const int next = up ? (m_rowLength < kMaxRowLength ? std::min(m_rowLength + 100, kMaxRowLength) : m_rowLength)
+                        : std::max(m_rowLength - 100, 0);
+    return next == m_rowLength ? QString() : hoursFollowSpeed(next, rowLengthCaption());
 }
 
 void TipoLavoLogic::stepAmount(const QString& field, bool up) {
@@ -528,7 +543,7 @@ void TfrmTipoLavo::build() {
     // Hours per hectare take "h:mm" too: their own keys, read by the logic.
     installKeyFilter(eOreHa, QStringLiteral("0123456789:."));
     holdClockTime(eOreHa, TipoLavoLogic::hoursCaption());
-    holdFigure(eLungFilare, 0, QStringLiteral("Metri di Filare per Ha"));
+    holdFigure(eLungFilare, 0, TipoLavoLogic::rowLengthCaption());
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmTipoLavo::accept);
@@ -595,7 +610,8 @@ void TfrmTipoLavo::build() {
     });
     connect(eLungFilare, &QLineEdit::editingFinished, this, [this] {
         if (eLungFilare->text() != QString::number(logic.rowLength())) {
-            logic.setRowLength(eLungFilare->text());
+            if (const QString no = logic.setRowLength(eLungFilare->text()); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
             syncControls();
         }
     });
@@ -621,12 +637,20 @@ void TfrmTipoLavo::build() {
             syncControls();
         });
     };
-    step(sbOreUp, [this] { logic.stepHours(true); });
-    step(sbOreDown, [this] { logic.stepHours(false); });
-    step(sbVeloUp, [this] { logic.stepSpeed(true); });
-    step(sbVeloDown, [this] { logic.stepSpeed(false); });
-    step(sbLungUp, [this] { logic.stepRowLength(true); });
-    step(sbLungDown, [this] { logic.stepRowLength(false); });
+    // A step whose hours would pass 23:59 is told and changes nothing.
+    auto timeStep = [this](QToolButton* b, std::function<QString()> act) {
+        connect(b, &QToolButton::clicked, this, [this, act] {
+            if (const QString no = act(); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
+            syncControls();
+        });
+    };
+    timeStep(sbOreUp, [this] { return logic.stepHours(true); });
+    timeStep(sbOreDown, [this] { return logic.stepHours(false); });
+    timeStep(sbVeloUp, [this] { return logic.stepSpeed(true); });
+    timeStep(sbVeloDown, [this] { return logic.stepSpeed(false); });
+    timeStep(sbLungUp, [this] { return logic.stepRowLength(true); });
+    timeStep(sbLungDown, [this] { return logic.stepRowLength(false); });
     step(sbCostoUp, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), true); });
     step(sbCostoDown, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), false); });
     step(sbPrezzoOraUp, [this] { logic.stepAmount(fTipoLavo("PREZZO_ORA"), true); });

@@ -39,8 +39,10 @@ public:
     void browse();
     int rowLength() const { return m_rowLength; }
     // The row length typed in its field (leaving it): the hours follow the
-    // speed again. A text that is not a whole number changes nothing.
-    void setRowLength(const QString& text);
+    // speed again. A text that is no whole number from 0 to 10000, or a
+    // length whose hours would pass 23:59, is refused and changes nothing:
+    // the refusal naming the field, empty when taken.
+    QString setRowLength(const QString& text);
     static int rowLengthFrom(const QVariant& oreHa, const QVariant& speed);
 
     // Kind of work: on a new row the code (first three letters and a unique
@@ -63,6 +65,7 @@ public:
     // Hours per hectare ("h:mm") and speed (km/h) with the row length L in
     // metres: speed = L / 1000 / hours, hours = L / 1000 / speed. An empty
     // value or any zero gives "0"; a part that is not a number counts as 1.
+    // Hours past 23:59 are no time of day: hoursFromSpeed gives "" then.
     static QString speedFromHours(const QString& hours, int rowLength);   // "3,10"
     static QString hoursFromSpeed(const QString& speed, int rowLength);   // "01:00"
     // Minutes of an "h:mm" text (parts that are not numbers count as 1).
@@ -80,12 +83,15 @@ public:
     // The captions that name the two fields.
     static QString hoursCaption() { return QStringLiteral("Tempo Stimato Ore/Ha"); }
     static QString speedCaption() { return QStringLiteral("Velocità Km/h"); }
+    static QString rowLengthCaption() { return QStringLiteral("Metri di Filare per Ha"); }
     // Spin buttons: hours by 0.1 hour in 0..10, speed by 0.5 km/h in 0..30,
     // row length by 100 m in 0..10000 (then the hours follow the speed),
-    // cost and prices by 0.5 up to 100000.
-    void stepHours(bool up);
-    void stepSpeed(bool up);
-    void stepRowLength(bool up);
+    // cost and prices by 0.5 up to 100000; up never lowers a value typed
+    // past its spin's range. A step whose hours would pass
+    // 23:59 is refused as the typed value is: the refusal, empty when taken.
+    QString stepHours(bool up);
+    QString stepSpeed(bool up);
+    QString stepRowLength(bool up);
     void stepAmount(const QString& field, bool up);
 
     // The hours and the speed as their fields show them.
@@ -98,7 +104,10 @@ protected:
     QStringList furtherMissingItems() const override;
 
 private:
-    void hoursFollowSpeed();
+    // The hours follow the speed over a new row length, which is taken only
+    // when they stay a time of day; else the refusal naming `changed`.
+    QString hoursFollowSpeed(int rowLength, const QString& changed);
+    static QString pastADay(const QString& changed, const QString& speed, int rowLength);
     int m_rowLength = 3100;
 };
 

@@ -236,6 +236,9 @@ bool checkModificabile(qint64 ID) {
 QString spinUpText(const QString& t, double step) {
     const Decimal cap(100000);
     const Decimal v = stoDecimal(t);
+    // Up never lowers a value: one typed past the cap stays as it is.
+    if (v > cap)
+        return t;
     const Decimal r = v < cap ? std::min(v + Decimal::fromDouble(step), cap) : cap;
     return shortItalian(r);
 }
@@ -253,6 +256,8 @@ QString spinDownText(const QString& t, double step) {
 QString spinUpEditText(const QString& t, double step) {
     const Decimal cap(10000);
     const Decimal v = stoDecimal(t);
+    if (v > cap)
+        return t;
     const Decimal r = v < cap ? std::min(v + Decimal::fromDouble(step), cap) : cap;
     return shortItalian(r);
 }

@@ -64,6 +64,7 @@ bool checkModificabile(qint64 ID);
 // ---- Spin buttons ----------------------------------------------------------------------
 
 // The texts the spin buttons leave in their edit (numbers in Italian form).
+// Up never lowers: a value already past the cap is left as it is.
 QString spinUpText(const QString& text, double step);            // up to 100000
 QString spinDownText(const QString& text, double step);          // "" below 0
 QString spinUpEditText(const QString& text, double step);        // up to 10000

@@ -505,7 +505,10 @@ TEST(AlertSpins, DaysAndNotices) {
         const char* down;
     };
     const Case cases[] = {{"", 10, "10", "0"}, {"0", 10, "10", ""}, {"25", 10, "35", "15"},
-                          {"5", 10, "15", ""}, {"100000", 1, "100000", "99999"}, {"-3", 1, "-2", "0"}};
+                          {"5", 10, "15", ""}, {"100000", 1, "100000", "99999"}, {"-3", 1, "-2", "0"},
+                          // Past the range up leaves it; a text that is no figure is never read as 0.
+                          {"150000", 1, "150000", "149999"},
+                          {"abc", 10, "abc", "abc"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(spinUp(QString::fromLatin1(c.in), c.step), QString::fromLatin1(c.up));
@@ -513,6 +516,7 @@ TEST(AlertSpins, DaysAndNotices) {
     }
     EXPECT_EQ(noticesUp(QStringLiteral("23")), QStringLiteral("24"));
     EXPECT_EQ(noticesUp(QStringLiteral("24")), QStringLiteral("24"));
+    EXPECT_EQ(noticesUp(QStringLiteral("30")), QStringLiteral("30"));
     EXPECT_EQ(dayMonth(QDate(2024, 3, 15)), QStringLiteral("15/03"));
     EXPECT_EQ(dayMonthDate(QStringLiteral("30/09"), 2024), QDate(2024, 9, 30));
     EXPECT_EQ(alertTypeItem(999, QStringLiteral("X")), QStringLiteral("0999-X"));

@@ -74,7 +74,7 @@ TEST(WorkTypeTimes, SpeedFromHoursAndBackWithTheRowLength) {
         {"zero", "0", 3100, "0"},
         {"zero with decimals", "0,00", 3100, "0"},
         {"not a number counts as 1", "abc", 3000, "03:00"},
-        {"too slow for a day stays within it", "0,01", 10000, "23:59"},
+        {"too slow for a day gives no time of day", "0,01", 10000, ""},
     };
     for (const Back& c : fromSpeed) {
         SCOPED_TRACE(c.name);
@@ -174,6 +174,23 @@ TEST_F(RegistriesTest, SpinsAndTheRowLengthMoveHoursAndSpeedWithinTheirBounds) {
     l.stepSpeed(false);
     EXPECT_EQ(l.speedText(), "0,00");
     EXPECT_EQ(l.hoursText(), "00:00");
+    // Up never lowers what was typed past a spin's range.
+    l.setSpeed(QStringLiteral("45"));
+    l.stepSpeed(true);
+    EXPECT_EQ(l.speedText(), "45,00");
+    l.setHours(QStringLiteral("12:00"));
+    l.stepHours(true);
+    EXPECT_EQ(l.hoursText(), "12:00");
+    l.setValue(QStringLiteral("ORE_HA"), QStringLiteral("05:00"));
+    l.setValue(QStringLiteral("VELO_HA_STIMATA"), 4);
+    l.browse();
+    ASSERT_EQ(l.rowLength(), 20000);
+    EXPECT_TRUE(l.stepRowLength(true).isEmpty());
+    EXPECT_EQ(l.rowLength(), 20000);
+    EXPECT_EQ(l.hoursText(), "05:00");
+    EXPECT_TRUE(l.stepRowLength(false).isEmpty());
+    EXPECT_EQ(l.rowLength(), 19900);
+    EXPECT_EQ(l.hoursText(), "04:59");
     l.stepAmount(QStringLiteral("PREZZO_HA"), true);
     EXPECT_EQ(v(l, "PREZZO_HA"), "10.5000");
     l.setValue(QStringLiteral("PREZZO_HA"), 99999.8);
