@@ -332,4 +332,16 @@ if [ -n "$bad" ]; then
   status=1
 fi
 
+# 10. Which window a window depends on before the window manager is set in one
+#     place, the toolkit's rule (toolkit/window/OwnMinimise.cpp), which lets a
+#     window with a minimise button be minimised alone: a window that sets its
+#     own owner link again would take its owners down with it.
+hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/window/OwnMinimise\.cpp$' | grep -v '^$' |
+  xargs -d '\n' grep -nE 'setTransientParent\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Queste finestre impostano a mano la finestra da cui dipendono (lo fa la regola del toolkit, OwnMinimise):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
 exit $status
