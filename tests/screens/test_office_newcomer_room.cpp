@@ -242,6 +242,8 @@ TEST_F(OfficeNewcomerRoom, MinimisingThePlotMapLeavesItsOwnersAsTheyWere) {
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
         w->show();
         settle();
+        (void)QTest::qWaitFor([&] { return bool(w->windowState() & Qt::WindowMaximized); }, 2000);
+        const Qt::WindowStates mapState = w->windowState();
         ASSERT_EQ(w->parentWidget(), d.get());   // freed with its owner
         ASSERT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         ASSERT_TRUE(w->windowHandle());
@@ -251,17 +253,21 @@ TEST_F(OfficeNewcomerRoom, MinimisingThePlotMapLeavesItsOwnersAsTheyWere) {
         (void)QTest::qWaitFor([&] { return bool(w->windowState() & Qt::WindowMinimized); }, 2000);
         QTest::qWait(300);   // time for the window manager to take others with it
         EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
-        EXPECT_EQ(watch.minimised.join(S(", ")).toStdString(), "frmMappaWeb " + w->windowTitle().toStdString());
+        // Only the map was minimised (Qt and the window manager may each tell it).
+        ASSERT_FALSE(watch.minimised.isEmpty());
+        for (const QString& m : watch.minimised)
+            EXPECT_EQ(m.toStdString(), "frmMappaWeb " + w->windowTitle().toStdString());
         EXPECT_TRUE(owner->isVisible());
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(owner->windowState(), ownerState);
         EXPECT_EQ(d->windowState(), browserState);
         shoot(S("plot-map-minimised"));
         // Restored, the map is back on screen as it was.
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        w->show();
+        w->setWindowState(mapState);
         w->activateWindow();
-        (void)QTest::qWaitFor([&] { return !(w->windowState() & Qt::WindowMinimized); }, 2000);
+        (void)QTest::qWaitFor(
+            [&] { return !(w->windowState() & Qt::WindowMinimized) && (w->windowState() & Qt::WindowMaximized); },
+            3000);
         QTest::qWait(200);
         EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
         EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);

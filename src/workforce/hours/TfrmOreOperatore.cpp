@@ -83,10 +83,9 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     eRaggruppa = m_ui->eRaggruppa;
     eRaggruppa->setText(QString::fromLatin1(kGroupDialog));
     auto* u = m_ui.get();
-    // The line of the last insert or change (operator, day, times) takes
-    // the entry panel's width whatever its text: what does not fit is in
-    // its hint, and the buttons above it keep their columns.
-    u->lbInsMod->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The line of the last insert or change (operator, day, times) is read
+    // whole: it wraps within the entry panel instead of being cut.
+    u->lbInsMod->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hoverPicture(u->imgRefreshTER, QStringLiteral("118_"));
     hoverPicture(u->imgResetFiltroTerziORA, QStringLiteral("116_"));
     hoverPicture(u->imgEvidenziaDate, QStringLiteral("119_"));
@@ -327,6 +326,11 @@ void TfrmOreOperatore::layOutEntry() {
         QLayoutItem* it = u->vEntry->itemAt(i);
         u->vEntry->setStretch(i, it->layout() == u->gLand ? 3 : (it->widget() == u->pnlATR || it->widget() == u->pnlVarieta) ? 2 : 0);
     }
+    // The line of the last insert or change wraps within two lines of room
+    // kept from the start, so that its text, however long, moves nothing.
+    u->lbInsMod->setWordWrap(true);
+    u->lbInsMod->setFixedHeight(2 * u->lbInsMod->fontMetrics().lineSpacing() + 4);
+    u->lbInsMod->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TfrmOreOperatore::holdFigures() {
