@@ -315,7 +315,7 @@ status_allowed=(
   "src/land/statistics/LandStatsTab.cpp|lbStatusPresenze"    # wrapped over the chart's width
   "src/products/orders/OrdineFitoFerti.cpp|lbInfo"           # the order's note, wrapped
   "src/notebook/calibrations/TaraturaATR.cpp|lbInfoAtr"      # one line per figure of the sprayer
-  "src/workforce/hours/TfrmOreOperatore.ui|lbInsMod"         # operator, day, times and work: two lines kept, its width ignored by the layout
+  "src/workforce/hours/TfrmOreOperatore.ui|lbInsMod"         # wrapped, its width ignored by the layout
 )
 status_hits=$( (printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' perl -ne '
     print "$ARGV|$1\n" if /\b(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)\s*=\s*(?:named\()?new\s+QLabel\b/' 2>/dev/null
