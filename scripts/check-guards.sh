@@ -331,10 +331,6 @@ status_allowed=(
   "src/products/orders/OrdineFitoFerti.cpp|lbInfo"           # the order's note, wrapped
   "src/notebook/calibrations/TaraturaATR.cpp|lbInfoAtr"      # one line per figure of the sprayer
   "src/workforce/hours/TfrmOreOperatore.ui|lbInsMod"         # wrapped, its width ignored by the layout
-  # TEMPORARY: the treatment editor's form is being rearranged by its own
-  # change, which makes these two StatusLines; to be removed with it.
-  "src/notebook/editor/TfrmTrattamentiProgrammatiNEW.ui|lbInfo"
-  "src/notebook/editor/TfrmTrattamentiProgrammatiNEW.ui|lbInsMod"
 )
 status_hits=$( (printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' perl -ne '
     print "$ARGV|$1\n" if /\b(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)\s*=\s*(?:named\()?new\s+QLabel\b/' 2>/dev/null
@@ -494,6 +490,18 @@ rtm_hits=$(printf '%s\n' "$rtm_files" | grep -v '^$' | xargs -d '\n' perl -MJSON
 if [ -n "$rtm_hits" ]; then
   echo "Questi modelli di stampa scrivono quantita' con num (\"4,00\"): usare il formato \"qta\" o qta(x) (\"4\", \"2,50\"):" >&2
   printf '%s\n' "$rtm_hits" | sed 's/^/  /' >&2
+  status=1
+fi
+
+# 10. Which window a window depends on before the window manager is set in one
+#     place, the toolkit's rule (toolkit/window/OwnMinimise.cpp), which lets a
+#     window with a minimise button be minimised alone: a window that sets its
+#     own owner link again would take its owners down with it.
+hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/window/OwnMinimise\.cpp$' | grep -v '^$' |
+  xargs -d '\n' grep -nE 'setTransientParent\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Queste finestre impostano a mano la finestra da cui dipendono (lo fa la regola del toolkit, OwnMinimise):" >&2
+  printf '  %s\n' "$hits" >&2
   status=1
 fi
 

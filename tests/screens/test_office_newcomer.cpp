@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -201,7 +202,13 @@ TEST_F(OfficeNewcomer, TheHoursDialogShowsItsLists) {
         const int bottom = u->lbInsMod->mapTo(scroll->viewport(), QPoint(0, u->lbInsMod->height())).y();
         EXPECT_LE(scroll->viewport()->height() - bottom, 40);
         EXPECT_LE(bottom, scroll->viewport()->height());
-        EXPECT_LE(f.frameGeometry().bottom(), kLaptopArea.bottom() + 1);
+        // The whole frame lies inside the dialog's own screen, whatever its
+        // window manager adds around it.
+        const QRect area = f.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(f.frameGeometry()))
+            << "frame " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " "
+            << f.frameGeometry().width() << "x" << f.frameGeometry().height() << " outside "
+            << area.width() << "x" << area.height();
     };
     look("as it opens");
     shoot(S("hours-dialog-lists"));

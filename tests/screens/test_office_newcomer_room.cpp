@@ -1,8 +1,8 @@
 // The newcomer's office at 1366x768, continued: what a window shows never
 // takes more room than the window has. A long line leaves the document form
-// as it was, closing the plot map leaves its owners as they were, the names
-// in the grids and the operations window's lists show whole where there is
-// room.
+// as it was, closing or minimising the plot map leaves its owners as they
+// were, the names in the grids and the operations window's lists show whole
+// where there is room.
 #include "ScreensFixture.h"
 
 #include "../pictures/StorageServer.h"
@@ -25,7 +25,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +218,67 @@ TEST_F(OfficeNewcomerRoom, ClosingThePlotMapLeavesItsOwnersAsTheyWere) {
     EXPECT_EQ(watch.minimised.join(S(", ")).toStdString(), "");
     EXPECT_TRUE(owner->isVisible());
     EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(owner->windowState(), ownerState);
+    EXPECT_EQ(d->windowState(), browserState);
+}
+
+// Minimising the plot map with its own button minimises the map only: the
+// land browser and the main window keep their states (a window manager
+// minimises a window's owners with it when the window depends on them), and
+// the map comes back as it was. Meant for a screen with a window manager
+// (Xvfb and openbox); offscreen it checks the map's own part.
+TEST_F(OfficeNewcomerRoom, MinimisingThePlotMapLeavesItsOwnersAsTheyWere) {
+    pictures::StorageServer server;
+    ASSERT_TRUE(server.running());
+    server.use();
+    owner->showMaximized();
+    auto d = tile(101);
+    const qint64 plot = scalar("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT");
+    ASSERT_GT(plot, 0);
+    const Qt::WindowStates ownerState = owner->windowState(), browserState = d->windowState();
+    bool shown = false;
+    MapView::setWaiter([&](QDialog* w, MapView*) {
+        shown = true;
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        w->show();
+        settle();
+        (void)QTest::qWaitFor([&] { return bool(w->windowState() & Qt::WindowMaximized); }, 2000);
+        const Qt::WindowStates mapState = w->windowState();
+        ASSERT_EQ(w->parentWidget(), d.get());   // freed with its owner
+        ASSERT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        ASSERT_TRUE(w->windowHandle());
+        EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
+        MinimiseWatch watch;
+        w->showMinimized();
+        (void)QTest::qWaitFor([&] { return bool(w->windowState() & Qt::WindowMinimized); }, 2000);
+        QTest::qWait(300);   // time for the window manager to take others with it
+        EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+        // Only the map was minimised (Qt and the window manager may each tell it).
+        ASSERT_FALSE(watch.minimised.isEmpty());
+        for (const QString& m : watch.minimised)
+            EXPECT_EQ(m.toStdString(), "frmMappaWeb " + w->windowTitle().toStdString());
+        EXPECT_TRUE(owner->isVisible());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(owner->windowState(), ownerState);
+        EXPECT_EQ(d->windowState(), browserState);
+        shoot(S("plot-map-minimised"));
+        // Restored, the map is back on screen as it was.
+        w->setWindowState(mapState);
+        w->activateWindow();
+        (void)QTest::qWaitFor(
+            [&] { return !(w->windowState() & Qt::WindowMinimized) && (w->windowState() & Qt::WindowMaximized); },
+            3000);
+        QTest::qWait(200);
+        EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(owner->windowState(), ownerState);
+        EXPECT_EQ(d->windowState(), browserState);
+    });
+    land::showPlotMap(d.get(), plot);
+    settle();
+    MapView::resetDesktop();
+    ASSERT_TRUE(shown);
     EXPECT_EQ(owner->windowState(), ownerState);
     EXPECT_EQ(d->windowState(), browserState);
 }

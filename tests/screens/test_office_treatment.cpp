@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/window/StatusLine.h"
 #include "workforce/hours/TfrmOreOperatore.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTextBlock>
@@ -262,6 +264,55 @@ TEST_F(OfficeTreatment, TheCheckReportKeepsDeltaOnOneLine) {
     }
     EXPECT_TRUE(found) << pane->toPlainText().toStdString();
     close(f);
+}
+
+// A long text reaching the status lines of the treatment editor (its info
+// and last-insert lines) and the hours dialog's last-insert line leaves
+// each window as wide as it was and every field where it was; the editor's
+// lines show what fits with the whole text in their hint.
+TEST_F(OfficeTreatment, ALongStatusTextKeepsTheWindowsWidth) {
+    const QString longText =
+        S("VIGNA DEL POZZO SANGIOVESE GROSSO CLONE R24 FILARI 1-12 - 15/12/2026 - ").repeated(6).trimmed();
+    auto* f = editor("EFFETTUATO");
+    choose(f->findChild<QComboBox*>(S("cbModello")), 1);
+    showPanel(f);
+    QRect frame = f->frameGeometry();
+    const QMap<QString, QRect> idle = places(f, kSteady);
+    for (const char* name : {"lbInfo", "lbInsMod"}) {
+        SCOPED_TRACE(name);
+        auto* line = f->findChild<StatusLine*>(S(name));
+        ASSERT_NE(line, nullptr);   // a status line, not a plain label
+        line->setText(longText);
+        settle();
+        showPanel(f);
+        EXPECT_EQ(f->frameGeometry(), frame);
+        EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry()));
+        EXPECT_TRUE(line->isElided());
+        EXPECT_EQ(line->hintText(), longText);
+        EXPECT_LE(line->mapTo(f, QPoint(line->width(), 0)).x(), f->width());
+        EXPECT_EQ(moved(idle, places(f, kSteady)).join(S("; ")).toStdString(), "");
+    }
+    shoot(S("treatment-editor-long-status"));
+    close(f);
+
+    workforce::TfrmOreOperatore hours(owner.get());
+    hours.show();
+    settle();
+    frame = hours.frameGeometry();
+    // The hours dialog's line wraps over the two lines it keeps from the
+    // start (a usual line needs both), the rest in its hint.
+    auto* lbInsMod = hours.findChild<QLabel*>(S("lbInsMod"));
+    auto* entry = hours.findChild<QWidget*>(S("pnlEntry"));
+    ASSERT_NE(lbInsMod, nullptr);
+    const int entryWidth = entry->width(), lineHeight = lbInsMod->height();
+    lbInsMod->setText(S("INS. ") + longText);
+    settle();
+    EXPECT_EQ(hours.frameGeometry(), frame);
+    EXPECT_TRUE(hours.screen()->availableGeometry().contains(hours.frameGeometry()));
+    EXPECT_EQ(entry->width(), entryWidth);
+    EXPECT_EQ(lbInsMod->height(), lineHeight);
+    EXPECT_LE(lbInsMod->width(), entry->width());
+    shoot(S("hours-dialog-long-status"));
 }
 
 // The hours dialog on 15 December 2026: its year list runs from two years

@@ -1,4 +1,5 @@
 #include "toolkit/window/Application.h"
+#include "toolkit/window/OwnMinimise.h"
 #include "toolkit/window/ScreenFit.h"
 #include "toolkit/grids/WholeHeadings.h"
 
@@ -14,6 +15,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installScreenFit();
     // Every grid shows its headings whole, every list its names whole or in a hint.
     installWholeHeadings();
+    // Minimising a window never minimises its owners.
+    installOwnMinimise();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

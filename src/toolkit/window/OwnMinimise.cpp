@@ -1,0 +1,54 @@
+#include "toolkit/window/OwnMinimise.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace orv {
+
+bool minimisesAlone(const QWidget* window) {
+    // A window-modal window blocks its owner through the owner link the
+    // window manager sees as well, so it keeps that link.
+    return window && window->isWindow() && window->parentWidget() &&
+           (window->windowFlags() & Qt::WindowMinimizeButtonHint) && window->windowModality() != Qt::WindowModal;
+}
+
+void standAlone(QWidget* window) {
+    if (!minimisesAlone(window))
+        return;
+    // Qt makes a window with an owner transient for the owner's window, and
+    // a window manager iconifies a transient window's whole chain of owners
+    // with it. Without the link a modal window is still kept over the
+    // program's other windows (it is transient for the program's group).
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(nullptr);
+}
+
+namespace {
+
+class OwnMinimiseFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The show event comes before the window reaches the screen, and
+        // Qt gives the link back whenever the window is made again.
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            standAlone(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void installOwnMinimise() {
+    static OwnMinimiseFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new OwnMinimiseFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace orv

@@ -1,0 +1,24 @@
+#pragma once
+// Minimising a window acts on that window only: every top-level window of the
+// program with a minimise button (the plot map, the document form ...) stands
+// on its own before the window manager, which would otherwise minimise its
+// owners with it. Installed by the application object for every window.
+class QWidget;
+
+namespace orv {
+
+// True when the window has a minimise button of its own and an owner it
+// must not take down with it.
+bool minimisesAlone(const QWidget* window);
+
+// Lets the window be minimised alone: the window manager no longer sees it
+// as a dependant of its owner. It keeps its owner, which still frees it and
+// which it still opens over. Done as the window shows; nothing for a window
+// that does not minimise alone.
+void standAlone(QWidget* window);
+
+// Installs on the application the filter that does standAlone for every
+// window as it shows; later calls do nothing.
+void installOwnMinimise();
+
+} // namespace orv

@@ -1,0 +1,95 @@
+// A window with a minimise button is minimised alone: the window manager does
+// not see it as its owner's dependant, while its owner still frees it.
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/window/OwnMinimise.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+
+TEST(OwnMinimise, OnlyOwnedWindowsWithAMinimiseButtonStandAlone) {
+    struct Case {
+        const char* what;
+        Qt::WindowFlags flags;
+        bool owned;
+        Qt::WindowModality modality;
+        bool alone;
+    };
+    const Case cases[] = {
+        {"dialog with minimise button", Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, Qt::ApplicationModal, true},
+        {"plain window", Qt::Window, true, Qt::NonModal, true},
+        {"plain dialog", Qt::Dialog, true, Qt::ApplicationModal, false},
+        {"dialog with only the close button", Qt::Dialog | Qt::WindowCloseButtonHint, true, Qt::NonModal, false},
+        {"window without owner", Qt::Dialog | Qt::WindowMinMaxButtonsHint, false, Qt::NonModal, false},
+        {"window-modal window", Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, Qt::WindowModal, false},
+    };
+    QWidget owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog w(c.owned ? &owner : nullptr);
+        w.setWindowFlags(c.flags);
+        w.setWindowModality(c.modality);
+        EXPECT_EQ(minimisesAlone(&w), c.alone);
+    }
+    EXPECT_FALSE(minimisesAlone(nullptr));
+    QWidget child(&owner);   // not a window
+    EXPECT_FALSE(minimisesAlone(&child));
+}
+
+// As they show, a form with a minimise button opened through the toolkit
+// stands alone and a plain dialog stays its owner's dependant; both are
+// freed with their owner.
+TEST(OwnMinimise, AShownWindowStandsAloneAndDiesWithItsOwner) {
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    ASSERT_TRUE(owner->windowHandle());
+    QWindow* seen = owner->windowHandle();
+    bool looked = false;
+    const FormFactory form = [&](QWidget* o) -> QDialog* {
+        auto* f = new QDialog(o);
+        f->setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        QTimer::singleShot(0, f, [&, f] {
+            looked = true;
+            EXPECT_EQ(f->parentWidget(), owner.get());
+            ASSERT_TRUE(f->windowHandle());
+            seen = f->windowHandle()->transientParent();
+            f->reject();
+        });
+        return f;
+    };
+    OpenForm(form, nullptr, owner.get());
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(seen, nullptr);
+
+    // Shown again, after Qt made its window anew, it still stands alone.
+    QPointer<QDialog> map = new QDialog(owner.get());
+    map->setWindowFlags(map->windowFlags() | Qt::WindowMinMaxButtonsHint);
+    map->show();
+    QApplication::processEvents();
+    EXPECT_EQ(map->windowHandle()->transientParent(), nullptr);
+    map->hide();
+    map->setWindowFlags(map->windowFlags() | Qt::WindowStaysOnTopHint);   // makes its window anew
+    map->show();
+    QApplication::processEvents();
+    EXPECT_EQ(map->windowHandle()->transientParent(), nullptr);
+
+    QPointer<QDialog> plain = new QDialog(owner.get());
+    plain->show();
+    QApplication::processEvents();
+    EXPECT_EQ(plain->windowHandle()->transientParent(), owner->windowHandle());
+
+    owner.reset();
+    EXPECT_TRUE(map.isNull());
+    EXPECT_TRUE(plain.isNull());
+}
+
+}} // namespace
