@@ -5,6 +5,41 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
+# Holds hits ("file|text", one a line) against a list of allowances named by
+# the first argument: an entry "file" allows every hit of that file, an entry
+# "file|part" the hits of that file whose text holds the part. The hits no
+# entry allows are told under the fourth argument (each text after the third
+# argument's prefix), the entries that allow no hit any more under the fifth,
+# so that a list never keeps a stale allowance.
+check_allowed() {
+  local -n allowances=$1
+  local hits=$2 prefix=$3 bad_title=$4 stale_title=$5
+  local bad="" hit file text a i ok
+  local -a used=()
+  while IFS= read -r hit; do
+    [ -z "$hit" ] && continue
+    file=${hit%%|*}
+    text=${hit#*|}
+    ok=0
+    for i in "${!allowances[@]}"; do
+      a=${allowances[$i]}
+      [ "${a%%|*}" = "$file" ] || continue
+      if [[ "$a" != *"|"* ]] || [[ "$text" == *"${a#*|}"* ]]; then ok=1; used[$i]=1; fi
+    done
+    [ $ok = 0 ] && bad="$bad"$'\n'"  $file: $prefix$text"
+  done <<< "$hits"
+  if [ -n "$bad" ]; then
+    echo "$bad_title$bad" >&2
+    status=1
+  fi
+  for i in "${!allowances[@]}"; do
+    if [ -z "${used[$i]:-}" ]; then
+      echo "$stale_title ${allowances[$i]}" >&2
+      status=1
+    fi
+  done
+}
+
 # The repository stands alone: no file reads data from a folder beside it.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   files=$(git ls-files -co --exclude-standard)
@@ -296,28 +331,9 @@ prompt_allowed=(
 )
 prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '
   while (/(?<![\w])askText\(([^;]*)/g) { my $c = $1; $c =~ s/\s+/ /g; print "$ARGV|$c\n"; }' 2>/dev/null || true)
-bad=""
-used=()
-while IFS= read -r call; do
-  [ -z "$call" ] && continue
-  file=${call%%|*}
-  ok=0
-  for i in "${!prompt_allowed[@]}"; do
-    a=${prompt_allowed[$i]}
-    if [ "${a%%|*}" = "$file" ] && [[ "${call#*|}" == *"${a#*|}"* ]]; then ok=1; used[$i]=1; fi
-  done
-  [ $ok = 0 ] && bad="$bad"$'\n'"  $file: askText(${call#*|}"
-done <<< "$prompt_calls"
-if [ -n "$bad" ]; then
-  echo "Queste domande chiedono un valore con askText invece di askTextForColumn/askFigureForColumn:$bad" >&2
-  status=1
-fi
-for i in "${!prompt_allowed[@]}"; do
-  if [ -z "${used[$i]:-}" ]; then
-    echo "Questa voce delle domande ammesse non nomina piu' una chiamata: ${prompt_allowed[$i]}" >&2
-    status=1
-  fi
-done
+check_allowed prompt_allowed "$prompt_calls" "askText(" \
+  "Queste domande chiedono un valore con askText invece di askTextForColumn/askFigureForColumn:" \
+  "Questa voce delle domande ammesse non nomina piu' una chiamata:"
 
 # 9. A status line ("ultimo inserito", a progress or info line: a label named
 #    lbInsMod, lbUltimoInsMod, lbStatus..., lbInfo...) is a StatusLine of the
@@ -382,27 +398,9 @@ year_hits=$(printf '%s\n' "$year_src" | xargs -d '\n' perl -0777 -ne '
     my @args = split /,/, substr($call, 1);
     for my $x (@args) { if ($x =~ /^\s*-?\d+\s*\)?\s*$/) { print "$ARGV|anni indietro o avanti dati come numeri\n"; last; } }
   }' 2>/dev/null | sort -u || true)
-bad=""
-used_years=()
-while IFS= read -r hit; do
-  [ -z "$hit" ] && continue
-  file=${hit%%|*}
-  ok=0
-  for i in "${!years_list_allowed[@]}"; do
-    if [ "${years_list_allowed[$i]}" = "$file" ]; then ok=1; used_years[$i]=1; fi
-  done
-  [ $ok = 0 ] && bad="$bad"$'\n'"  $file: ${hit#*|}"
-done <<< "$year_hits"
-if [ -n "$bad" ]; then
-  echo "Questi elenchi di anni non vengono da yearList/setYearRange con gli anni nominati:$bad" >&2
-  status=1
-fi
-for i in "${!years_list_allowed[@]}"; do
-  if [ -z "${used_years[$i]:-}" ]; then
-    echo "Questa voce degli elenchi di anni ammessi non nomina piu' un elenco fuori regola: ${years_list_allowed[$i]}" >&2
-    status=1
-  fi
-done
+check_allowed years_list_allowed "$year_hits" "" \
+  "Questi elenchi di anni non vengono da yearList/setYearRange con gli anni nominati:" \
+  "Questa voce degli elenchi di anni ammessi non nomina piu' un elenco fuori regola:"
 
 
 # Quantities on paper. The report engine writes every number in Italian
