@@ -2,8 +2,7 @@
 // clock event, the office's mark on a corrected unload) are stored whole
 // up to their column's length; past it the change is refused naming the
 // event and the field, and the row stays as it was.
-#include "AppPeer.h"
-#include "TestInstallation.h"
+#include "EventsFixture.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -24,33 +23,9 @@ using namespace orv::test;
 
 namespace {
 
-constexpr qint64 kUser = 5001, kPlanned = 7700;
+using namespace orv::test::events_fixture;
 
-class ComposedNotesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
-        now = QDateTime(QDate(2024, 5, 15), QTime(10, 30));
-        Clock::set(now);
-        prompter = scriptedPrompter();
-        peer.user(kUser);
-    }
-    void TearDown() override {
-        Clock::reset();
-        inst.reset();
-        DBData::shutdown();
-    }
-    static QVariant value(const char* column, qint64 id) {
-        return MDBData().scalar(DbRole::Main,
-                                QStringLiteral("SELECT %1 FROM EVENTO WHERE ID = :ID").arg(QLatin1String(column)),
-                                {{QStringLiteral("ID"), id}});
-    }
-    std::unique_ptr<TestInstallation> inst;
-    std::shared_ptr<ScriptedPrompter> prompter;
-    AppPeer peer;
-    QDateTime now;
-};
+class ComposedNotesTest : public EventsFixture {};
 
 TEST_F(ComposedNotesTest, AMarkedNoteIsKeptWholeOrTheChangeIsRefused) {
     const int limit = columnTextLength({DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});

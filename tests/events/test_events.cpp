@@ -1,7 +1,7 @@
 // The field events library: derived states read the same by every list,
 // app id lists checked, and every writer of EVENTO on rows shaped as the
 // app writes them, all or nothing and inside the account.
-#include "AppPeer.h"
+#include "EventsFixture.h"
 #include "TenantCheck.h"
 #include "TestInstallation.h"
 
@@ -25,29 +25,16 @@ using namespace orv::test;
 
 namespace {
 
-constexpr qint64 kUser = 5001, kOtherUser = 5009;
-constexpr qint64 kPlanned = 7700, kOtherPlanned = 7701;
+using namespace orv::test::events_fixture;
 
-class EventsTest : public ::testing::Test {
+constexpr qint64 kOtherUser = 5009;
+constexpr qint64 kOtherPlanned = 7701;
+
+class EventsTest : public EventsFixture {
 protected:
     void SetUp() override {
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
-        now = QDateTime(QDate(2024, 5, 15), QTime(10, 30));
-        Clock::set(now);
-        prompter = scriptedPrompter();
-        peer.user(kUser);
+        EventsFixture::SetUp();
         peer.user(kOtherUser);
-    }
-    void TearDown() override {
-        Clock::reset();
-        inst.reset();
-        DBData::shutdown();
-    }
-    static QVariant value(const QString& column, qint64 id) {
-        return MDBData().scalar(DbRole::Main,
-                                QStringLiteral("SELECT ") + column + QStringLiteral(" FROM EVENTO WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), id}});
     }
     static int count(const QString& condition, const QVariantMap& binds = {}) {
         return MDBData()
@@ -71,11 +58,6 @@ protected:
                    {QStringLiteral("UTENTE"), kOtherUser}, {QStringLiteral("MITTENTE"), kOtherUser},
                    {QStringLiteral("MOLTIPLICATORE"), 1}, {QStringLiteral("TRATTAMENTO_PROGRAMMATO"), treatment}});
     }
-
-    std::unique_ptr<TestInstallation> inst;
-    std::shared_ptr<ScriptedPrompter> prompter;
-    AppPeer peer;
-    QDateTime now;
 };
 
 TEST(EventIdLists, OnlyDigitsAndCommasAndWholeElements) {
