@@ -1,7 +1,7 @@
 // Sprayer calibration: litres per hectare from the nozzle table, the tanks,
 // the per-place text, saving once per sprayer and treatment, the history and
 // the window's units of work.
-#include "NotebookFixture.h"
+#include "CalibrationFixture.h"
 
 #include "notebook/calibrations/TaraturaATR.h"
 #include "toolkit/editors/FormOpen.h"
@@ -23,23 +23,10 @@ using namespace orv::test;
 
 namespace {
 
-constexpr int kSprayer = 3;
-constexpr int kPlanned = 8801;
+using namespace orv::test::calibration;
 
-class CalibrationTest : public NotebookTest {
+class CalibrationTest : public CalibrationEstate {
 protected:
-    void SetUp() override {
-        NotebookTest::SetUp();
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2, N_UGELLI_PER_LATO = 8, CAPACITA_LT = 1000, "
-                                       "VELOCITA = 6, TIPO_UGELLI = 'ROSSO (AL)', PRESSIONE = 10 WHERE ID = 3"));
-        if (count(QStringLiteral("SELECT COUNT(*) FROM UGELLI WHERE ACCOUNT = 100")) == 0)
-            insertRow(QStringLiteral("UGELLI"), {{"ID", 5000}, {"ACCOUNT", 100}, {"MARCA", "ALBUZ"},
-                                                 {"COLORE_UGELLO", "ROSSO (AL)"}, {"PRESSIONE", "10"},
-                                                 {"EROGAZIONE", "1.92"}});
-        insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9901}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", kPlanned},
-                                                       {"NOME", "Antiperonosporico"}, {"DATA", QDate(2024, 5, 20)}});
-    }
     static QList<PlaceHectares> colleValle(const char* colle = "1.5") {
         return {{QStringLiteral("Colle"), Decimal::fromString(QString::fromLatin1(colle))},
                 {QStringLiteral("Valle"), Decimal::fromString(QStringLiteral("0.5"))}};

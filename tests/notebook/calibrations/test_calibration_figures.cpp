@@ -1,7 +1,7 @@
 // The calibration's figures are one figure: what a field shows when left,
 // what the litres and tanks are computed with and what is stored are the
 // typed figure at its column's decimals.
-#include "NotebookFixture.h"
+#include "CalibrationFixture.h"
 
 #include "notebook/calibrations/TaraturaATR.h"
 
@@ -13,25 +13,15 @@ using namespace orv::test;
 
 namespace {
 
-class CalibrationFigures : public NotebookTest {
+using namespace orv::test::calibration;
+
+class CalibrationFigures : public CalibrationEstate {
 protected:
-    void SetUp() override {
-        NotebookTest::SetUp();
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2, N_UGELLI_PER_LATO = 8, CAPACITA_LT = 1000, "
-                                       "VELOCITA = 6, TIPO_UGELLI = 'ROSSO (AL)', PRESSIONE = 10 WHERE ID = 3"));
-        if (count(QStringLiteral("SELECT COUNT(*) FROM UGELLI WHERE ACCOUNT = 100")) == 0)
-            insertRow(QStringLiteral("UGELLI"), {{"ID", 5000}, {"ACCOUNT", 100}, {"MARCA", "ALBUZ"},
-                                                 {"COLORE_UGELLO", "ROSSO (AL)"}, {"PRESSIONE", "10"},
-                                                 {"EROGAZIONE", "1.92"}});
-        insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9901}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", 8801},
-                                                       {"NOME", "Antiperonosporico"}, {"DATA", QDate(2024, 5, 20)}});
-    }
     TaraturaLogic fresh() {
         TaraturaLogic l;
         l.frmSTATO = QStringLiteral("INSERIMENTO");
-        l.idAtr = 3;
-        l.idTratta = 8801;
+        l.idAtr = kSprayer;
+        l.idTratta = kPlanned;
         l.open();
         return l;
     }
