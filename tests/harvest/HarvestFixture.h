@@ -168,4 +168,30 @@ protected:
     std::shared_ptr<ScriptedPrompter> prompter;
 };
 
+// The demo estate written for account 100 on 2 January 2025 at 10:00, over
+// the land and harvest queries, with a scripted prompter.
+class HarvestDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            harvest::registerHarvestArea(areas);
+        }
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
+        inst->connectAccount(100);
+        Clock::set(QDateTime(today, QTime(10, 0)));
+        prompter = scriptedPrompter();
+        writeDemoEstate(100, today);
+    }
+    void TearDown() override {
+        Clock::reset();
+        DBData::shutdown();
+        inst.reset();
+    }
+    const QDate today{2025, 1, 2};
+    std::unique_ptr<TestInstallation> inst;
+    std::shared_ptr<ScriptedPrompter> prompter;
+};
+
 } // namespace orv::test

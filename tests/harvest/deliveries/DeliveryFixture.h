@@ -10,8 +10,11 @@
 #include "estate/HarvestEstate.h"
 #include "estate/LandEstate.h"
 #include "harvest/deliveries/DeliveryLogic.h"
+#include "harvest/deliveries/Raccolta.h"
 #include "toolkit/AreaGridRules.h"
+#include "toolkit/sql/SqlHelpers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -125,5 +128,13 @@ protected:
         buildDeliveries();
     }
 };
+
+// The editor window shown on a new document, as the register opens it.
+inline void showNewDocument(TfrmRaccolta& f) {
+    f.frmSTATO = DeliveryLogic::insertMode();
+    f.id_Documento = getUniqueID();
+    f.show();
+    QCoreApplication::processEvents();
+}
 
 } // namespace orv::test::deliveries

@@ -406,10 +406,7 @@ TEST_F(DeliveryTest, AFigureLeftIsTheFigureSharedAndStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmRaccolta f(nullptr);
-        f.frmSTATO = DeliveryLogic::insertMode();
-        f.id_Documento = getUniqueID();
-        f.show();
-        QCoreApplication::processEvents();
+        showNewDocument(f);
         f.logic().harvestDateChosen(QDate(2024, 9, 20));
         fillHeader(f.logic(), QString::fromLatin1(c.name));
         f.logic().chooseFarm(HarvestEstate::kPoggio);   // two plots, 5.000 and 10.000 m²

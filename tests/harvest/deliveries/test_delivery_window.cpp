@@ -66,10 +66,7 @@ TEST_F(DeliveryTest, TheDocumentsPanelMarksEachLinesFileWithItsPicture) {
                         QStringLiteral("UPDATE RACCOLTA SET NOME_FILE_DOC = :F WHERE ACCOUNT = 100 AND NUMERO_DOC = :N"),
                         {{QStringLiteral("F"), QString::fromLatin1(file)}, {QStringLiteral("N"), QString::fromLatin1(number)}});
     TfrmRaccolta f(nullptr);
-    f.frmSTATO = DeliveryLogic::insertMode();
-    f.id_Documento = getUniqueID();
-    f.show();
-    QCoreApplication::processEvents();
+    showNewDocument(f);
     fillHeader(f.logic(), QStringLiteral("DDT 9"));
     f.btDoc->click();
     ASSERT_EQ(f.dbgRaccolta->rowCount(), 3);
@@ -97,18 +94,9 @@ TEST_F(DeliveryTest, TheDocumentsPanelMarksEachLinesFileWithItsPicture) {
 
 // ---- The demo ------------------------------------------------------------------------
 
-TEST(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
-    {
-        AreaRegistry areas;
-        land::registerLandArea(areas);
-        harvest::registerHarvestArea(areas);
-    }
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2025, 1, 2);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    auto prompter = scriptedPrompter();
-    writeDemoEstate(100, today);
+class DemoDeliveries : public HarvestDemoTest {};
+
+TEST_F(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
     HarvestRegisterFilter f;
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 12, 31);
@@ -140,18 +128,13 @@ TEST(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
     for (const QVariantMap& w : l.weights)
         used += l.weightUsed(w) ? 1 : 0;
     EXPECT_EQ(used, l.weights.size() - 1);
-    Clock::reset();
-    DBData::shutdown();
 }
 
 // ---- The window ---------------------------------------------------------------------
 
 TEST_F(DeliveryTest, TheEditorWindowStoresPerActionAndAsksOnlyBeforeTheFirst) {
     TfrmRaccolta f(nullptr);
-    f.frmSTATO = DeliveryLogic::insertMode();
-    f.id_Documento = getUniqueID();
-    f.show();
-    QCoreApplication::processEvents();
+    showNewDocument(f);
     EXPECT_EQ(f.lbUltimoInsMod->text(), "ULTIMO INSERIMENTO:");
     EXPECT_FALSE(f.gbDove->isVisible());
     prompter->answers << false;
@@ -166,10 +149,7 @@ TEST_F(DeliveryTest, TheEditorWindowStoresPerActionAndAsksOnlyBeforeTheFirst) {
 // or a date is chosen afterwards.
 TEST_F(DeliveryTest, TheEditorKeepsTheTypedRowWhenTheHeaderIsChosen) {
     TfrmRaccolta f(nullptr);
-    f.frmSTATO = DeliveryLogic::insertMode();
-    f.id_Documento = getUniqueID();
-    f.show();
-    QCoreApplication::processEvents();
+    showNewDocument(f);
     f.logic().harvestDateChosen(QDate(2024, 9, 20));
     fillHeader(f.logic());
     f.showState();

@@ -263,18 +263,9 @@ TEST_F(RegulationGroupTest, AStoredGroupReopensAsItWasSaved) {
 // The demo's regulations: one group per vine variety of the current year,
 // stored as the editor stores them (saving a group again through the
 // editor's logic leaves its rows as they are).
-TEST(DemoRegulations, OneGroupPerVarietyStoredAsTheEditorStoresIt) {
-    {
-        AreaRegistry areas;
-        land::registerLandArea(areas);
-        harvest::registerHarvestArea(areas);
-    }
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2025, 1, 2);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    auto prompter = scriptedPrompter();
-    writeDemoEstate(100, today);
+class DemoRegulations : public HarvestDemoTest {};
+
+TEST_F(DemoRegulations, OneGroupPerVarietyStoredAsTheEditorStoresIt) {
     const QList<QVariantMap> groups = MDBData().readRows(
         DbRole::Main,
         QStringLiteral("SELECT ID_RAGGRUPPAMENTO, COUNT(DISTINCT VARIETA_COLTURA) AS VARIETA, COUNT(*) AS RIGHE "
@@ -297,8 +288,6 @@ TEST(DemoRegulations, OneGroupPerVarietyStoredAsTheEditorStoresIt) {
         ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
         EXPECT_EQ(storedGroup(group), before) << l.descrizione.toStdString();
     }
-    Clock::reset();
-    DBData::shutdown();
 }
 
 } // namespace
