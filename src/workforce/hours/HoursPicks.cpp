@@ -7,6 +7,18 @@
 
 namespace orv::workforce::picks {
 
+namespace {
+
+// The companies that `w` chooses, by short name, as every company pick lists them.
+ListSource companyList(const Where& w) {
+    return ListSource(QStringLiteral("AZIENDA"))
+        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+        .where(w)
+        .orderBy(QStringLiteral("NOME_BREVE"));
+}
+
+} // namespace
+
 ListSource operators(bool all, const QDate& today) {
     Where w;
     if (!all)
@@ -18,10 +30,7 @@ ListSource operators(bool all, const QDate& today) {
 }
 
 ListSource contractors() {
-    return ListSource(QStringLiteral("AZIENDA"))
-        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-        .where(Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("TERZISTA"), QStringLiteral("SQUADRA")}))
-        .orderBy(QStringLiteral("NOME_BREVE"));
+    return companyList(Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("TERZISTA"), QStringLiteral("SQUADRA")}));
 }
 
 ListSource workTypes() {
@@ -29,23 +38,15 @@ ListSource workTypes() {
 }
 
 ListSource companies() {
-    return ListSource(QStringLiteral("AZIENDA"))
-        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-        .orderBy(QStringLiteral("NOME_BREVE"));
+    return companyList(Where());
 }
 
 ListSource ownOrCustomerCompanies() {
-    return ListSource(QStringLiteral("AZIENDA"))
-        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-        .where(Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("PROPRIA"), QStringLiteral("CLIENTE")}))
-        .orderBy(QStringLiteral("NOME_BREVE"));
+    return companyList(Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("PROPRIA"), QStringLiteral("CLIENTE")}));
 }
 
 ListSource ownCompanies() {
-    return ListSource(QStringLiteral("AZIENDA"))
-        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-        .where(Where().eq(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("PROPRIA")))
-        .orderBy(QStringLiteral("NOME_BREVE"));
+    return companyList(Where().eq(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("PROPRIA")));
 }
 
 ListSource equipment(bool activeOnly) {
