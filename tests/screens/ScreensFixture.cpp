@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWidget>
 #include <vector>
 
 namespace {
@@ -44,6 +45,8 @@ const bool kLaptopScreen = [] {
 } // namespace
 
 namespace orv::test {
+
+QRect placeIn(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
 void registerEveryArea(AreaRegistry& areas) {
     registerCoreArea(areas);

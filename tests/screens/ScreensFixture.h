@@ -20,6 +20,11 @@ namespace orv::test {
 
 inline const QRect kLaptopArea(0, 0, 1366, 728);
 
+// A text of the program written in a test (accents in UTF-8).
+inline QString S(const char* s) { return QString::fromUtf8(s); }
+// Where a widget stands in its window, and how wide and high it is.
+QRect placeIn(const QWidget* w);
+
 // Registers the areas in the program's order.
 void registerEveryArea(AreaRegistry& areas);
 

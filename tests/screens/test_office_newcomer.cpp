@@ -66,11 +66,6 @@ using namespace orv::test;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-// Where a widget stands in its window.
-QRect placeIn(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
-
 // The controls of the hours dialog the tests use, by their names.
 struct HoursUi {
     explicit HoursUi(QWidget& f)

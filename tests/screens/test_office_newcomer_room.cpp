@@ -39,10 +39,6 @@ using namespace orv::test;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-QRect placeIn(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
-
 class OfficeNewcomerRoom : public OfficeFixture {
 protected:
     qint64 scalar(const char* sql) {

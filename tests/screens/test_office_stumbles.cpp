@@ -72,11 +72,6 @@ using namespace orv::test;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-// Where a widget stands in its window.
-QRect placeIn(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
-
 class OfficeStumbles : public OfficeFixture {
 protected:
     static void choose(QComboBox* cb, int index) {

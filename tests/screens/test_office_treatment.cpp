@@ -36,11 +36,6 @@ using notebook::TfrmTrattamentiProgrammatiNEW;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-// Where a widget stands in its window, and how wide and high it is.
-QRect placeIn(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
-
 // The captions among `names` that the window does not show whole at their
 // font, as "name: "text" vuole X px, ne ha Y".
 QStringList cutCaptions(QWidget* window, const QStringList& names) {

@@ -60,8 +60,6 @@ using namespace orv::test;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // Whether a progress window is on the screen now.
 bool progressOnScreen() {
     for (QWidget* w : QApplication::topLevelWidgets())
