@@ -1,7 +1,7 @@
 // The human-resources console: its tabs and show sequence, the operators
 // tab's filter at today's edge, the guarded delete, the print selection,
 // the credentials sheet and the accounts that see the consultant's import.
-#include "WorkforceFixture.h"
+#include "DemoShotsFixture.h"
 
 #include "registries/operators/OperatoriTab.h"
 #include "base/Installation.h"
@@ -524,21 +524,10 @@ QImage withMenuOpen(QWidget* window, QToolButton* image) {
 
 // The console on the operators tab of the demo, when ORV_WORKFORCE_SCREENSHOTS
 // names a folder.
-TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
-    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    registries::registerRegistriesArea(areas);
-    workforce::registerWorkforceArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+class WorkforceScreenshots : public WorkforceDemoShots {};
+
+TEST_F(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
+    writeDemo();
     {
         TfrmMainRisorseUmane w(nullptr);
         w.resize(1366, 728);
@@ -567,7 +556,6 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
         }
         w.close();
     }
-    Clock::reset();
 }
 
 } // namespace
@@ -576,21 +564,8 @@ namespace {
 
 // The communications, the hours chart, the presence chart and the board of
 // four places of the demo, with a few app events written for today.
-TEST(WorkforceScreenshots, CommunicationsChartsAndBoardOfTheDemo) {
-    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    registries::registerRegistriesArea(areas);
-    workforce::registerWorkforceArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(17, 0)));
-    writeDemoEstate(100, today);
+TEST_F(WorkforceScreenshots, CommunicationsChartsAndBoardOfTheDemo) {
+    writeDemo(QTime(17, 0));
     QList<qint64> places;
     QSqlQuery q = MDBData().read(DbRole::MainAux, "SELECT FIRST 4 ID FROM LUOGO WHERE ACCOUNT = 100 ORDER BY ID");
     while (q.next())
@@ -649,7 +624,6 @@ TEST(WorkforceScreenshots, CommunicationsChartsAndBoardOfTheDemo) {
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-board-passages.png")));
         w.close();
     }
-    Clock::reset();
 }
 
 } // namespace

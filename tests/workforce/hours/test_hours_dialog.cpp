@@ -1,6 +1,7 @@
 // The hours dialog on screen: its keys, captions, a day typed as a user
 // types it, its figures and times through their fields, and the pictures
 // of the demo.
+#include "DemoShotsFixture.h"
 #include "HoursFixture.h"
 #include "AppPeer.h"
 
@@ -253,21 +254,10 @@ TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
 
 // ---- Screenshots of the demo ----------------------------------------------------
 
-TEST(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
-    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    registries::registerRegistriesArea(areas);
-    workforce::registerWorkforceArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+class HoursScreenshots : public WorkforceDemoShots {};
+
+TEST_F(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
+    writeDemo();
     for (const char* mode : {"RISORSE UMANE", "TERZISTI"}) {
         TfrmOreOperatore f(nullptr);
         f.fromFORM = QLatin1String(mode);
@@ -305,7 +295,6 @@ TEST(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-clock-events.png")));
         w.close();
     }
-    Clock::reset();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The operations window: the work-type tab's rules, the works register over
 // operator hours, contractor works and app clock events, its prints and CSV,
 // and the cost statistics.
-#include "WorkforceFixture.h"
+#include "DemoShotsFixture.h"
 
 #include "AppPeer.h"
 #include "estate/LandEstate.h"
@@ -585,21 +585,10 @@ TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
 
 namespace {
 
-TEST(OperationsScreenshots, TabsOfTheDemo) {
-    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    registries::registerRegistriesArea(areas);
-    workforce::registerWorkforceArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+class OperationsScreenshots : public WorkforceDemoShots {};
+
+TEST_F(OperationsScreenshots, TabsOfTheDemo) {
+    writeDemo();
     TfrmOperativita w(nullptr);
     w.resize(1366, 728);
     w.show();
@@ -652,7 +641,6 @@ TEST(OperationsScreenshots, TabsOfTheDemo) {
     EXPECT_TRUE(printWorksRegister(registerCompanies().first().id, QDate(2024, 1, 1), QDate(2024, 12, 31)));
     reports::setReportsFolder({});
     reports::ReportModule::reset();
-    Clock::reset();
 }
 
 } // namespace
