@@ -1,5 +1,7 @@
 #include "notebook/editor/ReportPane.h"
 
+#include "reports/ReportEngine.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QScrollBar>
@@ -51,7 +53,7 @@ private:
             m_pane->setHtml(m_html);
         QTextDocument* doc = m_pane->document();
         const qreal need = doc->idealWidth() + 2 * doc->documentMargin();
-        const qreal share = need > width && need > 0 ? std::max(kReportShrinkLimit, width / need) : 1.0;
+        const qreal share = need > width && need > 0 ? std::max(reports::kLeastLetters, width / need) : 1.0;
         if (share < 1.0)
             shrink(doc, share);
         m_pane->verticalScrollBar()->setValue(scroll);

@@ -8,7 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
-#include "toolkit/editors/TextLimits.h"
+#include "toolkit/editors/IdLists.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -516,34 +516,15 @@ Decimal copperPer100(bool fertiliser, qint64 product) {
     return ml.isZero() ? decTreatmentEditorQueries(q.value(1)) : ml;
 }
 
-namespace {
-
-// The caption of an id list of a treatment row, as the editor names it.
-QString listCaption(const QString& column) {
-    static const QHash<QString, QString> captions{{STreatmentEditorQueries(rows::col::LUOGHI_IDS), QStringLiteral("Luoghi")},
-                                                  {STreatmentEditorQueries(rows::col::PODERI_IDS), QStringLiteral("Poderi")},
-                                                  {STreatmentEditorQueries(rows::col::APPEZZAMENTI_IDS), QStringLiteral("Appezzamenti")},
-                                                  {STreatmentEditorQueries(rows::col::OPERATORI_IDS), QStringLiteral("Operatori")},
-                                                  {STreatmentEditorQueries(rows::col::ATTREZZATURA_IDS), QStringLiteral("Attrezzature")}};
-    return captions.value(column, db::columnWords(column));
-}
-
-} // namespace
-
 QString treatmentListRefusal(bool planned, const QList<QPair<QString, QVariant>>& columns) {
-    for (const auto& [column, value] : columns) {
-        if (!column.endsWith(QLatin1String("_IDS")))
-            continue;
-        const QString no = overlongForColumn(listCaption(column), value.toString(), ColumnRef{DbRole::Main, table(planned), column});
-        if (no.isEmpty())
-            continue;
-        QString record;
-        for (const auto& [c, v] : columns)
-            if (c == QLatin1String(rows::col::NOME) || c == QLatin1String(rows::col::NOME_LUOGHI))
-                record += (record.isEmpty() ? QString() : QStringLiteral(" - ")) + v.toString();
-        return QStringLiteral("Trattamento %1: %2 Nulla è stato registrato.").arg(record, no);
-    }
-    return {};
+    const QString no = overlongIdList(DbRole::Main, table(planned), columns);
+    if (no.isEmpty())
+        return {};
+    QString record;
+    for (const auto& [c, v] : columns)
+        if (c == QLatin1String(rows::col::NOME) || c == QLatin1String(rows::col::NOME_LUOGHI))
+            record += (record.isEmpty() ? QString() : QStringLiteral(" - ")) + v.toString();
+    return QStringLiteral("Trattamento %1: %2 Nulla è stato registrato.").arg(record, no);
 }
 
 void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& columns) {

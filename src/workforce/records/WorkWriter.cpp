@@ -3,7 +3,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
-#include "toolkit/editors/TextLimits.h"
+#include "toolkit/editors/IdLists.h"
 
 namespace orv::workforce {
 
@@ -28,33 +28,18 @@ qint64 insertColumns(const QString& table, const QVariantMap& columns) {
 const QString kHours = QStringLiteral("ORE_OPERATORI");
 const QString kWorks = QStringLiteral("LAVORAZIONI");
 
-// The caption of an id list of a work row.
-QString listCaption(const QString& column) {
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("LUOGHI_IDS"), QStringLiteral("Luoghi")},
-        {QStringLiteral("PODERI_IDS"), QStringLiteral("Poderi")},
-        {QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("Appezzamenti")},
-        {QStringLiteral("ATR_IDS"), QStringLiteral("Attrezzature")},
-        {QStringLiteral("VARIETA_IDS"), QStringLiteral("Varietà")},
-        {QStringLiteral("OPERATORE_IDS"), QStringLiteral("Operatori")},
-        {QStringLiteral("PRODOTTI_IDS"), QStringLiteral("Prodotti")}};
-    return captions.value(column, db::columnWords(column));
-}
-
 // The row's columns when its contract takes it and every id list fits its
 // column; else WorkRowRefused naming the table and the field. An id list is
 // kept whole, never cut.
 QVariantMap checked(const QString& table, const QString& contractError, QVariantMap columns) {
     if (!contractError.isEmpty())
         throw WorkRowRefused(contractError);
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        if (!it.key().endsWith(QLatin1String("_IDS")))
-            continue;
-        const QString no = overlongForColumn(listCaption(it.key()), it.value().toString(), ColumnRef{DbRole::Main, table, it.key()});
-        if (!no.isEmpty())
-            throw WorkRowRefused(QStringLiteral("%1: %2 Nessun dato salvato.")
-                                     .arg(table == kHours ? QStringLiteral("Ore Operatori") : QStringLiteral("Lavorazioni"), no));
-    }
+    QList<QPair<QString, QVariant>> pairs;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        pairs.append({it.key(), it.value()});
+    if (const QString no = overlongIdList(DbRole::Main, table, pairs); !no.isEmpty())
+        throw WorkRowRefused(QStringLiteral("%1: %2 Nessun dato salvato.")
+                                 .arg(table == kHours ? QStringLiteral("Ore Operatori") : QStringLiteral("Lavorazioni"), no));
     return columns;
 }
 
