@@ -413,10 +413,14 @@ QString clockEventNote(const QVariant& note, bool cancelled) {
     return L(cancelled ? text::kClockCancelled : text::kClockReenabled) + t;
 }
 
-QString clockNoteOverlong(qint64 eventId, const QString& composed) {
+QString eventNoteRefusal(const QString& record, const QString& note) {
     const QString no =
-        overlongForColumn(QStringLiteral("Note"), composed, ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
-    return no.isEmpty() ? no : QStringLiteral("Evento %1: %2 Nulla è stato registrato.").arg(eventId).arg(no);
+        overlongForColumn(QStringLiteral("Note"), note, ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+    return no.isEmpty() ? no : QStringLiteral("%1: %2 Nulla è stato registrato.").arg(record, no);
+}
+
+QString clockNoteOverlong(qint64 eventId, const QString& composed) {
+    return eventNoteRefusal(QStringLiteral("Evento %1").arg(eventId), composed);
 }
 
 namespace {
@@ -528,11 +532,10 @@ WeightNote harvestWeightNote(qint64 eventId) {
 // The note as it is written, whole: one its column cannot hold is refused
 // naming the weighing, and nothing is written.
 QVariant noteOf(const WeightNote& of, const QString& note) {
-    const QString no = overlongForColumn(QStringLiteral("Note"), note,
-                                         ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+    const QString no =
+        eventNoteRefusal(QStringLiteral("Pesata del %1").arg(of.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))), note);
     if (!no.isEmpty())
-        throw DbError(QStringLiteral("Pesata del %1: ").arg(of.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))) + no +
-                      QStringLiteral(" Nulla è stato registrato."));
+        throw DbError(no);
     return QVariant(note);
 }
 

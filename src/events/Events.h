@@ -237,6 +237,10 @@ void reenableClockEvent(qint64 eventId);
 QString clockEventNote(const QVariant& note, bool cancelled);
 // The refusal of such a note, naming the event and the field; empty when it fits.
 QString clockNoteOverlong(qint64 eventId, const QString& composed);
+// The refusal of a note an event's NOTE cannot hold whole, naming the record it
+// belongs to ("Scarico 12: Testo troppo lungo in «Note» ... Nulla è stato
+// registrato."); empty when it fits. Every writer of a composed note asks it.
+QString eventNoteRefusal(const QString& record, const QString& note);
 // ---------------------------------------------------------------------------
 // Clock events (900 entries, 901 exits) not yet taken into operator hours or
 // contractor work, as the imports pair them.

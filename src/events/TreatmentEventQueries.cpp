@@ -7,7 +7,6 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
-#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 
@@ -192,10 +191,8 @@ qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, 
         note = note.trimmed();
         const QString marked = note.isEmpty() ? mark.mid(1) : note + mark;
         // The worker's note is kept whole with the mark, or the change is refused.
-        if (const QString no = overlongForColumn(QStringLiteral("Note"), marked,
-                                                 ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
-            !no.isEmpty())
-            throw DbError(QStringLiteral("Scarico %1: %2 Nulla è stato registrato.").arg(id).arg(no));
+        if (const QString no = eventNoteRefusal(QStringLiteral("Scarico %1").arg(id), marked); !no.isEmpty())
+            throw DbError(no);
         b.insert(QStringLiteral("NOTE"), marked);
         b.insert(QStringLiteral("ID"), id);
         db.write(DbRole::Main,
