@@ -342,27 +342,20 @@ check_allowed prompt_allowed "$prompt_calls" "askText(" \
 #    QLabel, by code or in a .ui file. The labels below wrap their text over
 #    several lines and are named one by one (file|label).
 status_allowed=(
-  "src/land/editors/AppezzamentoEditor.cpp|lbInfo"           # a fixed note, wrapped
-  "src/land/statistics/LandStatsTab.cpp|lbStatusPresenze"    # wrapped over the chart's width
-  "src/products/orders/OrdineFitoFerti.cpp|lbInfo"           # the order's note, wrapped
-  "src/notebook/calibrations/TaraturaATR.cpp|lbInfoAtr"      # one line per figure of the sprayer
-  "src/workforce/hours/TfrmOreOperatore.ui|lbInsMod"         # wrapped, its width ignored by the layout
+  "src/land/editors/AppezzamentoEditor.cpp|«lbInfo»"           # a fixed note, wrapped
+  "src/land/statistics/LandStatsTab.cpp|«lbStatusPresenze»"    # wrapped over the chart's width
+  "src/products/orders/OrdineFitoFerti.cpp|«lbInfo»"           # the order's note, wrapped
+  "src/notebook/calibrations/TaraturaATR.cpp|«lbInfoAtr»"      # one line per figure of the sprayer
+  "src/workforce/hours/TfrmOreOperatore.ui|«lbInsMod»"         # wrapped, its width ignored by the layout
 )
+# (Each label is told between « », so that an entry names one label whole.)
 status_hits=$( (printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' perl -ne '
-    print "$ARGV|$1\n" if /\b(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)\s*=\s*(?:named\()?new\s+QLabel\b/' 2>/dev/null
+    print "$ARGV|«$1»\n" if /\b(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)\s*=\s*(?:named\()?new\s+QLabel\b/' 2>/dev/null
   printf '%s\n' "$files" | grep -E '^src/.*\.ui$' | xargs -d '\n' -r perl -ne '
-    while (/class="QLabel" name="(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)"/g) { print "$ARGV|$1\n"; }' 2>/dev/null) | sort -u || true)
-bad=""
-while IFS= read -r hit; do
-  [ -z "$hit" ] && continue
-  ok=0
-  for a in "${status_allowed[@]}"; do [ "$a" = "$hit" ] && ok=1; done
-  [ $ok = 0 ] && bad="$bad"$'\n'"  ${hit%%|*}: ${hit#*|}"
-done <<< "$status_hits"
-if [ -n "$bad" ]; then
-  echo "Queste righe di stato sono QLabel semplici invece di StatusLine (si allargano col testo):$bad" >&2
-  status=1
-fi
+    while (/class="QLabel" name="(lb(?:Ultimo)?InsMod|lb[Ss]tatus\w*|lb[Ii]nfo\w*)"/g) { print "$ARGV|«$1»\n"; }' 2>/dev/null) | sort -u || true)
+check_allowed status_allowed "$status_hits" "" \
+  "Queste righe di stato sono QLabel semplici invece di StatusLine (si allargano col testo):" \
+  "Questa voce delle righe di stato ammesse non nomina piu' una QLabel:"
 
 # Year lists. Every year list and year spin is built around the current year
 # by the toolkit's one year range (yearList, setYearRange of
