@@ -1,4 +1,5 @@
 #include "land/crops/TipoColtura.h"
+#include "base/Latin1.h"
 
 #include "land/crops/CropOpeners.h"
 
@@ -36,7 +37,6 @@ const QString kQuadro = QStringLiteral("QUADRO");
 const QString kRettangolo = QStringLiteral("RETTANGOLO");
 const QString kNoSesto = QStringLiteral("NO SESTO");
 
-QString fTipoColtura(const char* name) { return QString::fromLatin1(name); }
 QString distanza(int k) { return QStringLiteral("DISTANZA%1").arg(k); }
 QString descrizione(int k) { return QStringLiteral("DESCRIZIONE%1").arg(k); }
 QString nDesc(int k) { return QStringLiteral("N_DESC%1").arg(k); }
@@ -44,16 +44,16 @@ QString nDesc(int k) { return QStringLiteral("N_DESC%1").arg(k); }
 
 TipoColturaLogic::TipoColturaLogic()
     : TableEditorLogic(QStringLiteral("TIPO_COLTURA"), QStringLiteral("GEN_TIPO_COLTURA_ID")) {
-    addField(fTipoColtura("ID_TIPO_COLTURA_COMUNE"), FieldType::Key, QStringLiteral("Tipo di Coltura Comune"));
-    addField(fTipoColtura("SUPERFICIE_CAT_VIT_NO"), FieldType::Text, QStringLiteral("Tipo di Superficie"),
+    addField(latin1("ID_TIPO_COLTURA_COMUNE"), FieldType::Key, QStringLiteral("Tipo di Coltura Comune"));
+    addField(latin1("SUPERFICIE_CAT_VIT_NO"), FieldType::Text, QStringLiteral("Tipo di Superficie"),
              QStringLiteral("COLTIVATA"));
-    addField(fTipoColtura("NOME"), FieldType::Text, QStringLiteral("Descrizione"));
-    addField(fTipoColtura("TRATTAMENTI"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
-    addField(fTipoColtura("HA_SESTO_IMP"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
-    addField(fTipoColtura("TIPO_IMPIANTO"), FieldType::Text, {}, kRettangolo);
-    addField(fTipoColtura("DISTANZA_PIANTE"), FieldType::Decimal, {}, QStringLiteral("110"));
-    addField(fTipoColtura("DISTANZA_FILARI"), FieldType::Decimal, {}, QStringLiteral("290"));
-    addField(fTipoColtura("N_PIANTE_HA"), FieldType::Integer, {}, perHectare(110, 290));
+    addField(latin1("NOME"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(latin1("TRATTAMENTI"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(latin1("HA_SESTO_IMP"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(latin1("TIPO_IMPIANTO"), FieldType::Text, {}, kRettangolo);
+    addField(latin1("DISTANZA_PIANTE"), FieldType::Decimal, {}, QStringLiteral("110"));
+    addField(latin1("DISTANZA_FILARI"), FieldType::Decimal, {}, QStringLiteral("290"));
+    addField(latin1("N_PIANTE_HA"), FieldType::Integer, {}, perHectare(110, 290));
     for (int k = 1; k <= 3; ++k) {
         addField(descrizione(k), FieldType::Text);
         addField(distanza(k), FieldType::Decimal);
@@ -76,15 +76,15 @@ qint64 TipoColturaLogic::perHectare(const QVariant& spacingCm, const QVariant& r
     return qint64(q);
 }
 
-bool TipoColturaLogic::hasSesto() const { return value(fTipoColtura("HA_SESTO_IMP")).toString() == QLatin1String("TRUE"); }
+bool TipoColturaLogic::hasSesto() const { return value(latin1("HA_SESTO_IMP")).toString() == QLatin1String("TRUE"); }
 
 void TipoColturaLogic::calcola() {
-    if (!hasSesto() || isEmptyValue(value(fTipoColtura("DISTANZA_PIANTE")), FieldType::Decimal) ||
-        isEmptyValue(value(fTipoColtura("DISTANZA_FILARI")), FieldType::Decimal))
+    if (!hasSesto() || isEmptyValue(value(latin1("DISTANZA_PIANTE")), FieldType::Decimal) ||
+        isEmptyValue(value(latin1("DISTANZA_FILARI")), FieldType::Decimal))
         return;
-    const QVariant rows = value(fTipoColtura("DISTANZA_FILARI"));
-    const qint64 plants = perHectare(value(fTipoColtura("DISTANZA_PIANTE")), rows);
-    setValue(fTipoColtura("N_PIANTE_HA"), plants);
+    const QVariant rows = value(latin1("DISTANZA_FILARI"));
+    const qint64 plants = perHectare(value(latin1("DISTANZA_PIANTE")), rows);
+    setValue(latin1("N_PIANTE_HA"), plants);
     qint64 n[3] = {0, 0, 0};
     bool given[3] = {false, false, false};
     for (int k = 1; k <= 3; ++k) {
@@ -100,12 +100,12 @@ void TipoColturaLogic::calcola() {
 }
 
 void TipoColturaLogic::setSesto(bool on) {
-    setValue(fTipoColtura("HA_SESTO_IMP"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    setValue(latin1("HA_SESTO_IMP"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     if (on)
         return;
-    setValue(fTipoColtura("TIPO_IMPIANTO"), kNoSesto);
+    setValue(latin1("TIPO_IMPIANTO"), kNoSesto);
     for (const char* c : {"DISTANZA_FILARI", "DISTANZA_PIANTE", "N_PIANTE_HA"})
-        setValue(fTipoColtura(c), QVariant());
+        setValue(latin1(c), QVariant());
     for (int k = 1; k <= 3; ++k) {
         setValue(descrizione(k), QVariant());
         setValue(distanza(k), QVariant());
@@ -114,12 +114,12 @@ void TipoColturaLogic::setSesto(bool on) {
 }
 
 void TipoColturaLogic::copyQuadro() {
-    if (value(fTipoColtura("TIPO_IMPIANTO")).toString() == kQuadro)
-        setValue(fTipoColtura("DISTANZA_FILARI"), value(fTipoColtura("DISTANZA_PIANTE")));
+    if (value(latin1("TIPO_IMPIANTO")).toString() == kQuadro)
+        setValue(latin1("DISTANZA_FILARI"), value(latin1("DISTANZA_PIANTE")));
 }
 
 void TipoColturaLogic::setTipoImpianto(const QString& tipo) {
-    setValue(fTipoColtura("TIPO_IMPIANTO"), tipo);
+    setValue(latin1("TIPO_IMPIANTO"), tipo);
     copyQuadro();
 }
 
@@ -148,18 +148,18 @@ QStringList TipoColturaLogic::furtherMissingItems() const {
     QStringList out;
     if (!hasSesto())
         return out;
-    if (value(fTipoColtura("TIPO_IMPIANTO")).toString().trimmed().isEmpty())
+    if (value(latin1("TIPO_IMPIANTO")).toString().trimmed().isEmpty())
         out << QStringLiteral("Tipo di Impianto");
-    if (isEmptyValue(value(fTipoColtura("DISTANZA_FILARI")), FieldType::Decimal))
+    if (isEmptyValue(value(latin1("DISTANZA_FILARI")), FieldType::Decimal))
         out << QStringLiteral("Distanza tra Filari");
-    if (isEmptyValue(value(fTipoColtura("DISTANZA_PIANTE")), FieldType::Decimal))
+    if (isEmptyValue(value(latin1("DISTANZA_PIANTE")), FieldType::Decimal))
         out << QStringLiteral("Distanza tra le Piante");
     return out;
 }
 
 QVariant TipoColturaLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
-    v.insert(fTipoColtura("NOME"), v.value(fTipoColtura("NOME")).toString().trimmed().toUpper());
+    v.insert(latin1("NOME"), v.value(latin1("NOME")).toString().trimmed().toUpper());
     return TableEditorLogic::writeRecord(v, id);
 }
 
@@ -297,15 +297,15 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
     setLogic(&logic);
     const QString dk = QString::fromLatin1(kDecimalKeys);
     binding()
-        .add({fTipoColtura("NOME"), eNome, FieldType::Text, QStringLiteral("Descrizione")})
-        .add({fTipoColtura("ID_TIPO_COLTURA_COMUNE"), cbTipoColturaComune, FieldType::Key, QStringLiteral("Tipo di Coltura Comune")})
-        .add({fTipoColtura("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie, FieldType::Text, QStringLiteral("Tipo di Superficie")})
-        .add({fTipoColtura("TRATTAMENTI"), tsTratta, FieldType::Boolean})
-        .add({fTipoColtura("HA_SESTO_IMP"), tsSesto, FieldType::Boolean})
-        .add({fTipoColtura("TIPO_IMPIANTO"), cbTipoImpianto, FieldType::Text})
-        .add({fTipoColtura("DISTANZA_PIANTE"), eDistPiante, FieldType::Decimal, {}, -1, dk})
-        .add({fTipoColtura("DISTANZA_FILARI"), eDistFilari, FieldType::Decimal, {}, -1, dk})
-        .add({fTipoColtura("N_PIANTE_HA"), eNPiante, FieldType::Integer});
+        .add({latin1("NOME"), eNome, FieldType::Text, QStringLiteral("Descrizione")})
+        .add({latin1("ID_TIPO_COLTURA_COMUNE"), cbTipoColturaComune, FieldType::Key, QStringLiteral("Tipo di Coltura Comune")})
+        .add({latin1("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie, FieldType::Text, QStringLiteral("Tipo di Superficie")})
+        .add({latin1("TRATTAMENTI"), tsTratta, FieldType::Boolean})
+        .add({latin1("HA_SESTO_IMP"), tsSesto, FieldType::Boolean})
+        .add({latin1("TIPO_IMPIANTO"), cbTipoImpianto, FieldType::Text})
+        .add({latin1("DISTANZA_PIANTE"), eDistPiante, FieldType::Decimal, {}, -1, dk})
+        .add({latin1("DISTANZA_FILARI"), eDistFilari, FieldType::Decimal, {}, -1, dk})
+        .add({latin1("N_PIANTE_HA"), eNPiante, FieldType::Integer});
     for (int k = 1; k <= 3; ++k)
         binding()
             .add({descrizione(k), desc[k - 1], FieldType::Text})
@@ -325,10 +325,10 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
         refresh();
     });
     connect(tsTratta, &QCheckBox::clicked, this, [this](bool on) {
-        logic.setValue(fTipoColtura("TRATTAMENTI"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        logic.setValue(latin1("TRATTAMENTI"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     });
     connect(cbTipoSuperficie, qOverload<int>(&QComboBox::activated), this,
-            [this](int) { logic.setValue(fTipoColtura("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie->currentText()); });
+            [this](int) { logic.setValue(latin1("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie->currentText()); });
     connect(cbTipoImpianto, qOverload<int>(&QComboBox::activated), this, [this](int) {
         logic.setTipoImpianto(cbTipoImpianto->currentText());
         refresh();
@@ -346,14 +346,14 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
             refresh();
         });
     }
-    connect(eDistPiante, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistPiante, fTipoColtura("DISTANZA_PIANTE")); });
-    connect(eDistFilari, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistFilari, fTipoColtura("DISTANZA_FILARI")); });
+    connect(eDistPiante, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistPiante, latin1("DISTANZA_PIANTE")); });
+    connect(eDistFilari, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistFilari, latin1("DISTANZA_FILARI")); });
     connect(sbDistPiante, &QToolButton::clicked, this, [this] {
-        logic.step(fTipoColtura("DISTANZA_PIANTE"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        logic.step(latin1("DISTANZA_PIANTE"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
         refresh();
     });
     connect(sbFilari, &QToolButton::clicked, this, [this] {
-        logic.step(fTipoColtura("DISTANZA_FILARI"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        logic.step(latin1("DISTANZA_FILARI"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
         refresh();
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
@@ -388,7 +388,7 @@ void TfrmTipoColtura::refresh() {
 
 void TfrmTipoColtura::syncControls() {
     const bool sesto = logic.hasSesto();
-    const QString tipo = logic.value(fTipoColtura("TIPO_IMPIANTO")).toString();
+    const QString tipo = logic.value(latin1("TIPO_IMPIANTO")).toString();
     const bool spaced = sesto && tipo != kNoSesto;
     cbTipoImpianto->setEnabled(sesto);
     eDistPiante->setEnabled(spaced);

@@ -1,4 +1,5 @@
 #include "monitoring/devices/HardwareLogic.h"
+#include "base/Latin1.h"
 
 #include "monitoring/board/CameraPictures.h"
 #include "monitoring/devices/DeviceQueries.h"
@@ -18,7 +19,6 @@ namespace dv = registries::devices;
 
 namespace {
 
-QString fHardwareLogic(const char* name) { return QString::fromLatin1(name); }
 
 bool isTrue(const QVariant& v) {
     const QString t = v.toString().trimmed().toUpper();
@@ -37,37 +37,37 @@ const DateAlert kDateAlerts[] = {{"SIM_SCADENZA", alert::SimHardware}, {"DATA_UL
 
 HardwareLogic::HardwareLogic() : TableEditorLogic(dv::kTable, QStringLiteral("GEN_HARDWARE_ID")) {
     // The required ones first, in the order of the missing list.
-    addField(fHardwareLogic("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
-    addField(fHardwareLogic("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
-    addField(fHardwareLogic("LUOGO"), FieldType::Key, QStringLiteral("Luogo"));
-    addField(fHardwareLogic("MODELLO"), FieldType::Text, QStringLiteral("Modello"));
-    addField(fHardwareLogic("CONNESSIONE"), FieldType::Text, QStringLiteral("Connessione"));
-    addField(fHardwareLogic("ACCE_ONBOARD"), FieldType::Text, QStringLiteral("Sensori"));
-    addField(fHardwareLogic("TIPO_HDW"), FieldType::Text, {}, dv::kStazioneMeteo);
-    addField(fHardwareLogic("ATTIVO"), FieldType::Text, {}, QStringLiteral("TRUE"));
-    addField(fHardwareLogic("WEBCAM"), FieldType::Text);
-    addField(fHardwareLogic("RIAVVIO_REMOTO"), FieldType::Text);
+    addField(latin1("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(latin1("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
+    addField(latin1("LUOGO"), FieldType::Key, QStringLiteral("Luogo"));
+    addField(latin1("MODELLO"), FieldType::Text, QStringLiteral("Modello"));
+    addField(latin1("CONNESSIONE"), FieldType::Text, QStringLiteral("Connessione"));
+    addField(latin1("ACCE_ONBOARD"), FieldType::Text, QStringLiteral("Sensori"));
+    addField(latin1("TIPO_HDW"), FieldType::Text, {}, dv::kStazioneMeteo);
+    addField(latin1("ATTIVO"), FieldType::Text, {}, QStringLiteral("TRUE"));
+    addField(latin1("WEBCAM"), FieldType::Text);
+    addField(latin1("RIAVVIO_REMOTO"), FieldType::Text);
     for (const char* t : {"SERIALE", "NOTE", "SIM_NUM_TEL", "SIM_SERIALE", "SIM_PIN", "SIM_PUK", "DDNS", "SN_STAZIONE",
                           "SN_BRIDGE", "SN_TLC", "UID", "DEV_EUI", "APP_EUI", "APP_KEY", "CODICE", "FILE_IMG",
                           "TLC_NOME_VISTA1", "TLC_NOME_VISTA2", "TLC_NOME_VISTA3", "TLC_NOME_VISTA4",
                           "TLC_NOME_VISTA5", "TLC_NOME_VISTA6", "LAT", "LNG"})
-        addField(fHardwareLogic(t), FieldType::Text);
+        addField(latin1(t), FieldType::Text);
     for (const char* d : {"SIM_SCADENZA", "DATA_ULT_CAMBIO_BAT", "DATA_INSTALLAZIONE"})
-        addField(fHardwareLogic(d), FieldType::Date);
-    addField(fHardwareLogic("PERIODICITA_CAMBIO_BAT"), FieldType::Integer);
+        addField(latin1(d), FieldType::Date);
+    addField(latin1("PERIODICITA_CAMBIO_BAT"), FieldType::Integer);
 }
 
 void HardwareLogic::prepareNew() {
     if (!isNew())
         return;
-    if (value(fHardwareLogic("ATTIVO")).isNull())
-        setValue(fHardwareLogic("ATTIVO"), QStringLiteral("TRUE"));
-    if (value(fHardwareLogic("TIPO_HDW")).isNull())
-        setValue(fHardwareLogic("TIPO_HDW"), dv::kStazioneMeteo);
+    if (value(latin1("ATTIVO")).isNull())
+        setValue(latin1("ATTIVO"), QStringLiteral("TRUE"));
+    if (value(latin1("TIPO_HDW")).isNull())
+        setValue(latin1("TIPO_HDW"), dv::kStazioneMeteo);
 }
 
 void HardwareLogic::chooseModel(const QString& model) {
-    setValue(fHardwareLogic("MODELLO"), model);
+    setValue(latin1("MODELLO"), model);
     const QStringList on = dv::sensorsOfModel(model);
     for (const dv::Sensor& s : dv::sensors())
         if (!on.contains(s.code))
@@ -86,38 +86,38 @@ void HardwareLogic::chooseModel(const QString& model) {
     creaCodice();
 }
 
-void HardwareLogic::chooseConnection(const QString& connection) { setValue(fHardwareLogic("CONNESSIONE"), connection); }
+void HardwareLogic::chooseConnection(const QString& connection) { setValue(latin1("CONNESSIONE"), connection); }
 
 void HardwareLogic::choosePlace(qint64 placeId) {
-    setValue(fHardwareLogic("LUOGO"), placeId > 0 ? QVariant(placeId) : QVariant());
+    setValue(latin1("LUOGO"), placeId > 0 ? QVariant(placeId) : QVariant());
     creaCodice();
 }
 
 void HardwareLogic::setSensor(const QString& code, bool on) {
-    const QString list = value(fHardwareLogic("ACCE_ONBOARD")).toString();
-    setValue(fHardwareLogic("ACCE_ONBOARD"), on ? dv::withCode(list, code) : dv::withoutCode(list, code));
+    const QString list = value(latin1("ACCE_ONBOARD")).toString();
+    setValue(latin1("ACCE_ONBOARD"), on ? dv::withCode(list, code) : dv::withoutCode(list, code));
 }
 
 bool HardwareLogic::hasSensor(const QString& code) const {
-    return dv::hasCode(value(fHardwareLogic("ACCE_ONBOARD")).toString(), code);
+    return dv::hasCode(value(latin1("ACCE_ONBOARD")).toString(), code);
 }
 
-void HardwareLogic::setActive(bool on) { setValue(fHardwareLogic("ATTIVO"), flag(on)); }
-void HardwareLogic::setRemoteRestart(bool on) { setValue(fHardwareLogic("RIAVVIO_REMOTO"), flag(on)); }
+void HardwareLogic::setActive(bool on) { setValue(latin1("ATTIVO"), flag(on)); }
+void HardwareLogic::setRemoteRestart(bool on) { setValue(latin1("RIAVVIO_REMOTO"), flag(on)); }
 void HardwareLogic::setCamera(bool on) {
-    setValue(fHardwareLogic("WEBCAM"), flag(on));
+    setValue(latin1("WEBCAM"), flag(on));
     creaCodice();
 }
-bool HardwareLogic::isActive() const { return isTrue(value(fHardwareLogic("ATTIVO"))); }
-bool HardwareLogic::hasCamera() const { return isTrue(value(fHardwareLogic("WEBCAM"))); }
-bool HardwareLogic::hasRemoteRestart() const { return isTrue(value(fHardwareLogic("RIAVVIO_REMOTO"))); }
+bool HardwareLogic::isActive() const { return isTrue(value(latin1("ATTIVO"))); }
+bool HardwareLogic::hasCamera() const { return isTrue(value(latin1("WEBCAM"))); }
+bool HardwareLogic::hasRemoteRestart() const { return isTrue(value(latin1("RIAVVIO_REMOTO"))); }
 
 QString HardwareLogic::placeShortName() const {
-    const qint64 place = value(fHardwareLogic("LUOGO")).toLongLong();
+    const qint64 place = value(latin1("LUOGO")).toLongLong();
     if (place <= 0)
         return {};
     try {
-        return getFieldsWhere(fHardwareLogic("NOME_BREVE"), fHardwareLogic("LUOGO"), Where().eq(fHardwareLogic("ID"), place)).trimmed();
+        return getFieldsWhere(latin1("NOME_BREVE"), latin1("LUOGO"), Where().eq(latin1("ID"), place)).trimmed();
     } catch (const DbError&) {
         return {};
     }
@@ -135,19 +135,19 @@ QString HardwareLogic::codeFor(qint64 id, const QString& placeShortName, const Q
 
 void HardwareLogic::creaCodice() {
     const qint64 hid = id().toLongLong();
-    const QString model = value(fHardwareLogic("MODELLO")).toString();
+    const QString model = value(latin1("MODELLO")).toString();
     const QString place = placeShortName();
-    if (isNew() || hid <= 0 || model.isEmpty() || value(fHardwareLogic("LUOGO")).toLongLong() <= 0) {
-        setValue(fHardwareLogic("CODICE"), QVariant());
-        setValue(fHardwareLogic("FILE_IMG"), QVariant());
+    if (isNew() || hid <= 0 || model.isEmpty() || value(latin1("LUOGO")).toLongLong() <= 0) {
+        setValue(latin1("CODICE"), QVariant());
+        setValue(latin1("FILE_IMG"), QVariant());
         return;
     }
-    setValue(fHardwareLogic("CODICE"), codeFor(hid, place, model));
-    if (value(fHardwareLogic("CONNESSIONE")).toString() == dv::kMeteoBridge) {
+    setValue(latin1("CODICE"), codeFor(hid, place, model));
+    if (value(latin1("CONNESSIONE")).toString() == dv::kMeteoBridge) {
         if (hasCamera())
-            setValue(fHardwareLogic("FILE_IMG"), buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1).toLower());
+            setValue(latin1("FILE_IMG"), buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1).toLower());
         else
-            setValue(fHardwareLogic("FILE_IMG"), QVariant());
+            setValue(latin1("FILE_IMG"), QVariant());
     }
 }
 
@@ -163,8 +163,8 @@ QString HardwareLogic::noPointText() {
 bool HardwareLogic::extractPosition(const QString& pasted) {
     const QString t = pasted.trimmed();
     if (t.isEmpty() || t.contains(QLatin1String("Incolla"))) {
-        setValue(fHardwareLogic("LAT"), QVariant());
-        setValue(fHardwareLogic("LNG"), QVariant());
+        setValue(latin1("LAT"), QVariant());
+        setValue(latin1("LNG"), QVariant());
         return true;
     }
     if (!t.contains(QLatin1Char('.'))) {
@@ -183,8 +183,8 @@ bool HardwareLogic::extractPosition(const QString& pasted) {
         Prompter::instance().message(noPointText(), Prompter::Kind::Warning);
         return false;
     }
-    setValue(fHardwareLogic("LAT"), lat);
-    setValue(fHardwareLogic("LNG"), lng);
+    setValue(latin1("LAT"), lat);
+    setValue(latin1("LNG"), lng);
     return true;
 }
 
@@ -193,14 +193,14 @@ std::optional<QVariantMap> HardwareLogic::readRecord(const QVariant& id) {
     if (rec)
         for (const char* c : {"LAT", "LNG"}) {
             // Decimals as stored, without the trailing zeros of the column.
-            QString v = rec->value(fHardwareLogic(c)).toString();
+            QString v = rec->value(latin1(c)).toString();
             if (v.contains(QLatin1Char('.'))) {
                 while (v.endsWith(QLatin1Char('0')))
                     v.chop(1);
                 if (v.endsWith(QLatin1Char('.')))
                     v.chop(1);
             }
-            (*rec)[fHardwareLogic(c)] = v.isEmpty() ? QVariant() : QVariant(v);
+            (*rec)[latin1(c)] = v.isEmpty() ? QVariant() : QVariant(v);
         }
     return rec;
 }
@@ -217,19 +217,19 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
     const auto changed = [&](const char* column) {
         if (!stored)
             return true;
-        const QVariant a = v.value(fHardwareLogic(column)), b = stored->value(fHardwareLogic(column));
+        const QVariant a = v.value(latin1(column)), b = stored->value(latin1(column));
         return a.isNull() != b.isNull() || a.toString().trimmed() != b.toString().trimmed();
     };
     // The code and picture name follow the id, the place and the model.
-    const QString model = v.value(fHardwareLogic("MODELLO")).toString();
+    const QString model = v.value(latin1("MODELLO")).toString();
     if (changed("MODELLO") || changed("LUOGO")) {
         QString place;
-        if (v.value(fHardwareLogic("LUOGO")).toLongLong() > 0)
-            place = getFieldsWhere(fHardwareLogic("NOME_BREVE"), fHardwareLogic("LUOGO"), Where().eq(fHardwareLogic("ID"), v.value(fHardwareLogic("LUOGO")))).trimmed();
-        v[fHardwareLogic("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
+        if (v.value(latin1("LUOGO")).toLongLong() > 0)
+            place = getFieldsWhere(latin1("NOME_BREVE"), latin1("LUOGO"), Where().eq(latin1("ID"), v.value(latin1("LUOGO")))).trimmed();
+        v[latin1("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
     }
-    if (v.value(fHardwareLogic("CONNESSIONE")).toString() == dv::kMeteoBridge && (changed("CONNESSIONE") || changed("WEBCAM")))
-        v[fHardwareLogic("FILE_IMG")] = isTrue(v.value(fHardwareLogic("WEBCAM")))
+    if (v.value(latin1("CONNESSIONE")).toString() == dv::kMeteoBridge && (changed("CONNESSIONE") || changed("WEBCAM")))
+        v[latin1("FILE_IMG")] = isTrue(v.value(latin1("WEBCAM")))
                                ? QVariant(buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1)
                                               .toLower())
                                : QVariant();
@@ -244,18 +244,18 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
     // The SIM and battery alerts, now that the device has its id.
     const bool owner = changed("DESCRIZIONE") || changed("AZIENDA");
     for (const DateAlert& a : kDateAlerts) {
-        const QDate date = v.value(fHardwareLogic(a.field)).toDate();
+        const QDate date = v.value(latin1(a.field)).toDate();
         if (!date.isValid() || (!owner && !changed(a.field)))
             continue;
-        writeDeadlineAlert(v.value(fHardwareLogic("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
-                           v.value(fHardwareLogic("AZIENDA")), Decimal(), QString(), QString());
+        writeDeadlineAlert(v.value(latin1("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
+                           v.value(latin1("AZIENDA")), Decimal(), QString(), QString());
         updateDocumentiAlert(dv::kTable, QString::number(hid), a.type, date);
     }
     return hid;
 }
 
 QStringList HardwareLogic::furtherMissingItems() const {
-    if (hasCamera() && value(fHardwareLogic("DDNS")).toString().trimmed().isEmpty())
+    if (hasCamera() && value(latin1("DDNS")).toString().trimmed().isEmpty())
         return {QStringLiteral("DDNS")};
     return {};
 }

@@ -2,6 +2,7 @@
 // shape of each statement are constants of this file; every value (account,
 // ids, dates, names, tags) is bound.
 #include "monitoring/reports/ReportQueries.h"
+#include "base/Latin1.h"
 
 #include "data/Session.h"
 #include "events/Events.h"
@@ -15,7 +16,6 @@ namespace {
 using events::code::kCapture;
 using events::code::kReportAbove;
 
-QString SReportQueries(const char* s) { return QString::fromLatin1(s); }
 
 QVariantMap accountBindsReportQueries() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
 
@@ -162,7 +162,7 @@ Statement reportTotals(const AnalyticFilter& f) {
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI, a.TIPO_EVENTO"
                             " FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID AND a.TIPO_EVENTO > %2 AND a.DATA_ELIMINAZIONE IS NULL")
-                 .arg(SReportQueries(kCount))
+                 .arg(latin1(kCount))
                  .arg(kReportAbove) +
              analyticConditions(f, st.binds) +
              QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, te.COLOR ORDER BY 1");
@@ -175,7 +175,7 @@ Statement summaryByPlace(const SummaryFilter& f) {
     Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT a.LUOGO, lu.NOME AS NOME_LUOGO, te.NOME AS EVENTO_DESC, te.COLOR AS COLORE,"
                             " %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(SReportQueries(kCount)) +
+                 .arg(latin1(kCount)) +
              QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT"
                             " AND lu.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID"
                             " AND a.TIPO_EVENTO = te.ID") +
@@ -187,7 +187,7 @@ Statement summaryByPlace(const SummaryFilter& f) {
 Statement summaryTotals(const SummaryFilter& f) {
     Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(SReportQueries(kCount)) +
+                 .arg(latin1(kCount)) +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -199,7 +199,7 @@ Statement summaryByYear(const SummaryFilter& f) {
     Statement st{QString(), accountBindsReportQueries()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO,"
                             " te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
-                 .arg(SReportQueries(kCount)) +
+                 .arg(latin1(kCount)) +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -214,7 +214,7 @@ Statement mapCounts(const MapFilter& f) {
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI"
                             " FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID")
-                 .arg(SReportQueries(kCount)) +
+                 .arg(latin1(kCount)) +
              countedReports();
     if (f.place) {
         st.sql += QStringLiteral(" AND a.LUOGO = :LUOGO");
@@ -246,7 +246,7 @@ Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, Report
                             " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
                             " SUM(CASE WHEN a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END)"
                             " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO")
-                 .arg(inState, ofType, SReportQueries(kCount)) +
+                 .arg(inState, ofType, latin1(kCount)) +
              countedReports();
     return st;
 }
@@ -258,18 +258,18 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
     const QString placeWithPlot =
         QStringLiteral("UPPER(lu.NOME) || CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN '' ELSE ' Apz ' || "
                        "COALESCE(%1, '') END")
-            .arg(SReportQueries(kPlotName));
+            .arg(latin1(kPlotName));
     QString select, from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te"), group, order;
     QString joins = QStringLiteral(" AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");
     switch (mode) {
     case PrintMode::Filare:
         select = QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.FILARE, a.NOTE, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(placeWithPlot, SReportQueries(kCount));
+                     .arg(placeWithPlot, latin1(kCount));
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.LUOGO, lu.NOME, a.APPEZZAMENTI_IDS, a.FILARE, te.NOME, a.NOTE");
         order = QStringLiteral(" ORDER BY a.LUOGO, a.APPEZZAMENTI_IDS, a.FILARE, 5, a.NOTE");
         break;
     case PrintMode::Sintetico:
-        select = QStringLiteral("SELECT a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %1 AS N_EVENTI").arg(SReportQueries(kCount));
+        select = QStringLiteral("SELECT a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %1 AS N_EVENTI").arg(latin1(kCount));
         from = QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te");
         joins.clear();
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.TIPO_EVENTO, te.NOME");
@@ -279,8 +279,8 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
         select = QStringLiteral("SELECT CAST(a.DATA_EVENTO AS DATE) AS DATA_EVENTO, %1 AS ORA_EVENTO, a.LUOGO,"
                                 " %2 AS NOME_LUOGO, te.NOME AS EVENTO_DESC, %3 AS N_EVENTI, a.UTENTE,"
                                 " ut.NOME AS UTENTE_NOME, a.FILARE, a.NOTE, %4 AS ID_AZ_DOVE, %5 AS NOME_AZ_DOVE")
-                     .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, SReportQueries(kCount), SReportQueries(kCompanyId),
-                          SReportQueries(kCompanyName));
+                     .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, latin1(kCount), latin1(kCompanyId),
+                          latin1(kCompanyName));
         from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te, UTENTE ut");
         joins += QStringLiteral(" AND a.UTENTE = ut.ID");
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.UTENTE, ut.NOME, a.DATA_EVENTO, a.LUOGO, lu.NOME,"
@@ -296,14 +296,14 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
                      " AND CAST(apv.ID AS VARCHAR(20)) = TRIM(a.APPEZZAMENTI_IDS)) END AS NOME_VARIETA,"
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'APZ NON DICHIARATO' ELSE %1 END AS NOME_APZ,"
                      " a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(SReportQueries(kPlotName), SReportQueries(kCount));
+                     .arg(latin1(kPlotName), latin1(kCount));
         group = QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, lu.NOME, a.APPEZZAMENTI_IDS");
         order = QStringLiteral(" ORDER BY 5, 2");
         break;
     case PrintMode::Luogo:
     case PrintMode::Segnalazione:
         select = QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(placeWithPlot, SReportQueries(kCount));
+                     .arg(placeWithPlot, latin1(kCount));
         if (mode == PrintMode::Luogo) {
             group = QStringLiteral(" GROUP BY a.ACCOUNT, a.LUOGO, lu.NOME, a.APPEZZAMENTI_IDS, a.TIPO_EVENTO, te.NOME");
             order = QStringLiteral(" ORDER BY a.ACCOUNT, a.LUOGO, a.APPEZZAMENTI_IDS, 4");
@@ -340,7 +340,7 @@ Statement chartRows(const ChartFilter& f) {
     Statement st{QString(), accountBindsReportQueries()};
     const QString name = f.byPlace ? QStringLiteral("lu.NOME_BREVE") : QStringLiteral("te.NOME_BREVE");
     st.sql = QStringLiteral("SELECT %1 AS NOME_BREVE, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO, %2 AS N_EVENTI")
-                 .arg(name, SReportQueries(kCount));
+                 .arg(name, latin1(kCount));
     if (f.byPlace)
         st.sql += QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te, LUOGO lu WHERE a.ACCOUNT = :ACCOUNT"
                                  " AND te.ACCOUNT = :ACCOUNT AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");

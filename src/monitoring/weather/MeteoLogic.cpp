@@ -1,4 +1,5 @@
 #include "monitoring/weather/MeteoLogic.h"
+#include "base/Latin1.h"
 
 #include "monitoring/weather/Forecast.h"
 
@@ -15,7 +16,6 @@
 namespace orv::monitoring {
 
 namespace {
-QString fMeteoLogic(const char* name) { return QString::fromLatin1(name); }
 
 // A coordinate with at most seven decimals, without trailing zeros (a
 // double column reads back as 11.488999999999999).
@@ -38,7 +38,7 @@ QString decimalText(const QVariant& v) {
 QList<MeteoPlace> MeteoLogic::places() {
     QList<MeteoPlace> out;
     for (const QVariantList& r :
-         ListSource(fMeteoLogic("LUOGO")).columns(fMeteoLogic("ID"), fMeteoLogic("NOME")).extra({fMeteoLogic("LAT"), fMeteoLogic("LNG"), fMeteoLogic("LOCALITA")}).orderBy(fMeteoLogic("NOME")).rows())
+         ListSource(latin1("LUOGO")).columns(latin1("ID"), latin1("NOME")).extra({latin1("LAT"), latin1("LNG"), latin1("LOCALITA")}).orderBy(latin1("NOME")).rows())
         out.append({r.value(0).toLongLong(), r.value(1).toString(), decimalText(r.value(2)), decimalText(r.value(3)),
                     r.value(4).toString().trimmed()});
     return out;

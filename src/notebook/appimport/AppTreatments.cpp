@@ -1,6 +1,7 @@
 // The app-treatments tab's lists, lookups, print and actions. The
 // statements are in AppTreatmentsQueries.cpp.
 #include "notebook/appimport/AppTreatments.h"
+#include "base/Latin1.h"
 #include "notebook/NotebookHelpers.h"
 #include "notebook/editor/TreatmentRows.h"
 
@@ -22,7 +23,6 @@ namespace orv::notebook {
 
 namespace {
 
-QString SAppTreatments(const char* s) { return QString::fromLatin1(s); }
 const QString kCrLfAppTreatments = QStringLiteral("\r\n");
 
 QString notNullText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
@@ -37,8 +37,8 @@ QVariantMap trimmed(QVariantMap m) {
 
 QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) {
     QList<AppTreatmentsLogic::Choice> out;
-    ListSource src{SAppTreatments(table)};
-    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(SAppTreatments(order));
+    ListSource src{latin1(table)};
+    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(latin1(order));
     for (const QVariantList& r : src.rows())
         out << AppTreatmentsLogic::Choice{r.value(0).toLongLong(), r.value(1).toString().trimmed()};
     return out;
@@ -46,65 +46,65 @@ QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) 
 
 AppEventRow eventRow(QVariantMap m) {
     AppEventRow r;
-    r.id = m.value(SAppTreatments("ID")).toLongLong();
-    r.user = m.value(SAppTreatments("UTENTE")).toLongLong();
-    r.place = m.value(SAppTreatments("LUOGO")).toLongLong();
-    r.note = notNullText(m.value(SAppTreatments("NOTE")));
-    r.tipoLavorazione = m.value(SAppTreatments("TIPO_LAVORAZIONE")).toInt();
-    r.dataLavorazione = m.value(SAppTreatments("DATA_LAVORAZIONE"));
-    const QDateTime when = m.value(SAppTreatments("DATA_EVENTO")).toDateTime();
+    r.id = m.value(latin1("ID")).toLongLong();
+    r.user = m.value(latin1("UTENTE")).toLongLong();
+    r.place = m.value(latin1("LUOGO")).toLongLong();
+    r.note = notNullText(m.value(latin1("NOTE")));
+    r.tipoLavorazione = m.value(latin1("TIPO_LAVORAZIONE")).toInt();
+    r.dataLavorazione = m.value(latin1("DATA_LAVORAZIONE"));
+    const QDateTime when = m.value(latin1("DATA_EVENTO")).toDateTime();
     r.data = when.date();
     r.dataOra = when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     r.ora = when.toString(QStringLiteral("hh:mm"));
-    r.dataEliminazione = m.value(SAppTreatments("DATA_ELIMINAZIONE"));
-    r.nomeLuogo = notNullText(m.value(SAppTreatments("NOME_LUOGO")));
-    r.tpImportato = m.value(SAppTreatments("TP_IMPORTATO"));
-    r.planned = m.value(SAppTreatments("TRATTAMENTO_PROGRAMMATO")).toLongLong();
-    r.nomeLavoro = notNullText(m.value(SAppTreatments("NOME_LAVORO")));
-    r.chiEffettua = notNullText(m.value(SAppTreatments("CHI_EFFETTUA")));
-    r.azDove = notNullText(m.value(SAppTreatments("AZ_DOVE")));
-    r.coloreAz = notNullText(m.value(SAppTreatments("COLORE_AZ")));
-    r.tipoTrattamento = notNullText(m.value(SAppTreatments("TIPO_TRATTAMENTO")));
-    r.prodotti = notNullText(m.value(SAppTreatments("PRODOTTI")));
-    r.stato = notNullText(m.value(SAppTreatments("STATO")));
-    r.tpRaggruppamento = notNullText(m.value(SAppTreatments("TP_T_RAGGRUPPAMENTO")));
-    r.numeroDoc = m.value(SAppTreatments("NUMERO_DOC_INTERNO"));
+    r.dataEliminazione = m.value(latin1("DATA_ELIMINAZIONE"));
+    r.nomeLuogo = notNullText(m.value(latin1("NOME_LUOGO")));
+    r.tpImportato = m.value(latin1("TP_IMPORTATO"));
+    r.planned = m.value(latin1("TRATTAMENTO_PROGRAMMATO")).toLongLong();
+    r.nomeLavoro = notNullText(m.value(latin1("NOME_LAVORO")));
+    r.chiEffettua = notNullText(m.value(latin1("CHI_EFFETTUA")));
+    r.azDove = notNullText(m.value(latin1("AZ_DOVE")));
+    r.coloreAz = notNullText(m.value(latin1("COLORE_AZ")));
+    r.tipoTrattamento = notNullText(m.value(latin1("TIPO_TRATTAMENTO")));
+    r.prodotti = notNullText(m.value(latin1("PRODOTTI")));
+    r.stato = notNullText(m.value(latin1("STATO")));
+    r.tpRaggruppamento = notNullText(m.value(latin1("TP_T_RAGGRUPPAMENTO")));
+    r.numeroDoc = m.value(latin1("NUMERO_DOC_INTERNO"));
     m = trimmed(m);
-    m.insert(SAppTreatments("DATA"), r.data);
-    m.insert(SAppTreatments("ORA"), r.ora);
-    m.insert(SAppTreatments("DATA_ORA"), r.dataOra);
-    m.insert(SAppTreatments("STATO"), r.stato);
-    m.insert(SAppTreatments("PRODOTTI_ELENCO"), QString(r.prodotti).replace(QLatin1Char(','), QStringLiteral(", ")));
-    m.insert(SAppTreatments("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
-    m.insert(SAppTreatments("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    m.insert(latin1("DATA"), r.data);
+    m.insert(latin1("ORA"), r.ora);
+    m.insert(latin1("DATA_ORA"), r.dataOra);
+    m.insert(latin1("STATO"), r.stato);
+    m.insert(latin1("PRODOTTI_ELENCO"), QString(r.prodotti).replace(QLatin1Char(','), QStringLiteral(", ")));
+    m.insert(latin1("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(latin1("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
     r.record = m;
     return r;
 }
 
 AppUnloadRow unloadRow(QVariantMap m) {
     AppUnloadRow r;
-    r.id = m.value(SAppTreatments("ID")).toLongLong();
-    r.data = m.value(SAppTreatments("DATA_EVENTO")).toDateTime().date();
-    r.tpImportato = m.value(SAppTreatments("TP_IMPORTATO"));
-    r.dataLavorazione = m.value(SAppTreatments("DATA_LAVORAZIONE"));
-    r.dataEliminazione = m.value(SAppTreatments("DATA_ELIMINAZIONE"));
-    r.note = notNullText(m.value(SAppTreatments("NOTE")));
-    r.quantita = Decimal::fromVariant(m.value(SAppTreatments("QUANTITA"))).toString(2);
-    r.chiEffettua = notNullText(m.value(SAppTreatments("CHI_EFFETTUA")));
-    r.company = m.value(SAppTreatments("ID_AZIENDA")).toLongLong();
-    r.azienda = notNullText(m.value(SAppTreatments("AZIENDA_NOME")));
-    r.aziendaColore = notNullText(m.value(SAppTreatments("AZIENDA_COLORE")));
-    r.product = m.value(SAppTreatments("PRODOTTO_ID")).toLongLong();
-    r.prodotto = notNullText(m.value(SAppTreatments("PRODOTTO")));
-    r.um = notNullText(m.value(SAppTreatments("UM")));
-    r.fitoFerti = notNullText(m.value(SAppTreatments("FITO_FERTI")));
-    r.planned = m.value(SAppTreatments("ID_TIPO_TRATTAMENTO")).toLongLong();
-    r.tipoTrattamento = notNullText(m.value(SAppTreatments("TIPO_TRATTAMENTO")));
-    r.user = m.value(SAppTreatments("UTENTE")).toLongLong();
+    r.id = m.value(latin1("ID")).toLongLong();
+    r.data = m.value(latin1("DATA_EVENTO")).toDateTime().date();
+    r.tpImportato = m.value(latin1("TP_IMPORTATO"));
+    r.dataLavorazione = m.value(latin1("DATA_LAVORAZIONE"));
+    r.dataEliminazione = m.value(latin1("DATA_ELIMINAZIONE"));
+    r.note = notNullText(m.value(latin1("NOTE")));
+    r.quantita = Decimal::fromVariant(m.value(latin1("QUANTITA"))).toString(2);
+    r.chiEffettua = notNullText(m.value(latin1("CHI_EFFETTUA")));
+    r.company = m.value(latin1("ID_AZIENDA")).toLongLong();
+    r.azienda = notNullText(m.value(latin1("AZIENDA_NOME")));
+    r.aziendaColore = notNullText(m.value(latin1("AZIENDA_COLORE")));
+    r.product = m.value(latin1("PRODOTTO_ID")).toLongLong();
+    r.prodotto = notNullText(m.value(latin1("PRODOTTO")));
+    r.um = notNullText(m.value(latin1("UM")));
+    r.fitoFerti = notNullText(m.value(latin1("FITO_FERTI")));
+    r.planned = m.value(latin1("ID_TIPO_TRATTAMENTO")).toLongLong();
+    r.tipoTrattamento = notNullText(m.value(latin1("TIPO_TRATTAMENTO")));
+    r.user = m.value(latin1("UTENTE")).toLongLong();
     m = trimmed(m);
-    m.insert(SAppTreatments("DATA"), r.data);
-    m.insert(SAppTreatments("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
-    m.insert(SAppTreatments("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    m.insert(latin1("DATA"), r.data);
+    m.insert(latin1("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(latin1("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
     r.record = m;
     return r;
 }
@@ -269,13 +269,13 @@ QColor AppTreatmentsLogic::rowColour(bool annulled) { return annulled ? QColor(2
 // ---- Title clicks ------------------------------------------------------------------------
 
 QStringList AppTreatmentsLogic::treatmentColumns() {
-    return {SAppTreatments("NUMERO_DOC_INTERNO"), SAppTreatments("DATA_EVENTO"), SAppTreatments("ORA"), SAppTreatments("STATO"), SAppTreatments("NOME_LUOGO"), SAppTreatments("AZ_DOVE"),
-            SAppTreatments("CHI_EFFETTUA"), SAppTreatments("TIPO_TRATTAMENTO")};
+    return {latin1("NUMERO_DOC_INTERNO"), latin1("DATA_EVENTO"), latin1("ORA"), latin1("STATO"), latin1("NOME_LUOGO"), latin1("AZ_DOVE"),
+            latin1("CHI_EFFETTUA"), latin1("TIPO_TRATTAMENTO")};
 }
 
 QStringList AppTreatmentsLogic::unloadColumns() {
-    return {SAppTreatments("TP_IMPORTATO"), SAppTreatments("DATA_EVENTO"), SAppTreatments("AZIENDA_NOME"), SAppTreatments("CHI_EFFETTUA"), SAppTreatments("TIPO_TRATTAMENTO"),
-            SAppTreatments("FITO_FERTI"), SAppTreatments("PRODOTTO"), SAppTreatments("UM"), SAppTreatments("QUANTITA"), SAppTreatments("NOTE")};
+    return {latin1("TP_IMPORTATO"), latin1("DATA_EVENTO"), latin1("AZIENDA_NOME"), latin1("CHI_EFFETTUA"), latin1("TIPO_TRATTAMENTO"),
+            latin1("FITO_FERTI"), latin1("PRODOTTO"), latin1("UM"), latin1("QUANTITA"), latin1("NOTE")};
 }
 
 void AppTreatmentsLogic::OrderColumn(int column) {
@@ -330,15 +330,15 @@ void AppTreatmentsLogic::selectUnload(qint64 id) {
 // ---- The plan's state now --------------------------------------------------------------
 
 QString AppTreatmentsLogic::currentState(qint64 plannedTreatment) {
-    const bool any = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), SAppTreatments(events::kTable),
+    const bool any = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), latin1(events::kTable),
                                           Where()
                                               .eq(QStringLiteral("TIPO_EVENTO"), events::code::kConcluded)
                                               .eq(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), plannedTreatment)) > Decimal();
-    return SAppTreatments(any ? events::kConcludedText : events::kInProgressText);
+    return latin1(any ? events::kConcludedText : events::kInProgressText);
 }
 
 bool AppTreatmentsLogic::importedNow(qint64 plannedTreatment) {
-    return getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), SAppTreatments(events::kTable),
+    return getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), latin1(events::kTable),
                                Where()
                                    .eq(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), plannedTreatment)
                                    .eq(QStringLiteral("TIPO_EVENTO"), events::code::kClockIn)
@@ -449,7 +449,7 @@ bool AppTreatmentsLogic::ModificaSingoloEventoAPP(const QString& mode) {
         return false;
     }
     const bool reenable = mode == QLatin1String("RIABILITATO");
-    if (reenable && getFieldsWhere(QStringLiteral("ID_TRATTAMENTO"), SAppTreatments(rows::kPlanned),
+    if (reenable && getFieldsWhere(QStringLiteral("ID_TRATTAMENTO"), latin1(rows::kPlanned),
                                    Where().eq(QStringLiteral("ID_TRATTAMENTO"), r->planned))
                         .isEmpty()) {
         Prompter::instance().message(QStringLiteral("Il Trattamento Programmato di riferimento") + kCrLfAppTreatments +
@@ -560,7 +560,7 @@ bool AppTreatmentsLogic::ModificaStatoAPP(const QString& mode) {
         if (mode == QLatin1String("IMPORTATO")) {
             events::markImportedByHand(plan, Clock::now());
         } else {
-            deleteWhere(SAppTreatments(rows::kTreatments), Where().eq(QStringLiteral("ID_TRATTAMENTO"), plan));
+            deleteWhere(latin1(rows::kTreatments), Where().eq(QStringLiteral("ID_TRATTAMENTO"), plan));
             events::markNotImportedByHand(plan);
         }
     });

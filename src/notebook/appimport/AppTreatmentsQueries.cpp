@@ -3,6 +3,7 @@
 // text is constant; every value is bound and every table of the account is
 // fenced by it.
 #include "notebook/appimport/AppTreatmentsQueries.h"
+#include "base/Latin1.h"
 
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -15,7 +16,6 @@ namespace orv::notebook::apptq {
 
 namespace {
 
-QString SAppTreatmentsQueries(const char* s) { return QString::fromLatin1(s); }
 
 // The company of the first farm on the event's place.
 const QString kPlaceCompany =
@@ -28,7 +28,7 @@ const QString kUserCompany = QStringLiteral(
 
 QString companyColumn(const char* column, const QString& companyId, bool upper) {
     return QStringLiteral("(SELECT %1az.%2%3 FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = %4)")
-        .arg(upper ? QStringLiteral("UPPER(") : QString(), SAppTreatmentsQueries(column), upper ? QStringLiteral(")") : QString(), companyId);
+        .arg(upper ? QStringLiteral("UPPER(") : QString(), latin1(column), upper ? QStringLiteral(")") : QString(), companyId);
 }
 
 void importedFilter(QString& sql, Imported which) {
@@ -54,7 +54,7 @@ QList<QVariantMap> readAll(const QString& sql, const QVariantMap& binds) {
 } // namespace
 
 QList<QVariantMap> treatments(const Filter& f, bool printOrder) {
-    QVariantMap b{{SAppTreatmentsQueries("ACCOUNT"), accountUtente()}, {SAppTreatmentsQueries("DA"), f.from}, {SAppTreatmentsQueries("A"), f.to}};
+    QVariantMap b{{latin1("ACCOUNT"), accountUtente()}, {latin1("DA"), f.from}, {latin1("A"), f.to}};
     // One row per start event: the planned treatment's rows per product and
     // farm are collapsed before the join.
     QString sql =
@@ -84,28 +84,28 @@ QList<QVariantMap> treatments(const Filter& f, bool printOrder) {
     importedFilter(sql, f.imported);
     if (f.company) {
         sql += QStringLiteral(" AND ") + kPlaceCompany + QStringLiteral(" = :AZ");
-        b.insert(SAppTreatmentsQueries("AZ"), *f.company);
+        b.insert(latin1("AZ"), *f.company);
     }
     if (f.user) {
         sql += QStringLiteral(" AND e.UTENTE = :UT");
-        b.insert(SAppTreatmentsQueries("UT"), *f.user);
+        b.insert(latin1("UT"), *f.user);
     }
     if (f.place) {
         sql += QStringLiteral(" AND e.LUOGO = :LU");
-        b.insert(SAppTreatmentsQueries("LU"), *f.place);
+        b.insert(latin1("LU"), *f.place);
     }
     if (f.planned) {
         sql += QStringLiteral(" AND e.TRATTAMENTO_PROGRAMMATO = :TP");
-        b.insert(SAppTreatmentsQueries("TP"), *f.planned);
+        b.insert(latin1("TP"), *f.planned);
     }
-    sql += QStringLiteral(" AND ") + events::sql::dateBetween(QStringLiteral("e"), SAppTreatmentsQueries("DA"), SAppTreatmentsQueries("A"));
+    sql += QStringLiteral(" AND ") + events::sql::dateBetween(QStringLiteral("e"), latin1("DA"), latin1("A"));
     sql += printOrder ? QStringLiteral(" ORDER BY ut.AZIENDA, e.UTENTE, e.DATA_EVENTO DESC, e.LUOGO, e.TIPO_LAVORAZIONE, e.ID")
                       : QStringLiteral(" ORDER BY e.TRATTAMENTO_PROGRAMMATO DESC, AZ_DOVE, e.DATA_EVENTO DESC, e.ID");
     return readAll(sql, b);
 }
 
 QList<QVariantMap> unloads(const Filter& f, bool printOrder) {
-    QVariantMap b{{SAppTreatmentsQueries("ACCOUNT"), accountUtente()}, {SAppTreatmentsQueries("DA"), f.from}, {SAppTreatmentsQueries("A"), f.to}};
+    QVariantMap b{{latin1("ACCOUNT"), accountUtente()}, {latin1("DA"), f.from}, {latin1("A"), f.to}};
     QString sql =
         QStringLiteral("SELECT e.ID, e.DATA_EVENTO, e.TP_IMPORTATO, e.DATA_LAVORAZIONE, e.DATA_ELIMINAZIONE, e.NOTE, "
                        "CAST(ABS(e.QUANTITA) AS DECIMAL(8,2)) AS QUANTITA, 'SCARICO MAG' AS EVENTO, ") +
@@ -129,16 +129,16 @@ QList<QVariantMap> unloads(const Filter& f, bool printOrder) {
     importedFilter(sql, f.imported);
     if (f.user) {
         sql += QStringLiteral(" AND e.UTENTE = :UT");
-        b.insert(SAppTreatmentsQueries("UT"), *f.user);
+        b.insert(latin1("UT"), *f.user);
     }
     if (f.planned) {
         sql += QStringLiteral(" AND e.TRATTAMENTO_PROGRAMMATO = :TP");
-        b.insert(SAppTreatmentsQueries("TP"), *f.planned);
+        b.insert(latin1("TP"), *f.planned);
     }
-    sql += QStringLiteral(" AND ") + events::sql::dateBetween(QStringLiteral("e"), SAppTreatmentsQueries("DA"), SAppTreatmentsQueries("A"));
+    sql += QStringLiteral(" AND ") + events::sql::dateBetween(QStringLiteral("e"), latin1("DA"), latin1("A"));
     if (f.company) {
         sql += QStringLiteral(" AND ") + kUserCompany + QStringLiteral(" = :AZ");
-        b.insert(SAppTreatmentsQueries("AZ"), *f.company);
+        b.insert(latin1("AZ"), *f.company);
     }
     sql += printOrder ? QStringLiteral(" ORDER BY ID_AZIENDA, e.DATA_EVENTO DESC, e.UTENTE, e.FERTILIZZANTE, e.FITOFARMACO, e.ID")
                       : QStringLiteral(" ORDER BY e.DATA_EVENTO DESC, e.TRATTAMENTO_PROGRAMMATO, e.FERTILIZZANTE, "
@@ -152,9 +152,9 @@ QList<Choice> plannedWithAppEvents(const QDate& from, const QDate& to) {
         QStringLiteral("SELECT e.TRATTAMENTO_PROGRAMMATO, MAX(tp.NOME), MAX(e.DATA_EVENTO) FROM EVENTO e "
                        "JOIN TRATTAMENTI_PROG tp ON tp.ACCOUNT = :ACCOUNT AND tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO "
                        "WHERE e.ACCOUNT = :ACCOUNT AND ") +
-            events::sql::dateBetween(QStringLiteral("e"), SAppTreatmentsQueries("DA"), SAppTreatmentsQueries("A")) +
+            events::sql::dateBetween(QStringLiteral("e"), latin1("DA"), latin1("A")) +
             QStringLiteral(" GROUP BY e.TRATTAMENTO_PROGRAMMATO ORDER BY 3 DESC, 1 DESC"),
-        {{SAppTreatmentsQueries("ACCOUNT"), accountUtente()}, {SAppTreatmentsQueries("DA"), from}, {SAppTreatmentsQueries("A"), to}});
+        {{latin1("ACCOUNT"), accountUtente()}, {latin1("DA"), from}, {latin1("A"), to}});
     QList<Choice> out;
     while (q.next())
         out << Choice{q.value(0).toLongLong(), q.value(1).toString().trimmed()};
@@ -169,7 +169,7 @@ QList<Choice> appUsers() {
                        "SELECT p.UTENTE AS UT FROM PERMESSO p WHERE p.ACCOUNT = :ACCOUNT UNION "
                        "SELECT e.UTENTE FROM EVENTO e WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO IN (900, 701)) k "
                        "ON k.UT = u.ID ORDER BY u.NOME_BREVE, u.ID"),
-        {{SAppTreatmentsQueries("ACCOUNT"), accountUtente()}});
+        {{latin1("ACCOUNT"), accountUtente()}});
     QList<Choice> out;
     while (q.next())
         out << Choice{q.value(0).toLongLong(), q.value(1).toString().trimmed()};

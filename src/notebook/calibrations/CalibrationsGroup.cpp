@@ -1,4 +1,5 @@
 #include "notebook/calibrations/CalibrationsGroup.h"
+#include "base/Latin1.h"
 #include "toolkit/grids/EmptyNote.h"
 
 #include "notebook/planned/PlannedPrints.h"
@@ -30,7 +31,6 @@ namespace orv::notebook {
 
 namespace {
 
-QString SCalibrationsGroup(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 
@@ -47,7 +47,7 @@ void CalibrationsLogic::filtraTarature() {
                        "A.DESCRIZIONE AS NOME_ATR, A.CAPACITA_LT FROM TARATURA_ATR TA "
                        "JOIN ATTREZZATURE A ON A.ID = TA.ID_ATR AND A.ACCOUNT = TA.ACCOUNT "
                        "WHERE TA.ACCOUNT = :ACCOUNT AND TA.ID_TRATTAMENTO = :TP ORDER BY A.DESCRIZIONE"),
-        {{SCalibrationsGroup("ACCOUNT"), accountUtente()}, {SCalibrationsGroup("TP"), planId()}});
+        {{latin1("ACCOUNT"), accountUtente()}, {latin1("TP"), planId()}});
     if (!rows.isEmpty())
         current = 0;
 }
@@ -59,7 +59,7 @@ QList<QPair<qint64, QString>> CalibrationsLogic::machines() {
                        "AND TIPO_ATTREZZATURA IN ('ATOMIZZATORE', 'BOTTE DISERBO', 'VASCA MISCELATRICE FITO', "
                        "'SPANDICONCIME', 'IRRORATRICE', 'CARRO SPANDILETAME') "
                        "AND DATA_VENDITA IS NULL AND ATTIVO <> 'FALSE' ORDER BY DESCRIZIONE"),
-        {{SCalibrationsGroup("ACCOUNT"), accountUtente()}});
+        {{latin1("ACCOUNT"), accountUtente()}});
     QList<QPair<qint64, QString>> out;
     while (q.next())
         out << qMakePair(q.value(0).toLongLong(), q.value(1).toString());
@@ -76,7 +76,7 @@ QList<PlaceHectares> CalibrationsLogic::superficiATR() const {
         QStringLiteral("SELECT T.NOME_LUOGHI, COALESCE(T.FITOFARMACO, -T.FERTILIZZANTE, 0), SUM(T.SUPERFICIE) "
                        "FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP "
                        "GROUP BY 1, 2 ORDER BY 1"),
-        {{SCalibrationsGroup("ACCOUNT"), accountUtente()}, {SCalibrationsGroup("TP"), planId()}});
+        {{latin1("ACCOUNT"), accountUtente()}, {latin1("TP"), planId()}});
     QStringList order;
     QMap<QString, Decimal> mq;
     while (q.next()) {
@@ -115,23 +115,23 @@ bool CalibrationsLogic::prepareOpen(bool insert, OpenRequest& request) const {
             return false;
         }
         request.record = machine;
-        a.insert(SCalibrationsGroup("idTaratura"), -1);
+        a.insert(latin1("idTaratura"), -1);
         request.mode = OpenMode::Insert;
-        a.insert(SCalibrationsGroup("mqPrev"), Decimal::fromVariant(plan.value(SCalibrationsGroup("SUPERFICIE"))).toString(0));
+        a.insert(latin1("mqPrev"), Decimal::fromVariant(plan.value(latin1("SUPERFICIE"))).toString(0));
     } else {
         const QVariantMap r = currentRow();
         if (r.isEmpty()) {
             Prompter::instance().message(editRefusal());
             return false;
         }
-        request.record = r.value(SCalibrationsGroup("ID_ATR")).toLongLong();
-        a.insert(SCalibrationsGroup("idTaratura"), r.value(SCalibrationsGroup("ID")).toLongLong());
+        request.record = r.value(latin1("ID_ATR")).toLongLong();
+        a.insert(latin1("idTaratura"), r.value(latin1("ID")).toLongLong());
         request.mode = OpenMode::Edit;
     }
-    a.insert(SCalibrationsGroup("idTrattamento"), planId());
-    a.insert(SCalibrationsGroup("nomeTrattamento"), plan.value(SCalibrationsGroup("NOME_TRATTAMENTO")).toString());
-    a.insert(SCalibrationsGroup("dataTrattamento"), plan.value(SCalibrationsGroup("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    a.insert(SCalibrationsGroup("superfici"), placesArg(superficiATR()));
+    a.insert(latin1("idTrattamento"), planId());
+    a.insert(latin1("nomeTrattamento"), plan.value(latin1("NOME_TRATTAMENTO")).toString());
+    a.insert(latin1("dataTrattamento"), plan.value(latin1("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    a.insert(latin1("superfici"), placesArg(superficiATR()));
     return true;
 }
 
@@ -149,14 +149,14 @@ bool CalibrationsLogic::deleteCurrent() {
     const QVariantMap r = currentRow();
     if (r.isEmpty())
         return false;
-    if (!Prompter::instance().question(deleteQuestion(r.value(SCalibrationsGroup("NOME_ATR")).toString())))
+    if (!Prompter::instance().question(deleteQuestion(r.value(latin1("NOME_ATR")).toString())))
         return false;
-    runInUnit([&] { deleteWhere(SCalibrationsGroup("TARATURA_ATR"), Where().eq(SCalibrationsGroup("ID"), r.value(SCalibrationsGroup("ID"))), Rows::One); });
+    runInUnit([&] { deleteWhere(latin1("TARATURA_ATR"), Where().eq(latin1("ID"), r.value(latin1("ID"))), Rows::One); });
     filtraTarature();
     return true;
 }
 
-bool CalibrationsLogic::hasNote(const QVariantMap& row) { return !row.value(SCalibrationsGroup("NOTE")).toString().trimmed().isEmpty(); }
+bool CalibrationsLogic::hasNote(const QVariantMap& row) { return !row.value(latin1("NOTE")).toString().trimmed().isEmpty(); }
 
 QColor CalibrationsLogic::nozzleColour(const QString& tipoUgelli) { return TaraturaLogic::nozzleColour(tipoUgelli); }
 
@@ -195,17 +195,17 @@ QStringList calibrationTitles() {
 }
 
 CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral("TARATURA  ATTREZZATURE"), parent) {
-    setObjectName(SCalibrationsGroup("gbAttrezzatura"));
+    setObjectName(latin1("gbAttrezzatura"));
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     v->addLayout(bar);
     cbAtr = new QComboBox(this);
-    cbAtr->setObjectName(SCalibrationsGroup("cbAtr"));
+    cbAtr->setObjectName(latin1("cbAtr"));
     cbAtr->setMinimumWidth(160);
     bar->addWidget(cbAtr, 1);
     auto button = [this, bar](QPushButton*& b, const char* name, const QString& text, const QString& tip) {
         b = new QPushButton(text, this);
-        b->setObjectName(SCalibrationsGroup(name));
+        b->setObjectName(latin1(name));
         b->setToolTip(tip);
         bar->addWidget(b);
     };
@@ -214,7 +214,7 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     button(btElimina, "btEliminaTaratura", QStringLiteral("-"), QStringLiteral("Elimina la taratura"));
     bar->addSpacing(12);
     cbFTP = new QCheckBox(this);
-    cbFTP->setObjectName(SCalibrationsGroup("cbFTP"));
+    cbFTP->setObjectName(latin1("cbFTP"));
     cbFTP->setToolTip(QStringLiteral("Salva le stampe anche in CLOUD"));
     bar->addWidget(cbFTP);
     button(imgStampaATR, "imgStampaATR", QStringLiteral("STAMPE"), QStringLiteral("STAMPE"));
@@ -225,7 +225,7 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     hoverPictureFiles(imgCloud, QStringLiteral("Pdf130.png"), QStringLiteral("Pdf130.png"));
 
     dbgTaraturaATR = new QTableWidget(0, int(calibrationColumns().size()), this);
-    dbgTaraturaATR->setObjectName(SCalibrationsGroup("dbgTaraturaATR"));
+    dbgTaraturaATR->setObjectName(latin1("dbgTaraturaATR"));
     dbgTaraturaATR->setHorizontalHeaderLabels(calibrationTitles());
     dbgTaraturaATR->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -240,7 +240,7 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     dbgTaraturaATR->setMinimumHeight(110);
     setEmptyNote(dbgTaraturaATR, m_logic.emptyNote());
     lbNote = new QLabel(this);
-    lbNote->setObjectName(SCalibrationsGroup("lbNoteTaratura"));
+    lbNote->setObjectName(latin1("lbNoteTaratura"));
     lbNote->setWordWrap(true);
     v->addWidget(lbNote);
 
@@ -253,7 +253,7 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
         if (m_filling || row < 0)
             return;
         m_logic.current = row;
-        lbNote->setText(m_logic.currentRow().value(SCalibrationsGroup("NOTE")).toString());
+        lbNote->setText(m_logic.currentRow().value(latin1("NOTE")).toString());
     });
     connect(btInserisci, &QPushButton::clicked, this, [this] {
         if (m_logic.apriFormTaratureATR(true, window()) == 0 && m_logic.machine <= 0)
@@ -282,9 +282,9 @@ void CalibrationsGroup::fillMachines() {
 
 void CalibrationsGroup::buildMenus() {
     pmStampaATR = new QMenu(this);
-    pmStampaATR->setObjectName(SCalibrationsGroup("pmStampaATR"));
+    pmStampaATR->setObjectName(latin1("pmStampaATR"));
     pmStampaPdfCloud = new QMenu(this);
-    pmStampaPdfCloud->setObjectName(SCalibrationsGroup("pmStampaPdfCloud"));
+    pmStampaPdfCloud->setObjectName(latin1("pmStampaPdfCloud"));
     auto prints = [this]() -> PlannedPrints {
         PlannedPrints p;
         p.plan = m_logic.plan;
@@ -314,7 +314,7 @@ void CalibrationsGroup::buildMenus() {
          {std::pair{"- Composizione Botte", "PDF_HA_ATR"},
           {"- N.Botti e Dosaggi in Base alla Superficie Selezionata", "PDF_ATR_HA"},
           {"- Quantità di Prodottoin Base alla Superficie del Podere", "PDF_QTA_LUOGO"}}) {
-        const QString col = SCalibrationsGroup(column);
+        const QString col = latin1(column);
         pmStampaPdfCloud->addAction(QString::fromUtf8(caption), this,
                                     [prints, col] { prints().stampaPDF_TPCloud(col); });
     }
@@ -347,7 +347,7 @@ void CalibrationsGroup::refresh() {
     const QIcon note(gridIcon(19));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < calibrationColumns().size(); ++c) {
-            const QString field = SCalibrationsGroup(calibrationColumns()[c].field);
+            const QString field = latin1(calibrationColumns()[c].field);
             auto* item = new QTableWidgetItem(calibrationCellText(field, rows[r].value(field)));
             if (field == QLatin1String("NOTE") && CalibrationsLogic::hasNote(rows[r]))
                 item->setIcon(note);
@@ -362,7 +362,7 @@ void CalibrationsGroup::refresh() {
     }
     if (m_logic.current >= 0 && m_logic.current < rows.size())
         dbgTaraturaATR->setCurrentCell(m_logic.current, 1);
-    lbNote->setText(m_logic.currentRow().value(SCalibrationsGroup("NOTE")).toString());
+    lbNote->setText(m_logic.currentRow().value(latin1("NOTE")).toString());
     setEnabled(true);
     m_filling = false;
 }

@@ -1,4 +1,5 @@
 #include "notebook/checks/RegisterChecks.h"
+#include "base/Latin1.h"
 
 #include "notebook/checks/CheckResult.h"
 #include "notebook/checks/TreatmentCheckData.h"
@@ -16,7 +17,6 @@ namespace orv::notebook {
 namespace {
 
 const QString kLfRegisterChecks = QStringLiteral("\n");
-QString SRegisterChecks(const char* s) { return QString::fromLatin1(s); }
 
 QString shortDay(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -36,8 +36,8 @@ void writeRes(CheckLists& lists, const QDate& dataQdc, const QString& nomeProdot
     if (!result.contains(QLatin1String("False")) && !result.contains(QLatin1String("NON OK")))
         return;
     addOnce(lists.keys, checkKey(dataQdc, nomeProdotto));
-    const QStringList fields = {dtos(dataQdc), nomeProdotto, um, QString(), QString(), SRegisterChecks("FITO"),
-                                QString::number(productId), SRegisterChecks("TUTTI"), label + kLfRegisterChecks + result, kLfRegisterChecks};
+    const QStringList fields = {dtos(dataQdc), nomeProdotto, um, QString(), QString(), latin1("FITO"),
+                                QString::number(productId), latin1("TUTTI"), label + kLfRegisterChecks + result, kLfRegisterChecks};
     addOnce(lists.info, fields.join(QLatin1Char(';')));
 }
 
@@ -52,7 +52,7 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
     m_places.resize(kCount, -1);
     QVariant values[kCount];
     for (int i = 0; i < kCount; ++i) {
-        const QString column = SRegisterChecks(kColumns[i]);
+        const QString column = latin1(kColumns[i]);
         int& at = m_places[i];
         if (at < 0 || at >= row.count() || row.fieldName(at) != column)
             at = row.indexOf(column);
@@ -68,7 +68,7 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
     const QString farms = values[7].toString();
     const QString plots = values[8].toString();
     const QDate day = values[9].toDate();
-    const QString table = SRegisterChecks(rows::kTreatments);
+    const QString table = latin1(rows::kTreatments);
     const QString qdc = QStringLiteral("QDC");
 
     const auto key = qMakePair(product, crop);
@@ -106,11 +106,11 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
         return *it;
     };
     const QStringList common{QString::number(company), QString::number(crop), companyName, dayText};
-    rec("104 - N. Max Interventi PRODOTTO", once(QStringList{SRegisterChecks("104"), QString::number(authorisation), farms} + common, [&] {
+    rec("104 - N. Max Interventi PRODOTTO", once(QStringList{latin1("104"), QString::number(authorisation), farms} + common, [&] {
             return FitoAziN_MAX_INTERVENTI(authorisation, int(company), int(crop), farms, table, companyName, day, qdc);
         }));
     rec("105 - N. Max Interventi CONSECUTIVI",
-        once(QStringList{SRegisterChecks("105"), QString::number(authorisation), farms} + common, [&] {
+        once(QStringList{latin1("105"), QString::number(authorisation), farms} + common, [&] {
             return FitoAziN_MAX_INTERVENTI_CONSECUTIVI(authorisation, int(company), int(crop), farms, table,
                                                        companyName, day, qdc);
         }));
@@ -133,30 +133,30 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
     }
     rec("108 - Distanza da CORPI IDRICI", FitoAziLimitiCORPI_IDRICI(int(product), int(company), farms));
     // The copper check does not read the farms.
-    rec("109 - Accumulo di RAME PER HA", once(QStringList{SRegisterChecks("109")} + common, [&] {
+    rec("109 - Accumulo di RAME PER HA", once(QStringList{latin1("109")} + common, [&] {
             return qtaAccumuloRAME(int(company), farms, table, companyName, QString::number(crop), day);
         }));
-    rec("110 - N. Principi Attivi SQNPI", once(QStringList{SRegisterChecks("110"), QString::number(product), farms} + common, [&] {
+    rec("110 - N. Principi Attivi SQNPI", once(QStringList{latin1("110"), QString::number(product), farms} + common, [&] {
             return FitoAziSQNPINumeroPA(int(product), int(company), int(crop), farms, table, companyName, day,
                                         flags.sqnpi, qdc);
         }));
     rec("111 - Principi Attivi PRODUTTORI DIVERSI",
-        once(QStringList{SRegisterChecks("111"), QString::number(product), farms} + common, [&] {
+        once(QStringList{latin1("111"), QString::number(product), farms} + common, [&] {
             return FitoAziSQNPIProduttoriPA(int(product), int(company), int(crop), farms, table, companyName, day,
                                             flags.sqnpi, qdc);
         }));
     rec("112 - SCADENZA Aut. / RITIRO Prodotto", ScadenzaRitiroFito(QString::number(product), day));
-    rec("113 - QUANTITA HA", qtaFitoHA(QString::number(authorisation), SRegisterChecks("FITO"), qtaHa));
+    rec("113 - QUANTITA HA", qtaFitoHA(QString::number(authorisation), latin1("FITO"), qtaHa));
 }
 
 void LimitationCheck::readRuleData(const QList<QSqlRecord>& rows) {
     namespace c = rows::col;
     QList<qint64> products, crops;
     for (const QSqlRecord& row : rows) {
-        if (row.value(SRegisterChecks(c::FITOFARMACO)).isNull())
+        if (row.value(latin1(c::FITOFARMACO)).isNull())
             continue;
-        const qint64 product = row.value(SRegisterChecks(c::FITOFARMACO)).toLongLong();
-        const qint64 crop = row.value(SRegisterChecks(c::TIPO_COLTURA)).toLongLong();
+        const qint64 product = row.value(latin1(c::FITOFARMACO)).toLongLong();
+        const qint64 crop = row.value(latin1(c::TIPO_COLTURA)).toLongLong();
         if (!products.contains(product))
             products << product;
         if (!crops.contains(crop))
@@ -198,7 +198,7 @@ QString verificaLimitazioni(CheckLists& lists, const QList<QSqlRecord>& rows,
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
             progress(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(rows.size()));
-        if (!rows[i].value(SRegisterChecks(rows::col::FITOFARMACO)).isNull())
+        if (!rows[i].value(latin1(rows::col::FITOFARMACO)).isNull())
             check.verificaTrattamenti(lists, rows[i]);
     }
     if (!lists.keys.isEmpty())
@@ -225,14 +225,14 @@ QString verificaMagazzino(CheckLists& lists, const StockCheckFilter& f,
             progress(QString::number(i + 1) + QStringLiteral("/") + QString::number(rows.size()));
         const bool ferti = !r.fito.has_value();
         const qint64 id = ferti ? r.ferti.value_or(0) : *r.fito;
-        const QString kind = ferti ? SRegisterChecks("FERTI") : SRegisterChecks("FITO");
+        const QString kind = ferti ? latin1("FERTI") : latin1("FITO");
         const Decimal available = truncateOneDecimal(products::getQTAProdottoDisponibile(
             QDateTime(r.day, QTime(0, 0)), kind, id, company, false, true, QString()));
         if (available.sign() >= 0)
             continue;
         addOnce(lists.keys, checkKey(r.day, r.name));
         const QStringList fields = {dtos(r.day), r.name, r.um, ftos(truncateOneDecimal(r.qta)), ftos(available),
-                                    kind, QString::number(id), SRegisterChecks("QTA"), QString()};
+                                    kind, QString::number(id), latin1("QTA"), QString()};
         addOnce(lists.info, fields.join(QLatin1Char(';')));
     }
     if (lists.keys.isEmpty())

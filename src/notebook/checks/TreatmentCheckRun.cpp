@@ -2,6 +2,7 @@
 // the toolkit per checked company, the flags on the rows and the check-all
 // pass; the app unload summary.
 #include "toolkit/options/Options.h"
+#include "base/Latin1.h"
 #include "notebook/checks/CheckResult.h"
 #include "notebook/checks/TreatmentChecks.h"
 #include "notebook/editor/TreatmentEditorLogic.h"
@@ -21,7 +22,6 @@ namespace ed = editordata;
 namespace ec = editorcolour;
 
 namespace {
-QString STreatmentCheckRun(const char* s) { return QString::fromLatin1(s); }
 bool failing(const QString& t) { return t.contains(QLatin1String("False")) || t.contains(QLatin1String("NON OK")); }
 QString firstField(const QString& t) { return t.section(QLatin1Char(';'), 0, 0); }
 QString joinIdsTreatmentCheckRun(const QList<qint64>& ids) {
@@ -436,13 +436,13 @@ void TreatmentEditorLogic::storeFlags(const QString& kind, qint64 productId, con
     const QStringList f = flags.split(QLatin1Char(';'));
     const bool planned = !effettuato();
     try {
-        updateWhere(STreatmentCheckRun(planned ? rows::kPlanned : rows::kTreatments),
-                    {{STreatmentCheckRun(rows::col::QTA_CHK), f.value(0)},
-                     {STreatmentCheckRun(rows::col::MAGAZZINO_CHK), f.value(1)},
-                     {STreatmentCheckRun(rows::col::CONTROLLI_CHK), f.value(2)}},
+        updateWhere(latin1(planned ? rows::kPlanned : rows::kTreatments),
+                    {{latin1(rows::col::QTA_CHK), f.value(0)},
+                     {latin1(rows::col::MAGAZZINO_CHK), f.value(1)},
+                     {latin1(rows::col::CONTROLLI_CHK), f.value(2)}},
                     Where()
-                        .eq(STreatmentCheckRun(rows::col::ID_TRATTAMENTO), IDTratta)
-                        .eq(STreatmentCheckRun(kind == QLatin1String("FERTI") ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO),
+                        .eq(latin1(rows::col::ID_TRATTAMENTO), IDTratta)
+                        .eq(latin1(kind == QLatin1String("FERTI") ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO),
                             productId));
     } catch (const std::exception&) {
         // A failed update leaves the previous flags.

@@ -1,6 +1,7 @@
 // Confirming and cancelling the treatment editor, and importing a treatment
 // the operators executed with the app.
 #include "notebook/editor/TreatmentEditorLogic.h"
+#include "base/Latin1.h"
 #include "notebook/editor/TreatmentRows.h"
 
 #include "base/Clock.h"
@@ -17,7 +18,6 @@ namespace orv::notebook {
 namespace ed = editordata;
 
 namespace {
-QString STreatmentConfirm(const char* s) { return QString::fromLatin1(s); }
 QVariant textOrNullTreatmentConfirm(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 QVariant idsOrNull(const QList<qint64>& ids) {
     if (ids.isEmpty())
@@ -58,8 +58,8 @@ const QString TreatmentEditorLogic::kCaptionNote = QStringLiteral("NOTE");
 const QString TreatmentEditorLogic::kCaptionNoteQdc = QStringLiteral("NOTE QDC");
 
 QString TreatmentEditorLogic::textRefusal() const {
-    const QString table = STreatmentConfirm(programmato() ? rows::kPlanned : rows::kTreatments);
-    auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, STreatmentConfirm(c)}; };
+    const QString table = latin1(programmato() ? rows::kPlanned : rows::kTreatments);
+    auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, latin1(c)}; };
     // The lists of operators and machines the header carries are kept whole
     // too (a planned treatment's machines come from its calibrations).
     return firstOverlong({{kCaptionNome, nome, column(rows::col::NOME)},
@@ -77,7 +77,7 @@ void TreatmentEditorLogic::aggiornaTestata() {
     const QList<qint64> equipment = planned ? ed::calibrationIds(IDTratta) : attrezzature.checkedIds();
     const QList<qint64> ops = operatori.checkedIds();
     Assignments set;
-    auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(STreatmentConfirm(col), v); };
+    auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(latin1(col), v); };
     put(rows::col::NOME, nome);
     put(rows::col::TIPO_SUPERFICIE, surfaceKind);
     put(rows::col::CONDIZIONI_CLIMA, textOrNullTreatmentConfirm(condizioni));
@@ -90,8 +90,8 @@ void TreatmentEditorLogic::aggiornaTestata() {
     put(rows::col::NOME_OPERATORE,
         ops.isEmpty() ? QVariant()
                       : QVariant(shortened.fit(operatori.checkedTexts().join(QLatin1Char(',')),
-                                               ColumnRef{DbRole::Main, STreatmentConfirm(planned ? rows::kPlanned : rows::kTreatments),
-                                                         STreatmentConfirm(rows::col::NOME_OPERATORE)},
+                                               ColumnRef{DbRole::Main, latin1(planned ? rows::kPlanned : rows::kTreatments),
+                                                         latin1(rows::col::NOME_OPERATORE)},
                                                nome + QStringLiteral(" (Operatori)"))));
     put(rows::col::AZIENDA_CHE_ESEGUE, idOrNull(aziendaCheEsegue));
     if (!planned) {
@@ -101,8 +101,8 @@ void TreatmentEditorLogic::aggiornaTestata() {
     put(rows::col::NOTE, textOrNullTreatmentConfirm(note));
     put(rows::col::NOTE2, textOrNullTreatmentConfirm(noteQdc));
     // A failed update stops the confirmation: nothing is committed.
-    if (!updateWhere(STreatmentConfirm(planned ? rows::kPlanned : rows::kTreatments), set,
-                     Where().eq(STreatmentConfirm(rows::col::ID_TRATTAMENTO), IDTratta)))
+    if (!updateWhere(latin1(planned ? rows::kPlanned : rows::kTreatments), set,
+                     Where().eq(latin1(rows::col::ID_TRATTAMENTO), IDTratta)))
         throw DbError(QStringLiteral("Aggiornamento del Trattamento non riuscito."));
     shortened.tell();
 }
@@ -176,7 +176,7 @@ TreatmentEditorLogic::UnforeseenUnloads TreatmentEditorLogic::unforeseenUnloads(
     const QMap<qint64, QString> placeName = ed::placeNames(offPlaces);
     for (const auto& t : totals) {
         const bool ferti = t.kind == events::UnloadProduct::Ferti;
-        const QString kind = STreatmentConfirm(ferti ? rows::kFerti : rows::kFito);
+        const QString kind = latin1(ferti ? rows::kFerti : rows::kFito);
         QString name;
         for (const auto& l : lines)
             if (l.kind == kind && l.productId == t.product)

@@ -2,6 +2,7 @@
 // this file; ids, dates and texts are bound, and every per-account table
 // carries the current account.
 #include "notebook/editor/TreatmentEditorData.h"
+#include "base/Latin1.h"
 #include "toolkit/OperatorName.h"
 #include "notebook/editor/TreatmentRows.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using land::SqlText;
 
-QString STreatmentEditorQueries(const char* s) { return QString::fromLatin1(s); }
 Decimal decTreatmentEditorQueries(const QVariant& v) { return Decimal::fromVariant(v); }
 bool isTrueTreatmentEditorQueries(const QVariant& v) { return v.toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0; }
 std::optional<qint64> optId(const QVariant& v) {
@@ -34,7 +34,7 @@ QList<qint64> ids(const QVariant& v) {
         return {};
     }
 }
-QString table(bool planned) { return STreatmentEditorQueries(planned ? rows::kPlanned : rows::kTreatments); }
+QString table(bool planned) { return latin1(planned ? rows::kPlanned : rows::kTreatments); }
 
 // "the plot is in use at the day" over alias a, the day bound.
 QString inUse(SqlText& s, const QString& a, const QDate& day) {
@@ -480,9 +480,9 @@ QList<Calibration> calibrations(qint64 treatment) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             c.values.insert(r.fieldName(i), q.value(i));
-        c.id = c.values.value(STreatmentEditorQueries("ID")).toLongLong();
-        c.sprayer = c.values.value(STreatmentEditorQueries("ID_ATR")).toLongLong();
-        c.sprayerName = c.values.value(STreatmentEditorQueries("NOME_ATR")).toString();
+        c.id = c.values.value(latin1("ID")).toLongLong();
+        c.sprayer = c.values.value(latin1("ID_ATR")).toLongLong();
+        c.sprayerName = c.values.value(latin1("NOME_ATR")).toString();
         out << c;
     }
     return out;
@@ -497,8 +497,8 @@ QVariantMap authorisationOf(const QVariant& registration) {
       << QStringLiteral(" ORDER BY ID");
     QSqlQuery q = s.run();
     if (q.next()) {
-        row.insert(STreatmentEditorQueries("TIPO_COLTURA_ID_COMUNE"), q.value(0));
-        row.insert(STreatmentEditorQueries("TIPO_COLTURA"), q.value(1));
+        row.insert(latin1("TIPO_COLTURA_ID_COMUNE"), q.value(0));
+        row.insert(latin1("TIPO_COLTURA"), q.value(1));
     }
     return row;
 }
@@ -541,7 +541,7 @@ void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& col
         values << QLatin1Char(':') + p;
         binds.insert(p, value);
     }
-    names << STreatmentEditorQueries(rows::col::ACCOUNT);
+    names << latin1(rows::col::ACCOUNT);
     values << QStringLiteral(":ACC");
     binds.insert(QStringLiteral("ACC"), accountUtente());
     DBData::instance().write(DbRole::Main, QStringLiteral("INSERT INTO ") + table(planned) + QStringLiteral(" (") +
@@ -560,7 +560,7 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
             return std::nullopt;
         LineRow r;
         r.productId = product;
-        r.kind = STreatmentEditorQueries(rows::kFerti);
+        r.kind = latin1(rows::kFerti);
         r.name = q.value(0).toString();
         r.um = q.value(1).toString().trimmed();
         r.doseMax = decTreatmentEditorQueries(q.value(2));
@@ -569,7 +569,7 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
         QString npk = QStringLiteral("N-P-K ") + q.value(5).toString();
         if (!q.value(6).isNull() && !q.value(6).toString().isEmpty())
             npk += QStringLiteral("  Altro  ") + q.value(6).toString();
-        r.pest = STreatmentEditorQueries(rows::kFertiliserPest);
+        r.pest = latin1(rows::kFertiliserPest);
         r.ingredients = npk;
         r.crop = crop ? QVariant(*crop) : QVariant();
         return r;
@@ -587,7 +587,7 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
         return std::nullopt;
     LineRow r;
     r.productId = product;
-    r.kind = STreatmentEditorQueries(rows::kFito);
+    r.kind = latin1(rows::kFito);
     r.name = q.value(0).toString();
     r.um = q.value(1).toString().trimmed();
     r.doseMax = decTreatmentEditorQueries(q.value(2));

@@ -1,6 +1,7 @@
 // Writing a product line of the treatment: one row per farm with ticked
 // plots, the quantity, copper, cost and row metres split by surface.
 #include "notebook/editor/TreatmentEditorLogic.h"
+#include "base/Latin1.h"
 #include "notebook/editor/TreatmentRows.h"
 
 #include "base/Prompter.h"
@@ -18,7 +19,6 @@ namespace ed = editordata;
 
 namespace {
 
-QString STreatmentLineWriter(const char* s) { return QString::fromLatin1(s); }
 
 QVariant textOrNullTreatmentLineWriter(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 
@@ -98,7 +98,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
             v.ferti = true;
             v.id = e->id;
             v.name = e->description;
-            v.pest = STreatmentLineWriter(rows::kFertiliserPest);
+            v.pest = latin1(rows::kFertiliserPest);
             v.ingredients = QStringLiteral("N-P-K ") + e->npk;
             if (!e->micro.isNull() && !e->micro.isEmpty())
                 v.ingredients += QStringLiteral("  Altro  ") + e->micro;
@@ -215,10 +215,10 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     try {
         runInUnit([&] {
             // 6. The line's earlier rows, whatever farms they were on.
-            deleteWhere(STreatmentLineWriter(planned ? rows::kPlanned : rows::kTreatments),
+            deleteWhere(latin1(planned ? rows::kPlanned : rows::kTreatments),
                         Where()
-                            .eq(STreatmentLineWriter(rows::col::ID_TRATTAMENTO), IDTratta)
-                            .eq(STreatmentLineWriter(v.ferti ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO), v.id));
+                            .eq(latin1(rows::col::ID_TRATTAMENTO), IDTratta)
+                            .eq(latin1(v.ferti ? rows::col::FERTILIZZANTE : rows::col::FITOFARMACO), v.id));
             Decimal qtySum, copperSum, costSum, rowsSum;
             const int n = int(written.size());
             for (int k = 0; k < n; ++k) {
@@ -269,11 +269,11 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 }
 
                 QList<QPair<QString, QVariant>> c;
-                auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(STreatmentLineWriter(col), value); };
-                const QString rowsTable = STreatmentLineWriter(planned ? rows::kPlanned : rows::kTreatments);
+                auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(latin1(col), value); };
+                const QString rowsTable = latin1(planned ? rows::kPlanned : rows::kTreatments);
                 const QString record = fi.name + QStringLiteral(" - ") + v.name;
                 auto cut = [&](const QString& text, const char* col, const char* field) {
-                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, STreatmentLineWriter(col)},
+                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, latin1(col)},
                                          record + QStringLiteral(" (") + QString::fromUtf8(field) + QLatin1Char(')'));
                 };
                 put(rows::col::ID_TRATTAMENTO, IDTratta);
@@ -298,7 +298,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 put(rows::col::TUTTI_APZ, plotsOfFarm(int(plots.size()), activeCount));
                 put(rows::col::NOME_LUOGHI, cut(fi.placeShort, rows::col::NOME_LUOGHI, "Luogo"));
                 put(rows::col::NOME_APPEZZAMENTI, cut(plotsLabel, rows::col::NOME_APPEZZAMENTI, "Appezzamenti"));
-                put(rows::col::FITO_FERTI, STreatmentLineWriter(v.ferti ? rows::kFerti : rows::kFito));
+                put(rows::col::FITO_FERTI, latin1(v.ferti ? rows::kFerti : rows::kFito));
                 if (effettuato() || appInsert) {
                     put(rows::col::DATA_QDC, qdcDate);
                     put(rows::col::CONDIZIONI_CLIMA, textOrNullTreatmentLineWriter(condizioni));

@@ -1,4 +1,5 @@
 #include "notebook/prints/NotebookPrint.h"
+#include "base/Latin1.h"
 
 #include "notebook/checks/CheckResult.h"
 #include "notebook/prints/NotebookPrintData.h"
@@ -22,14 +23,13 @@ namespace orv::notebook {
 
 namespace {
 
-QString SNotebookPrint(const char* s) { return QString::fromLatin1(s); }
 const QString kLfNotebookPrint = QStringLiteral("\n");
 
 QString dayText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QDate parseDay(const QString& text) {
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "d.M.yyyy", "dd-MM-yyyy", "dd/MM/yy"}) {
-        QDate d = QDate::fromString(text.trimmed(), SNotebookPrint(f));
+        QDate d = QDate::fromString(text.trimmed(), latin1(f));
         if (d.isValid()) {
             if (d.year() < 100)
                 d = d.addYears(2000);
@@ -98,7 +98,7 @@ QString dataLine(const reports::MemoryRows& rows, int row, const QStringList& fi
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
     for (const char* n : list)
-        out << SNotebookPrint(n);
+        out << latin1(n);
     return out;
 }
 
@@ -305,7 +305,7 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
 
 QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, const QVariantMap& company,
                          const reports::MemoryRows* totals) {
-    auto c = [&](const char* col) { return company.value(SNotebookPrint(col)).toString(); };
+    auto c = [&](const char* col) { return company.value(latin1(col)).toString(); };
     const QString blanks = QStringLiteral("   ");
     QStringList out;
     out << (v == QdcVariant::Fito    ? QStringLiteral("TRATTAMENTO CON PRODOTTI FITOSANITARI")

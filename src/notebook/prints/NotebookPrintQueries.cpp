@@ -2,6 +2,7 @@
 // Tables, columns and the optional conditions are constants of this file;
 // ids, dates, texts and the account are bound.
 #include "notebook/prints/NotebookPrintData.h"
+#include "base/Latin1.h"
 
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -13,7 +14,6 @@ namespace orv::notebook::printdata {
 
 namespace {
 
-QString SNotebookPrintQueries(const char* s) { return QString::fromLatin1(s); }
 
 std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
@@ -23,7 +23,7 @@ std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& s
 // A whole id of a comma-separated list column.
 QString listHas(const char* column, const char* param) {
     return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(:%2 AS VARCHAR(20)) || ',%'))")
-        .arg(SNotebookPrintQueries(column), SNotebookPrintQueries(param));
+        .arg(latin1(column), latin1(param));
 }
 
 // The operator rule of the notebook: the chosen operator as a whole id, or
@@ -58,8 +58,8 @@ std::shared_ptr<reports::MemoryRows> notebookRows(RowKind kind, const NotebookSc
     QString companies, companyGroup;
     for (int i = 0; i < 11; ++i) {
         companies += QStringLiteral("AZD.%1 AS %2, AZC.%1 AS %3, ")
-                         .arg(SNotebookPrintQueries(kCompanyColumns[i]), SNotebookPrintQueries(kDoveNames[i]), SNotebookPrintQueries(kCheNames[i]));
-        companyGroup += QStringLiteral(", AZD.%1, AZC.%1").arg(SNotebookPrintQueries(kCompanyColumns[i]));
+                         .arg(latin1(kCompanyColumns[i]), latin1(kDoveNames[i]), latin1(kCheNames[i]));
+        companyGroup += QStringLiteral(", AZD.%1, AZC.%1").arg(latin1(kCompanyColumns[i]));
     }
     const QString keys = QStringLiteral(
         "A.AZIENDA_ID, EXTRACT(YEAR FROM A.DATA_QDC), A.TIPO_COLTURA, A.DATA_QDC, A.ID_TRATTAMENTO, "

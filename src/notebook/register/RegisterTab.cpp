@@ -1,4 +1,5 @@
 #include "notebook/register/RegisterTab.h"
+#include "base/Latin1.h"
 #include "notebook/register/RegisterUtility.h"
 #include "notebook/window/NotebookWindow.h"
 
@@ -35,7 +36,6 @@
 namespace orv::notebook {
 
 namespace {
-QString SRegisterTab(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 
@@ -75,7 +75,7 @@ int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const
             q.fetchMore();   // the rows after the first screen, as far as needed
         if (i >= visibleCount(m))
             return -1;
-        const QVariant v = visibleRecord(m, i).value(SRegisterTab(column));
+        const QVariant v = visibleRecord(m, i).value(latin1(column));
         if (!v.isNull() && v.toLongLong() == id)
             return i;
     }
@@ -105,8 +105,8 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio, bool whole) {
     if (dettaglio) {
         const QSqlRecord cur = currentRecord(RegisterMode::Summary);
         if (!cur.isEmpty()) {
-            filter.detailTreatment = cur.value(SRegisterTab(rows::col::ID_TRATTAMENTO)).toLongLong();
-            filter.detailCompany = cur.value(SRegisterTab(rows::col::AZIENDA_ID)).toLongLong();
+            filter.detailTreatment = cur.value(latin1(rows::col::ID_TRATTAMENTO)).toLongLong();
+            filter.detailCompany = cur.value(latin1(rows::col::AZIENDA_ID)).toLongLong();
         }
     }
     // A company and a crop chosen: the statement reads their rows alone
@@ -128,7 +128,7 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio, bool whole) {
 }
 
 QString RegisterTabLogic::machineNames(const QSqlRecord& summaryRow) const {
-    return notebook::machineNames(summaryRow.value(SRegisterTab(rows::col::ATTREZZATURA_IDS)), m_machines);
+    return notebook::machineNames(summaryRow.value(latin1(rows::col::ATTREZZATURA_IDS)), m_machines);
 }
 
 void RegisterTabLogic::FiltraTrattaSINT() {
@@ -185,13 +185,13 @@ Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const
     if (!filtering(mode)) {
         // Every row of the period: the list's own total, without reading it whole.
         bool ok = false;
-        const Decimal d = Decimal::fromVariant(q.aggregate(SRegisterTab(aggregate)), &ok);
+        const Decimal d = Decimal::fromVariant(q.aggregate(latin1(aggregate)), &ok);
         return ok ? d : Decimal();
     }
     Decimal sum;
     for (int i = 0; i < visibleCount(mode); ++i) {
         bool ok = false;
-        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(SRegisterTab(column)), &ok);
+        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(latin1(column)), &ok);
         if (ok)
             sum = sum + d;
     }
@@ -243,8 +243,8 @@ namespace {
 
 ListDef summaryList() {
     ListDef d;
-    d.queryName = SRegisterTab(kSummaryQuery);
-    d.gridName = SRegisterTab(kSummaryGrid);
+    d.queryName = latin1(kSummaryQuery);
+    d.gridName = latin1(kSummaryGrid);
     d.columns = {{QString(), QStringLiteral("Mag."), 30},
                  {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
@@ -265,8 +265,8 @@ ListDef summaryList() {
 
 ListDef detailList() {
     ListDef d;
-    d.queryName = SRegisterTab(kDetailQuery);
-    d.gridName = SRegisterTab(kDetailGrid);
+    d.queryName = latin1(kDetailQuery);
+    d.gridName = latin1(kDetailGrid);
     d.columns = {{QString(), QStringLiteral("Mag."), 30},
                  {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
@@ -364,7 +364,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     dtpADataTrat->setObjectName(QStringLiteral("dtpADataTrat"));
     auto combo = [this](const char* name) {
         auto* cb = new QComboBox(this);
-        cb->setObjectName(SRegisterTab(name));
+        cb->setObjectName(latin1(name));
         cb->setMinimumWidth(120);
         return cb;
     };
@@ -445,8 +445,8 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     // take the room the other columns leave.
     dbgTrattaSINT->dbg->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     dbgTrattamenti->dbg->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
-    dbgTrattaSINT->dbg->setObjectName(SRegisterTab(kSummaryGrid));
-    dbgTrattamenti->dbg->setObjectName(SRegisterTab(kDetailGrid));
+    dbgTrattaSINT->dbg->setObjectName(latin1(kSummaryGrid));
+    dbgTrattamenti->dbg->setObjectName(latin1(kDetailGrid));
     grids->addWidget(dbgTrattaSINT);
     grids->addWidget(dbgTrattamenti);
     takeOverNavigator(dbgTrattaSINT);
@@ -483,9 +483,9 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
             {"PRODOTTI", "PRODOTTI"},     {"OPERATORI", "NOME_OPERATORE"}, {"ATTREZZATURE", "NOME_ATR"},
             {"NOTE", "NOTE"}};
         for (const auto& [caption, field] : boxes)
-            t += QStringLiteral("\n\n") + SRegisterTab(caption) + QStringLiteral("\n") +
+            t += QStringLiteral("\n\n") + latin1(caption) + QStringLiteral("\n") +
                  (QLatin1String(field) == QLatin1String("NOME_ATR") ? m_logic->machineNames(r)
-                                                                    : r.value(SRegisterTab(field)).toString());
+                                                                    : r.value(latin1(field)).toString());
         summaryText->setText(t);
     };
     connect(dbgTrattaSINT->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -527,7 +527,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     // Row colouring by treatment: one click on, the next off.
     connect(imgEvidenziaQDC, &QPushButton::clicked, this, [this] {
         RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
-        setWindowClicks(this, loadColorsGrid(v->dbg, SRegisterTab(rows::col::ID_TRATTAMENTO), QString(), windowClicks(this)));
+        setWindowClicks(this, loadColorsGrid(v->dbg, latin1(rows::col::ID_TRATTAMENTO), QString(), windowClicks(this)));
         v->dbg->viewport()->update();
     });
     for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {
@@ -558,7 +558,7 @@ void RegisterTab::fillLookups() {
     cbFitoFertiTratta->clear();
     cbFitoFertiTratta->addItem(QString(), QVariant());
     try {
-        auto q = MDBData().create(SRegisterTab(kProductsQuery));
+        auto q = MDBData().create(latin1(kProductsQuery));
         q->setParam(QStringLiteral("ACCOUNT"), accountUtente());
         q->open();
         q->fetchAll();

@@ -1,6 +1,7 @@
 // The register tab's checks ("CONTROLLA"), their marks and day details, and
 // the print menu (the notebook and the cost reports).
 #include "notebook/register/RegisterTab.h"
+#include "base/Latin1.h"
 #include "toolkit/window/Progress.h"
 
 #include <optional>
@@ -35,7 +36,6 @@
 namespace orv::notebook {
 
 namespace {
-QString SRegisterTabChecks(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
 // --- logic ------------------------------------------------------------------
@@ -52,7 +52,7 @@ QList<QSqlRecord> RegisterTabLogic::limitationRows() const {
                                            c::PRINCIPIO_ATTIVO};
     QStringList columns;
     for (const char* column : kColumns)
-        columns << QStringLiteral("T.") + SRegisterTabChecks(column);
+        columns << QStringLiteral("T.") + latin1(column);
     QSqlQuery q = MDBData().read(
         DbRole::Main,
         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
@@ -130,8 +130,8 @@ QString RegisterTabLogic::stockCheck(const std::function<void(const QString&)>& 
 bool RegisterTabLogic::rowMarked(RegisterMode m, const QSqlRecord& row) const {
     if (!fgVerificaQDCAttiva)
         return false;
-    const QString product = row.value(m == RegisterMode::Summary ? SRegisterTabChecks("PRODOTTI") : SRegisterTabChecks(rows::col::NOME_PRODOTTO)).toString();
-    return rowFaulty(checks, row.value(SRegisterTabChecks(rows::col::DATA)).toDate(), product);
+    const QString product = row.value(m == RegisterMode::Summary ? latin1("PRODOTTI") : latin1(rows::col::NOME_PRODOTTO)).toString();
+    return rowFaulty(checks, row.value(latin1(rows::col::DATA)).toDate(), product);
 }
 
 QdcFilter RegisterTabLogic::qdcFilter(const QString& companyText, const QString& cropText) const {
@@ -200,7 +200,7 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
     auto title = [this](const QString& t) { pmStampaTratta->addSection(t); };
     auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
         QAction* a = pmStampaTratta->addAction(caption);
-        a->setObjectName(SRegisterTabChecks(name));
+        a->setObjectName(latin1(name));
         connect(a, &QAction::triggered, this, std::move(run));
     };
     title(QStringLiteral("QUADERNO DI CAMPAGNA * PDF *"));
@@ -277,7 +277,7 @@ void RegisterTab::showMarks(int width) {
 
 void RegisterTab::QDCCellClick(RegisterMode m, int gridRow) {
     RegisterView* v = m == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
-    const QDate day = v->model().value(gridRow, SRegisterTabChecks(rows::col::DATA)).toDate();
+    const QDate day = v->model().value(gridRow, latin1(rows::col::DATA)).toDate();
     const auto d = dayDetails(m_logic->checks, day);
     if (!d)
         return;

@@ -1,4 +1,5 @@
 #include "notebook/register/RegisterUtility.h"
+#include "base/Latin1.h"
 
 #include "notebook/register/RegisterMaintenance.h"
 #include "notebook/register/RegisterTab.h"
@@ -18,7 +19,6 @@ namespace orv::notebook {
 
 namespace {
 
-QString SRegisterUtility(const char* s) { return QString::fromLatin1(s); }
 
 // The current row of the view shown.
 QSqlRecord currentRow(RegisterTab& tab) {
@@ -28,7 +28,7 @@ QSqlRecord currentRow(RegisterTab& tab) {
 
 void afterChange(RegisterTab& tab) {
     const QSqlRecord r = currentRow(tab);
-    tab.logic().afterEditor(r.isEmpty() ? 0 : r.value(SRegisterUtility(rows::col::ID_TRATTAMENTO)).toLongLong());
+    tab.logic().afterEditor(r.isEmpty() ? 0 : r.value(latin1(rows::col::ID_TRATTAMENTO)).toLongLong());
     tab.refreshTotals();
 }
 
@@ -38,9 +38,9 @@ void prices(RegisterTab& tab, const char* modo, bool selected) {
         const QSqlRecord r = tab.logic().currentRecord(RegisterMode::Summary);
         if (r.isEmpty())
             return;
-        id = r.value(SRegisterUtility(rows::col::ID_TRATTAMENTO)).toLongLong();
+        id = r.value(latin1(rows::col::ID_TRATTAMENTO)).toLongLong();
     }
-    if (AggiornaPrezziTP_TR(SRegisterUtility(modo), TreatmentTable::Register, id, Clock::today()))
+    if (AggiornaPrezziTP_TR(latin1(modo), TreatmentTable::Register, id, Clock::today()))
         afterChange(tab);
 }
 
@@ -72,17 +72,17 @@ QMenu* makeRegisterUtilityMenu(RegisterTab& tab) {
                          if (r.isEmpty())
                              return;
                          DateChangeRow row;
-                         row.grouping = r.value(SRegisterUtility(rows::col::TP_T_RAGGRUPPAMENTO)).toString();
-                         row.company = r.value(SRegisterUtility(rows::col::AZIENDA_ID));
-                         row.crop = r.value(SRegisterUtility(rows::col::TIPO_COLTURA));
+                         row.grouping = r.value(latin1(rows::col::TP_T_RAGGRUPPAMENTO)).toString();
+                         row.company = r.value(latin1(rows::col::AZIENDA_ID));
+                         row.crop = r.value(latin1(rows::col::TIPO_COLTURA));
                          row.model = r.value(QStringLiteral("TIPO_TRATTAMENTO"));
                          row.date = r.value(QStringLiteral("DATA")).toDate();
                          row.name = r.value(r.indexOf(QStringLiteral("NOME_TRATTAMENTO")) >= 0
                                                 ? QStringLiteral("NOME_TRATTAMENTO")
                                                 : QStringLiteral("NOME"))
                                         .toString();
-                         row.companyName = r.value(SRegisterUtility(rows::col::NOME_AZIENDA)).toString();
-                         row.cropName = r.value(SRegisterUtility(rows::col::NOME_COLTURA)).toString();
+                         row.companyName = r.value(latin1(rows::col::NOME_AZIENDA)).toString();
+                         row.cropName = r.value(latin1(rows::col::NOME_COLTURA)).toString();
                          if (CambioDataTrattamento(row))
                              afterChange(tab);
                      });
@@ -108,7 +108,7 @@ void showRegisterChart(RegisterTab& tab, bool operators, QLabel* label) {
     QList<ChartRow> rows;
     QString title;
     if (!r.isEmpty()) {
-        const qint64 id = r.value(SRegisterUtility(rows::col::ID_TRATTAMENTO)).toLongLong();
+        const qint64 id = r.value(latin1(rows::col::ID_TRATTAMENTO)).toLongLong();
         try {
             rows = operators ? operatorsOfTreatment(id, Clock::today()) : placesOfTreatment(false, id, Clock::today());
         } catch (const DbError& e) {

@@ -1,4 +1,5 @@
 #include "notebook/register/TreatmentRegister.h"
+#include "base/Latin1.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -17,7 +18,6 @@ namespace orv::notebook {
 
 namespace {
 
-QString STreatmentRegister(const char* s) { return QString::fromLatin1(s); }
 
 bool hasValue(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
@@ -42,12 +42,12 @@ bool listHasTreatmentRegister(const QVariant& list, qint64 id) {
 }
 
 bool keyIs(const QSqlRecord& r, const char* column, qint64 key) {
-    const QVariant v = r.value(STreatmentRegister(column));
+    const QVariant v = r.value(latin1(column));
     return hasValue(v) && v.toLongLong() == key;
 }
 
 bool textIs(const QSqlRecord& r, const char* column, const QString& text) {
-    return r.value(STreatmentRegister(column)).toString() == text;
+    return r.value(latin1(column)).toString() == text;
 }
 
 // The conditions both views share: company, crop, pest, operator, place.
@@ -59,15 +59,15 @@ bool sharedMatch(const RegisterFilter& f, const QSqlRecord& r) {
         return false;
     if (!f.pest.isEmpty() && !textIs(r, AVVERSITA, f.pest))
         return false;
-    if (f.operatorId && !listHasTreatmentRegister(r.value(STreatmentRegister(OPERATORI_IDS)), *f.operatorId))
+    if (f.operatorId && !listHasTreatmentRegister(r.value(latin1(OPERATORI_IDS)), *f.operatorId))
         return false;
-    if (f.place && !listHasTreatmentRegister(r.value(STreatmentRegister(LUOGHI_IDS)), *f.place))
+    if (f.place && !listHasTreatmentRegister(r.value(latin1(LUOGHI_IDS)), *f.place))
         return false;
     return true;
 }
 
 bool inPeriod(const RegisterFilter& f, const QSqlRecord& r) {
-    const QDate d = r.value(STreatmentRegister(rows::col::DATA)).toDate();
+    const QDate d = r.value(latin1(rows::col::DATA)).toDate();
     if (f.from.isValid() && (!d.isValid() || d < f.from))
         return false;
     if (f.to.isValid() && (!d.isValid() || d > f.to))
@@ -166,7 +166,7 @@ QString surfaceTotalText(const Decimal& total) { return QStringLiteral("Superfic
 std::optional<QColor> detailedCellColor(const QString& title, const RowValues& row) {
     using namespace rows::col;
     if (title == QLatin1String("Tipo")) {
-        const QString kind = row(STreatmentRegister(FITO_FERTI)).toString();
+        const QString kind = row(latin1(FITO_FERTI)).toString();
         if (kind.contains(QLatin1String("FERTI")))
             return colors::kGreen;
         if (kind.contains(QLatin1String("FITO")))
@@ -177,7 +177,7 @@ std::optional<QColor> detailedCellColor(const QString& title, const RowValues& r
                                               QStringLiteral("Azienda DOVE"), QStringLiteral("Luogo"),
                                               QStringLiteral("Luoghi")};
     if (companyTitles.contains(title)) {
-        const QString c = row(STreatmentRegister(COLORE)).toString().trimmed();
+        const QString c = row(latin1(COLORE)).toString().trimmed();
         if (c.isEmpty())
             return std::nullopt;
         bool ok = false;
@@ -185,15 +185,15 @@ std::optional<QColor> detailedCellColor(const QString& title, const RowValues& r
         return ok ? std::optional<QColor>(color) : std::nullopt;
     }
     if (title == QLatin1String(" % Erog")) {
-        const std::optional<Decimal> p = decimal(row(STreatmentRegister(PERC_FITO_EROGATA)));
+        const std::optional<Decimal> p = decimal(row(latin1(PERC_FITO_EROGATA)));
         if (!p)
             return std::nullopt;
         return (*p > Decimal(100) || *p < Decimal(10)) ? colors::kRed : colors::kLime;
     }
     if (title == QLatin1String("Min H") || title == QLatin1String("Max H")) {
         const bool min = title == QLatin1String("Min H");
-        const std::optional<Decimal> used = decimal(row(STreatmentRegister(QTA_HA)));
-        const std::optional<Decimal> limit = decimal(row(STreatmentRegister(min ? DOSE_HA_MIN : DOSE_HA_MAX)));
+        const std::optional<Decimal> used = decimal(row(latin1(QTA_HA)));
+        const std::optional<Decimal> limit = decimal(row(latin1(min ? DOSE_HA_MIN : DOSE_HA_MAX)));
         if (!used || !limit)
             return colors::kWhite;
         return (min ? *used < *limit : *used > *limit) ? colors::kRed : colors::kLime;
@@ -203,7 +203,7 @@ std::optional<QColor> detailedCellColor(const QString& title, const RowValues& r
 
 std::optional<QColor> summaryCellColor(const QString& title, const RowValues& row) {
     if (title == QLatin1String("Tipo Sup.")) {
-        const QVariant v = row(STreatmentRegister(rows::col::TIPO_SUPERFICIE));
+        const QVariant v = row(latin1(rows::col::TIPO_SUPERFICIE));
         if (!hasValue(v))
             return std::nullopt;
         const QString kind = v.toString();
@@ -257,14 +257,14 @@ QString summaryDeleteQuestion(const QSqlRecord& r) {
 QString detailDeleteQuestion(const QSqlRecord& r) {
     using namespace rows::col;
     auto line = [&](const char* caption, const QVariant& v) {
-        return QStringLiteral("\t") + STreatmentRegister(caption) + QStringLiteral("\t") +
+        return QStringLiteral("\t") + latin1(caption) + QStringLiteral("\t") +
                (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString()) +
                QStringLiteral("\r\n");
     };
-    return QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\r\n\r\n\t- ") + r.value(STreatmentRegister(NOME_PRODOTTO)).toString() +
-           QStringLiteral("\r\n\r\nDAL TRATTAMENTO SELEZIONATO\r\n\r\n") + line("Modello", r.value(STreatmentRegister(NOME))) +
-           line("Azienda", r.value(STreatmentRegister(NOME_AZIENDA))) + line("Luogo  ", r.value(STreatmentRegister(NOME_LUOGHI))) +
-           line("Coltura", r.value(STreatmentRegister(NOME_COLTURA))) + line("Data   ", r.value(STreatmentRegister(DATA)));
+    return QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\r\n\r\n\t- ") + r.value(latin1(NOME_PRODOTTO)).toString() +
+           QStringLiteral("\r\n\r\nDAL TRATTAMENTO SELEZIONATO\r\n\r\n") + line("Modello", r.value(latin1(NOME))) +
+           line("Azienda", r.value(latin1(NOME_AZIENDA))) + line("Luogo  ", r.value(latin1(NOME_LUOGHI))) +
+           line("Coltura", r.value(latin1(NOME_COLTURA))) + line("Data   ", r.value(latin1(DATA)));
 }
 
 namespace {
@@ -282,24 +282,24 @@ bool deleteAsked(const QString& question, const std::function<void()>& work) {
 } // namespace
 
 bool deleteFromSummary(const QSqlRecord& r) {
-    const QVariant id = r.value(STreatmentRegister(rows::col::ID_TRATTAMENTO));
+    const QVariant id = r.value(latin1(rows::col::ID_TRATTAMENTO));
     if (!hasValue(id))
         return false;
     return deleteAsked(summaryDeleteQuestion(r), [&] {
         // A treatment whose lines are no longer there (or another account's)
         // is told, not taken for deleted.
-        const Where lines = Where().eq(STreatmentRegister(rows::col::ID_TRATTAMENTO), id.toLongLong());
-        if (getValueFieldsWhere(STreatmentRegister("COUNT"), STreatmentRegister(rows::col::ID), STreatmentRegister(rows::kTreatments), lines).sign() <= 0)
+        const Where lines = Where().eq(latin1(rows::col::ID_TRATTAMENTO), id.toLongLong());
+        if (getValueFieldsWhere(latin1("COUNT"), latin1(rows::col::ID), latin1(rows::kTreatments), lines).sign() <= 0)
             throw RowCountError(QStringLiteral("Il record da eliminare non esiste più."));
-        deleteWhere(STreatmentRegister(rows::kTreatments), lines);
+        deleteWhere(latin1(rows::kTreatments), lines);
     });
 }
 
 bool deleteFromDetail(const QSqlRecord& r) {
-    const QVariant id = r.value(STreatmentRegister(rows::col::ID));
+    const QVariant id = r.value(latin1(rows::col::ID));
     if (!hasValue(id))
         return false;
-    return deleteAsked(detailDeleteQuestion(r), [&] { deleteKeyed(STreatmentRegister(rows::kTreatments), id.toLongLong()); });
+    return deleteAsked(detailDeleteQuestion(r), [&] { deleteKeyed(latin1(rows::kTreatments), id.toLongLong()); });
 }
 
 // --- the editor -------------------------------------------------------------
@@ -319,7 +319,7 @@ const char* repositionColumn(EditorContext context) {
 
 TreatmentEditorRequest editorRequest(bool insert, EditorContext context, const QSqlRecord& current) {
     TreatmentEditorRequest q;
-    const QVariant id = current.value(STreatmentRegister(repositionColumn(context)));
+    const QVariant id = current.value(latin1(repositionColumn(context)));
     const QString origin = context == EditorContext::App           ? QStringLiteral(" DA ** APP **")
                            : context == EditorContext::Programmato ? QStringLiteral(" DA ** TRATTAMENTI PROGRAMMATI **")
                                                                    : QStringLiteral(" DA ** TRATTAMENTI **");
@@ -332,7 +332,7 @@ TreatmentEditorRequest editorRequest(bool insert, EditorContext context, const Q
     } else {
         q.frmSTATO = QStringLiteral("MODIFICA");
         q.IDTratta = hasValue(id) ? QString::number(id.toLongLong()) : QString();
-        q.dataOrigTP = current.value(STreatmentRegister(rows::col::DATA)).toDate();
+        q.dataOrigTP = current.value(latin1(rows::col::DATA)).toDate();
         q.caption = QStringLiteral("MODIFICA ") + origin;
     }
     return q;
@@ -349,7 +349,7 @@ int apriFormTrattamentiNEW(const TreatmentEditorRequest& q, QWidget* owner) {
               {QStringLiteral("IDTratta"), q.IDTratta},
               {QStringLiteral("caption"), q.caption},
               {QStringLiteral("dataOrigTP"), q.dataOrigTP}};
-    return AreaRegistry::current().open(STreatmentRegister(openers::kTrattamento), r);
+    return AreaRegistry::current().open(latin1(openers::kTrattamento), r);
 }
 
 } // namespace orv::notebook

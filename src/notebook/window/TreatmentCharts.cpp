@@ -1,4 +1,5 @@
 #include "notebook/window/TreatmentCharts.h"
+#include "base/Latin1.h"
 #include "notebook/window/ChartsQueries.h"
 
 #include "events/Events.h"
@@ -10,7 +11,6 @@ namespace orv::notebook {
 
 namespace {
 
-QString STreatmentCharts(const char* s) { return QString::fromLatin1(s); }
 
 QList<ChartBar> bars(const QList<ChartRow>& rows, bool doneValued) {
     QList<ChartBar> out;
@@ -23,7 +23,7 @@ QList<ChartBar> bars(const QList<ChartRow>& rows, bool doneValued) {
 // Whether any of the lists holds id as a whole element.
 bool anyListHolds(const QList<QVariantMap>& lists, const char* column, qint64 id) {
     for (const QVariantMap& m : lists)
-        if (events::listContains(m.value(STreatmentCharts(column)), id))
+        if (events::listContains(m.value(latin1(column)), id))
             return true;
     return false;
 }
@@ -37,8 +37,8 @@ QList<ChartRow> placesOfTreatment(bool planned, qint64 treatment, const QDate& t
     const QList<QVariantMap> lists = chartq::treatmentLists(planned, treatment);
     QList<ChartRow> out;
     for (const QVariantMap& p : chartq::plantedPlaces(today)) {
-        const qint64 id = p.value(STreatmentCharts("ID")).toLongLong();
-        out << ChartRow{id, p.value(STreatmentCharts("NOME")).toString().trimmed(), anyListHolds(lists, "LUOGHI_IDS", id)};
+        const qint64 id = p.value(latin1("ID")).toLongLong();
+        out << ChartRow{id, p.value(latin1("NOME")).toString().trimmed(), anyListHolds(lists, "LUOGHI_IDS", id)};
     }
     return out;
 }
@@ -47,8 +47,8 @@ QList<ChartRow> operatorsOfTreatment(qint64 treatment, const QDate& today) {
     const QList<QVariantMap> lists = chartq::treatmentLists(false, treatment);
     QList<ChartRow> out;
     for (const QVariantMap& o : chartq::operatorsInService(today)) {
-        const qint64 id = o.value(STreatmentCharts("ID")).toLongLong();
-        out << ChartRow{id, o.value(STreatmentCharts("NOME")).toString().trimmed(), anyListHolds(lists, "OPERATORI_IDS", id)};
+        const qint64 id = o.value(latin1("ID")).toLongLong();
+        out << ChartRow{id, o.value(latin1("NOME")).toString().trimmed(), anyListHolds(lists, "OPERATORI_IDS", id)};
     }
     return out;
 }
@@ -57,11 +57,11 @@ QList<ChartRow> placesOfAppTreatment(qint64 plan, const QString& docNumber, cons
     const QList<QVariantMap> events = chartq::appClockEvents(plan, docNumber);
     QList<ChartRow> out;
     for (const QVariantMap& p : chartq::plantedPlaces(today)) {
-        const qint64 id = p.value(STreatmentCharts("ID")).toLongLong();
+        const qint64 id = p.value(latin1("ID")).toLongLong();
         bool done = false;
         for (const QVariantMap& e : events)
-            done = done || e.value(STreatmentCharts("LUOGO")).toLongLong() == id;
-        out << ChartRow{id, p.value(STreatmentCharts("NOME")).toString().trimmed(), done};
+            done = done || e.value(latin1("LUOGO")).toLongLong() == id;
+        out << ChartRow{id, p.value(latin1("NOME")).toString().trimmed(), done};
     }
     return out;
 }
@@ -70,11 +70,11 @@ QList<ChartRow> operatorsOfAppTreatment(qint64 plan, const QString& docNumber, c
     const QList<QVariantMap> events = chartq::appClockEvents(plan, docNumber);
     QList<ChartRow> out;
     for (const QVariantMap& o : chartq::operatorsInService(today)) {
-        const QVariant user = o.value(STreatmentCharts("ID_UTENTE_ACC_APP"));
+        const QVariant user = o.value(latin1("ID_UTENTE_ACC_APP"));
         bool done = false;
         for (const QVariantMap& e : events)
-            done = done || (!user.isNull() && e.value(STreatmentCharts("UTENTE")).toLongLong() == user.toLongLong());
-        out << ChartRow{o.value(STreatmentCharts("ID")).toLongLong(), o.value(STreatmentCharts("NOME")).toString().trimmed(), done};
+            done = done || (!user.isNull() && e.value(latin1("UTENTE")).toLongLong() == user.toLongLong());
+        out << ChartRow{o.value(latin1("ID")).toLongLong(), o.value(latin1("NOME")).toString().trimmed(), done};
     }
     return out;
 }
@@ -86,7 +86,7 @@ QString productsInTitle(const QVariant& prodotti) {
 bool showTreatmentChart(QWidget* owner, bool selected, const QList<ChartRow>& rows, const QString& title, QLabel* label) {
     if (!selected) {
         if (label)
-            label->setText(STreatmentCharts(kNoTreatmentSelected));
+            label->setText(latin1(kNoTreatmentSelected));
         return false;
     }
     bool any = false;
@@ -96,7 +96,7 @@ bool showTreatmentChart(QWidget* owner, bool selected, const QList<ChartRow>& ro
     if (any)
         popup.lbGRA->setText(title);
     else if (label)
-        label->setText(STreatmentCharts(kNoTreatmentSelected));
+        label->setText(latin1(kNoTreatmentSelected));
     popup.setBars(barsDone(rows), barsNotDone(rows));
     if (owner)
         popup.move(owner->window()->mapToGlobal(QPoint(0, 0)));
@@ -112,12 +112,12 @@ Statistics statistics(const StatFilter& f) {
     for (const QVariantMap& m : chartq::statisticsRows(f.year, f.company, f.place, f.crop)) {
         StatRow r;
         r.prog = ++prog;
-        r.nomeLuogo = m.value(STreatmentCharts("NOME_LUOGO")).toString().trimmed();
-        r.nomeColtura = m.value(STreatmentCharts("NOME_COLTURA")).toString().trimmed();
+        r.nomeLuogo = m.value(latin1("NOME_LUOGO")).toString().trimmed();
+        r.nomeColtura = m.value(latin1("NOME_COLTURA")).toString().trimmed();
         r.nomeLuogoColtura = r.nomeLuogo + QLatin1Char(' ') + r.nomeColtura.left(5);
-        r.superficie = Decimal::fromVariant(m.value(STreatmentCharts("SUPERFICIE_LUOGO")));
-        r.costoFito = Decimal::fromVariant(m.value(STreatmentCharts("COSTO_FITO")));
-        r.costoFerti = Decimal::fromVariant(m.value(STreatmentCharts("COSTO_FERTI")));
+        r.superficie = Decimal::fromVariant(m.value(latin1("SUPERFICIE_LUOGO")));
+        r.costoFito = Decimal::fromVariant(m.value(latin1("COSTO_FITO")));
+        r.costoFerti = Decimal::fromVariant(m.value(latin1("COSTO_FERTI")));
         r.totale = r.costoFito + r.costoFerti;
         const Decimal ha = r.superficie / Decimal(10000);
         r.fitoHa = (r.costoFito / ha).rounded(2);

@@ -1,4 +1,5 @@
 #include "registries/browser/AnagraficheLogic.h"
+#include "base/Latin1.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -20,7 +21,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fAnagraficheLogic(const char* name) { return QString::fromLatin1(name); }
 qint64 idOf(const QSqlRecord& row) { return row.value(QStringLiteral("ID")).toLongLong(); }
 
 QString hectares(const QVariant& squareMetres) {
@@ -80,9 +80,9 @@ LandExport landExport(const QDate& today) {
     for (int r = 0; r < q->count(); ++r) {
         QStringList values;
         for (const char* t : texts)
-            values << gridvalues::text(q->value(r, fAnagraficheLogic(t))).trimmed();
+            values << gridvalues::text(q->value(r, latin1(t))).trimmed();
         for (const char* a : {"SUPERFICIE_VITATA", "SUPERFICIE_CAT", "SUPERFICIE_DISEGNATA"})
-            values << hectares(q->value(r, fAnagraficheLogic(a)));
+            values << hectares(q->value(r, latin1(a)));
         values << QString();   // every line ends with ";"
         out.rows << values;
     }

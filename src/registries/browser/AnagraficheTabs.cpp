@@ -1,4 +1,5 @@
 #include "registries/browser/AnagraficheTabs.h"
+#include "base/Latin1.h"
 
 #include "registries/browser/AnagraficheLogic.h"
 #include "registries/worktypes/TipoLavo.h"
@@ -37,11 +38,10 @@ namespace orv::registries {
 
 namespace {
 
-QString fAnagraficheTabs(const char* name) { return QString::fromLatin1(name); }
 
 ListColumn col(const char* field, const QString& title, int width, ColumnFormat format = ColumnFormat::Text,
                int decimals = 2) {
-    return ListColumn{fAnagraficheTabs(field), title, width, format, decimals};
+    return ListColumn{latin1(field), title, width, format, decimals};
 }
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {
@@ -93,13 +93,13 @@ ListDef companiesList() {
                  col("SCARICA_FITO", QStringLiteral("Mag.Fito"), 66),
                  col("TIPO_AZIENDA", QStringLiteral("Tipo Azienda"), 96),
                  col("LISTINO", QStringLiteral("List"), 44, ColumnFormat::Integer)};
-    d.gridName = fAnagraficheTabs(kGridAziende);
+    d.gridName = latin1(kGridAziende);
     d.table = QStringLiteral("AZIENDA");
     d.markedField = QStringLiteral("ATTIVA");
     d.mark = MarkMode::Boolean;
     d.filterFields = {QStringLiteral("NOME")};
     d.title = QStringLiteral("Aziende");
-    d.editor = [](const OpenRequest& r) { return AreaRegistry::current().open(fAnagraficheTabs(land::kOpenCompany), r); };
+    d.editor = [](const OpenRequest& r) { return AreaRegistry::current().open(latin1(land::kOpenCompany), r); };
     d.deleteAction = &deleteCompany;
     return d;
 }
@@ -112,7 +112,7 @@ ListDef cropTypesList() {
                  col("DISTANZA_PIANTE", QStringLiteral("Dist Piante"), 70, ColumnFormat::Decimal, 2),
                  col("DISTANZA_FILARI", QStringLiteral("Dist Filari"), 70, ColumnFormat::Decimal, 2),
                  col("N_PIANTE_HA", QStringLiteral("Piante HA"), 70, ColumnFormat::Integer)};
-    d.gridName = fAnagraficheTabs(kGridTipoColtura);
+    d.gridName = latin1(kGridTipoColtura);
     d.table = QStringLiteral("TIPO_COLTURA");
     d.filterFields = {QStringLiteral("NOME")};
     d.title = QStringLiteral("Tipo Coltura");
@@ -126,7 +126,7 @@ ListDef varietiesList() {
     d.columns = {col("NOME_VARIETA", QStringLiteral("Descrizione"), 150),
                  col("NOME_TIPO_COLTURA", QStringLiteral("Tipo Coltura"), 110),
                  col("NOME_CLONE", QStringLiteral("Clone"), 90)};
-    d.gridName = fAnagraficheTabs(kGridVarieta);
+    d.gridName = latin1(kGridVarieta);
     d.table = QStringLiteral("VARIETA_COLTURA");
     d.filterFields = {QStringLiteral("NOME_VARIETA")};
     d.title = QStringLiteral("Varietà Coltura");
@@ -141,7 +141,7 @@ ListDef phasesList() {
                  col("NOME_TCOLTURA", QStringLiteral("Tipo Coltura"), 110),
                  col("DA_GG_MESE", QStringLiteral("Da Data"), 60),
                  col("A_GG_MESE", QStringLiteral("A Data"), 60)};
-    d.gridName = fAnagraficheTabs(kGridFasi);
+    d.gridName = latin1(kGridFasi);
     d.table = QStringLiteral("FASI_FENOLOGICHE");
     d.filterFields = {QStringLiteral("NOME")};
     d.title = QStringLiteral("Fasi Fenologiche");
@@ -156,7 +156,7 @@ ListDef pestsList() {
     ListDef d;
     d.query = DBData::instance().definition(QStringLiteral("SQLAvversitaANA"));
     d.columns = {col("NOME", QStringLiteral("Descrizione"), 170), col("NOME_COLTURA", QStringLiteral("Tipo Coltura"), 110)};
-    d.gridName = fAnagraficheTabs(kGridAvversita);
+    d.gridName = latin1(kGridAvversita);
     d.table = QStringLiteral("AVVERSITA");
     d.filterFields = {QStringLiteral("NOME")};
     d.title = QStringLiteral("Avversità");
@@ -177,7 +177,7 @@ ListDef workTypesList() {
                  col("PREZZO_HA", QStringLiteral("Prezzo HA"), 70, ColumnFormat::Decimal, 2),
                  col("ALIVA", QStringLiteral("Iva %"), 50, ColumnFormat::Decimal, 0),
                  col("UM_SECONDARIA", QStringLiteral("UM Sec."), 56)};
-    d.gridName = fAnagraficheTabs(kGridTipoLavo);
+    d.gridName = latin1(kGridTipoLavo);
     d.table = QStringLiteral("TIPOLAVO");
     d.filterFields = {QStringLiteral("NOME")};
     d.title = QStringLiteral("Tipo Lavorazioni");
@@ -326,7 +326,7 @@ void CompaniesTab::loadLocalities() {
 void CompaniesTab::updateImgAzienda() {
     const bool any = reg->currentRow() >= 0;
     auto show = [this](QLineEdit* e, const char* field, ColumnFormat fmt = ColumnFormat::Text) {
-        e->setText(formatListValue(reg->currentValue(fAnagraficheTabs(field)), fmt, 0));
+        e->setText(formatListValue(reg->currentValue(latin1(field)), fmt, 0));
     };
     show(eNome, "NOME");
     show(eNomeBreve, "NOME_BREVE");

@@ -1,4 +1,5 @@
 #include "registries/customers/CliFor.h"
+#include "base/Latin1.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -33,7 +34,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fCliFor(const char* name) { return QString::fromLatin1(name); }
 QString textOfCliFor(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
@@ -250,31 +250,31 @@ void TfrmCliFor::build() {
     connect(btConferma, &QPushButton::clicked, this, &TfrmCliFor::accept);
 
     binding()
-        .add({fCliFor("CODICE"), eCodice, FieldType::Text})
-        .add({fCliFor("DENOMINAZIONE"), eDescrizione, FieldType::Text})
-        .add({fCliFor("NOME_BREVE"), eNomeBreve, FieldType::Text})
-        .add({fCliFor("INDIRIZZO"), DBEdit11, FieldType::Text})
-        .add({fCliFor("CAP"), eCAP, FieldType::Text})
-        .add({fCliFor("PROVINCIA"), eProvincia, FieldType::Text})
-        .add({fCliFor("PARTITA_IVA"), ePiva, FieldType::Text})
-        .add({fCliFor("CODICE_FISCALE"), eCF, FieldType::Text})
-        .add({fCliFor("CODICE_SDI"), eSDI, FieldType::Text})
-        .add({fCliFor("EMAIL"), eMail, FieldType::Text})
-        .add({fCliFor("PEC"), ePEC, FieldType::Text})
-        .add({fCliFor("TELEFONO"), eTelefono, FieldType::Text})
-        .add({fCliFor("CELL"), eCell, FieldType::Text})
-        .add({fCliFor("REFERENTE"), eReferente, FieldType::Text})
-        .add({fCliFor("NOTE"), eNote, FieldType::Text})
-        .add({fCliFor("DENOMINAZIONE_DD"), eDenominazioneDD, FieldType::Text})
-        .add({fCliFor("INDIRIZZO_DD"), eIndirizzoDD, FieldType::Text})
-        .add({fCliFor("CAP_DD"), eCapDD, FieldType::Text})
-        .add({fCliFor("LOCALITA_DD"), eLocalitaDD, FieldType::Text})
-        .add({fCliFor("PROVINCIA_DD"), eProvinciaDD, FieldType::Text})
-        .add({fCliFor("BANCA"), eBanca, FieldType::Text})
-        .add({fCliFor("FILIALE"), eFiliale, FieldType::Text})
-        .add({fCliFor("IBAN"), eIban, FieldType::Text})
-        .add({fCliFor("PERC_SCONTO"), ePercSconto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({fCliFor("PAGAMENTO"), cbPagamento, FieldType::Key});
+        .add({latin1("CODICE"), eCodice, FieldType::Text})
+        .add({latin1("DENOMINAZIONE"), eDescrizione, FieldType::Text})
+        .add({latin1("NOME_BREVE"), eNomeBreve, FieldType::Text})
+        .add({latin1("INDIRIZZO"), DBEdit11, FieldType::Text})
+        .add({latin1("CAP"), eCAP, FieldType::Text})
+        .add({latin1("PROVINCIA"), eProvincia, FieldType::Text})
+        .add({latin1("PARTITA_IVA"), ePiva, FieldType::Text})
+        .add({latin1("CODICE_FISCALE"), eCF, FieldType::Text})
+        .add({latin1("CODICE_SDI"), eSDI, FieldType::Text})
+        .add({latin1("EMAIL"), eMail, FieldType::Text})
+        .add({latin1("PEC"), ePEC, FieldType::Text})
+        .add({latin1("TELEFONO"), eTelefono, FieldType::Text})
+        .add({latin1("CELL"), eCell, FieldType::Text})
+        .add({latin1("REFERENTE"), eReferente, FieldType::Text})
+        .add({latin1("NOTE"), eNote, FieldType::Text})
+        .add({latin1("DENOMINAZIONE_DD"), eDenominazioneDD, FieldType::Text})
+        .add({latin1("INDIRIZZO_DD"), eIndirizzoDD, FieldType::Text})
+        .add({latin1("CAP_DD"), eCapDD, FieldType::Text})
+        .add({latin1("LOCALITA_DD"), eLocalitaDD, FieldType::Text})
+        .add({latin1("PROVINCIA_DD"), eProvinciaDD, FieldType::Text})
+        .add({latin1("BANCA"), eBanca, FieldType::Text})
+        .add({latin1("FILIALE"), eFiliale, FieldType::Text})
+        .add({latin1("IBAN"), eIban, FieldType::Text})
+        .add({latin1("PERC_SCONTO"), ePercSconto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
+        .add({latin1("PAGAMENTO"), cbPagamento, FieldType::Key});
 
     // Typed in capitals or small letters as the fields want them.
     for (QLineEdit* e : {eDescrizione, eNomeBreve, eCF, eSDI, eProvincia})
@@ -306,7 +306,7 @@ void TfrmCliFor::build() {
 
     connect(cbTipo, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseKind(cbTipo->currentText());
-        eCodice->setText(textOfCliFor(logic.value(fCliFor("CODICE"))));
+        eCodice->setText(textOfCliFor(logic.value(latin1("CODICE"))));
     });
     connect(cbNazione, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseNation(cbNazione->currentText());
@@ -324,15 +324,15 @@ void TfrmCliFor::build() {
         } catch (const DbError& e) {
             Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         }
-        eCAP->setText(textOfCliFor(logic.value(fCliFor("CAP"))));
-        eProvincia->setText(textOfCliFor(logic.value(fCliFor("PROVINCIA"))));
+        eCAP->setText(textOfCliFor(logic.value(latin1("CAP"))));
+        eProvincia->setText(textOfCliFor(logic.value(latin1("PROVINCIA"))));
     });
-    connect(eComune, &QLineEdit::editingFinished, this, [this] { logic.setValue(fCliFor("LOCALITA"), eComune->text()); });
+    connect(eComune, &QLineEdit::editingFinished, this, [this] { logic.setValue(latin1("LOCALITA"), eComune->text()); });
     auto duplicate = [this](QLineEdit* e, const char* field, bool vat) {
         connect(e, &QLineEdit::editingFinished, this, [this, e, field, vat] {
             if (m_syncing)
                 return;
-            logic.setValue(fCliFor(field), e->text());
+            logic.setValue(latin1(field), e->text());
             QString msg;
             try {
                 msg = vat ? logic.checkDuplicatePiva() : logic.checkDuplicateCF();
@@ -384,9 +384,9 @@ void TfrmCliFor::showLocality() {
 
 void TfrmCliFor::syncControls() {
     m_syncing = true;
-    eCodice->setText(textOfCliFor(logic.value(fCliFor("CODICE"))));
+    eCodice->setText(textOfCliFor(logic.value(latin1("CODICE"))));
     cbTipo->setCurrentIndex(-1);
-    const QString tipo = textOfCliFor(logic.value(fCliFor("TIPO"))).trimmed();
+    const QString tipo = textOfCliFor(logic.value(latin1("TIPO"))).trimmed();
     for (int i = 0; i < cbTipo->count() && !tipo.isEmpty(); ++i)
         if (cbTipo->itemText(i).contains(tipo)) {
             cbTipo->setCurrentIndex(i);
@@ -402,7 +402,7 @@ void TfrmCliFor::syncControls() {
         n = cbNazione->count() - 1;
     }
     cbNazione->setCurrentIndex(n);
-    const QString loc = textOfCliFor(logic.value(fCliFor("LOCALITA")));
+    const QString loc = textOfCliFor(logic.value(latin1("LOCALITA")));
     cbComune->setEditText(loc);
     eComune->setText(loc);
     showLocality();
@@ -423,7 +423,7 @@ void TfrmCliFor::loadDocuments() {
         q->open();
         q->fetchAll();
         for (int r = 0; r < q->count(); ++r) {
-            auto v = [&](const char* field) { return q->value(r, fCliFor(field)); };
+            auto v = [&](const char* field) { return q->value(r, latin1(field)); };
             const QString tipo = textOfCliFor(v("TIPO_DOC"));
             const QColor tc = docTypeColor(tipo);
             const bool invoice = !v("TOT_RESIDUO").isNull();
@@ -458,7 +458,7 @@ void TfrmCliFor::loadDocuments() {
         s->open();
         s->fetchAll();
         for (int r = 0; r < s->count(); ++r) {
-            auto v = [&](const char* field) { return s->value(r, fCliFor(field)); };
+            auto v = [&](const char* field) { return s->value(r, latin1(field)); };
             const QColor tc = docTypeColor(textOfCliFor(v("TIPO_DOC")));
             const bool paid = !v("DATA_PAGAMENTO").isNull();
             dbgScad->insertRow(r);
@@ -512,15 +512,15 @@ void TfrmCliFor::showEvent(QShowEvent* e) {
         EditorForm::showEvent(e);
         // A new record's controls show its defaults too.
         if (inserting) {
-            eSDI->setText(textOfCliFor(logic.value(fCliFor("CODICE_SDI"))));
+            eSDI->setText(textOfCliFor(logic.value(latin1("CODICE_SDI"))));
             ePercSconto->setText(QStringLiteral("0"));
-            if (!textOfCliFor(logic.value(fCliFor("PERC_SCONTO"))).isEmpty())
-                ePercSconto->setText(Decimal::fromString(textOfCliFor(logic.value(fCliFor("PERC_SCONTO")))).toItalian(2));
+            if (!textOfCliFor(logic.value(latin1("PERC_SCONTO"))).isEmpty())
+                ePercSconto->setText(Decimal::fromString(textOfCliFor(logic.value(latin1("PERC_SCONTO")))).toItalian(2));
         }
         pgRiepiolgo->setVisible(!inserting);
         if (!inserting)
             loadDocuments();
-        const QString codice = textOfCliFor(logic.value(fCliFor("CODICE")));
+        const QString codice = textOfCliFor(logic.value(latin1("CODICE")));
         listino->setCompany(codice, true);
         pgRiepiolgo->setTabVisible(2, codice.contains(QLatin1String("AZ")));
         return;

@@ -1,4 +1,5 @@
 #include "registries/customers/CliFor.h"
+#include "base/Latin1.h"
 
 #include "base/Installation.h"
 #include "data/DBData.h"
@@ -14,7 +15,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fCliForLogic(const char* name) { return QString::fromLatin1(name); }
 QString textOfCliForLogic(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 const QString kNoVat = QStringLiteral("00000000000");
@@ -27,9 +27,9 @@ CliForLogic::CliForLogic() : TableEditorLogic(QStringLiteral("ANACLIFOR"), QStri
                              "LOCALITA", "PROVINCIA", "DENOMINAZIONE_DD", "INDIRIZZO_DD", "CAP_DD", "LOCALITA_DD",
                              "PROVINCIA_DD", "PARTITA_IVA", "CODICE_FISCALE", "CODICE_SDI", "PEC", "EMAIL", "TELEFONO",
                              "CELL", "REFERENTE", "BANCA", "FILIALE", "IBAN", "NOTE", "ATTIVO"})
-        addField(fCliForLogic(text), FieldType::Text);
-    addField(fCliForLogic("PAGAMENTO"), FieldType::Key);
-    addField(fCliForLogic("PERC_SCONTO"), FieldType::Decimal);
+        addField(latin1(text), FieldType::Text);
+    addField(latin1("PAGAMENTO"), FieldType::Key);
+    addField(latin1("PERC_SCONTO"), FieldType::Decimal);
 }
 
 QStringList CliForLogic::kinds() {
@@ -41,32 +41,32 @@ void CliForLogic::applyDefaults() {
     // Only a new record: a stored one keeps its empty columns.
     if (!isNew())
         return;
-    setValue(fCliForLogic("CODICE_SDI"), kNoSdi);
-    setValue(fCliForLogic("CODICE"), GetCodice(table(), QStringLiteral("TMP"), fCliForLogic("CODICE")));
-    if (textOfCliForLogic(value(fCliForLogic("ATTIVO"))).trimmed().isEmpty())
-        setValue(fCliForLogic("ATTIVO"), QStringLiteral("TRUE"));
-    if (textOfCliForLogic(value(fCliForLogic("PERC_SCONTO"))).trimmed().isEmpty())
-        setValue(fCliForLogic("PERC_SCONTO"), QStringLiteral("0"));
+    setValue(latin1("CODICE_SDI"), kNoSdi);
+    setValue(latin1("CODICE"), GetCodice(table(), QStringLiteral("TMP"), latin1("CODICE")));
+    if (textOfCliForLogic(value(latin1("ATTIVO"))).trimmed().isEmpty())
+        setValue(latin1("ATTIVO"), QStringLiteral("TRUE"));
+    if (textOfCliForLogic(value(latin1("PERC_SCONTO"))).trimmed().isEmpty())
+        setValue(latin1("PERC_SCONTO"), QStringLiteral("0"));
 }
 
 void CliForLogic::chooseKind(const QString& kind) {
-    setValue(fCliForLogic("TIPO"), kind);
+    setValue(latin1("TIPO"), kind);
     if (isNew() && !kind.trimmed().isEmpty())
-        setValue(fCliForLogic("CODICE"), GetCodice(table(), kind.left(3), fCliForLogic("CODICE")));
+        setValue(latin1("CODICE"), GetCodice(table(), kind.left(3), latin1("CODICE")));
 }
 
 void CliForLogic::chooseNation(const QString& nation) {
     // The list's names may carry trailing blanks: the column keeps the name.
     const QString name = nation.trimmed();
-    setValue(fCliForLogic("NAZIONE"), name);
+    setValue(latin1("NAZIONE"), name);
     if (name != italia()) {
-        setValue(fCliForLogic("LOCALITA"), QVariant());
-        setValue(fCliForLogic("PROVINCIA"), QVariant());
+        setValue(latin1("LOCALITA"), QVariant());
+        setValue(latin1("PROVINCIA"), QVariant());
     }
 }
 
 QString CliForLogic::nationShown() const {
-    const QString stored = textOfCliForLogic(value(fCliForLogic("NAZIONE"))).trimmed();
+    const QString stored = textOfCliForLogic(value(latin1("NAZIONE"))).trimmed();
     return stored.isEmpty() ? italia() : stored;
 }
 
@@ -78,7 +78,7 @@ CliForLogic::LocalityControls CliForLogic::localityControls() const {
 }
 
 void CliForLogic::chooseMunicipality(const QString& name) {
-    setValue(fCliForLogic("LOCALITA"), name);
+    setValue(latin1("LOCALITA"), name);
     if (name.trimmed().isEmpty() || !DBData::instance().isConnected(DbRole::Reference))
         return;
     QSqlQuery q = DBData::instance().read(
@@ -87,8 +87,8 @@ void CliForLogic::chooseMunicipality(const QString& name) {
                        "ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
         {{QStringLiteral("N"), name.trimmed()}});
     if (q.next()) {
-        setValue(fCliForLogic("CAP"), q.value(0));
-        setValue(fCliForLogic("PROVINCIA"), q.value(1));
+        setValue(latin1("CAP"), q.value(0));
+        setValue(latin1("PROVINCIA"), q.value(1));
     }
 }
 
@@ -99,20 +99,20 @@ QString CliForLogic::exemptVat() {
 }
 
 QString CliForLogic::checkDuplicate(const char* column, const QString& label) {
-    const QString typed = textOfCliForLogic(value(fCliForLogic(column)));
+    const QString typed = textOfCliForLogic(value(latin1(column)));
     const QString trimmed = typed.trimmed();
     const QString exempt = exemptVat();
     if (trimmed.isEmpty() || trimmed == kNoVat || (!exempt.isEmpty() && trimmed == exempt))
         return {};
     Where w;
-    w.eq(fCliForLogic(column), typed);
+    w.eq(latin1(column), typed);
     if (!isNew())
         w.ne(QStringLiteral("ID"), id());
     QStringList names;
     getFieldsWhereToSL(QStringLiteral("NOME_BREVE"), QStringLiteral("ANACLIFOR"), w, names);
     if (names.isEmpty())
         return {};
-    setValue(fCliForLogic(column), QVariant());
+    setValue(latin1(column), QVariant());
     return label + typed + QStringLiteral(" già inserita per Cli For: ") + QStringLiteral("\r\n") +
            names.join(QLatin1Char(','));
 }
@@ -125,7 +125,7 @@ QString CliForLogic::checkDuplicateCF() {
 
 QStringList CliForLogic::furtherMissingItems() const {
     QStringList items;
-    const auto empty = [this](const char* field) { return textOfCliForLogic(value(fCliForLogic(field))).trimmed().isEmpty(); };
+    const auto empty = [this](const char* field) { return textOfCliForLogic(value(latin1(field))).trimmed().isEmpty(); };
     if (empty("CODICE"))
         items << QStringLiteral("Codice");
     if (empty("DENOMINAZIONE"))
@@ -134,15 +134,15 @@ QStringList CliForLogic::furtherMissingItems() const {
         items << QStringLiteral("Tipo");
     // A VAT number typed by hand may come to name e-invoice files (the
     // company made from this party): the import's rule holds here too.
-    const QString vat = textOfCliForLogic(value(fCliForLogic("PARTITA_IVA"))).trimmed();
+    const QString vat = textOfCliForLogic(value(latin1("PARTITA_IVA"))).trimmed();
     if (!vat.isEmpty() && !PlainVat(vat))
         items << invalidVatItem();
-    if (textOfCliForLogic(value(fCliForLogic("TIPO"))).trimmed() != QLatin1String("PRI")) {
+    if (textOfCliForLogic(value(latin1("TIPO"))).trimmed() != QLatin1String("PRI")) {
         if (empty("PARTITA_IVA"))
             items << QStringLiteral("Partita IVA");
         if (empty("CODICE_FISCALE"))
             items << QStringLiteral("Codice Fiscale - CUAA");
-        const QString sdi = textOfCliForLogic(value(fCliForLogic("CODICE_SDI"))).trimmed();
+        const QString sdi = textOfCliForLogic(value(latin1("CODICE_SDI"))).trimmed();
         if (sdi.isEmpty())
             items << QStringLiteral("Codice SDI");
         else if (sdi.length() != 7)
@@ -154,7 +154,7 @@ QStringList CliForLogic::furtherMissingItems() const {
         items << QStringLiteral("Account");
     if (empty("LOCALITA"))
         items << QStringLiteral("Località");
-    if (value(fCliForLogic("PAGAMENTO")).toLongLong() <= 0)
+    if (value(latin1("PAGAMENTO")).toLongLong() <= 0)
         items << QStringLiteral("Pagamento Abiltuale");
     return items;
 }
@@ -162,7 +162,7 @@ QStringList CliForLogic::furtherMissingItems() const {
 QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
     // A percent discount lies between 0 and 100: refused, never stored.
-    if (const QVariant sconto = v.value(fCliForLogic("PERC_SCONTO")); !sconto.isNull() && !textOfCliForLogic(sconto).trimmed().isEmpty())
+    if (const QVariant sconto = v.value(latin1("PERC_SCONTO")); !sconto.isNull() && !textOfCliForLogic(sconto).trimmed().isEmpty())
         if (const QString no = discountOutOfRange(discountCaption(), Decimal::fromVariant(sconto)); !no.isEmpty())
             throw DbError(no);
     // The names and codes typed in capitals, the mail addresses in small
@@ -172,11 +172,11 @@ QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id)
         return !stored || v.value(c).toString().trimmed() != stored->value(c).toString().trimmed();
     };
     for (const char* up : {"DENOMINAZIONE", "NOME_BREVE", "CODICE_FISCALE", "CODICE_SDI", "PROVINCIA"})
-        if (!v.value(fCliForLogic(up)).isNull() && edited(fCliForLogic(up)))
-            v[fCliForLogic(up)] = v.value(fCliForLogic(up)).toString().toUpper();
+        if (!v.value(latin1(up)).isNull() && edited(latin1(up)))
+            v[latin1(up)] = v.value(latin1(up)).toString().toUpper();
     for (const char* low : {"EMAIL", "PEC"})
-        if (!v.value(fCliForLogic(low)).isNull() && edited(fCliForLogic(low)))
-            v[fCliForLogic(low)] = v.value(fCliForLogic(low)).toString().toLower();
+        if (!v.value(latin1(low)).isNull() && edited(latin1(low)))
+            v[latin1(low)] = v.value(latin1(low)).toString().toLower();
     return TableEditorLogic::writeRecord(v, id);
 }
 

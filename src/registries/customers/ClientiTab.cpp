@@ -1,4 +1,5 @@
 #include "registries/customers/ClientiTab.h"
+#include "base/Latin1.h"
 #include "toolkit/editors/Periods.h"
 
 #include "registries/browser/AnagraficheTabs.h"
@@ -30,11 +31,10 @@ namespace orv::registries {
 
 namespace {
 
-QString fClientiTab(const char* name) { return QString::fromLatin1(name); }
 QString textOfClientiTab(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 ListColumn colClientiTab(const char* field, const QString& title, int width, ColumnFormat format = ColumnFormat::Text) {
-    return ListColumn{fClientiTab(field), title, width, format, 2};
+    return ListColumn{latin1(field), title, width, format, 2};
 }
 
 QAction* headingClientiTab(QMenu* m, const QString& text) {
@@ -84,7 +84,7 @@ ListDef cliForList() {
                  colClientiTab("PROVINCIA", QStringLiteral("Prov"), 40),
                  colClientiTab("REFERENTE", QStringLiteral("Referente"), 100),
                  colClientiTab("TELEFONO", QStringLiteral("Telefono"), 90)};
-    d.gridName = fClientiTab(kGridCliFor);
+    d.gridName = latin1(kGridCliFor);
     d.table = QStringLiteral("ANACLIFOR");
     d.filterFields = {QStringLiteral("DENOMINAZIONE")};
     d.title = QStringLiteral("Clienti - Fornitori");
@@ -123,7 +123,7 @@ GridRule cliForRule() {
     return rule;
 }
 
-void registerCliForLooks(AreaRegistry& areas) { areas.addGridRule(fClientiTab(kGridCliFor), cliForRule()); }
+void registerCliForLooks(AreaRegistry& areas) { areas.addGridRule(latin1(kGridCliFor), cliForRule()); }
 
 bool deleteCliFor(const QSqlRecord& row) {
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();

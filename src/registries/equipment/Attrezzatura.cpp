@@ -1,4 +1,5 @@
 #include "registries/equipment/Attrezzatura.h"
+#include "base/Latin1.h"
 #include "registries/equipment/AttrezzatureTab.h"
 
 #include "base/Clock.h"
@@ -47,7 +48,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fAttrezzatura(const char* name) { return QString::fromLatin1(name); }
 const char* const kTableAttrezzatura = "ATTREZZATURE";
 
 QComboBox* comboAttrezzatura(QWidget* parent, const char* name, const QStringList& items = {}) {
@@ -76,8 +76,8 @@ void fillCompanies(QComboBox* cb, bool ownOnly, const QString& textColumn) {
     cb->addItem(QString());
     Where w;
     if (ownOnly)
-        w.eq(fAttrezzatura("TIPO_AZIENDA"), QStringLiteral("PROPRIA"));
-    const auto rows = ListSource(fAttrezzatura("AZIENDA")).columns(fAttrezzatura("ID"), textColumn).where(w).orderBy(textColumn).rows();
+        w.eq(latin1("TIPO_AZIENDA"), QStringLiteral("PROPRIA"));
+    const auto rows = ListSource(latin1("AZIENDA")).columns(latin1("ID"), textColumn).where(w).orderBy(textColumn).rows();
     for (const QVariantList& r : rows)
         cb->addItem(r.value(1).toString(), r.value(0));
 }
@@ -124,8 +124,8 @@ void TfrmAttrezzatura::build() {
         d->setMinimumDate(QDate(1900, 1, 1));
         g->addWidget(lb, row, col);
         g->addWidget(d, row, col + 1);
-        dates.insert(fAttrezzatura(field), d);
-        dateLabels.insert(fAttrezzatura(field), lb);
+        dates.insert(latin1(field), d);
+        dateLabels.insert(latin1(field), lb);
         lb->installEventFilter(this);
         return d;
     };
@@ -369,39 +369,39 @@ void TfrmAttrezzatura::build() {
     const QString dec = QString::fromLatin1(kDecimalKeys);
     const QString integer = QString::fromLatin1(kIntegerKeys);
     binding()
-        .add({fAttrezzatura("DESCRIZIONE"), eDescrizione, FieldType::Text})
-        .add({fAttrezzatura("AZIENDA"), dbAziendaNome, FieldType::Key})
-        .add({fAttrezzatura("CONCESSO_IN_USO_A"), cbAziProprietaria, FieldType::Key})
-        .add({fAttrezzatura("FORNITORE"), cbFornitore, FieldType::Key})
-        .add({fAttrezzatura("TARGA"), eTarga, FieldType::Text})
-        .add({fAttrezzatura("MARCA"), DBEdit1, FieldType::Text})
-        .add({fAttrezzatura("MODELLO"), DBEdit2, FieldType::Text})
-        .add({fAttrezzatura("MATRICOLA"), DBEdit4, FieldType::Text})
-        .add({fAttrezzatura("USER_40"), DBEdit8, FieldType::Text})
-        .add({fAttrezzatura("PWD_40"), DBEdit9, FieldType::Text})
-        .add({fAttrezzatura("NOTE"), DBEdit10, FieldType::Text})
-        .add({fAttrezzatura("VELOCITA"), eVelocita, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("PREZZO_ACQUISTO"), ePrezzoAcquisto, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("PREZZO_VENDITA"), ePrezzoVendita, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("IMPORTO_BOLLO"), eImportoBollo, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("IMPORTO_ASS"), eImportoAss, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("CERTIFICATORE_REV"), eCertificatore, FieldType::Text})
-        .add({fAttrezzatura("PERIODICITA_REV"), ePeriodicitaRev, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("N_ATTESTATO_REV"), eNAttestato, FieldType::Text})
-        .add({fAttrezzatura("ORE_KM_ACQ"), eOreKmAcq, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("ORE_KM_ORA"), eOreKmOra, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("INTERVALLO_MAN"), eIntervalloMan, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("ORE_KM_ULTIMA_MAN"), eOreKmUltimaMan, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("CAPACITA_LT"), eCapacita, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("VOLUME_ACQUA_LT_HA"), eVolumeAcqua, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("MINUTI_PREPARAZIONE"), eMinutiPrep, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("PERC_CORREZIONE_FITO"), ePercCorr, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("N_UGELLI_TOT"), eNUgelliTot, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("PRESSIONE"), ePressione, FieldType::Decimal, {}, 2, dec})
-        .add({fAttrezzatura("N_COLONNE"), eNColonne, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("N_UGELLI_PER_LATO"), eNUgelliPerLato, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("GIRI_CARDANO"), eGiriCardano, FieldType::Integer, {}, -1, integer})
-        .add({fAttrezzatura("SUPERFICIE_PREVISTA"), eSuperficiePrevista, FieldType::Decimal, {}, 2, dec});
+        .add({latin1("DESCRIZIONE"), eDescrizione, FieldType::Text})
+        .add({latin1("AZIENDA"), dbAziendaNome, FieldType::Key})
+        .add({latin1("CONCESSO_IN_USO_A"), cbAziProprietaria, FieldType::Key})
+        .add({latin1("FORNITORE"), cbFornitore, FieldType::Key})
+        .add({latin1("TARGA"), eTarga, FieldType::Text})
+        .add({latin1("MARCA"), DBEdit1, FieldType::Text})
+        .add({latin1("MODELLO"), DBEdit2, FieldType::Text})
+        .add({latin1("MATRICOLA"), DBEdit4, FieldType::Text})
+        .add({latin1("USER_40"), DBEdit8, FieldType::Text})
+        .add({latin1("PWD_40"), DBEdit9, FieldType::Text})
+        .add({latin1("NOTE"), DBEdit10, FieldType::Text})
+        .add({latin1("VELOCITA"), eVelocita, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("PREZZO_ACQUISTO"), ePrezzoAcquisto, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("PREZZO_VENDITA"), ePrezzoVendita, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("IMPORTO_BOLLO"), eImportoBollo, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("IMPORTO_ASS"), eImportoAss, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("CERTIFICATORE_REV"), eCertificatore, FieldType::Text})
+        .add({latin1("PERIODICITA_REV"), ePeriodicitaRev, FieldType::Integer, {}, -1, integer})
+        .add({latin1("N_ATTESTATO_REV"), eNAttestato, FieldType::Text})
+        .add({latin1("ORE_KM_ACQ"), eOreKmAcq, FieldType::Integer, {}, -1, integer})
+        .add({latin1("ORE_KM_ORA"), eOreKmOra, FieldType::Integer, {}, -1, integer})
+        .add({latin1("INTERVALLO_MAN"), eIntervalloMan, FieldType::Integer, {}, -1, integer})
+        .add({latin1("ORE_KM_ULTIMA_MAN"), eOreKmUltimaMan, FieldType::Integer, {}, -1, integer})
+        .add({latin1("CAPACITA_LT"), eCapacita, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("VOLUME_ACQUA_LT_HA"), eVolumeAcqua, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("MINUTI_PREPARAZIONE"), eMinutiPrep, FieldType::Integer, {}, -1, integer})
+        .add({latin1("PERC_CORREZIONE_FITO"), ePercCorr, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("N_UGELLI_TOT"), eNUgelliTot, FieldType::Integer, {}, -1, integer})
+        .add({latin1("PRESSIONE"), ePressione, FieldType::Decimal, {}, 2, dec})
+        .add({latin1("N_COLONNE"), eNColonne, FieldType::Integer, {}, -1, integer})
+        .add({latin1("N_UGELLI_PER_LATO"), eNUgelliPerLato, FieldType::Integer, {}, -1, integer})
+        .add({latin1("GIRI_CARDANO"), eGiriCardano, FieldType::Integer, {}, -1, integer})
+        .add({latin1("SUPERFICIE_PREVISTA"), eSuperficiePrevista, FieldType::Decimal, {}, 2, dec});
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         binding().add({it.key(), it.value(), FieldType::Date});
 
@@ -410,13 +410,13 @@ void TfrmAttrezzatura::build() {
     connect(btConferma, &QPushButton::clicked, this, &TfrmAttrezzatura::accept);
     connect(cbTipoAttrezzatura, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseType(cbTipoAttrezzatura->currentText());
-        eCodice->setText(logic.value(fAttrezzatura("CODICE")).toString());
+        eCodice->setText(logic.value(latin1("CODICE")).toString());
         gbInfoAtr->setVisible(logic.sprayerShown());
     });
     auto writeText = [this](QComboBox* cb, const char* field) {
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, cb, field] {
             if (!m_syncing)
-                logic.setValue(fAttrezzatura(field), cb->currentText());
+                logic.setValue(latin1(field), cb->currentText());
         });
     };
     writeText(cbTipoPossesso, "TIPO_POSSESSO");
@@ -424,16 +424,16 @@ void TfrmAttrezzatura::build() {
     writeText(cbTipoUgelli, "TIPO_UGELLI");
     connect(tsTrattrice, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            logic.setValue(fAttrezzatura("SOGG_A_TRATTRICE"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            logic.setValue(latin1("SOGG_A_TRATTRICE"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     });
     connect(tsAttiva, &QCheckBox::toggled, this, [this](bool on) {
         if (m_syncing)
             return;
-        logic.setValue(fAttrezzatura("ATTIVO"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        logic.setValue(latin1("ATTIVO"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         syncControls();
     });
     connect(dbAziendaNome, qOverload<int>(&QComboBox::activated), this, [this] {
-        logic.setValue(fAttrezzatura("AZIENDA"), dbAziendaNome->currentData());
+        logic.setValue(latin1("AZIENDA"), dbAziendaNome->currentData());
         const auto labels = logic.priceLabels();
         lbCosto->setText(labels.first);
         lbPrezzoVendita->setText(labels.second);
@@ -446,20 +446,20 @@ void TfrmAttrezzatura::build() {
         if (m_syncing)
             return;
         try {
-            logic.setValue(fAttrezzatura("PERIODICITA_REV"),
+            logic.setValue(latin1("PERIODICITA_REV"),
                            EditorBinding::parseText(ePeriodicitaRev->text(), FieldType::Integer, QString()));
         } catch (const BindingError&) {
             return;
         }
         if (logic.computeNextRevision()) {
             m_syncing = true;
-            EditorBinding::showValue(*binding().row(fAttrezzatura("DATA_PROSSIMA_REV")), logic.value(fAttrezzatura("DATA_PROSSIMA_REV")));
+            EditorBinding::showValue(*binding().row(latin1("DATA_PROSSIMA_REV")), logic.value(latin1("DATA_PROSSIMA_REV")));
             m_syncing = false;
         }
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         const int slot = rbImg2->isChecked() ? 2 : 1;
-        if (logic.value(fAttrezzatura("AZIENDA")).toLongLong() <= 0 && dbAziendaNome->currentData().toLongLong() <= 0) {
+        if (logic.value(latin1("AZIENDA")).toLongLong() <= 0 && dbAziendaNome->currentData().toLongLong() <= 0) {
             Prompter::instance().message(noIdText(), Prompter::Kind::Warning);
             return;
         }
@@ -476,9 +476,9 @@ void TfrmAttrezzatura::build() {
     maintenancePrintsOnDoubleClick(dbgManu, this);
     auto docAction = [this](bool insert) {
         if (!openAttachmentDialog(
-                this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), fAttrezzatura(kTableAttrezzatura),
-                logic.value(fAttrezzatura("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(fAttrezzatura("TARGA")).toString(),
-                logic.value(fAttrezzatura("AZIENDA")).toLongLong(), logic.machineId()))
+                this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), latin1(kTableAttrezzatura),
+                logic.value(latin1("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(latin1("TARGA")).toString(),
+                logic.value(latin1("AZIENDA")).toLongLong(), logic.machineId()))
             return;
         NamedQuery& q = attachmentsQuery();
         // A document with a deadline of the machine brings its date (and amount).
@@ -505,13 +505,13 @@ void TfrmAttrezzatura::build() {
 void TfrmAttrezzatura::fillLookups() {
     m_syncing = true;
     try {
-        fillCompanies(dbAziendaNome, true, fAttrezzatura("NOME_BREVE"));
-        fillCompanies(dbAziendaNome2, true, fAttrezzatura("NOME_BREVE"));
-        fillCompanies(cbAziProprietaria, false, fAttrezzatura("NOME"));
+        fillCompanies(dbAziendaNome, true, latin1("NOME_BREVE"));
+        fillCompanies(dbAziendaNome2, true, latin1("NOME_BREVE"));
+        fillCompanies(cbAziProprietaria, false, latin1("NOME"));
         cbFornitore->clear();
         cbFornitore->addItem(QString());
         for (const QVariantList& r :
-             ListSource(fAttrezzatura("ANACLIFOR")).columns(fAttrezzatura("ID"), fAttrezzatura("DENOMINAZIONE")).orderBy(fAttrezzatura("DENOMINAZIONE")).rows())
+             ListSource(latin1("ANACLIFOR")).columns(latin1("ID"), latin1("DENOMINAZIONE")).orderBy(latin1("DENOMINAZIONE")).rows())
             cbFornitore->addItem(r.value(1).toString(), r.value(0));
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -521,12 +521,12 @@ void TfrmAttrezzatura::fillLookups() {
 
 void TfrmAttrezzatura::syncControls() {
     m_syncing = true;
-    eCodice->setText(logic.value(fAttrezzatura("CODICE")).toString());
-    showStored(cbTipoAttrezzatura, logic.value(fAttrezzatura("TIPO_ATTREZZATURA")).toString());
-    showStored(cbTipoPossesso, logic.value(fAttrezzatura("TIPO_POSSESSO")).toString());
-    showStored(cbTipoLavo, logic.value(fAttrezzatura("TIPO_LAVORAZIONE")).toString());
-    showStored(cbTipoUgelli, logic.value(fAttrezzatura("TIPO_UGELLI")).toString());
-    tsTrattrice->setChecked(logic.value(fAttrezzatura("SOGG_A_TRATTRICE")).toString() == QLatin1String("TRUE"));
+    eCodice->setText(logic.value(latin1("CODICE")).toString());
+    showStored(cbTipoAttrezzatura, logic.value(latin1("TIPO_ATTREZZATURA")).toString());
+    showStored(cbTipoPossesso, logic.value(latin1("TIPO_POSSESSO")).toString());
+    showStored(cbTipoLavo, logic.value(latin1("TIPO_LAVORAZIONE")).toString());
+    showStored(cbTipoUgelli, logic.value(latin1("TIPO_UGELLI")).toString());
+    tsTrattrice->setChecked(logic.value(latin1("SOGG_A_TRATTRICE")).toString() == QLatin1String("TRUE"));
     const bool active = logic.isActive();
     tsAttiva->setChecked(active);
     lbAttiva->setStyleSheet(active ? QStringLiteral("color: green; font-weight: bold;")
@@ -538,7 +538,7 @@ void TfrmAttrezzatura::syncControls() {
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         EditorBinding::showValue(*binding().row(it.key()), logic.value(it.key()));
     for (const char* fld : {"IMPORTO_BOLLO", "IMPORTO_ASS"})
-        EditorBinding::showValue(*binding().row(fAttrezzatura(fld)), logic.value(fAttrezzatura(fld)));
+        EditorBinding::showValue(*binding().row(latin1(fld)), logic.value(latin1(fld)));
     const auto labels = logic.priceLabels();
     lbCosto->setText(labels.first);
     lbPrezzoVendita->setText(labels.second);
@@ -551,11 +551,11 @@ void TfrmAttrezzatura::onDate(const QString& field) {
     QDateEdit* d = dates.value(field);
     if (!pickerDateTaken(d))
         return;
-    const bool hadRegistration = !logic.value(fAttrezzatura("DATA_ULTIMA_REV")).isNull();
+    const bool hadRegistration = !logic.value(latin1("DATA_ULTIMA_REV")).isNull();
     logic.setDate(field, d->date());
     if (field == QLatin1String("DATA_IMMATRICOLAZIONE") && !hadRegistration) {
         m_syncing = true;
-        EditorBinding::showValue(*binding().row(fAttrezzatura("DATA_ULTIMA_REV")), logic.value(fAttrezzatura("DATA_ULTIMA_REV")));
+        EditorBinding::showValue(*binding().row(latin1("DATA_ULTIMA_REV")), logic.value(latin1("DATA_ULTIMA_REV")));
         m_syncing = false;
     }
     if (AttrezzaturaLogic::deadlineOf(field) && pnlCaricaConsulta->isVisible())
@@ -565,7 +565,7 @@ void TfrmAttrezzatura::onDate(const QString& field) {
 void TfrmAttrezzatura::clearDate(const QString& field) {
     const AttrezzaturaLogic::Deadline* d = AttrezzaturaLogic::deadlineOf(field);
     if (d && d->alertType != alert::GaranziaAttrezzatura && !logic.isNew()) {
-        if (!eliminaDocumentoeAlertdtpDATA(fAttrezzatura(kTableAttrezzatura), logic.machineId(), d->alertType, dbgSelDoc))
+        if (!eliminaDocumentoeAlertdtpDATA(latin1(kTableAttrezzatura), logic.machineId(), d->alertType, dbgSelDoc))
             return;
     }
     logic.setValue(field, QVariant());
@@ -583,17 +583,17 @@ bool TfrmAttrezzatura::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmAttrezzatura::showPictures() {
     const qint64 id = logic.machineId();
-    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(latin1("AZIENDA")).toLongLong();
     imgATR1->clear();
     imgATR2->clear();
     if (id <= 0)
         return;
-    loadImgLOCAL(imgATR1, fAttrezzatura(kTableAttrezzatura), company, id, logic.value(fAttrezzatura("FORMATO_FILE")), QStringLiteral("IMG1"));
-    loadImgLOCAL(imgATR2, fAttrezzatura(kTableAttrezzatura), company, id, logic.value(fAttrezzatura("FORMATO_FILE2")), QStringLiteral("IMG2"));
+    loadImgLOCAL(imgATR1, latin1(kTableAttrezzatura), company, id, logic.value(latin1("FORMATO_FILE")), QStringLiteral("IMG1"));
+    loadImgLOCAL(imgATR2, latin1(kTableAttrezzatura), company, id, logic.value(latin1("FORMATO_FILE2")), QStringLiteral("IMG2"));
 }
 
 void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
-    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong() > 0 ? logic.value(fAttrezzatura("AZIENDA")).toLongLong()
+    const qint64 company = logic.value(latin1("AZIENDA")).toLongLong() > 0 ? logic.value(latin1("AZIENDA")).toLongLong()
                                                                         : dbAziendaNome->currentData().toLongLong();
     const qint64 id = logic.machineId();
     if (company <= 0 || id <= 0) {
@@ -608,12 +608,12 @@ void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
     if (!CheckFilesize(file, QStringLiteral("210x150")))
         return;
     const QString tag = slot == 1 ? QStringLiteral("IMG1") : QStringLiteral("IMG2");
-    const QString target = getFileNameEPathImgDB(accountUtente(), fAttrezzatura(kTableAttrezzatura), company, id, ext, tag);
+    const QString target = getFileNameEPathImgDB(accountUtente(), latin1(kTableAttrezzatura), company, id, ext, tag);
     if (target.isEmpty()) {
         Prompter::instance().message(QStringLiteral("Immagine NON Caricata"), Prompter::Kind::Warning);
         return;
     }
-    logic.setValue(slot == 1 ? fAttrezzatura("FORMATO_FILE") : fAttrezzatura("FORMATO_FILE2"), ext);
+    logic.setValue(slot == 1 ? latin1("FORMATO_FILE") : latin1("FORMATO_FILE2"), ext);
     QLabel* img = slot == 1 ? imgATR1 : imgATR2;
     const QPixmap shown(file);
     if (!shown.isNull())
@@ -622,7 +622,7 @@ void TfrmAttrezzatura::caricaImmagine(int slot, const QString& file) {
 }
 
 void TfrmAttrezzatura::togliImmagine(int slot) {
-    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(latin1("AZIENDA")).toLongLong();
     const qint64 id = logic.machineId();
     if (company <= 0 || id <= 0)
         return;
@@ -638,7 +638,7 @@ void TfrmAttrezzatura::togliImmagine(int slot) {
 }
 
 void TfrmAttrezzatura::saveChanges() {
-    const qint64 company = logic.value(fAttrezzatura("AZIENDA")).toLongLong();
+    const qint64 company = logic.value(latin1("AZIENDA")).toLongLong();
     const qint64 id = logic.machineId();
     for (int i = 0; i < 2; ++i) {
         if (!m_pending[i])
@@ -659,7 +659,7 @@ void TfrmAttrezzatura::refreshDocuments() {
     if (logic.isNew() || !d.hasQuery(QStringLiteral("SQLSelDoc")))
         return;
     try {
-        readAttachments(fAttrezzatura(kTableAttrezzatura), logic.machineId());
+        readAttachments(latin1(kTableAttrezzatura), logic.machineId());
         if (!dbgSelDoc->model())
             showMachineDocuments(dbgSelDoc, &attachmentsQuery());
         NamedQuery& manu = showMaintenance(dbgManu, logic.machineId());
@@ -681,7 +681,7 @@ void TfrmAttrezzatura::refreshDocuments() {
 void TfrmAttrezzatura::copiaSposta() {
     logic.copySposta(dbAziendaNome2->currentData().toLongLong(), cbTipoPossesso2->currentText().trimmed());
     syncControls();
-    EditorBinding::showValue(*binding().row(fAttrezzatura("PREZZO_VENDITA")), logic.value(fAttrezzatura("PREZZO_VENDITA")));
+    EditorBinding::showValue(*binding().row(latin1("PREZZO_VENDITA")), logic.value(latin1("PREZZO_VENDITA")));
 }
 
 void TfrmAttrezzatura::accept() {

@@ -1,4 +1,5 @@
 #include "registries/equipment/AttrezzaturaLogic.h"
+#include "base/Latin1.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -19,7 +20,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fAttrezzaturaLogic(const char* name) { return QString::fromLatin1(name); }
 
 const char* const kTableAttrezzaturaLogic = "ATTREZZATURE";
 const char* const kGenerator = "GEN_ATTREZZATURE_ID";
@@ -35,31 +35,31 @@ const char* const kCopied[] = {
 
 } // namespace
 
-AttrezzaturaLogic::AttrezzaturaLogic() : TableEditorLogic(fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic(kGenerator)) {
-    addField(fAttrezzaturaLogic("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
-    addField(fAttrezzaturaLogic("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
-    addField(fAttrezzaturaLogic("TIPO_ATTREZZATURA"), FieldType::Text, QStringLiteral("Tipo di Attrezzatura"));
-    addField(fAttrezzaturaLogic("CODICE"), FieldType::Text);
-    addField(fAttrezzaturaLogic("CONCESSO_IN_USO_A"), FieldType::Key);
-    addField(fAttrezzaturaLogic("FORNITORE"), FieldType::Key);
+AttrezzaturaLogic::AttrezzaturaLogic() : TableEditorLogic(latin1(kTableAttrezzaturaLogic), latin1(kGenerator)) {
+    addField(latin1("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(latin1("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
+    addField(latin1("TIPO_ATTREZZATURA"), FieldType::Text, QStringLiteral("Tipo di Attrezzatura"));
+    addField(latin1("CODICE"), FieldType::Text);
+    addField(latin1("CONCESSO_IN_USO_A"), FieldType::Key);
+    addField(latin1("FORNITORE"), FieldType::Key);
     for (const char* t : {"MARCA", "MODELLO", "TARGA", "MATRICOLA", "NOTE", "TIPO_POSSESSO", "TIPO_LAVORAZIONE",
                           "CERTIFICATORE_REV", "N_ATTESTATO_REV", "TIPO_UGELLI", "USER_40", "PWD_40"})
-        addField(fAttrezzaturaLogic(t), FieldType::Text);
-    addField(fAttrezzaturaLogic("SOGG_A_TRATTRICE"), FieldType::Boolean, {}, QStringLiteral("FALSE"));
-    addField(fAttrezzaturaLogic("ATTIVO"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
-    addField(fAttrezzaturaLogic("FORMATO_FILE"), FieldType::Text, {}, QStringLiteral(".jpeg"));
-    addField(fAttrezzaturaLogic("FORMATO_FILE2"), FieldType::Text, {}, QStringLiteral(".jpeg"));
+        addField(latin1(t), FieldType::Text);
+    addField(latin1("SOGG_A_TRATTRICE"), FieldType::Boolean, {}, QStringLiteral("FALSE"));
+    addField(latin1("ATTIVO"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(latin1("FORMATO_FILE"), FieldType::Text, {}, QStringLiteral(".jpeg"));
+    addField(latin1("FORMATO_FILE2"), FieldType::Text, {}, QStringLiteral(".jpeg"));
     for (const char* d : {"DATA_ACQUISTO", "DATA_IMMATRICOLAZIONE", "DATA_SCADENZA_GARANZIA", "DATA_VENDITA",
                           "DATA_ULTIMA_REV", "DATA_PROSSIMA_REV", "DATA_SCAD_BOLLO", "DATA_SCAD_ASS",
                           "DATA_ULTIMA_MAN"})
-        addField(fAttrezzaturaLogic(d), FieldType::Date);
+        addField(latin1(d), FieldType::Date);
     for (const char* d : {"VELOCITA", "PREZZO_ACQUISTO", "PREZZO_VENDITA", "IMPORTO_BOLLO", "IMPORTO_ASS",
                           "COSTO_ORA", "PREZZO_ORA", "CAPACITA_LT", "VOLUME_ACQUA_LT_HA", "PERC_CORREZIONE_FITO",
                           "PRESSIONE", "SUPERFICIE_PREVISTA"})
-        addField(fAttrezzaturaLogic(d), FieldType::Decimal);
+        addField(latin1(d), FieldType::Decimal);
     for (const char* i : {"PERIODICITA_REV", "ORE_KM_ACQ", "ORE_KM_ORA", "ORE_KM_ULTIMA_MAN", "INTERVALLO_MAN",
                           "MINUTI_PREPARAZIONE", "N_UGELLI_TOT", "N_COLONNE", "N_UGELLI_PER_LATO", "GIRI_CARDANO"})
-        addField(fAttrezzaturaLogic(i), FieldType::Integer);
+        addField(latin1(i), FieldType::Integer);
 }
 
 QStringList AttrezzaturaLogic::types() {
@@ -152,30 +152,30 @@ void AttrezzaturaLogic::prepareNew() {
     if (!isNew())
         return;
     if (m_reserved <= 0)
-        m_reserved = db::nextId(DBData::instance().main(), fAttrezzaturaLogic(kGenerator));
+        m_reserved = db::nextId(DBData::instance().main(), latin1(kGenerator));
     for (const char* ext : {"FORMATO_FILE", "FORMATO_FILE2"})
-        if (value(fAttrezzaturaLogic(ext)).toString().isEmpty())
-            setValue(fAttrezzaturaLogic(ext), QStringLiteral(".jpeg"));
-    if (value(fAttrezzaturaLogic("SOGG_A_TRATTRICE")).isNull())
-        setValue(fAttrezzaturaLogic("SOGG_A_TRATTRICE"), QStringLiteral("FALSE"));
-    if (value(fAttrezzaturaLogic("ATTIVO")).isNull())
-        setValue(fAttrezzaturaLogic("ATTIVO"), QStringLiteral("TRUE"));
+        if (value(latin1(ext)).toString().isEmpty())
+            setValue(latin1(ext), QStringLiteral(".jpeg"));
+    if (value(latin1("SOGG_A_TRATTRICE")).isNull())
+        setValue(latin1("SOGG_A_TRATTRICE"), QStringLiteral("FALSE"));
+    if (value(latin1("ATTIVO")).isNull())
+        setValue(latin1("ATTIVO"), QStringLiteral("TRUE"));
 }
 
 qint64 AttrezzaturaLogic::machineId() const { return isNew() ? m_reserved : id().toLongLong(); }
 
 void AttrezzaturaLogic::chooseType(const QString& type) {
     if (isNew() && type.size() >= 3)
-        setValue(fAttrezzaturaLogic("CODICE"), GetCodice(fAttrezzaturaLogic(kTableAttrezzaturaLogic), type.left(3), fAttrezzaturaLogic("CODICE")));
-    setValue(fAttrezzaturaLogic("TIPO_ATTREZZATURA"), type);
+        setValue(latin1("CODICE"), GetCodice(latin1(kTableAttrezzaturaLogic), type.left(3), latin1("CODICE")));
+    setValue(latin1("TIPO_ATTREZZATURA"), type);
 }
 
 QPair<QString, QString> AttrezzaturaLogic::priceLabels() const {
-    const qint64 company = value(fAttrezzaturaLogic("AZIENDA")).toLongLong();
+    const qint64 company = value(latin1("AZIENDA")).toLongLong();
     QString recovery;
     if (company > 0) {
         try {
-            recovery = getFieldsWhere(fAttrezzaturaLogic("RECUPERO_IVA_ACQ"), fAttrezzaturaLogic("AZIENDA"), Where().eq(fAttrezzaturaLogic("ID"), company));
+            recovery = getFieldsWhere(latin1("RECUPERO_IVA_ACQ"), latin1("AZIENDA"), Where().eq(latin1("ID"), company));
         } catch (const DbError&) {
             // Unknown: the captions without VAT.
         }
@@ -188,8 +188,8 @@ QPair<QString, QString> AttrezzaturaLogic::priceLabels() const {
 void AttrezzaturaLogic::setDate(const QString& field, const QDate& date) {
     setValue(field, date.isValid() ? QVariant(date) : QVariant());
     if (field == QLatin1String("DATA_IMMATRICOLAZIONE") && date.isValid() &&
-        value(fAttrezzaturaLogic("DATA_ULTIMA_REV")).isNull())
-        setValue(fAttrezzaturaLogic("DATA_ULTIMA_REV"), date);
+        value(latin1("DATA_ULTIMA_REV")).isNull())
+        setValue(latin1("DATA_ULTIMA_REV"), date);
     const Deadline* d = deadlineOf(field);
     if (!d || !date.isValid())
         return;
@@ -205,33 +205,33 @@ void AttrezzaturaLogic::setDate(const QString& field, const QDate& date) {
 
 void AttrezzaturaLogic::writeDeadline(const Deadline& d, const QDate& date) {
     const QString description =
-        (value(fAttrezzaturaLogic("DESCRIZIONE")).toString() + QLatin1Char(' ') + value(fAttrezzaturaLogic("TARGA")).toString()).trimmed();
-    writeDeadlineAlert(description, fAttrezzaturaLogic(kTableAttrezzaturaLogic), QString(), date, machineId(), 0, d.alertType, value(fAttrezzaturaLogic("AZIENDA")),
+        (value(latin1("DESCRIZIONE")).toString() + QLatin1Char(' ') + value(latin1("TARGA")).toString()).trimmed();
+    writeDeadlineAlert(description, latin1(kTableAttrezzaturaLogic), QString(), date, machineId(), 0, d.alertType, value(latin1("AZIENDA")),
                        Decimal(), QString(), QString());
-    updateDocumentiAlert(fAttrezzaturaLogic(kTableAttrezzaturaLogic), QString::number(machineId()), d.alertType, date);
+    updateDocumentiAlert(latin1(kTableAttrezzaturaLogic), QString::number(machineId()), d.alertType, date);
 }
 
 bool AttrezzaturaLogic::computeNextRevision() {
-    const QVariant last = value(fAttrezzaturaLogic("DATA_ULTIMA_REV"));
-    const QVariant every = value(fAttrezzaturaLogic("PERIODICITA_REV"));
+    const QVariant last = value(latin1("DATA_ULTIMA_REV"));
+    const QVariant every = value(latin1("PERIODICITA_REV"));
     if (last.isNull() || every.isNull())
         return false;
-    setValue(fAttrezzaturaLogic("DATA_PROSSIMA_REV"), last.toDate().addDays(every.toLongLong()));
+    setValue(latin1("DATA_PROSSIMA_REV"), last.toDate().addDays(every.toLongLong()));
     return true;
 }
 
 bool AttrezzaturaLogic::isActive() const {
-    const QString t = value(fAttrezzaturaLogic("ATTIVO")).toString();
+    const QString t = value(latin1("ATTIVO")).toString();
     return !t.isEmpty() && t != QLatin1String("FALSE");
 }
 
 QString AttrezzaturaLogic::companyName(qint64 id) {
-    return getFieldsWhere(fAttrezzaturaLogic("NOME_BREVE"), fAttrezzaturaLogic("AZIENDA"), Where().eq(fAttrezzaturaLogic("ID"), id));
+    return getFieldsWhere(latin1("NOME_BREVE"), latin1("AZIENDA"), Where().eq(latin1("ID"), id));
 }
 
 bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     Prompter& p = Prompter::instance();
-    const qint64 source = value(fAttrezzaturaLogic("AZIENDA")).toLongLong();
+    const qint64 source = value(latin1("AZIENDA")).toLongLong();
     QStringList missing;
     if (source <= 0 || companyName(source).isEmpty())
         missing << QStringLiteral("- Azienda CEDENTE");
@@ -248,7 +248,7 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     // The kind becomes the copy's ownership: a text longer than its column
     // is refused naming the field before anything is asked or written.
     if (const QString no = overlongForColumn(QStringLiteral("Motivo Cessione"), kind.trimmed(),
-                                             ColumnRef{DbRole::Main, fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic("TIPO_POSSESSO")});
+                                             ColumnRef{DbRole::Main, latin1(kTableAttrezzaturaLogic), latin1("TIPO_POSSESSO")});
         !no.isEmpty()) {
         p.message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
         return false;
@@ -280,7 +280,7 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
         bool refused = false;
         const std::optional<TakenFigure> pr = askFigureForColumn(
             QStringLiteral("Copia Attrezzatura"), QStringLiteral("A che Prezzo hai Venduto/Acquistato? \r\nl'Attrezzatura"),
-            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, fAttrezzaturaLogic(kTableAttrezzaturaLogic), fAttrezzaturaLogic("PREZZO_VENDITA")}, {}, -1,
+            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, latin1(kTableAttrezzaturaLogic), latin1("PREZZO_VENDITA")}, {}, -1,
             FigureKind::Plain, &refused);
         if (refused)
             p.message(notDone, Prompter::Kind::Error);
@@ -312,23 +312,23 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     try {
         runInUnit([&] {
             if (sale)
-                updateKeyed(fAttrezzaturaLogic(kTableAttrezzaturaLogic),
-                            {{fAttrezzaturaLogic("DATA_VENDITA"), when}, {fAttrezzaturaLogic("PREZZO_VENDITA"), price.toVariant()}}, sourceId);
-            QStringList cols{fAttrezzaturaLogic("ID"), fAttrezzaturaLogic("ACCOUNT"), fAttrezzaturaLogic("CODICE"), fAttrezzaturaLogic("DESCRIZIONE"), fAttrezzaturaLogic("TIPO_ATTREZZATURA"),
-                             fAttrezzaturaLogic("MARCA"), fAttrezzaturaLogic("MODELLO"), fAttrezzaturaLogic("AZIENDA"), fAttrezzaturaLogic("TIPO_POSSESSO"), fAttrezzaturaLogic("DATA_ACQUISTO")};
-            QVariantMap binds{{QStringLiteral("P0"), db::nextId(d.main(), fAttrezzaturaLogic(kGenerator))},
+                updateKeyed(latin1(kTableAttrezzaturaLogic),
+                            {{latin1("DATA_VENDITA"), when}, {latin1("PREZZO_VENDITA"), price.toVariant()}}, sourceId);
+            QStringList cols{latin1("ID"), latin1("ACCOUNT"), latin1("CODICE"), latin1("DESCRIZIONE"), latin1("TIPO_ATTREZZATURA"),
+                             latin1("MARCA"), latin1("MODELLO"), latin1("AZIENDA"), latin1("TIPO_POSSESSO"), latin1("DATA_ACQUISTO")};
+            QVariantMap binds{{QStringLiteral("P0"), db::nextId(d.main(), latin1(kGenerator))},
                               {QStringLiteral("P1"), accountUtente()},
-                              {QStringLiteral("P2"), stored.value(fAttrezzaturaLogic("CODICE"))},
-                              {QStringLiteral("P3"), stored.value(fAttrezzaturaLogic("DESCRIZIONE"))},
-                              {QStringLiteral("P4"), stored.value(fAttrezzaturaLogic("TIPO_ATTREZZATURA"))},
-                              {QStringLiteral("P5"), stored.value(fAttrezzaturaLogic("MARCA"))},
-                              {QStringLiteral("P6"), stored.value(fAttrezzaturaLogic("MODELLO"))},
+                              {QStringLiteral("P2"), stored.value(latin1("CODICE"))},
+                              {QStringLiteral("P3"), stored.value(latin1("DESCRIZIONE"))},
+                              {QStringLiteral("P4"), stored.value(latin1("TIPO_ATTREZZATURA"))},
+                              {QStringLiteral("P5"), stored.value(latin1("MARCA"))},
+                              {QStringLiteral("P6"), stored.value(latin1("MODELLO"))},
                               {QStringLiteral("P7"), targetCompany},
                               {QStringLiteral("P8"), sale ? QStringLiteral("PROPRIETA") : kind},
-                              {QStringLiteral("P9"), sale ? QVariant(when) : stored.value(fAttrezzaturaLogic("DATA_ACQUISTO"))}};
+                              {QStringLiteral("P9"), sale ? QVariant(when) : stored.value(latin1("DATA_ACQUISTO"))}};
             for (const char* c : kCopied) {
-                binds.insert(QStringLiteral("P%1").arg(cols.size()), stored.value(fAttrezzaturaLogic(c)));
-                cols << fAttrezzaturaLogic(c);
+                binds.insert(QStringLiteral("P%1").arg(cols.size()), stored.value(latin1(c)));
+                cols << latin1(c);
             }
             QStringList params;
             for (int i = 0; i < cols.size(); ++i)
@@ -351,8 +351,8 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     }
     if (sale) {
         // The record shows the sale it now has, so that confirming keeps it.
-        setValue(fAttrezzaturaLogic("DATA_VENDITA"), when);
-        setValue(fAttrezzaturaLogic("PREZZO_VENDITA"), price.toVariant());
+        setValue(latin1("DATA_VENDITA"), when);
+        setValue(latin1("PREZZO_VENDITA"), price.toVariant());
     }
     UnitOfWork::runAfterCommit(DbRole::Main, [] { showMessage(QStringLiteral("Copia Effettuata con Successo.")); });
     return true;
@@ -378,7 +378,7 @@ QVariant AttrezzaturaLogic::writeMachine(const QVariantMap& values, const QVaria
     if (!id.isNull() || m_reserved <= 0)
         return TableEditorLogic::writeRecord(values, id);
     // A new machine is written under the id reserved when it was opened.
-    QStringList cols{fAttrezzaturaLogic("ID"), fAttrezzaturaLogic("ACCOUNT")};
+    QStringList cols{latin1("ID"), latin1("ACCOUNT")};
     QVariantMap binds{{QStringLiteral("P0"), m_reserved}, {QStringLiteral("P1"), accountUtente()}};
     for (const EditorField& fl : fields()) {
         binds.insert(QStringLiteral("P%1").arg(cols.size()), values.value(fl.name));
@@ -396,14 +396,14 @@ QVariant AttrezzaturaLogic::writeMachine(const QVariantMap& values, const QVaria
 
 QStringList AttrezzaturaLogic::furtherMissingItems() const {
     QStringList out;
-    const QString type = value(fAttrezzaturaLogic("TIPO_ATTREZZATURA")).toString();
+    const QString type = value(latin1("TIPO_ATTREZZATURA")).toString();
     static const QStringList tanks{QStringLiteral("ATOMIZZATORE"),  QStringLiteral("BOTTE DISERBO"),
                                    QStringLiteral("SPANDICONCIME"), QStringLiteral("IRRORATRICE"),
                                    QStringLiteral("VASCA MISCELATRICE FITO"), QStringLiteral("CARRO SPANDILETAME")};
     static const QStringList nozzles{QStringLiteral("ATOMIZZATORE"), QStringLiteral("BOTTE DISERBO"),
                                      QStringLiteral("IRRORATRICE")};
     auto need = [&](const char* field, FieldType t, const char* label) {
-        if (isEmptyValue(value(fAttrezzaturaLogic(field)), t))
+        if (isEmptyValue(value(latin1(field)), t))
             out << QString::fromUtf8(label);
     };
     if (tanks.contains(type)) {

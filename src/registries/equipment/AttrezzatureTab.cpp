@@ -1,4 +1,5 @@
 #include "registries/equipment/AttrezzatureTab.h"
+#include "base/Latin1.h"
 
 #include "registries/equipment/Attrezzatura.h"
 
@@ -46,10 +47,9 @@ namespace orv::registries {
 
 namespace {
 
-QString fAttrezzatureTab(const char* name) { return QString::fromLatin1(name); }
 const char* const kTableAttrezzatureTab = "ATTREZZATURE";
 
-ListColumn colAttrezzatureTab(const char* field, const QString& title, int width) { return ListColumn{fAttrezzatureTab(field), title, width}; }
+ListColumn colAttrezzatureTab(const char* field, const QString& title, int width) { return ListColumn{latin1(field), title, width}; }
 
 QLabel* pictureAttrezzatureTab(QWidget* parent, const char* name) {
     auto* img = new QLabel(parent);
@@ -120,13 +120,13 @@ const char* const kPortalHostDefault = "https://atr40.orvantia.example";
 } // namespace
 
 void showMachineDocuments(QTableView* view, NamedQuery* q) {
-    const QStringList fields{fAttrezzatureTab("TIPO_DOCUMENTO"), fAttrezzatureTab("DATA_SCADENZA"), fAttrezzatureTab("IMPORTO"), fAttrezzatureTab("NOTE")};
+    const QStringList fields{latin1("TIPO_DOCUMENTO"), latin1("DATA_SCADENZA"), latin1("IMPORTO"), latin1("NOTE")};
     const QStringList captions{QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."), QStringLiteral("Importo"),
                                QStringLiteral("Note")};
     auto* t = new DueDocuments(view);
     t->setSourceModel(q);
     const QStringList names = q->fieldNames();
-    t->dueColumn = int(names.indexOf(fAttrezzatureTab("DATA_SCADENZA")));
+    t->dueColumn = int(names.indexOf(latin1("DATA_SCADENZA")));
     for (int c = 0; c < names.size(); ++c)
         if (const int at = int(fields.indexOf(names.at(c))); at >= 0)
             t->titles.insert(c, captions.at(at));
@@ -158,10 +158,10 @@ NamedQuery& showMaintenance(QTableView* view, qint64 machine) {
     q.setParam(QStringLiteral("IDATR"), machine);
     q.open();
     if (!view->model()) {
-        land::TitledColumns::show(view, &q, {fAttrezzatureTab("NOME_BREVE"), fAttrezzatureTab("DATA_DOC"), fAttrezzatureTab("NUMERO_DOC"), fAttrezzatureTab("TOT_MANUTENZIONI")},
+        land::TitledColumns::show(view, &q, {latin1("NOME_BREVE"), latin1("DATA_DOC"), latin1("NUMERO_DOC"), latin1("TOT_MANUTENZIONI")},
                                   {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."), QStringLiteral("N.Doc"),
                                    QStringLiteral("Importo")},
-                                  {fAttrezzatureTab("TOT_MANUTENZIONI")});
+                                  {latin1("TOT_MANUTENZIONI")});
         sortOnTitleClick(view);
     }
     return q;
@@ -195,8 +195,8 @@ ListDef equipmentList() {
                  colAttrezzatureTab("NOME_AZ_CONCESSO_USO", QStringLiteral("Conc. A"), 100),
                  colAttrezzatureTab("MODELLO", QStringLiteral("Modello"), 100),
                  colAttrezzatureTab("TARGA", QStringLiteral("Targa"), 80)};
-    d.gridName = fAttrezzatureTab(kGridAttrezzatura);
-    d.table = fAttrezzatureTab(kTableAttrezzatureTab);
+    d.gridName = latin1(kGridAttrezzatura);
+    d.table = latin1(kTableAttrezzatureTab);
     d.filterFields = {QStringLiteral("DESCRIZIONE")};
     d.title = QStringLiteral("Attrezzature");
     d.editor = &openAttrezzatura;
@@ -207,15 +207,15 @@ ListDef equipmentList() {
 GridRule equipmentGridRule() {
     GridRule r;
     r.cell = [](const GridCell& c, CellLook& look) {
-        if (!c.row(fAttrezzatureTab("DATA_VENDITA")).isNull() || c.row(fAttrezzatureTab("ATTIVO")).toString() == QLatin1String("FALSE")) {
+        if (!c.row(latin1("DATA_VENDITA")).isNull() || c.row(latin1("ATTIVO")).toString() == QLatin1String("FALSE")) {
             look.font = QColor(Qt::red);
             return;
         }
         QColor colour;
         if (c.title == QLatin1String("Azienda"))
-            colour = companyColour(c.row(fAttrezzatureTab("COLORE")));
+            colour = companyColour(c.row(latin1("COLORE")));
         else if (c.title == QLatin1String("Conc. A"))
-            colour = companyColour(c.row(fAttrezzatureTab("COLORE_AZ_CONCESSO_USO")));
+            colour = companyColour(c.row(latin1("COLORE_AZ_CONCESSO_USO")));
         if (colour.isValid())
             look.font = colour;
     };
@@ -223,10 +223,10 @@ GridRule equipmentGridRule() {
 }
 
 bool deleteEquipment(const QSqlRecord& row) {
-    const qint64 id = row.value(fAttrezzatureTab("ID")).toLongLong();
+    const qint64 id = row.value(latin1("ID")).toLongLong();
     if (land::idBusy(QStringLiteral("12345"), QStringLiteral("ATTREZZATURA_IDS"), QString::number(id), true))
         return false;
-    return deleteDocsAndImg(row, fAttrezzatureTab(kTableAttrezzatureTab), QStringLiteral("L'Attrezzatura ") + row.value(fAttrezzatureTab("DESCRIZIONE")).toString(),
+    return deleteDocsAndImg(row, latin1(kTableAttrezzatureTab), QStringLiteral("L'Attrezzatura ") + row.value(latin1("DESCRIZIONE")).toString(),
                             id, [id] { deleteKeyed(QString::fromLatin1(kTableAttrezzatureTab), id); });
 }
 
@@ -419,8 +419,8 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     connect(reg, &RegistryTab::currentRecordChanged, this, &AttrezzatureTab::updatePictures);
     connect(imgStampaATR, &QPushButton::clicked, this, [this] { printEquipmentSummary(printFilter(), this); });
     connect(Image10, &QPushButton::clicked, this, [this] {
-        aggiornaImgLocaliDaStorage(lbNDI_Atr, currentId(), fAttrezzatureTab(kTableAttrezzatureTab), QStringLiteral("IMG1"), imgATR1);
-        aggiornaImgLocaliDaStorage(lbNDI_Atr, currentId(), fAttrezzatureTab(kTableAttrezzatureTab), QStringLiteral("IMG2"), imgATR2);
+        aggiornaImgLocaliDaStorage(lbNDI_Atr, currentId(), latin1(kTableAttrezzatureTab), QStringLiteral("IMG1"), imgATR1);
+        aggiornaImgLocaliDaStorage(lbNDI_Atr, currentId(), latin1(kTableAttrezzatureTab), QStringLiteral("IMG2"), imgATR2);
     });
     connect(tsDocMan, &QCheckBox::toggled, this, &AttrezzatureTab::refreshDocManu);
     connect(imgVediDocManu, &QPushButton::clicked, this, [this] {
@@ -436,10 +436,10 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
         const qint64 id = currentId();
         if (id <= 0)
             return;
-        if (!openAttachmentDialog(this, insert ? nullptr : dbgSelDoc, dbgSelDoc->mapToGlobal(QPoint(0, -100)), fAttrezzatureTab(kTableAttrezzatureTab),
-                                  reg->currentValue(fAttrezzatureTab("DESCRIZIONE")).toString() + QLatin1Char(' ') +
-                                      reg->currentValue(fAttrezzatureTab("TARGA")).toString(),
-                                  reg->currentValue(fAttrezzatureTab("AZIENDA")).toLongLong(), id))
+        if (!openAttachmentDialog(this, insert ? nullptr : dbgSelDoc, dbgSelDoc->mapToGlobal(QPoint(0, -100)), latin1(kTableAttrezzatureTab),
+                                  reg->currentValue(latin1("DESCRIZIONE")).toString() + QLatin1Char(' ') +
+                                      reg->currentValue(latin1("TARGA")).toString(),
+                                  reg->currentValue(latin1("AZIENDA")).toLongLong(), id))
             return;
         NamedQuery& q = attachmentsQuery();
         // A document with a deadline of the machine brings its date (and amount).
@@ -449,7 +449,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
                      q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt(),
                      q.value(row, QStringLiteral("DATA_SCADENZA")).toDate(), q.value(row, QStringLiteral("IMPORTO")))) {
                 try {
-                    runInUnit([&] { updateKeyed(fAttrezzatureTab(kTableAttrezzatureTab), set, id); });
+                    runInUnit([&] { updateKeyed(latin1(kTableAttrezzatureTab), set, id); });
                 } catch (const std::exception& e) {
                     Prompter::instance().message(QStringLiteral("Errore ") + QString::fromStdString(e.what()),
                                                  Prompter::Kind::Error);
@@ -466,14 +466,14 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     });
 }
 
-qint64 AttrezzatureTab::currentId() const { return reg->currentValue(fAttrezzatureTab("ID")).toLongLong(); }
+qint64 AttrezzatureTab::currentId() const { return reg->currentValue(latin1("ID")).toLongLong(); }
 
 void AttrezzatureTab::prepare() {
     cbFilterByAziendaATR->clear();
     cbFilterByAziendaATR->addItem(QString());
     try {
         for (const QVariantList& r :
-             ListSource(fAttrezzatureTab("AZIENDA")).columns(fAttrezzatureTab("ID"), fAttrezzatureTab("NOME_BREVE")).orderBy(fAttrezzatureTab("NOME_BREVE")).rows())
+             ListSource(latin1("AZIENDA")).columns(latin1("ID"), latin1("NOME_BREVE")).orderBy(latin1("NOME_BREVE")).rows())
             cbFilterByAziendaATR->addItem(r.value(1).toString(), r.value(0));
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -485,7 +485,7 @@ void AttrezzatureTab::fillTypes() {
     const QString kept = cbTipoATR->currentText();
     const QSignalBlocker block(cbTipoATR);
     cbTipoATR->clear();
-    FillCBTipo(cbTipoATR, fAttrezzatureTab(kTableAttrezzatureTab), fAttrezzatureTab("TIPO_ATTREZZATURA"));
+    FillCBTipo(cbTipoATR, latin1(kTableAttrezzatureTab), latin1("TIPO_ATTREZZATURA"));
     if (cbTipoATR->count() == 0 || !cbTipoATR->itemText(0).isEmpty())
         cbTipoATR->insertItem(0, QString());
     cbTipoATR->setCurrentIndex(qMax(0, cbTipoATR->findText(kept)));
@@ -497,9 +497,9 @@ void AttrezzatureTab::updatePictures() {
     const qint64 id = currentId();
     if (id <= 0)
         return;
-    const qint64 company = reg->currentValue(fAttrezzatureTab("AZIENDA")).toLongLong();
-    loadImgLOCAL(imgATR1, fAttrezzatureTab(kTableAttrezzatureTab), company, id, reg->currentValue(fAttrezzatureTab("FORMATO_FILE")), QStringLiteral("IMG1"));
-    loadImgLOCAL(imgATR2, fAttrezzatureTab(kTableAttrezzatureTab), company, id, reg->currentValue(fAttrezzatureTab("FORMATO_FILE2")), QStringLiteral("IMG2"));
+    const qint64 company = reg->currentValue(latin1("AZIENDA")).toLongLong();
+    loadImgLOCAL(imgATR1, latin1(kTableAttrezzatureTab), company, id, reg->currentValue(latin1("FORMATO_FILE")), QStringLiteral("IMG1"));
+    loadImgLOCAL(imgATR2, latin1(kTableAttrezzatureTab), company, id, reg->currentValue(latin1("FORMATO_FILE2")), QStringLiteral("IMG2"));
     if (cbLiveATR->isChecked())
         refreshDocManu();
 }
@@ -520,7 +520,7 @@ void AttrezzatureTab::refreshDocManu() {
             NamedQuery& q = showMaintenance(dbgManu, id);
             lbTotManu->setText(QStringLiteral("Tot €  ") + ftos(q.aggregate(QStringLiteral("SUM_TOT_MANUTENZIONI"))));
         } else {
-            readAttachments(fAttrezzatureTab(kTableAttrezzatureTab), id);
+            readAttachments(latin1(kTableAttrezzatureTab), id);
             NamedQuery& q = attachmentsQuery();
             if (!dbgSelDoc->model())
                 showMachineDocuments(dbgSelDoc, &q);
@@ -582,8 +582,8 @@ Atr40Tab::Atr40Tab(QWidget* parent) : QWidget(parent) {
 
 QUrl Atr40Tab::portalUrl() {
     const QString host = Installation::hasCurrent()
-                             ? Installation::current().text(fAttrezzatureTab(kPortalHostKey), fAttrezzatureTab(kPortalHostDefault))
-                             : fAttrezzatureTab(kPortalHostDefault);
+                             ? Installation::current().text(latin1(kPortalHostKey), latin1(kPortalHostDefault))
+                             : latin1(kPortalHostDefault);
     QUrl url(host.trimmed());
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("orvantia"));
@@ -607,7 +607,7 @@ void Atr40Tab::refresh() {
         while (q.next()) {
             QVariantMap m;
             for (const char* c : {"ID", "AZIENDA", "FORMATO_FILE", "FORMATO_FILE2"})
-                m.insert(fAttrezzatureTab(c), q.value(fAttrezzatureTab(c)));
+                m.insert(latin1(c), q.value(latin1(c)));
             const QString text = q.value(3).toString() + QStringLiteral(" - ") + q.value(4).toString() +
                                  QLatin1Char(' ') + q.value(5).toString() + QStringLiteral(" (") +
                                  q.value(2).toString() + QLatin1Char(')');
@@ -629,10 +629,10 @@ void Atr40Tab::choose() {
         imgAtr40_2->setText(chooseMachineText());
         return;
     }
-    const qint64 id = m.value(fAttrezzatureTab("ID")).toLongLong();
-    const qint64 company = m.value(fAttrezzatureTab("AZIENDA")).toLongLong();
-    loadImgDB(imgAtr40_1, accountUtente(), fAttrezzatureTab(kTableAttrezzatureTab), company, id, m.value(fAttrezzatureTab("FORMATO_FILE")), QStringLiteral("IMG1"));
-    loadImgDB(imgAtr40_2, accountUtente(), fAttrezzatureTab(kTableAttrezzatureTab), company, id, m.value(fAttrezzatureTab("FORMATO_FILE2")), QStringLiteral("IMG2"));
+    const qint64 id = m.value(latin1("ID")).toLongLong();
+    const qint64 company = m.value(latin1("AZIENDA")).toLongLong();
+    loadImgDB(imgAtr40_1, accountUtente(), latin1(kTableAttrezzatureTab), company, id, m.value(latin1("FORMATO_FILE")), QStringLiteral("IMG1"));
+    loadImgDB(imgAtr40_2, accountUtente(), latin1(kTableAttrezzatureTab), company, id, m.value(latin1("FORMATO_FILE2")), QStringLiteral("IMG2"));
     for (QLabel* img : {imgAtr40_1, imgAtr40_2})
         if (img->pixmap().isNull())
             img->setText(QStringLiteral("Nessuna foto per questa attrezzatura."));

@@ -1,4 +1,5 @@
 #include "registries/equipment/HardwareTab.h"
+#include "base/Latin1.h"
 
 #include "registries/equipment/Devices.h"
 
@@ -26,7 +27,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fHardwareTab(const char* name) { return QString::fromLatin1(name); }
 
 ListColumn colHardwareTab(const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
     return {QString::fromLatin1(field), title, width, fmt};
@@ -57,13 +57,13 @@ QString deleteHardwareQuestion(const QString& description) {
 }
 
 bool deleteHardware(const QSqlRecord& row) {
-    const QVariant id = row.value(fHardwareTab("ID"));
-    if (!askYesNo(deleteHardwareQuestion(row.value(fHardwareTab("DESCRIZIONE")).toString())))
+    const QVariant id = row.value(latin1("ID"));
+    if (!askYesNo(deleteHardwareQuestion(row.value(latin1("DESCRIZIONE")).toString())))
         return false;
     try {
         runInUnit([&] {
             deleteKeyed(devices::kTable, id);
-            deleteWhere(fHardwareTab("ALERT"), Where().eq(fHardwareTab("FROM_TABLE"), devices::kTable).eq(fHardwareTab("FROM_ID"), id));
+            deleteWhere(latin1("ALERT"), Where().eq(latin1("FROM_TABLE"), devices::kTable).eq(latin1("FROM_ID"), id));
         });
         return true;
     } catch (const std::exception& e) {
@@ -84,9 +84,9 @@ ListDef hardwareList() {
                  colHardwareTab("ATTIVO", QStringLiteral("Attiva"), 56)};
     d.gridName = QStringLiteral("dbgHdw");
     d.table = devices::kTable;
-    d.markedField = fHardwareTab("ATTIVO");
+    d.markedField = latin1("ATTIVO");
     d.mark = MarkMode::Boolean;
-    d.filterFields = {fHardwareTab("DESCRIZIONE"), fHardwareTab("MODELLO"), fHardwareTab("CODICE")};
+    d.filterFields = {latin1("DESCRIZIONE"), latin1("MODELLO"), latin1("CODICE")};
     d.title = QStringLiteral("Hardware");
     d.csvName = QStringLiteral("Hardware");
     d.editor = [](const OpenRequest& r) {
@@ -125,11 +125,11 @@ HardwareTab::HardwareTab(QWidget* parent) : QWidget(parent) {
     left->addLayout(filters);
     reg = new RegistryTab(hardwareList(), this);
     reg->setObjectName(QStringLiteral("regHdw"));
-    reg->addFilterCombo(cbFilterByAziendaHDW, fHardwareTab("AZIENDA"));
-    reg->addFilterCombo(cbLuogoHdw, fHardwareTab("LUOGO"));
+    reg->addFilterCombo(cbFilterByAziendaHDW, latin1("AZIENDA"));
+    reg->addFilterCombo(cbLuogoHdw, latin1("LUOGO"));
     reg->setExtraFilter(
         [this](const QSqlRecord& r) {
-            const QString a = r.value(fHardwareTab("ATTIVO")).toString().trimmed();
+            const QString a = r.value(latin1("ATTIVO")).toString().trimmed();
             if (rbAttiviHDW->isChecked())
                 return a == QLatin1String("TRUE");
             if (rbNONAttiviHDW->isChecked())
@@ -196,13 +196,13 @@ void HardwareTab::prepare() {
         cbFilterByAziendaHDW->clear();
         cbFilterByAziendaHDW->addItem(QString());
         for (const QVariantList& r :
-             ListSource(fHardwareTab("AZIENDA")).columns(fHardwareTab("ID"), fHardwareTab("NOME_BREVE")).orderBy(fHardwareTab("NOME_BREVE")).rows())
+             ListSource(latin1("AZIENDA")).columns(latin1("ID"), latin1("NOME_BREVE")).orderBy(latin1("NOME_BREVE")).rows())
             cbFilterByAziendaHDW->addItem(r.value(1).toString(), r.value(0));
         cbLuogoHdw->clear();
         cbLuogoHdw->addItem(QString());
         for (const QVariantList& r : ListSource(devices::kTable, QStringLiteral("h"))
                                          .columns(QStringLiteral("l.ID"), QStringLiteral("l.NOME"))
-                                         .join(fHardwareTab("LUOGO"), QStringLiteral("l"),
+                                         .join(latin1("LUOGO"), QStringLiteral("l"),
                                                Where().eqColumn(QStringLiteral("l.ID"), QStringLiteral("h.LUOGO")))
                                          .orderBy(QStringLiteral("l.NOME"))
                                          .rows())
@@ -213,7 +213,7 @@ void HardwareTab::prepare() {
 }
 
 void HardwareTab::setSensori() {
-    auto value = [this](const char* field) { return reg->currentValue(fHardwareTab(field)).toString(); };
+    auto value = [this](const char* field) { return reg->currentValue(latin1(field)).toString(); };
     eHardware->setText(value("DESCRIZIONE"));
     eIdHdw->setText(value("ID"));
     eCodHdw->setText(value("CODICE"));

@@ -1,4 +1,5 @@
 #include "registries/operators/OperatoriLogic.h"
+#include "base/Latin1.h"
 #include "registries/RateArithmetic.h"
 
 #include "base/Clock.h"
@@ -18,7 +19,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fOperatoriLogic(const char* name) { return QString::fromLatin1(name); }
 
 // A day column as its edit shows it.
 QString timeText(const QVariant& v) {
@@ -42,22 +42,22 @@ int part(const QString& s) {
 // ---- The record ------------------------------------------------------------------
 
 OperatoriLogic::OperatoriLogic() : TableEditorLogic(QStringLiteral("OPERATORI"), QStringLiteral("GEN_OPERATORI_ID")) {
-    addField(fOperatoriLogic("COGNOME"), FieldType::Text, QStringLiteral("Cognome"));
-    addField(fOperatoriLogic("NOME"), FieldType::Text, QStringLiteral("Nome"));
-    addField(fOperatoriLogic("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
-    addField(fOperatoriLogic("TIPO_OPERATORE"), FieldType::Text, QStringLiteral("Tipo di Operatore"));
-    addField(fOperatoriLogic("COSTO_ORA"), FieldType::Decimal, QStringLiteral("Costo Ora"));
-    addField(fOperatoriLogic("RETRIBUZIONE_ORA"), FieldType::Decimal, QStringLiteral("Retribuzione Ora"));
-    addField(fOperatoriLogic("PREZZO_ORA"), FieldType::Decimal, QStringLiteral("Prezzo Ora"));
+    addField(latin1("COGNOME"), FieldType::Text, QStringLiteral("Cognome"));
+    addField(latin1("NOME"), FieldType::Text, QStringLiteral("Nome"));
+    addField(latin1("AZIENDA"), FieldType::Key, QStringLiteral("Azienda"));
+    addField(latin1("TIPO_OPERATORE"), FieldType::Text, QStringLiteral("Tipo di Operatore"));
+    addField(latin1("COSTO_ORA"), FieldType::Decimal, QStringLiteral("Costo Ora"));
+    addField(latin1("RETRIBUZIONE_ORA"), FieldType::Decimal, QStringLiteral("Retribuzione Ora"));
+    addField(latin1("PREZZO_ORA"), FieldType::Decimal, QStringLiteral("Prezzo Ora"));
     for (const char* t : {"INDIRIZZO", "CAP", "LOCALITA", "PROVINCIA", "TELEFONO", "EMAIL", "CODICE_FISCALE", "BANCA",
                           "FILIALE", "IBAN", "PAESE_NASCITA", "LOCALITA_NASCITA", "PROVINCIA_NASCITA", "MANSIONE",
                           "PATENTI", "LIVELLO", "N_PATENTINO_FITO", "FORMATO_FILE", "CODICE_ESTERNO", "NOTE"})
-        addField(fOperatoriLogic(t), FieldType::Text);
+        addField(latin1(t), FieldType::Text);
     for (const char* d : {"DATA_ASS_CONTRATTO", "DATA_SCAD_ASS_CONTRATTO", "DATA_FINE_RAPPORTO", "DATA_NASCITA",
                           "DATA_PATENTINO_FITO", "DATA_SCAD_PAT_FITO"})
-        addField(fOperatoriLogic(d), FieldType::Date);
-    addField(fOperatoriLogic("STABILIMENTO"), FieldType::Key);
-    addField(fOperatoriLogic("ID_UTENTE_ACC_APP"), FieldType::Integer);
+        addField(latin1(d), FieldType::Date);
+    addField(latin1("STABILIMENTO"), FieldType::Key);
+    addField(latin1("ID_UTENTE_ACC_APP"), FieldType::Integer);
     for (const QString& day : dayFields())
         addField(day, FieldType::Text);
 }
@@ -114,8 +114,8 @@ const QStringList& OperatoriLogic::dayFields() {
 void OperatoriLogic::applyDefaults() {
     if (!isNew())
         return;
-    if (value(fOperatoriLogic("FORMATO_FILE")).toString().trimmed().isEmpty())
-        setValue(fOperatoriLogic("FORMATO_FILE"), QStringLiteral(".jpeg"));
+    if (value(latin1("FORMATO_FILE")).toString().trimmed().isEmpty())
+        setValue(latin1("FORMATO_FILE"), QStringLiteral(".jpeg"));
 }
 
 std::optional<QVariantMap> OperatoriLogic::readRecord(const QVariant& id) {
@@ -147,7 +147,7 @@ void OperatoriLogic::setDay(const QString& field, const QString& text) {
 void OperatoriLogic::setStandard39() {
     for (int i = 0; i < 4; ++i)
         setDay(dayFields()[i], QStringLiteral("08:00"));
-    setDay(fOperatoriLogic("VEN"), QStringLiteral("07:00"));
+    setDay(latin1("VEN"), QStringLiteral("07:00"));
 }
 
 void OperatoriLogic::setStandard4() {
@@ -168,8 +168,8 @@ QString OperatoriLogic::weekTotal() const {
 }
 
 QString OperatoriLogic::appShortName() const {
-    return value(fOperatoriLogic("NOME")).toString().trimmed().left(16) + QLatin1Char(' ') +
-           value(fOperatoriLogic("COGNOME")).toString().trimmed().left(5);
+    return value(latin1("NOME")).toString().trimmed().left(16) + QLatin1Char(' ') +
+           value(latin1("COGNOME")).toString().trimmed().left(5);
 }
 
 // ---- Weekly contract hours ------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "registries/operators/OperatoriTab.h"
+#include "base/Latin1.h"
 
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriLogic.h"
@@ -47,7 +48,6 @@ using reports::MemoryRows;
 
 namespace {
 
-QString fOperatoriTab(const char* name) { return QString::fromLatin1(name); }
 
 QString dateText(const QVariant& v) {
     const QDate d = gridvalues::toDate(v);
@@ -74,7 +74,7 @@ QString programLogo() {
 
 QLineEdit* readOnlyOperatoriTab(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(fOperatoriTab(name));
+    e->setObjectName(latin1(name));
     e->setReadOnly(true);
     return e;
 }
@@ -91,7 +91,7 @@ ListDef operatorsList() {
     ListDef d;
     d.query = DBData::instance().definition(QStringLiteral("SQLOperatori"));
     auto col = [](const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
-        return ListColumn{fOperatoriTab(field), title, width, fmt, 2};
+        return ListColumn{latin1(field), title, width, fmt, 2};
     };
     d.columns = {col("COGNOME", QStringLiteral("Cognome"), 110),
                  col("NOME", QStringLiteral("Nome"), 100),
@@ -103,7 +103,7 @@ ListDef operatorsList() {
                  col("DATA_SCAD_ASS_CONTRATTO", QStringLiteral("Scad.Contratto"), 86, ColumnFormat::Date),
                  col("DATA_SCAD_PAT_FITO", QStringLiteral("Scad.Pat.Fito"), 86, ColumnFormat::Date),
                  col("PATENTI", QStringLiteral("Patenti"), 70)};
-    d.gridName = fOperatoriTab(kGridOperatori);
+    d.gridName = latin1(kGridOperatori);
     d.table = QStringLiteral("OPERATORI");
     d.markedField = QStringLiteral("DATA_FINE_RAPPORTO");
     d.mark = MarkMode::Deadline;
@@ -590,7 +590,7 @@ OperatoriScope OperatoriTab::scope() const {
 }
 
 void OperatoriTab::UpdateImgOperatore() {
-    const auto v = [this](const char* field) { return gridvalues::text(reg->currentValue(fOperatoriTab(field))).trimmed(); };
+    const auto v = [this](const char* field) { return gridvalues::text(reg->currentValue(latin1(field))).trimmed(); };
     eCognome->setText(v("COGNOME"));
     eNomeOpe->setText(v("NOME"));
     eQualifica->setText(v("TIPO_OPERATORE"));

@@ -1,4 +1,5 @@
 #include "registries/statistics/EquipmentStatsTab.h"
+#include "base/Latin1.h"
 #include "toolkit/window/Progress.h"
 
 #include "base/Clock.h"
@@ -52,7 +53,6 @@ namespace {
 // and four years ahead for work already planned.
 constexpr int kStatYearsBack = 10, kStatYearsAhead = 4;
 
-QString fEquipmentStatsTab(const char* n) { return QString::fromLatin1(n); }
 
 QPushButton* smallButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -309,14 +309,14 @@ void EquipmentStatsTab::prepare() {
     dtpADataST->setDate(QDate(year, 12, 31));
     try {
         Fill_CLB_OBJ(clbAziendeST,
-                     ListSource(fEquipmentStatsTab("AZIENDA"))
-                         .columns(fEquipmentStatsTab("ID"), fEquipmentStatsTab("NOME_BREVE"))
-                         .where(Where().eq(fEquipmentStatsTab("TIPO_AZIENDA"), fEquipmentStatsTab("PROPRIA")))
-                         .orderBy(fEquipmentStatsTab("NOME_BREVE")),
+                     ListSource(latin1("AZIENDA"))
+                         .columns(latin1("ID"), latin1("NOME_BREVE"))
+                         .where(Where().eq(latin1("TIPO_AZIENDA"), latin1("PROPRIA")))
+                         .orderBy(latin1("NOME_BREVE")),
                      true);
         clbTipoAtrST->clear();
         const QList<QVariantList> types =
-            ListSource(fEquipmentStatsTab("ATTREZZATURE")).columns(fEquipmentStatsTab("TIPO_ATTREZZATURA")).orderBy(fEquipmentStatsTab("TIPO_ATTREZZATURA")).rows();
+            ListSource(latin1("ATTREZZATURE")).columns(latin1("TIPO_ATTREZZATURA")).orderBy(latin1("TIPO_ATTREZZATURA")).rows();
         for (const QVariantList& t : types) {
             const QString type = t.value(0).toString();
             addCheckItem(clbTipoAtrST, type, type, type == QLatin1String("TRATTORE"));
@@ -343,14 +343,14 @@ void EquipmentStatsTab::fillClbAtrST() {
     if (companies.isEmpty())
         return;
     Where w;
-    w.in(fEquipmentStatsTab("TIPO_ATTREZZATURA"), types).inIds(fEquipmentStatsTab("AZIENDA"), companies);
+    w.in(latin1("TIPO_ATTREZZATURA"), types).inIds(latin1("AZIENDA"), companies);
     if (rbAttiveAtrST->isChecked())
-        w.isNull(fEquipmentStatsTab("DATA_VENDITA"));
+        w.isNull(latin1("DATA_VENDITA"));
     else if (rbNONAttiveAtrST->isChecked())
-        w.notNull(fEquipmentStatsTab("DATA_VENDITA"));
+        w.notNull(latin1("DATA_VENDITA"));
     try {
         Fill_CLB_OBJ(clbAtrST,
-                     ListSource(fEquipmentStatsTab("ATTREZZATURE")).columns(fEquipmentStatsTab("ID"), fEquipmentStatsTab("DESCRIZIONE")).where(w).orderBy(fEquipmentStatsTab("DESCRIZIONE")),
+                     ListSource(latin1("ATTREZZATURE")).columns(latin1("ID"), latin1("DESCRIZIONE")).where(w).orderBy(latin1("DESCRIZIONE")),
                      true, Clock::today());
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

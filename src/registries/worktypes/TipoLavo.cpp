@@ -1,4 +1,5 @@
 #include "registries/worktypes/TipoLavo.h"
+#include "base/Latin1.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -33,7 +34,6 @@ namespace orv::registries {
 
 namespace {
 
-QString fTipoLavo(const char* name) { return QString::fromLatin1(name); }
 
 bool isTrue(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("TRUE"); }
 QString flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
@@ -57,26 +57,26 @@ std::optional<Decimal> number(const QString& text) {
 // ---- Logic -----------------------------------------------------------------------------
 
 TipoLavoLogic::TipoLavoLogic() : TableEditorLogic(QStringLiteral("TIPOLAVO"), QStringLiteral("GEN_TIPOLAVO_ID")) {
-    addField(fTipoLavo("CODICE"), FieldType::Text);
-    addField(fTipoLavo("NOME"), FieldType::Text);
-    addField(fTipoLavo("TIPO_LAVORAZIONE"), FieldType::Text);
-    addField(fTipoLavo("COSTO_HA_STIMATO"), FieldType::Decimal);
-    addField(fTipoLavo("VELO_HA_STIMATA"), FieldType::Decimal);
-    addField(fTipoLavo("SOGG_A_TRATTRICE"), FieldType::Boolean);
-    addField(fTipoLavo("RICH_ATTREZZA"), FieldType::Boolean);
-    addField(fTipoLavo("TIPO_ATTREZZATURA"), FieldType::Text);
-    addField(fTipoLavo("RICH_PRODOTTO"), FieldType::Boolean);
-    addField(fTipoLavo("TIPO_PRODOTTO"), FieldType::Text);
-    addField(fTipoLavo("RICH_INS_QTA"), FieldType::Boolean);
-    addField(fTipoLavo("ORE_HA"), FieldType::Text);   // "hh:mm"
-    addField(fTipoLavo("REGISTRO_LAVO"), FieldType::Boolean);
-    addField(fTipoLavo("PREZZO_HA"), FieldType::Decimal);
-    addField(fTipoLavo("PREZZO_ORA"), FieldType::Decimal);
-    addField(fTipoLavo("ALIVA"), FieldType::Decimal);
-    addField(fTipoLavo("RAGGRUPPAMENTO"), FieldType::Text);
-    addField(fTipoLavo("UM_SECONDARIA"), FieldType::Text);
-    addField(fTipoLavo("RAGGRUPPAMENTO_STAMPA"), FieldType::Text);
-    addField(fTipoLavo("TIPO_ESENZIONE_IVA"), FieldType::Text);
+    addField(latin1("CODICE"), FieldType::Text);
+    addField(latin1("NOME"), FieldType::Text);
+    addField(latin1("TIPO_LAVORAZIONE"), FieldType::Text);
+    addField(latin1("COSTO_HA_STIMATO"), FieldType::Decimal);
+    addField(latin1("VELO_HA_STIMATA"), FieldType::Decimal);
+    addField(latin1("SOGG_A_TRATTRICE"), FieldType::Boolean);
+    addField(latin1("RICH_ATTREZZA"), FieldType::Boolean);
+    addField(latin1("TIPO_ATTREZZATURA"), FieldType::Text);
+    addField(latin1("RICH_PRODOTTO"), FieldType::Boolean);
+    addField(latin1("TIPO_PRODOTTO"), FieldType::Text);
+    addField(latin1("RICH_INS_QTA"), FieldType::Boolean);
+    addField(latin1("ORE_HA"), FieldType::Text);   // "hh:mm"
+    addField(latin1("REGISTRO_LAVO"), FieldType::Boolean);
+    addField(latin1("PREZZO_HA"), FieldType::Decimal);
+    addField(latin1("PREZZO_ORA"), FieldType::Decimal);
+    addField(latin1("ALIVA"), FieldType::Decimal);
+    addField(latin1("RAGGRUPPAMENTO"), FieldType::Text);
+    addField(latin1("UM_SECONDARIA"), FieldType::Text);
+    addField(latin1("RAGGRUPPAMENTO_STAMPA"), FieldType::Text);
+    addField(latin1("TIPO_ESENZIONE_IVA"), FieldType::Text);
 }
 
 bool TipoLavoLogic::isSystemId(qint64 id) {
@@ -114,24 +114,24 @@ QStringList TipoLavoLogic::secondaryUnits() { return {"HA", "NR", "QLI", "KM", "
 QStringList TipoLavoLogic::printGroups() { return {"ANNO", "MESE", "SETTIMANA", "GIORNO"}; }
 
 void TipoLavoLogic::applyDefaults() {
-    const auto empty = [this](const char* field) { return value(fTipoLavo(field)).toString().trimmed().isEmpty(); };
+    const auto empty = [this](const char* field) { return value(latin1(field)).toString().trimmed().isEmpty(); };
     if (empty("RICH_PRODOTTO"))
-        setValue(fTipoLavo("RICH_PRODOTTO"), flag(false));
+        setValue(latin1("RICH_PRODOTTO"), flag(false));
     if (empty("SOGG_A_TRATTRICE"))
-        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(true));
+        setValue(latin1("SOGG_A_TRATTRICE"), flag(true));
     if (empty("RICH_ATTREZZA"))
-        setValue(fTipoLavo("RICH_ATTREZZA"), flag(true));
+        setValue(latin1("RICH_ATTREZZA"), flag(true));
     if (empty("REGISTRO_LAVO"))
-        setValue(fTipoLavo("REGISTRO_LAVO"), flag(true));
+        setValue(latin1("REGISTRO_LAVO"), flag(true));
     if (empty("RICH_INS_QTA"))
-        setValue(fTipoLavo("RICH_INS_QTA"), flag(false));
+        setValue(latin1("RICH_INS_QTA"), flag(false));
     for (const char* amount : {"COSTO_HA_STIMATO", "PREZZO_ORA", "PREZZO_HA", "ALIVA"})
         if (empty(amount))
-            setValue(fTipoLavo(amount), 10);
+            setValue(latin1(amount), 10);
     m_rowLength = 3100;
 }
 
-void TipoLavoLogic::browse() { m_rowLength = rowLengthFrom(value(fTipoLavo("ORE_HA")), value(fTipoLavo("VELO_HA_STIMATA"))); }
+void TipoLavoLogic::browse() { m_rowLength = rowLengthFrom(value(latin1("ORE_HA")), value(latin1("VELO_HA_STIMATA"))); }
 
 int TipoLavoLogic::rowLengthFrom(const QVariant& oreHa, const QVariant& speed) {
     const QString hours = oreHa.isNull() ? QString() : oreHa.toString().trimmed();
@@ -160,58 +160,58 @@ QString TipoLavoLogic::setRowLength(const QString& text) {
 
 void TipoLavoLogic::chooseKind(const QString& kind) {
     if (isNew() && !kind.isEmpty())
-        setValue(fTipoLavo("CODICE"), GetCodice(table(), kind.left(3), fTipoLavo("CODICE")));
+        setValue(latin1("CODICE"), GetCodice(table(), kind.left(3), latin1("CODICE")));
     if (kind == QLatin1String("MANUALE") || kind == QLatin1String("GENERICA")) {
-        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(false));
-        setValue(fTipoLavo("RICH_ATTREZZA"), flag(false));
-        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
+        setValue(latin1("SOGG_A_TRATTRICE"), flag(false));
+        setValue(latin1("RICH_ATTREZZA"), flag(false));
+        setValue(latin1("TIPO_ATTREZZATURA"), QVariant());
     } else if (kind == QLatin1String("MECCANICA")) {
-        setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(true));
-        setValue(fTipoLavo("RICH_ATTREZZA"), flag(true));
+        setValue(latin1("SOGG_A_TRATTRICE"), flag(true));
+        setValue(latin1("RICH_ATTREZZA"), flag(true));
     }
-    setValue(fTipoLavo("TIPO_LAVORAZIONE"), kind);
+    setValue(latin1("TIPO_LAVORAZIONE"), kind);
 }
 
 void TipoLavoLogic::chooseVat(const QString& choice) {
     if (kExemptions.contains(choice)) {
-        setValue(fTipoLavo("ALIVA"), 0);
-        setValue(fTipoLavo("TIPO_ESENZIONE_IVA"), choice);
+        setValue(latin1("ALIVA"), 0);
+        setValue(latin1("TIPO_ESENZIONE_IVA"), choice);
     } else if (!choice.trimmed().isEmpty()) {
-        setValue(fTipoLavo("ALIVA"), choice.trimmed().toInt());
-        setValue(fTipoLavo("TIPO_ESENZIONE_IVA"), QVariant());
+        setValue(latin1("ALIVA"), choice.trimmed().toInt());
+        setValue(latin1("TIPO_ESENZIONE_IVA"), QVariant());
     }
 }
 
 QString TipoLavoLogic::vatChoice() const {
-    const QString ex = value(fTipoLavo("TIPO_ESENZIONE_IVA")).toString().trimmed();
+    const QString ex = value(latin1("TIPO_ESENZIONE_IVA")).toString().trimmed();
     if (kExemptions.contains(ex))
         return ex;
-    const QVariant rate = value(fTipoLavo("ALIVA"));
+    const QVariant rate = value(latin1("ALIVA"));
     if (rate.isNull())
         return {};
     return QStringLiteral("%1").arg(Decimal::fromVariant(rate).rounded(0).toInteger(), 2, 10, QLatin1Char('0'));
 }
 
 void TipoLavoLogic::setNeedsTractor(bool on) {
-    setValue(fTipoLavo("SOGG_A_TRATTRICE"), flag(on));
+    setValue(latin1("SOGG_A_TRATTRICE"), flag(on));
     if (!equipmentKindShown())
-        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
+        setValue(latin1("TIPO_ATTREZZATURA"), QVariant());
 }
 
 void TipoLavoLogic::setNeedsEquipment(bool on) {
-    setValue(fTipoLavo("RICH_ATTREZZA"), flag(on));
+    setValue(latin1("RICH_ATTREZZA"), flag(on));
     if (!on)
-        setValue(fTipoLavo("TIPO_ATTREZZATURA"), QVariant());
+        setValue(latin1("TIPO_ATTREZZATURA"), QVariant());
 }
 
 void TipoLavoLogic::setNeedsProducts(bool on) {
-    setValue(fTipoLavo("RICH_PRODOTTO"), flag(on));
+    setValue(latin1("RICH_PRODOTTO"), flag(on));
     if (!on)
-        setValue(fTipoLavo("TIPO_PRODOTTO"), QVariant());
+        setValue(latin1("TIPO_PRODOTTO"), QVariant());
 }
 
-bool TipoLavoLogic::needsEquipment() const { return isTrue(value(fTipoLavo("RICH_ATTREZZA"))); }
-bool TipoLavoLogic::needsProducts() const { return isTrue(value(fTipoLavo("RICH_PRODOTTO"))); }
+bool TipoLavoLogic::needsEquipment() const { return isTrue(value(latin1("RICH_ATTREZZA"))); }
+bool TipoLavoLogic::needsProducts() const { return isTrue(value(latin1("RICH_PRODOTTO"))); }
 
 bool TipoLavoLogic::equipmentKindShown() const { return needsEquipment(); }
 
@@ -262,12 +262,12 @@ QString TipoLavoLogic::pastADay(const QString& changed, const QString& speed, in
 }
 
 QString TipoLavoLogic::hoursText() const {
-    const QString h = value(fTipoLavo("ORE_HA")).toString();
+    const QString h = value(latin1("ORE_HA")).toString();
     return h.isEmpty() ? QString() : hhmm(minutesOf(h));
 }
 
 QString TipoLavoLogic::speedText() const {
-    const QVariant v = value(fTipoLavo("VELO_HA_STIMATA"));
+    const QVariant v = value(latin1("VELO_HA_STIMATA"));
     return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false);
 }
 
@@ -276,9 +276,9 @@ QString TipoLavoLogic::setHours(const QString& text) {
     const TakenTime t = takeClockTime(hoursCaption(), text);
     if (!t.ok())
         return t.refusal;
-    setValue(fTipoLavo("ORE_HA"), t.empty ? QVariant() : QVariant(t.text));
+    setValue(latin1("ORE_HA"), t.empty ? QVariant() : QVariant(t.text));
     const QString speed = speedFromHours(t.text, m_rowLength);
-    setValue(fTipoLavo("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
+    setValue(latin1("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
     return {};
 }
 
@@ -291,8 +291,8 @@ QString TipoLavoLogic::setSpeed(const QString& text) {
     const QString hours = hoursFromSpeed(typed, m_rowLength);
     if (hours.isEmpty())
         return pastADay(speedCaption(), typed, m_rowLength);
-    setValue(fTipoLavo("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
-    setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    setValue(latin1("VELO_HA_STIMATA"), t.empty ? QVariant() : t.value.toVariant());
+    setValue(latin1("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
     return {};
 }
 
@@ -301,19 +301,19 @@ QString TipoLavoLogic::hoursFollowSpeed(int rowLength, const QString& changed) {
     if (hours.isEmpty())
         return pastADay(changed, speedText(), rowLength);
     m_rowLength = rowLength;
-    setValue(fTipoLavo("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+    setValue(latin1("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
     return {};
 }
 
 QString TipoLavoLogic::stepHours(bool up) {
-    const int m = minutesOf(value(fTipoLavo("ORE_HA")).toString());
+    const int m = minutesOf(value(latin1("ORE_HA")).toString());
     // Up never lowers: hours typed past the spin's 10 stay as they are.
     const int next = up ? (m < 600 ? std::min(m + 6, 600) : m) : (m > 0 ? std::max(m - 6, 0) : 0);
     return setHours(hhmm(std::min(next, kMaxMinutes)));
 }
 
 QString TipoLavoLogic::stepSpeed(bool up) {
-    const QVariant cur = value(fTipoLavo("VELO_HA_STIMATA"));
+    const QVariant cur = value(latin1("VELO_HA_STIMATA"));
     const Decimal v = cur.isNull() ? Decimal() : Decimal::fromVariant(cur);
     const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
     Decimal next;
@@ -341,25 +341,25 @@ void TipoLavoLogic::stepAmount(const QString& field, bool up) {
 std::optional<QVariantMap> TipoLavoLogic::readRecord(const QVariant& id) {
     std::optional<QVariantMap> rec = TableEditorLogic::readRecord(id);
     if (rec) {
-        const QVariant t = rec->value(fTipoLavo("ORE_HA"));
+        const QVariant t = rec->value(latin1("ORE_HA"));
         const QTime time = t.toTime();
-        (*rec)[fTipoLavo("ORE_HA")] = t.isNull() || !time.isValid() ? QVariant() : QVariant(time.toString(QStringLiteral("hh:mm")));
+        (*rec)[latin1("ORE_HA")] = t.isNull() || !time.isValid() ? QVariant() : QVariant(time.toString(QStringLiteral("hh:mm")));
     }
     return rec;
 }
 
 QVariant TipoLavoLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
-    const QString hours = v.value(fTipoLavo("ORE_HA")).toString();
+    const QString hours = v.value(latin1("ORE_HA")).toString();
     if (!hours.isEmpty()) {
         const int m = minutesOf(hours);
-        v[fTipoLavo("ORE_HA")] = QTime(m / 60, m % 60);
+        v[latin1("ORE_HA")] = QTime(m / 60, m % 60);
     }
     return TableEditorLogic::writeRecord(v, id);
 }
 
 QStringList TipoLavoLogic::furtherMissingItems() const {
-    auto empty = [this](const char* field) { return value(fTipoLavo(field)).toString().trimmed().isEmpty(); };
+    auto empty = [this](const char* field) { return value(latin1(field)).toString().trimmed().isEmpty(); };
     QStringList out;
     if (empty("NOME"))
         out << QStringLiteral("Descrizione");
@@ -548,7 +548,7 @@ void TfrmTipoLavo::build() {
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmTipoLavo::accept);
 
-    connect(eNome, &QLineEdit::textEdited, this, [this](const QString& t) { logic.setValue(fTipoLavo("NOME"), t); });
+    connect(eNome, &QLineEdit::textEdited, this, [this](const QString& t) { logic.setValue(latin1("NOME"), t); });
     connect(cbTipoLavo, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseKind(cbTipoLavo->currentText());
         syncControls();
@@ -556,7 +556,7 @@ void TfrmTipoLavo::build() {
     auto writeText = [this](QComboBox* cb, const char* field) {
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, cb, field] {
             if (!m_syncing)
-                logic.setValue(fTipoLavo(field), cb->currentText());
+                logic.setValue(latin1(field), cb->currentText());
         });
     };
     writeText(cbTipoAttrezza, "TIPO_ATTREZZATURA");
@@ -572,7 +572,7 @@ void TfrmTipoLavo::build() {
             cbRaggruppamento->setCurrentText(t.toUpper());
             m_syncing = false;
         }
-        logic.setValue(fTipoLavo("RAGGRUPPAMENTO"), t.toUpper());
+        logic.setValue(latin1("RAGGRUPPAMENTO"), t.toUpper());
     });
     connect(cbIva, qOverload<int>(&QComboBox::activated), this, [this] {
         logic.chooseVat(cbIva->currentText());
@@ -589,8 +589,8 @@ void TfrmTipoLavo::build() {
     onToggle(tsTrattrice, [this](bool on) { logic.setNeedsTractor(on); });
     onToggle(tsAttrezza, [this](bool on) { logic.setNeedsEquipment(on); });
     onToggle(tsProdotti, [this](bool on) { logic.setNeedsProducts(on); });
-    onToggle(tsRegistro, [this](bool on) { logic.setValue(fTipoLavo("REGISTRO_LAVO"), on ? "TRUE" : "FALSE"); });
-    onToggle(tsQtaApp, [this](bool on) { logic.setValue(fTipoLavo("RICH_INS_QTA"), on ? "TRUE" : "FALSE"); });
+    onToggle(tsRegistro, [this](bool on) { logic.setValue(latin1("REGISTRO_LAVO"), on ? "TRUE" : "FALSE"); });
+    onToggle(tsQtaApp, [this](bool on) { logic.setValue(latin1("RICH_INS_QTA"), on ? "TRUE" : "FALSE"); });
 
     // Leaving a field computes what follows from it.
     connect(eOreHa, &QLineEdit::editingFinished, this, [this] {
@@ -618,13 +618,13 @@ void TfrmTipoLavo::build() {
     // An amount is the figure its column keeps; a text that is no figure is
     // refused naming the field, and the field shows the record's value again.
     auto amountEdit = [this](QLineEdit* e, const char* field, const QString& caption) {
-        bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), fTipoLavo(field)}, caption, FigureKind::Plain, 2);
+        bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), latin1(field)}, caption, FigureKind::Plain, 2);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
             const TakenFigure t = figureOf(e);
             if (!t.ok())
                 Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
             else
-                logic.setValue(fTipoLavo(field), t.empty ? QVariant() : t.value.toVariant());
+                logic.setValue(latin1(field), t.empty ? QVariant() : t.value.toVariant());
             syncControls();
         });
     };
@@ -651,32 +651,32 @@ void TfrmTipoLavo::build() {
     timeStep(sbVeloDown, [this] { return logic.stepSpeed(false); });
     timeStep(sbLungUp, [this] { return logic.stepRowLength(true); });
     timeStep(sbLungDown, [this] { return logic.stepRowLength(false); });
-    step(sbCostoUp, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), true); });
-    step(sbCostoDown, [this] { logic.stepAmount(fTipoLavo("COSTO_HA_STIMATO"), false); });
-    step(sbPrezzoOraUp, [this] { logic.stepAmount(fTipoLavo("PREZZO_ORA"), true); });
-    step(sbPrezzoOraDown, [this] { logic.stepAmount(fTipoLavo("PREZZO_ORA"), false); });
-    step(sbPrezzoHaUp, [this] { logic.stepAmount(fTipoLavo("PREZZO_HA"), true); });
-    step(sbPrezzoHaDown, [this] { logic.stepAmount(fTipoLavo("PREZZO_HA"), false); });
+    step(sbCostoUp, [this] { logic.stepAmount(latin1("COSTO_HA_STIMATO"), true); });
+    step(sbCostoDown, [this] { logic.stepAmount(latin1("COSTO_HA_STIMATO"), false); });
+    step(sbPrezzoOraUp, [this] { logic.stepAmount(latin1("PREZZO_ORA"), true); });
+    step(sbPrezzoOraDown, [this] { logic.stepAmount(latin1("PREZZO_ORA"), false); });
+    step(sbPrezzoHaUp, [this] { logic.stepAmount(latin1("PREZZO_HA"), true); });
+    step(sbPrezzoHaDown, [this] { logic.stepAmount(latin1("PREZZO_HA"), false); });
 }
 
 void TfrmTipoLavo::syncControls() {
     m_syncing = true;
     auto amount = [this](QLineEdit* e, const char* field) {
-        const QVariant v = logic.value(fTipoLavo(field));
+        const QVariant v = logic.value(latin1(field));
         e->setText(v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false));
     };
-    eNome->setText(logic.value(fTipoLavo("NOME")).toString());
+    eNome->setText(logic.value(latin1("NOME")).toString());
     eNome->setReadOnly(logic.isSystem());
-    eCodice->setText(logic.value(fTipoLavo("CODICE")).toString());
-    choose(cbTipoLavo, logic.value(fTipoLavo("TIPO_LAVORAZIONE")).toString());
-    cbRaggruppamento->setCurrentText(logic.value(fTipoLavo("RAGGRUPPAMENTO")).toString());
-    tsTrattrice->setChecked(isTrue(logic.value(fTipoLavo("SOGG_A_TRATTRICE"))));
+    eCodice->setText(logic.value(latin1("CODICE")).toString());
+    choose(cbTipoLavo, logic.value(latin1("TIPO_LAVORAZIONE")).toString());
+    cbRaggruppamento->setCurrentText(logic.value(latin1("RAGGRUPPAMENTO")).toString());
+    tsTrattrice->setChecked(isTrue(logic.value(latin1("SOGG_A_TRATTRICE"))));
     tsAttrezza->setChecked(logic.needsEquipment());
     tsProdotti->setChecked(logic.needsProducts());
-    tsRegistro->setChecked(isTrue(logic.value(fTipoLavo("REGISTRO_LAVO"))));
-    tsQtaApp->setChecked(isTrue(logic.value(fTipoLavo("RICH_INS_QTA"))));
-    choose(cbTipoAttrezza, logic.value(fTipoLavo("TIPO_ATTREZZATURA")).toString());
-    choose(cbTipoProd, logic.value(fTipoLavo("TIPO_PRODOTTO")).toString());
+    tsRegistro->setChecked(isTrue(logic.value(latin1("REGISTRO_LAVO"))));
+    tsQtaApp->setChecked(isTrue(logic.value(latin1("RICH_INS_QTA"))));
+    choose(cbTipoAttrezza, logic.value(latin1("TIPO_ATTREZZATURA")).toString());
+    choose(cbTipoProd, logic.value(latin1("TIPO_PRODOTTO")).toString());
     cbTipoAttrezza->setVisible(logic.equipmentKindShown());
     lbTipoAttrezza->setVisible(logic.equipmentKindShown());
     cbTipoProd->setVisible(logic.needsProducts());
@@ -688,8 +688,8 @@ void TfrmTipoLavo::syncControls() {
     amount(ePrezzoOra, "PREZZO_ORA");
     amount(ePrezzoHa, "PREZZO_HA");
     choose(cbIva, logic.vatChoice());
-    choose(cbUMSecondaria, logic.value(fTipoLavo("UM_SECONDARIA")).toString());
-    choose(cbRaggStampa, logic.value(fTipoLavo("RAGGRUPPAMENTO_STAMPA")).toString());
+    choose(cbUMSecondaria, logic.value(latin1("UM_SECONDARIA")).toString());
+    choose(cbRaggStampa, logic.value(latin1("RAGGRUPPAMENTO_STAMPA")).toString());
     m_syncing = false;
 }
 
@@ -697,8 +697,8 @@ void TfrmTipoLavo::accept() {
     // What is still being typed counts as left.
     for (QLineEdit* e : {eOreHa, eVelo, eLungFilare, eCostoOra, ePrezzoOra, ePrezzoHa})
         emit e->editingFinished();
-    if (!eNome->isReadOnly() && eNome->text() != logic.value(fTipoLavo("NOME")).toString())
-        logic.setValue(fTipoLavo("NOME"), eNome->text());
+    if (!eNome->isReadOnly() && eNome->text() != logic.value(latin1("NOME")).toString())
+        logic.setValue(latin1("NOME"), eNome->text());
     // A browsed row left as it was closes without checks.
     if (frmSTATO == QLatin1String("BROWSE") && !logic.isModified()) {
         EditorForm::reject();
