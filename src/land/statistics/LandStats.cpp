@@ -29,8 +29,6 @@ QString nameOf(const char* sql, const QVariant& key) {
     return key.toString();
 }
 
-Decimal decLandStats(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
-
 } // namespace
 
 LandStatsFilter statsFilter(const BrowserFilter& f, const QDate& dataRif) {
@@ -170,8 +168,8 @@ void LandStatsLogic::refresh(const LandStatsFilter& f) {
             StatRow r;
             r.nomeBreve = q.value(0).toString().trimmed();
             r.prog = ++prog;
-            r.mqVitati = decLandStats(q.value(1));
-            r.mqCatastale = decLandStats(q.value(2));
+            r.mqVitati = Decimal::fromVariant(q.value(1));
+            r.mqCatastale = Decimal::fromVariant(q.value(2));
             r.mqLiberi = r.mqCatastale - r.mqVitati;
             r.nCeppi = q.value(3).toLongLong();
             r.nVarieta = q.value(4).toLongLong();

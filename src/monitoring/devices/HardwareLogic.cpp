@@ -19,7 +19,6 @@ namespace dv = registries::devices;
 
 namespace {
 
-
 bool isTrue(const QVariant& v) {
     const QString t = v.toString().trimmed().toUpper();
     return t == QLatin1String("TRUE") || t == QLatin1String("1");

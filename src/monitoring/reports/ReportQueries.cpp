@@ -16,7 +16,6 @@ namespace {
 using events::code::kCapture;
 using events::code::kReportAbove;
 
-
 QVariantMap accountBindsReportQueries() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
 
 // The day range of a date filter on a.DATA_EVENTO: the whole of both days.

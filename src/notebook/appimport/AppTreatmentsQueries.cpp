@@ -16,7 +16,6 @@ namespace orv::notebook::apptq {
 
 namespace {
 
-
 // The company of the first farm on the event's place.
 const QString kPlaceCompany =
     QStringLiteral("(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = e.LUOGO ORDER BY pd.ID)");

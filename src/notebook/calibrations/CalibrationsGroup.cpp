@@ -29,11 +29,6 @@
 
 namespace orv::notebook {
 
-namespace {
-
-
-} // namespace
-
 // ---- Logic --------------------------------------------------------------------------------
 
 void CalibrationsLogic::filtraTarature() {

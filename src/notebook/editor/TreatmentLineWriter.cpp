@@ -19,7 +19,6 @@ namespace ed = editordata;
 
 namespace {
 
-
 QVariant textOrNullTreatmentLineWriter(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 
 QString joinIdsTreatmentLineWriter(const QList<qint64>& ids) {

@@ -25,7 +25,6 @@ namespace orv::notebook {
 
 namespace {
 
-Decimal decDosagePrints(const QVariant& v) { return Decimal::fromVariant(v); }
 QVariant var(const Decimal& d) { return d.toVariant(); }
 
 QList<QVariantMap> readRows(const QString& sql, const QVariantMap& binds) {
@@ -124,7 +123,7 @@ DosagePlan readDosagePlan(qint64 id) {
     p.tipoSuperficie = m.value(QStringLiteral("TIPO_SUPERFICIE")).toString();
     p.tipoColtura = m.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
     p.note = m.value(QStringLiteral("NOTE")).toString();
-    p.superficie = decDosagePrints(m.value(QStringLiteral("SUPERFICIE")));
+    p.superficie = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE")));
     p.luoghiIds = m.value(QStringLiteral("LUOGHI_IDS")).toString();
     p.aziende = m.value(QStringLiteral("NOMI_AZIENDE")).toString();
     p.luoghi = m.value(QStringLiteral("NOME_LUOGHI")).toString();
@@ -144,12 +143,12 @@ QList<DosageSprayer> readDosageSprayers(qint64 id) {
         DosageSprayer s;
         s.id = m.value(QStringLiteral("ID_ATR")).toLongLong();
         s.nome = m.value(QStringLiteral("DESCRIZIONE")).toString();
-        s.capacita = decDosagePrints(m.value(QStringLiteral("CAPACITA_LT")));
+        s.capacita = Decimal::fromVariant(m.value(QStringLiteral("CAPACITA_LT")));
         s.minutiPreparazione = m.value(QStringLiteral("MINUTI_PREPARAZIONE")).toInt();
-        s.erogazione = decDosagePrints(m.value(QStringLiteral("EROGAZIONE_LT_HA")));
-        s.correzione = decDosagePrints(m.value(QStringLiteral("PERC_CORREZIONE_FITO")));
-        s.velocita = decDosagePrints(m.value(QStringLiteral("VELOCITA")));
-        s.superficiePrevista = decDosagePrints(m.value(QStringLiteral("SUPERFICIE_PREVISTA")));
+        s.erogazione = Decimal::fromVariant(m.value(QStringLiteral("EROGAZIONE_LT_HA")));
+        s.correzione = Decimal::fromVariant(m.value(QStringLiteral("PERC_CORREZIONE_FITO")));
+        s.velocita = Decimal::fromVariant(m.value(QStringLiteral("VELOCITA")));
+        s.superficiePrevista = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE_PREVISTA")));
         out << s;
     }
     return out;
@@ -171,13 +170,13 @@ QList<DosageProduct> readDosageProducts(qint64 id) {
         p.nome = m.value(QStringLiteral("NOME_PRODOTTO")).toString();
         p.id = m.value(QStringLiteral("PRODOTTO")).toLongLong();
         p.um = m.value(QStringLiteral("UM")).toString();
-        p.doseMin = decDosagePrints(m.value(QStringLiteral("DOSE_HA_MIN")));
-        p.doseMax = decDosagePrints(m.value(QStringLiteral("DOSE_HA_MAX")));
-        p.perc = decDosagePrints(m.value(QStringLiteral("PERC_FITO_EROGATA")));
-        p.qtaHa = decDosagePrints(m.value(QStringLiteral("QTA_HA")));
+        p.doseMin = Decimal::fromVariant(m.value(QStringLiteral("DOSE_HA_MIN")));
+        p.doseMax = Decimal::fromVariant(m.value(QStringLiteral("DOSE_HA_MAX")));
+        p.perc = Decimal::fromVariant(m.value(QStringLiteral("PERC_FITO_EROGATA")));
+        p.qtaHa = Decimal::fromVariant(m.value(QStringLiteral("QTA_HA")));
         p.avversita = m.value(QStringLiteral("AVVERSITA")).toString();
         p.principioAttivo = m.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString();
-        p.costo = decDosagePrints(m.value(QStringLiteral("COSTO_FITO_UM")));
+        p.costo = Decimal::fromVariant(m.value(QStringLiteral("COSTO_FITO_UM")));
         out << p;
     }
     return out;

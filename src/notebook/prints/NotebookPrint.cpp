@@ -39,8 +39,6 @@ QDate parseDay(const QString& text) {
     return {};
 }
 
-Decimal decNotebookPrint(const QVariant& v) { return Decimal::fromVariant(v); }
-
 // a / b, 0 when b is 0.
 Decimal divide(const Decimal& a, const Decimal& b) { return b.isZero() ? Decimal() : a / b; }
 
@@ -76,7 +74,7 @@ QString fieldText(const reports::MemoryRows& rows, int row, const QString& field
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return dayText(v.toDate());
     if (numericColumns().contains(field))
-        return plainNumber(decNotebookPrint(v));
+        return plainNumber(Decimal::fromVariant(v));
     return v.toString();
 }
 
@@ -241,14 +239,14 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
     }
     d.rows = withColumns(*raw, [&](int r, QVariantMap& m) {
         const QDate day = raw->value(r, QStringLiteral("DATA_QDC")).toDate();
-        const Decimal surface = decNotebookPrint(m.value(QStringLiteral("SUPERFICIE")));
+        const Decimal surface = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE")));
         const Decimal ha = surface / Decimal(10000);
         m.insert(QStringLiteral("TITOLO"), d.title.left(64));
         m.insert(QStringLiteral("DATA_INIZIO_RACCOLTO"), harvest.start.isValid() ? QVariant(harvest.start) : QVariant());
         m.insert(QStringLiteral("DATA_FINE_RACCOLTO"), harvest.end.isValid() ? QVariant(harvest.end) : QVariant());
         m.insert(QStringLiteral("QTA_IMPIEGATA_HA"),
-                 QVariant::fromValue(divide(decNotebookPrint(m.value(QStringLiteral("QTA_IMPIEGATA"))), ha)));
-        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(decNotebookPrint(m.value(QStringLiteral("KG_RAME"))), ha)));
+                 QVariant::fromValue(divide(Decimal::fromVariant(m.value(QStringLiteral("QTA_IMPIEGATA"))), ha)));
+        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(Decimal::fromVariant(m.value(QStringLiteral("KG_RAME"))), ha)));
         Decimal total;
         for (const printdata::Plot& p : plots)
             if (p.company == scope.company && p.crop == scope.crop && plotActiveOnNotebookPrint(p, day))
@@ -285,8 +283,8 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
                     (p.activated.isNull() || p.activated <= f.from))
                     farmSurface += p.surface;
             farmSurface = farmSurface / Decimal(10000);
-            const Decimal treated = decNotebookPrint(m.value(QStringLiteral("SUPERFICIE"))) / Decimal(10000);
-            const Decimal kg = decNotebookPrint(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            const Decimal treated = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE"))) / Decimal(10000);
+            const Decimal kg = Decimal::fromVariant(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
             QString plotNames = m.value(QStringLiteral("NOME_APPEZZAMENTI")).toString();
             plotNames.replace(QStringLiteral("\r\n"), QStringLiteral(" - "));
             plotNames.replace(QLatin1Char('\r'), QStringLiteral(" - "));
@@ -374,7 +372,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                 t.replace(QLatin1Char('\n'), QStringLiteral(" - "));
             values << t;
         }
-        values << decNotebookPrint(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);
+        values << Decimal::fromVariant(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);
         for (const QString& fld : lastFields)
             values << fieldText(*d.rows, r, fld);
         out << dataLine(values);
@@ -406,7 +404,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                     totalsLine();
                 out << QString();
                 out << name + QStringLiteral("  Superficie Totale HA  ") +
-                           plainNumber(decNotebookPrint(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")))) + QStringLiteral(";");
+                           plainNumber(Decimal::fromVariant(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")))) + QStringLiteral(";");
                 out << QStringLiteral("DATA;APPEZZAMENTI;SUPERFICIE TRATTATA;RAME KG ETTARO;RAME KG USATI TOTALI");
                 farm = name;
                 any = true;
@@ -417,8 +415,8 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                              fieldText(cu, r, QStringLiteral("SUPERFICIE_TRATTATA_HA")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO"))});
-            sumHa += decNotebookPrint(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")));
-            sumKg += decNotebookPrint(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            sumHa += Decimal::fromVariant(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")));
+            sumKg += Decimal::fromVariant(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
         }
         if (any)
             totalsLine();

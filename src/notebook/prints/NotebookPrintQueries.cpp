@@ -14,7 +14,6 @@ namespace orv::notebook::printdata {
 
 namespace {
 
-
 std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     return reports::MemoryRows::fromQuery(q);

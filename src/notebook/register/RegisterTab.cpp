@@ -35,10 +35,6 @@
 
 namespace orv::notebook {
 
-namespace {
-
-} // namespace
-
 // --- logic ------------------------------------------------------------------
 
 RegisterTabLogic::RegisterTabLogic(NamedQuery& summary, NamedQuery& detail)

@@ -35,9 +35,6 @@
 
 namespace orv::notebook {
 
-namespace {
-} // namespace
-
 // --- logic ------------------------------------------------------------------
 
 // The rows the detailed list would show for the filter (company and crop

@@ -19,7 +19,6 @@ namespace orv::notebook {
 
 namespace {
 
-
 // The current row of the view shown.
 QSqlRecord currentRow(RegisterTab& tab) {
     RegisterTabLogic& l = tab.logic();

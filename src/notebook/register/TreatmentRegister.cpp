@@ -18,7 +18,6 @@ namespace orv::notebook {
 
 namespace {
 
-
 bool hasValue(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 std::optional<Decimal> decimal(const QVariant& v) {

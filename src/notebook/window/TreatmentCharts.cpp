@@ -11,7 +11,6 @@ namespace orv::notebook {
 
 namespace {
 
-
 QList<ChartBar> bars(const QList<ChartRow>& rows, bool doneValued) {
     QList<ChartBar> out;
     int prog = 0;

@@ -38,7 +38,6 @@ namespace orv::registries {
 
 namespace {
 
-
 ListColumn col(const char* field, const QString& title, int width, ColumnFormat format = ColumnFormat::Text,
                int decimals = 2) {
     return ListColumn{latin1(field), title, width, format, decimals};

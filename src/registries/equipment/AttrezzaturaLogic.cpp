@@ -20,7 +20,6 @@ namespace orv::registries {
 
 namespace {
 
-
 const char* const kTableAttrezzaturaLogic = "ATTREZZATURE";
 const char* const kGenerator = "GEN_ATTREZZATURE_ID";
 

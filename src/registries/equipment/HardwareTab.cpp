@@ -27,7 +27,6 @@ namespace orv::registries {
 
 namespace {
 
-
 ListColumn colHardwareTab(const char* field, const QString& title, int width, ColumnFormat fmt = ColumnFormat::Text) {
     return {QString::fromLatin1(field), title, width, fmt};
 }

@@ -19,7 +19,6 @@ namespace orv::registries {
 
 namespace {
 
-
 // A day column as its edit shows it.
 QString timeText(const QVariant& v) {
     if (v.isNull() || !v.isValid())

@@ -48,7 +48,6 @@ using reports::MemoryRows;
 
 namespace {
 
-
 QString dateText(const QVariant& v) {
     const QDate d = gridvalues::toDate(v);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();

@@ -53,7 +53,6 @@ namespace {
 // and four years ahead for work already planned.
 constexpr int kStatYearsBack = 10, kStatYearsAhead = 4;
 
-
 QPushButton* smallButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));

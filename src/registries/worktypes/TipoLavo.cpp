@@ -34,7 +34,6 @@ namespace orv::registries {
 
 namespace {
 
-
 bool isTrue(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("TRUE"); }
 QString flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
