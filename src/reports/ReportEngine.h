@@ -43,6 +43,7 @@ struct DrawItem {
     double size = 0;              // letters in points (0: the element's own)
     bool wrapped = false;         // broken into lines at its spaces inside the box
     bool broken = false;          // a word broken inside: `text` holds its lines, drawn as they are
+    bool tabbed = false;          // lines with tab stops, from the top left of the box
     QRectF ink;                   // mm: where the text falls (what it needs)
     bool cut = false;             // the box does not show all of it
 };
@@ -57,8 +58,8 @@ struct RenderedReport {
     int pageCount() const { return pages.size(); }
     QString allText() const;      // every text on every page, in order (tests, search)
 
-    // A text that its box does not show whole: a tabbed line wider than the
-    // box, or more lines than a page can give.
+    // A text that its box does not show whole: a line wider than the box, or
+    // more lines than a page can give.
     struct Cut {
         int page = 0;             // from 0
         QString text;

@@ -139,7 +139,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                 // A text the layout kept on one line stays on one line on
                 // every device (a wider one takes smaller letters): broken
                 // into lines there it would fall outside what was measured.
-                const bool tabbed = it.text.contains(QLatin1Char('\t'));
+                const bool tabbed = it.tabbed || it.text.contains(QLatin1Char('\t'));
                 if (it.wrapped || (e.wrap && tabbed)) {
                     p.save();
                     p.setClipRect(rect);

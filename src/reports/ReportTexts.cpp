@@ -1,11 +1,74 @@
 #include "ReportTexts.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
 namespace orv::reports {
 
 namespace detail {
+
+QStringList tabbedLines(const QString& text, const QFontMetricsF& fm, double tab, double room) {
+    const auto width = [&](const QString& line) {
+        return layTabbed(line, fm, tab, 0, [](double, double, const QString&) {});
+    };
+    const auto gapAt = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    QStringList out;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        bool empty = true;   // nothing on the line yet
+        bool first = true;   // the paragraph's first line, which keeps its indent
+        const int n = paragraph.size();
+        for (int i = 0; i < n;) {
+            // The spaces and tabs before a word, then the word.
+            int w = i;
+            while (w < n && gapAt(paragraph.at(w)))
+                ++w;
+            int end = w;
+            while (end < n && !gapAt(paragraph.at(end)))
+                ++end;
+            const QString gap = paragraph.mid(i, w - i);
+            QString word = paragraph.mid(w, end - w);
+            i = end;
+            if (word.isEmpty())
+                break;   // the spaces a line ends with
+            const QString next = empty ? (first ? gap : QString()) + word : line + gap + word;
+            if (width(next) <= room) {
+                line = next;
+                empty = false;
+                continue;
+            }
+            if (!empty)
+                out << line;
+            line.clear();
+            first = false;
+            if (width(word) <= room) {
+                line = word;
+                empty = false;
+                continue;
+            }
+            // Wider than a line: broken where it must be, whole letters (a
+            // letter and its marks) to a line.
+            for (;;) {
+                QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+                int cut = 0;
+                for (qsizetype b = letters.toNextBoundary(); b > 0; b = letters.toNextBoundary()) {
+                    if (cut > 0 && fm.horizontalAdvance(word.left(b)) > room)
+                        break;
+                    cut = int(b);
+                }
+                if (cut >= word.size())
+                    break;
+                out << word.left(cut);
+                word = word.mid(cut);
+            }
+            line = word;
+            empty = false;
+        }
+        out << line;
+    }
+    return out;
+}
 
 // The font of a text element over the layout's.
 QFont elementFont(const ReportLayout& L, const Element& e) {
@@ -27,10 +90,10 @@ QFont elementFont(const ReportLayout& L, const Element& e) {
 }
 
 QStringList TextMeasure::lines(const Element& e, const QString& text, const TextFit& fit) {
-    if (!fit.wrapped)
-        return text.split(QLatin1Char('\n'));
     if (!fit.broken.isEmpty())
         return fit.broken.split(QLatin1Char('\n'));
+    if (!fit.wrapped)
+        return text.split(QLatin1Char('\n'));
     Measure& m = m_measures[&e];
     QFont font = m.font;
     font.setPointSizeF(fit.size);
@@ -78,13 +141,18 @@ TextFit TextMeasure::measure(Measure& m, const Element& e, const QString& text) 
     const double room = box * kMeasureRoom;
     fit.size = m.sizes[0];
     if (text.contains(QLatin1Char('\t'))) {
-        // Drawn line by line, each tab moving on to the next stop.
+        // Drawn line by line, each tab moving on to the next stop; broken
+        // into lines within the box as any other text.
         const QFontMetricsF& fm = m.at(0);
-        const double widest = layTabbed(text, fm, kTabStop * kPx, 0, [](double, double, const QString&) {});
+        const QStringList lines = tabbedLines(text, fm, kTabStop * kPx, room);
+        const QString shown = lines.join(QLatin1Char('\n'));
+        if (shown != text)
+            fit.broken = shown;
+        const double widest = layTabbed(shown, fm, kTabStop * kPx, 0, [](double, double, const QString&) {});
         fit.tabbed = true;
         fit.width = widest / kPx;
         fit.lineHeight = fm.lineSpacing() / kPx;
-        fit.height = (text.count(QLatin1Char('\n')) + 1) * fit.lineHeight;
+        fit.height = lines.size() * fit.lineHeight;
         fit.tooWide = widest > box;
         return fit;
     }
@@ -152,6 +220,7 @@ void placeText(DrawItem& it, const TextFit& fit) {
     const Element& e = *it.el;
     it.size = fit.size;
     it.wrapped = fit.wrapped;
+    it.tabbed = fit.tabbed;
     const QRectF box = it.mm;
     const QRectF inner = box.adjusted(kPadding, 0, -kPadding, 0);
     const double w = fit.width, h = fit.height;

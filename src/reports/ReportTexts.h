@@ -39,6 +39,12 @@ double layTabbed(const QString& text, const QFontMetricsF& fm, double tab, doubl
     return widest;
 }
 
+// A tabbed text broken into lines `room` device units wide, as layTabbed
+// places them: a line breaks at a space or a tab like any other text (the
+// space or tab it breaks at is dropped), a word wider than the room where it
+// must be; its own line breaks kept, each line's tabs too.
+QStringList tabbedLines(const QString& text, const QFontMetricsF& fm, double tab, double room);
+
 // The font of a text element over the layout's.
 QFont elementFont(const ReportLayout& L, const Element& e);
 
@@ -60,7 +66,9 @@ struct TextFit {
     double height = 0;             // mm: all its lines
     double lineHeight = 0;         // mm
     bool tooWide = false;          // a tabbed line wider than the box
-    QString broken;                // a word broken inside: the text with a line break wherever it was broken
+    // A word broken inside, or a tabbed text broken into lines: the text with
+    // a line break wherever it was broken.
+    QString broken;
 };
 
 class TextMeasure {

@@ -83,7 +83,8 @@ const QHash<QString, Column>& schemaColumns() {
     return cols;
 }
 
-// Italian words of a farm's records; the longest has 14 letters.
+// Italian words of a farm's records; the longest has 14 letters. The first
+// two are a tab apart, as two cells pasted from a spreadsheet.
 QString words(int length, bool lines, QChar lineBreak = QLatin1Char('\n')) {
     static const QStringList vocabulary = {
         QStringLiteral("GERMOGLIAMENTO"), QStringLiteral("Vigna"),     QStringLiteral("PRECIPITAZIONI"),
@@ -99,7 +100,7 @@ QString words(int length, bool lines, QChar lineBreak = QLatin1Char('\n')) {
     int i = 0;
     while (out.size() < length) {
         if (!out.isEmpty())
-            out += (lines && i % 3 == 0) ? lineBreak : QLatin1Char(' ');
+            out += (lines && i % 3 == 0) ? lineBreak : i == 1 ? QLatin1Char('\t') : QLatin1Char(' ');
         out += vocabulary[i % vocabulary.size()];
         ++i;
     }

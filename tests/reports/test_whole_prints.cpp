@@ -1,12 +1,15 @@
 // Shipped prints checked on what is drawn: a word wider than its box prints
 // whole, broken where it must be, on paper and in the PDF; a long sign's
-// pages each hold something of it, their first lines clear of the frame.
+// pages each hold something of it, their first lines clear of the frame; a
+// text with a tab wraps within its box like any other.
 #include "PrintChecks.h"
 #include "ReportTestSupport.h"
 
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -95,6 +98,148 @@ double firstLineClearance(const RenderedPage& p) {
                 clear = std::min(clear, first->ink.top() - (edge + it.el->pen / 2));
     }
     return clear;
+}
+
+// A painter's device that keeps the runs of text drawn on it, each with the
+// rectangle it covers (device units, 300 dpi): what would be on paper.
+class DrawnTexts : public QPaintDevice {
+public:
+    struct Run {
+        QString text;
+        QRectF at;
+    };
+    static constexpr double kDpi = 300;
+    QVector<Run> runs;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return int(297 / 25.4 * kDpi);
+        case PdmHeight: return int(297 / 25.4 * kDpi);
+        case PdmWidthMM:
+        case PdmHeightMM: return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return int(kDpi);
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(DrawnTexts& d) : QPaintEngine(QPaintEngine::AllFeatures), m_d(d) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& s) override {
+            if (s.state() & DirtyTransform)
+                m_transform = s.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& t) override {
+            const QRectF r(p.x(), p.y() - t.ascent(), t.width(), t.ascent() + t.descent());
+            m_d.runs.push_back({t.text(), m_transform.mapRect(r)});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        DrawnTexts& m_d;
+        QTransform m_transform;
+    };
+    mutable Engine m_engine{*this};
+};
+
+// The runs of one text of a print as drawn on paper, and whether each falls
+// inside the text's box.
+struct DrawnText {
+    QString letters;   // every run's letters, spaces left out
+    QVector<DrawnTexts::Run> runs;
+    bool insideBox = true;
+    double lowest = 0;   // mm: the bottom of the lowest run
+};
+
+DrawnText drawnText(const RenderedReport& r, int page, const DrawItem& item) {
+    RenderedReport alone = r;
+    alone.pages[page].items = {item};
+    DrawnTexts device;
+    QPainter painter(&device);
+    ReportEngine::paint(alone, painter, DrawnTexts::kDpi, page, page);
+    painter.end();
+    DrawnText out;
+    const double k = DrawnTexts::kDpi / 25.4;
+    const QRectF box(item.mm.x() * k, item.mm.y() * k, item.mm.width() * k, item.mm.height() * k);
+    for (const DrawnTexts::Run& run : device.runs) {
+        out.letters += withoutSpaces(run.text);
+        // A little room: a letter's side bearing.
+        out.insideBox = out.insideBox && box.adjusted(-2, -2, 2, 2).contains(run.at);
+        out.lowest = std::max(out.lowest, run.at.bottom() / k);
+    }
+    out.runs = device.runs;
+    return out;
+}
+
+// Where a run of a text is drawn from (device units), -1 when none is that run.
+double runLeft(const DrawnText& d, const QString& text) {
+    for (const DrawnTexts::Run& run : d.runs)
+        if (run.text.trimmed() == text)
+            return run.at.left();
+    return -1;
+}
+
+// A note pasted from a spreadsheet, with a tab, long enough to need several
+// lines of its box (a long word after the tab, eighty words): every letter of
+// it is drawn inside its box, and the rest of the print falls clear of it. A
+// text the program lays out in columns with tabs keeps its columns.
+TEST(WholePrints, ANoteWithATabPrintsWholeInsideItsBox) {
+    QString note = QStringLiteral("Consegna presso la cantina sociale\tritiro entro fine mese; ");
+    while (note.size() < 250)
+        note += QStringLiteral("uve Sangiovese del podere Castelnuovo, filari 1-12; ");
+    note = note.left(249).trimmed() + QStringLiteral(" FINE");
+    const QString columns = QStringLiteral("Podere Nord\r\n\tRaccolta : \tManuale\r\n\tQuintali : \t12,50");
+    QStringList eighty;
+    for (int i = 0; i < 80; ++i)
+        eighty << (i == 3 ? QStringLiteral("filare\t") : QStringLiteral("filare ")) + QString::number(i);
+    const struct {
+        const char* layout;
+        QString text;
+    } cases[] = {
+        {"DocumentoContabile.rtm", note},
+        {"DocumentoContabile.rtm", eighty.join(QLatin1Char(' '))},
+        {"DocumentoContabile.rtm", QStringLiteral("Codice\t") + QString(300, QLatin1Char('X'))},
+        {"DocRaccoltaConDisciplinareeNote.rtm", note},
+        {"CartelloFito.rtm", columns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ": " + c.text.left(40).toStdString());
+        const RenderedReport r = renderShipped(QString::fromLatin1(c.layout), {{QStringLiteral("NOTE"), c.text}}, 1);
+        const QStringList faults = test::printFaults(r, 60);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        int found = 0;
+        for (int pg = 0; pg < r.pageCount(); ++pg)
+            for (const DrawItem& it : r.pages[pg].items) {
+                if (it.kind != DrawItem::Kind::Text || withoutSpaces(it.text) != withoutSpaces(c.text))
+                    continue;
+                ++found;
+                const DrawnText d = drawnText(r, pg, it);
+                EXPECT_EQ(d.letters, withoutSpaces(c.text));
+                EXPECT_TRUE(d.insideBox);
+                EXPECT_LE(d.lowest, it.mm.bottom() + 0.2);
+                if (c.text == columns) {
+                    EXPECT_GT(runLeft(d, QStringLiteral("Manuale")), runLeft(d, QStringLiteral("Raccolta :")));
+                    EXPECT_DOUBLE_EQ(runLeft(d, QStringLiteral("Manuale")), runLeft(d, QStringLiteral("12,50")));
+                }
+            }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 // A word with no space wider than its box: a PEC address, a user's e-mail,
