@@ -318,10 +318,6 @@ prompt_allowed=(
   # A time of the hours registers, read by the hours' own rule (h.mm, h:mm).
   "src/workforce/console/HoursRegisterTab.cpp|Modifica ORE"
   "src/workforce/hours/TfrmOreOperatoreList.cpp|Modifica ORE"
-  # A quantity that fills a field of the product panel, whose binding holds
-  # and stores it.
-  "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' ETTARO"
-  "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' TOTALE"
   # A price or quantity read by its own rule, with its own message, and
   # written through DBData::exactFigure: rounded once to the decimals its
   # column keeps, and refused naming it when the column cannot hold it.
@@ -430,14 +426,15 @@ fi
 # field named as one: quantities (QTA..., QUANTITA...), quintals (QLI_...,
 # ..._QLI), doses (DOSE_...), kilograms (KG_..., ..._KG), litres (RESA_LT,
 # LT_GASOLIO, ACQUA_HA_...), stock (GIACENZA..., TOT_CARICO, TOT_SCARICO),
-# counts (N_..., OPERATORI) and hectares worked (HA_...); a plot's vine
+# counts (N_..., OPERATORI, the work types' VALORE_UM_...) and hectares
+# worked (HA_...); a plot's vine
 # stocks (N_CEPPI) are a land figure, grouped in thousands like its
 # surfaces. Fails on a field
 # element or a total whose format is "num"/"int" and whose fields are all
 # quantities, and on a num(...) call whose argument reads only quantities.
 rtm_files=$(printf '%s\n' "$files" | grep -E '^reports/.*\.rtm$' || true)
 rtm_hits=$(printf '%s\n' "$rtm_files" | grep -v '^$' | xargs -d '\n' perl -MJSON::PP -e '
-  my $qty = qr/^(?:\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$/;
+  my $qty = qr/^(?:\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|VALORE_UM_\w+|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$/;
   sub bare { my $e = shift; $e =~ s/"[^"]*"|\x27[^\x27]*\x27/ /g; return $e; }
   sub refs { my $e = bare(shift); my @r; while ($e =~ /\[([A-Za-z0-9_.]+)\]/g) { my $n = $1; $n =~ s/.*\.//; push @r, $n; } return @r; }
   sub onlyqty { my @r = refs(shift); return @r && !grep { $_ !~ $qty } @r; }
@@ -492,6 +489,18 @@ hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/window/OwnMinimise\.cp
   xargs -d '\n' grep -nE 'setTransientParent\(' 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "Queste finestre impostano a mano la finestra da cui dipendono (lo fa la regola del toolkit, OwnMinimise):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
+# 11. A print's rows read from a statement go through the data layer's exact
+#     reading (db::value, MemoryRows::fromQuery, readRows): a row put
+#     together from QSqlQuery::value would print a scaled decimal as the
+#     driver's double ("0,7000000000000001").
+hits=$(printf '%s\n' "$src_files" | grep -v '^$' |
+  xargs -d '\n' grep -nE 'addRow\(.*\bq\.value\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Queste righe di stampa leggono le cifre con QSqlQuery::value invece di db::value:" >&2
   printf '  %s\n' "$hits" >&2
   status=1
 fi

@@ -1,4 +1,5 @@
 #include "DBData.h"
+#include "ExactValues.h"
 #include "LockedWrite.h"
 #include "NamedQuery.h"
 #include "base/Decimal.h"
@@ -218,7 +219,7 @@ QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVari
             if (n < 0)
                 n = q.record().count();
             for (int i = 0; i < n; ++i)
-                out << q.value(i);
+                out << db::value(q, i);
         }
     };
     if (inTransaction(role))
@@ -348,7 +349,7 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
         QVariantMap m = shape;
         size_t k = 0;
         for (auto it = m.begin(); it != m.end(); ++it)
-            *it = q.value(columnOf[k++]);
+            *it = db::value(q, columnOf[k++], &layout);
         out << m;
     }
     return out;
@@ -358,7 +359,7 @@ QVariantMap DBData::rowOf(const QSqlQuery& q) {
     QVariantMap m;
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
-        m.insert(r.fieldName(i), q.value(i));
+        m.insert(r.fieldName(i), db::value(q, i, &r));
     return m;
 }
 

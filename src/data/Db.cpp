@@ -1,10 +1,16 @@
 #include "Db.h"
+#include "ExactValues.h"
 #include "LockedWrite.h"
 #include "RowConflict.h"
 
+#include "base/Decimal.h"
+
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace orv {
@@ -195,11 +201,75 @@ void execRaw(const QSqlDatabase& db, const QString& sql) {
         throwStatementError(q.lastError());
 }
 
+namespace {
+
+// Whether a number's text is a double's noisy shortest form: a decimal of
+// at most fifteen digits, as columns hold them, is written with no more.
+bool noisyNumber(const QString& text, detail::DigitText* digits) {
+    if (text.size() < 17)
+        return false;
+    const std::optional<detail::DigitText> d = detail::DigitText::parse(text);
+    if (!d)
+        return false;
+    std::string all = d->whole + d->frac;
+    all.erase(0, std::min(all.find_first_not_of('0'), all.size()));
+    while (!all.empty() && all.back() == '0')
+        all.pop_back();
+    *digits = *d;
+    return all.size() >= 16;
+}
+
+QString machineForm(const detail::DigitText& d, int scale) {
+    QString t = d.format(scale, QLatin1Char('.'));
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+bool textType(const QSqlField& f) {
+    const int id = f.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray;
+}
+
+} // namespace
+
+QVariant value(const QSqlQuery& q, int column, const QSqlRecord* layout) {
+    const QVariant v = q.value(column);
+    if (v.isNull() || v.metaType().id() != QMetaType::QString)
+        return v;
+    detail::DigitText d;
+    if (!noisyNumber(v.toString(), &d))
+        return v;
+    const QSqlField f = layout ? layout->field(column) : q.record().field(column);
+    if (textType(f) || f.precision() <= 0)
+        return v;
+    return machineForm(d, f.precision());
+}
+
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = exec(db, sql, binds);
     if (!q.next())
         return {};
-    return q.value(0);
+    const QVariant v = q.value(0);
+    detail::DigitText d;
+    if (v.isNull() || v.metaType().id() != QMetaType::QString || !noisyNumber(v.toString(), &d))
+        return v;
+    // The scale of a statement's value is asked of the catalogue once (it
+    // costs milliseconds): -1 for a text.
+    static QMutex lock;
+    static QHash<QString, int> scales;
+    QMutexLocker held(&lock);
+    const QString key = db.databaseName() + QLatin1Char('\n') + sql;
+    auto it = scales.constFind(key);
+    if (it == scales.constEnd()) {
+        const QSqlField f = q.record().field(0);
+        it = scales.insert(key, textType(f) ? -1 : f.precision());
+    }
+    return *it > 0 ? QVariant(machineForm(d, *it)) : v;
 }
 
 qint64 nextId(const QSqlDatabase& db, const QString& generator) {

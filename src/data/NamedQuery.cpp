@@ -1,4 +1,5 @@
 #include "NamedQuery.h"
+#include "ExactValues.h"
 #include "RowConflict.h"
 #include "Session.h"
 #include "base/Clock.h"
@@ -179,7 +180,7 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
         // It holds the computed columns too, after the statement's own.
         QSqlRecord rec = m_layout;
         for (int i = 0; i < m_rowColumns; ++i)
-            rec.setValue(i, q.value(i));
+            rec.setValue(i, db::value(q, i, &m_rowLayout));
         if (pages() && keyColumn >= 0) {
             const QVariant k = rec.value(keyColumn);
             const QString key = k.isNull() ? QString() : k.toString();

@@ -190,17 +190,27 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
     if (kind == QLatin1String("qta")) {
         // A quantity as a document line writes it: "4", "2,50", "0,125". A
         // text that is no number (hours "1:30") is written as it stands; a
-        // text in machine form keeps every decimal it has.
+        // text in machine form keeps every decimal it has. "qta:thousands"
+        // groups the whole part: "1.099", "1.250,50".
         bool ok = true;
         const Decimal d = toDecimal(v, &ok);
         if (!ok)
             return plainText(v);
         if (blankZero && d.isZero())
             return {};
+        QString t = quantityText(d);
         if (isText(v))
-            if (const std::optional<QString> t = quantityText(v.toString()))
-                return *t;
-        return quantityText(d);
+            if (const std::optional<QString> own = quantityText(v.toString()))
+                t = *own;
+        if (format.section(QLatin1Char(':'), 1).trimmed().compare(QLatin1String("thousands"), Qt::CaseInsensitive) == 0) {
+            const qsizetype first = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+            qsizetype end = t.indexOf(QLatin1Char(','));
+            if (end < 0)
+                end = t.size();
+            for (qsizetype at = end - 3; at > first; at -= 3)
+                t.insert(at, QLatin1Char('.'));
+        }
+        return t;
     }
     if (kind == QLatin1String("plain")) {
         // Codes and years: the digits as they are, no thousands points.

@@ -1,5 +1,6 @@
 #include "RowSource.h"
 
+#include "data/ExactValues.h"
 #include "data/NamedQuery.h"
 
 #include <QSqlQuery>
@@ -68,7 +69,7 @@ std::shared_ptr<MemoryRows> MemoryRows::fromQuery(QSqlQuery& q) {
         QVariantList values;
         values.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            values << q.value(i);
+            values << db::value(q, i, &rec);
         rows->addRow(values);
     }
     return rows;

@@ -4,7 +4,9 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ExactValues.h"
 #include "data/IdLists.h"
+#include "data/NamedQuery.h"
 #include "data/PieceWrites.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,64 @@ TEST(Prepared, WriteReturningGivesEveryNamedValue) {
     EXPECT_TRUE(d.writeReturning(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET NOME = 'TRE' WHERE ID = :ID"),
                                  {{"ID", 5102}})
                     .isEmpty());
+}
+
+// A scaled decimal is read as the figure stored, though the driver hands it
+// as the text of a binary double (0,700 as "0.7000000000000001"): by every
+// reader of the data layer, a whole row, a scalar, a named query. A text
+// column that holds such digits keeps them.
+TEST(ExactFigures, ScaledDecimalsAreReadAsStored) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_QTA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                         "Q3 DECIMAL(9,3), Q2 DECIMAL(18,2), T VARCHAR(30))"));
+    const struct {
+        const char* stored;
+        const char* read;    // DECIMAL(9,3)
+        const char* read2;   // the same stored in DECIMAL(18,2)
+    } cases[] = {{"0.700", "0.7", "0.7"},       {"0.35", "0.35", "0.35"},       {"5769.23", "5769.23", "5769.23"},
+                 {"0.013", "0.013", "0.01"},   {"12.5", "12.5", "12.5"},       {"4", "4", "4"},
+                 {"6.375", "6.375", "6.38"},   {"203.825", "203.825", "203.83"}, {"-0.7", "-0.7", "-0.7"},
+                 {"3.888", "3.888", "3.89"}};
+    int id = 0;
+    for (const auto& c : cases)
+        d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_QTA (ID, ACCOUNT, Q3, Q2, T) VALUES (:ID, 100, :Q, :Q2, "
+                                             "'0.7000000000000001')"),
+                {{"ID", ++id}, {"Q", QString::fromLatin1(c.stored)}, {"Q2", QString::fromLatin1(c.read2)}});
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLGtQta");
+    def.sql = QStringLiteral("SELECT ID, Q3, Q2, T FROM GT_QTA WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    def.table = QStringLiteral("GT_QTA");
+    def.keyField = QStringLiteral("ID");
+    d.registerQuery(def);
+    std::unique_ptr<NamedQuery> named = d.create(def.name);
+    named->open();
+    named->fetchAll();
+    const QList<QVariantMap> rows = d.readRows(DbRole::Main, def.sql, {{"ACCOUNT", 100}});
+    ASSERT_EQ(rows.size(), int(std::size(cases)));
+    id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QVariantMap& r = rows[id];
+        EXPECT_EQ(r.value(QStringLiteral("Q3")).toString(), QString::fromLatin1(c.read));
+        EXPECT_EQ(r.value(QStringLiteral("Q2")).toString(), QString::fromLatin1(c.read2));
+        EXPECT_EQ(r.value(QStringLiteral("T")).toString(), QStringLiteral("0.7000000000000001"));
+        ++id;
+        const QVariantMap binds{{"ID", id}};
+        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT Q3 FROM GT_QTA WHERE ID = :ID"), binds).toString(),
+                  QString::fromLatin1(c.read));
+        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT SUM(Q3) FROM GT_QTA WHERE ID = :ID"), binds).toString(),
+                  QString::fromLatin1(c.read));
+        QSqlQuery one = d.read(DbRole::Main, QStringLiteral("SELECT Q3, T FROM GT_QTA WHERE ID = :ID"), binds);
+        ASSERT_TRUE(one.next());
+        EXPECT_EQ(DBData::rowOf(one).value(QStringLiteral("Q3")).toString(), QString::fromLatin1(c.read));
+        EXPECT_EQ(db::value(one, 0).toString(), QString::fromLatin1(c.read));
+        EXPECT_EQ(db::value(one, 1).toString(), QStringLiteral("0.7000000000000001"));
+        EXPECT_EQ(named->value(id - 1, QStringLiteral("Q3")).toString(), QString::fromLatin1(c.read));
+    }
+    named.reset();
+    DBData::shutdown();
 }
 
 // Rows written by position a few to a statement, then updated id by id in

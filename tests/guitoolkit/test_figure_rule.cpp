@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
@@ -270,6 +271,137 @@ TEST_F(FigureRule, APromptForAFigureTakesTheSameRule) {
     Prompter::install(prompter);
     EXPECT_TRUE(held);
     EXPECT_EQ(kept, QStringLiteral("5"));
+}
+
+// A figure the program showed with its thousands points keeps them while
+// the user edits it: what is left of "1.250,00" is a thousand and more,
+// whichever way it is edited; a point typed by its key is the comma.
+TEST_F(FigureRule, AShownThousandsPointStaysOneWhenTheFigureIsEdited) {
+    const struct {
+        const char* shown;   // set by the program
+        int from, length;    // what is selected and typed over (length 0: the cursor at `from`)
+        int backspaces;
+        const char* keys;
+        const char* text;    // the field's text then
+        const char* value;   // what it holds
+    } cases[] = {
+        {"1.250,00", 8, 0, 3, "", "1.250", "1250"},             // End and three backspaces
+        {"1.250,00", 2, 6, 0, "300", "1.300", "1300"},           // the thousands' tail typed over
+        {"12.345.678,50", 13, 0, 3, "", "12.345.678", "12345678"},
+        {"-1.250,00", 9, 0, 3, "", "-1.250", "-1250"},
+        {"", 0, 0, 0, "1.250", "1,250", "1.25"},                  // typed by keys into an empty field
+        {"1.250,00", 0, 8, 0, "1.250", "1,250", "1.25"},          // the whole figure typed over
+        {"1.250,00", 8, 0, 0, "5", "1.250,005", "1250.01"},       // rounded to the field's two decimals
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " / " + c.keys);
+        QLineEdit e;
+        e.show();
+        holdFigure(&e, 2, QStringLiteral("Superficie"));
+        e.setText(QString::fromLatin1(c.shown));
+        if (c.length > 0)
+            e.setSelection(c.from, c.length);
+        else
+            e.setCursorPosition(c.from);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(&e, Qt::Key_Backspace);
+        QTest::keyClicks(&e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.text));
+        const TakenFigure t = figureOf(&e);
+        ASSERT_TRUE(t.ok()) << t.refusal.toStdString();
+        EXPECT_EQ(t.value, Decimal::fromString(QString::fromLatin1(c.value)));
+        EXPECT_EQ(leaveFigure(&e).value, t.value);   // left, it holds the same figure
+        EXPECT_EQ(figureOf(&e).value, t.value);
+    }
+}
+
+// The same through the desktop's prompt: the answer is the figure shown,
+// edited, with its thousands.
+TEST_F(FigureRule, APromptKeepsTheThousandsOfTheFigureItShowed) {
+    Prompter::install(std::make_shared<DialogPrompter>());
+    auto answer = [](int backspaces) {
+        QTimer::singleShot(0, [backspaces] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (auto* e = d->findChild<QLineEdit*>()) {
+                e->end(false);
+                for (int i = 0; i < backspaces; ++i)
+                    QTest::keyClick(e, Qt::Key_Backspace);
+            }
+            d->accept();
+        });
+    };
+    answer(3);
+    const std::optional<TakenFigure> t = askFigureForColumn(QStringLiteral("Costo"), QStringLiteral("Costo:"),
+                                                            QStringLiteral("Costo"), ColumnRef{},
+                                                            QStringLiteral("1.250,00"), 2);
+    answer(0);
+    const std::optional<QString> asked = askFigureText(QStringLiteral("Totale"), QStringLiteral("Totale:"),
+                                                       QStringLiteral("Totale"), QStringLiteral("1.250,5"), 3);
+    QApplication::processEvents();
+    Prompter::install(prompter);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->value, Decimal(1250));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(*asked, QStringLiteral("1250,5"));
+}
+
+// A grid's figure cell shows its stored figure as the user types it, so a
+// stored 1,125 (in machine form "1.125") stays 1,125 when the cell is left
+// as it was, and an edit is read as a figure field reads it.
+TEST_F(FigureRule, AFigureCellShowsAndStoresItsFigureInItalianForm) {
+    TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_DOSI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                         "DOSE NUMERIC(15,3))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_DOSI (ID, ACCOUNT, DOSE) VALUES (1, 100, 1.125)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_DOSI (ID, ACCOUNT, DOSE) VALUES (2, 100, 1250.5)"));
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLGtDosi");
+    def.sql = QStringLiteral("SELECT ID, ACCOUNT, DOSE FROM GT_DOSI WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    def.table = QStringLiteral("GT_DOSI");
+    d.registerQuery(def);
+    {
+        std::unique_ptr<NamedQuery> q = d.create(def.name);
+        q->open();
+        DBGridModel g;
+        g.setSourceModel(q.get());
+        g.setColumns({{QStringLiteral("DOSE"), QStringLiteral("Dose")}});
+        g.setEditableFields({QStringLiteral("DOSE")});
+        QTableView view;
+        view.setModel(&g);
+        ColorGridDelegate* cells = ColorGrid(&view, QString(), QString(), QString());
+        view.show();
+        const struct {
+            int row;
+            const char* shown;
+            int backspaces;
+            const char* keys;
+            const char* stored;
+        } cases[] = {{0, "1,125", 0, "", "1.125"}, {0, "1,125", 1, "", "1.12"}, {1, "1250,5", 2, "", "1250"},
+                     {1, "1250,5", 0, "25", "1250.525"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.shown) + " " + c.keys);
+            QStyleOptionViewItem opt;
+            std::unique_ptr<QWidget> editor(cells->createEditor(view.viewport(), opt, g.index(c.row, 0)));
+            auto* e = qobject_cast<QLineEdit*>(editor.get());
+            ASSERT_TRUE(e);
+            e->show();
+            cells->setEditorData(e, g.index(c.row, 0));
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+            e->end(false);
+            for (int i = 0; i < c.backspaces; ++i)
+                QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, QString::fromLatin1(c.keys));
+            cells->setModelData(e, &g, g.index(c.row, 0));
+            EXPECT_EQ(Decimal::fromVariant(q->editValue(QStringLiteral("DOSE"))),
+                      Decimal::fromString(QString::fromLatin1(c.stored)));
+            q->cancel();
+        }
+    }
+    DBData::shutdown();
 }
 
 } } // namespace ORV_FILE_NS

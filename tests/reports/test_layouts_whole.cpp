@@ -2,6 +2,10 @@
 // length (notes over several lines): the paper shows every text whole, no
 // text falls on another. Checked on what is drawn, not on the PDF's text.
 #include "PrintChecks.h"
+#include "TestInstallation.h"
+
+#include "base/Decimal.h"
+#include "data/DBData.h"
 
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
@@ -12,6 +16,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -152,6 +157,15 @@ Column::Kind kindByName(const QString& n) {
     if (n.startsWith(QLatin1String("NOME")) || n.startsWith(QLatin1String("DESC")) || n.endsWith(QLatin1String("_STR")))
         return Column::Text;
     return number.match(n).hasMatch() ? Column::Number : Column::Text;
+}
+
+// Names the layouts give to quantities (quantities, quintals, doses,
+// kilograms, litres, stock, counts and hectares worked; a plot's vine stocks
+// are a land figure).
+const QRegularExpression& quantityName() {
+    static const QRegularExpression quantity(QStringLiteral(
+        R"(^(\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|VALORE_UM_\w+|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$)"));
+    return quantity;
 }
 
 // Every field a layout reads, with how it uses it.
@@ -314,8 +328,7 @@ TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
 // stocks are a land figure) stored as 4 is drawn "4", never "4,00" or
 // "4,000": the layouts write quantities as a document line does.
 TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
-    static const QRegularExpression quantity(QStringLiteral(
-        R"(^(\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$)"));
+    const QRegularExpression& quantity = quantityName();
     static const QRegularExpression padded(QStringLiteral(R"((^|[^\d.,])4,0+($|[^\d]))"));
     const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
     bool drawnWhole = false;
@@ -350,6 +363,78 @@ TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
             }
     }
     EXPECT_TRUE(drawnWhole);
+}
+
+// Quantities read from the database as the prints read them (the driver
+// hands a scaled decimal as a double's text: 0,700 as "0.7000000000000001")
+// are drawn exactly, with no more decimals than their column keeps, by the
+// stock print, the availability check of the simulator, the dosage sheet
+// by tanks, the field sign and the treatment costs.
+TEST(ShippedLayouts, QuantitiesReadFromTheDatabaseAreDrawnExactly) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_QUANTITA (ID INTEGER NOT NULL PRIMARY KEY, "
+                                         "Q3 DECIMAL(9,3), Q2 DECIMAL(18,2))"));
+    const struct {
+        const char* stored;
+        const char* drawn;
+    } cases[] = {{"0.70", "0,70"}, {"0.35", "0,35"}, {"5769.23", "5769,23"}, {"0.013", "0,013"}, {"12.5", "12,50"},
+                 {"4", "4"}};
+    int id = 0;
+    for (const auto& c : cases)
+        d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_QUANTITA (ID, Q3, Q2) VALUES (:ID, :Q, :Q2)"),
+                {{"ID", ++id}, {"Q", QString::fromLatin1(c.stored)},
+                 {"Q2", Decimal::fromString(QString::fromLatin1(c.stored)).rounded(2).toString(2)}});
+    QSqlQuery q = d.read(DbRole::Main, QStringLiteral("SELECT Q3, Q2 FROM GT_QUANTITA ORDER BY ID"));
+    const std::shared_ptr<MemoryRows> read = MemoryRows::fromQuery(q);
+    ASSERT_EQ(read->rowCount(), int(std::size(cases)));
+    // A double's tail: a run of zeros or nines and a last digit.
+    static const QRegularExpression noise(QStringLiteral(R"(\d,\d*(0{4,}|9{4,})[1-9])"));
+    const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
+    for (const char* f : {"GiacenzaProdotti.rtm", "VerificaDisponibilitai.rtm", "QtaPerATR.rtm", "CartelloFito.rtm",
+                          "TrattamentiCostiSintetico.rtm"}) {
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + QLatin1String(f)));
+        FieldUse u = usesOf(*layout);
+        u.read = readByPrint().value(QLatin1String(f));
+        QStringList names(u.names.cbegin(), u.names.cend());
+        names.sort();
+        for (int row = 0; row < read->rowCount(); ++row) {
+            for (const char* column : {"Q3", "Q2"}) {
+                // The quantity of the day (the 0,013 of three decimals only).
+                if (QLatin1String(column) == QLatin1String("Q2") && QLatin1String(cases[row].stored) == QLatin1String("0.013"))
+                    continue;
+                SCOPED_TRACE(std::string(f) + " " + cases[row].stored + " " + column);
+                const QVariant value = read->value(row, QString::fromLatin1(column));
+                auto rows = std::make_shared<MemoryRows>(names);
+                QVariantList values;
+                for (const QString& n : names)
+                    values << (quantityName().match(n).hasMatch() && !n.endsWith(QLatin1String("_STR")) ? value
+                                                                                                 : fullValue(n, u, false));
+                rows->addRow(values);
+                ReportData data;
+                data.main = rows;
+                for (const QString& p : u.pipelines)
+                    data.add(p, rows);
+                if (!layout->pipeline.isEmpty())
+                    data.add(layout->pipeline, rows);
+                for (const QString& p : u.params)
+                    data.parameters.insert(p, words(100, false));
+                const RenderedReport r = ReportEngine::render(layout, data);
+                const QRegularExpression drawn(QStringLiteral(R"((^|[^\d.,])%1($|[^\d,]))")
+                                                   .arg(QRegularExpression::escape(QString::fromLatin1(cases[row].drawn))));
+                bool shown = false;
+                for (const RenderedPage& page : r.pages)
+                    for (const DrawItem& it : page.items) {
+                        if (it.kind != DrawItem::Kind::Text)
+                            continue;
+                        EXPECT_FALSE(noise.match(it.text).hasMatch()) << it.text.toStdString();
+                        shown = shown || drawn.match(it.text).hasMatch();
+                    }
+                EXPECT_TRUE(shown) << "no text draws " << cases[row].drawn;
+            }
+        }
+    }
 }
 
 } // namespace ORV_FILE_NS

@@ -133,6 +133,16 @@ TEST(ReportExpression, RejectsWhatIsNotAnExpression) {
 
 TEST(ReportExpression, FormatsValuesInItalian) {
     EXPECT_EQ(formatValue(QStringLiteral("1234.5"), QStringLiteral("num:2")), QStringLiteral("1.234,50"));
+    // A quantity grouped in thousands keeps its own decimals.
+    const struct {
+        QVariant value;
+        const char* text;
+    } grouped[] = {{215, "215"},          {1099, "1.099"},     {QStringLiteral("2.5"), "2,50"},
+                   {QStringLiteral("1250.125"), "1.250,125"}, {-1099, "-1.099"}, {999, "999"},
+                   {1000000, "1.000.000"}, {QStringLiteral("-123.5"), "-123,50"}};
+    for (const auto& g : grouped)
+        EXPECT_EQ(formatValue(g.value, QStringLiteral("qta:thousands")), QString::fromLatin1(g.text)) << g.text;
+    EXPECT_EQ(formatValue(1099, QStringLiteral("qta")), QStringLiteral("1099"));
     EXPECT_EQ(formatValue(2005, QStringLiteral("plain")), QStringLiteral("2005"));
     EXPECT_EQ(formatValue(2005), QStringLiteral("2.005"));
     EXPECT_EQ(formatValue(0, QStringLiteral("num:2;blank0")), QString());

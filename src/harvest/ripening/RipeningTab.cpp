@@ -58,7 +58,7 @@ ListDef ripeningView() {
                  {QStringLiteral("NOME_TIPO_COLTURA"), QStringLiteral("Coltura"), 110},
                  {QStringLiteral("NOME_VARIETA_COLTURA"), QStringLiteral("Varietà"), 130},
                  {QStringLiteral("UM"), QStringLiteral("UM"), 50},
-                 {QStringLiteral("VALORE"), QStringLiteral("Valore"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("VALORE"), QStringLiteral("Valore"), 70, ColumnFormat::Decimal, 3},
                  {QStringLiteral("NOME_LUOGO"), QStringLiteral("Luogo"), 110},
                  {QStringLiteral("NOTE"), QStringLiteral("Note"), 220}};
     d.gridName = QStringLiteral("dbgMaturazione");

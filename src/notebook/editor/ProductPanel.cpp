@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "products/stock/Stock.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigurePrompt.h"
 
 #include <QDateTime>
 
@@ -219,6 +220,19 @@ std::optional<Decimal> typedQuantity(const QString& typed) {
 
 bool isWhole(const Decimal& v) { return v.raw() % Decimal::kFactor == 0; }
 
+// The decimals the line's quantities keep (QTA_HA, QTA_TOT).
+constexpr int kQuantityDecimals = 3;
+
+// A typed quantity as its field shows it and the line stores it: every
+// decimal its column keeps, none beyond ("123,456", "75,25", "12").
+QString typedText(const Decimal& typed) {
+    const Decimal v = typed.rounded(kQuantityDecimals);
+    int n = 0;
+    while (n < kQuantityDecimals && v.rounded(n) != v)
+        ++n;
+    return v.toItalian(n);
+}
+
 const QString kCancelled = QStringLiteral("Modifica ANNULLATO.");
 
 // A quantity typed into one of the two dialogs, when it may be used: a number
@@ -253,13 +267,13 @@ std::optional<Decimal> acceptedQuantity(const std::optional<QString>& typed, con
 } // namespace
 
 bool TreatmentEditorLogic::modificaQTA_ETTARO() {
-    const auto typed = Prompter::instance().askText(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
-                                                    QStringLiteral("Inserisci la QUANTITA' ETTARO che vuoi Utilizzare."),
-                                                    false, panel.qtaHa);
+    const auto typed = askFigureText(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
+                                     QStringLiteral("Inserisci la QUANTITA' ETTARO che vuoi Utilizzare."),
+                                     QStringLiteral("QUANTITA' ETTARO"), panel.qtaHa, kQuantityDecimals);
     const auto v = acceptedQuantity(typed, stoDecimal(panel.maxHa), QStringLiteral(" HA"), isPieces(panel.um));
     if (!v)
         return false;
-    panel.qtaHa = autoDec(*v);
+    panel.qtaHa = typedText(*v);
     Decimal total = squareMetres / k10000 * *v;
     if (isPieces(panel.um))
         total = roundHalfEven(total);
@@ -270,14 +284,14 @@ bool TreatmentEditorLogic::modificaQTA_ETTARO() {
 }
 
 bool TreatmentEditorLogic::modificaQTA_TOTALE() {
-    const auto typed = Prompter::instance().askText(QStringLiteral("MODIFICA QUANTITA' TOTALE"),
-                                                    QStringLiteral("Inserisci la QUANTITA' TOTALE che vuoi Utilizzare."),
-                                                    false, panel.qtaTot);
+    const auto typed = askFigureText(QStringLiteral("MODIFICA QUANTITA' TOTALE"),
+                                     QStringLiteral("Inserisci la QUANTITA' TOTALE che vuoi Utilizzare."),
+                                     QStringLiteral("QUANTITA' TOTALE"), panel.qtaTot, kQuantityDecimals);
     const Decimal maxTotal = (squareMetres * stoDecimal(panel.maxHa) / k10000).rounded(3);
     const auto v = acceptedQuantity(typed, maxTotal, QString(), isPieces(panel.um));
     if (!v)
         return false;
-    panel.qtaTot = autoDec(*v);
+    panel.qtaTot = typedText(*v);
     const Decimal ha = squareMetres / k10000;
     panel.qtaHa = ha.isZero() ? QStringLiteral("0") : (*v / ha).toItalian(3);
     fgCalcola = false;

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "reports/ReportModule.h"
@@ -376,8 +377,9 @@ bool stampaMagDaDataAData(bool magAzi, std::optional<qint64> company, const QStr
         const QString key = (fito ? QStringLiteral("FI") : QStringLiteral("FE")) + QString::number(id);
         if (!stocks.contains(key))
             stocks.insert(key, stockOf(fito, id, to, store));
-        rows->addRow(QVariantList{q.value(0), q.value(1), q.value(2), titolo, nome, q.value(3), q.value(4),
-                                  q.value(5), q.value(6), q.value(7), stocks.value(key).toVariant()});
+        const auto v = [&q](int i) { return db::value(q, i); };
+        rows->addRow(QVariantList{v(0), v(1), v(2), titolo, nome, v(3), v(4), v(5), v(6), v(7),
+                                  stocks.value(key).toVariant()});
     }
     if (rows->rowCount() == 0) {
         Prompter::instance().message(QStringLiteral("Nessun record Trovato"));

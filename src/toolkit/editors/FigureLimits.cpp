@@ -300,10 +300,24 @@ void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKin
 TakenFigure figureOf(const QLineEdit* edit) {
     if (!edit)
         return {};
-    // A text the program showed is read as it shows figures.
+    // A point typed into a held field is the comma (its key enters one), so
+    // a point in it is one the program showed, a thousands point, also
+    // once the text is edited ("1.250,00" less its ",00" is 1250).
     if (const FigureField* f = figureField(edit))
-        return f->read(edit->text(), edit->isModified());
+        return f->read(edit->text(), false);
     return readTyped(textCaption(edit), edit->text(), Decimal::kScale, FigureKind::Plain, edit->isModified());
+}
+
+QString figureFieldText(const QLineEdit* edit) {
+    if (!edit)
+        return {};
+    const FigureField* f = figureField(edit);
+    const std::optional<FigureDigits> d =
+        digitsOf(edit->text(), !f && edit->isModified(), f ? std::clamp(f->decimals, 0, Decimal::kScale) : Decimal::kScale);
+    if (!d)
+        return edit->text();
+    return (d->negative ? QStringLiteral("-") : QString()) + d->whole +
+           (d->frac.isEmpty() ? QString() : QLatin1Char(',') + d->frac);
 }
 
 TakenFigure leaveFigure(QLineEdit* edit) {
@@ -343,6 +357,20 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
         return std::nullopt;
     }
     return t;
+}
+
+std::optional<QString> askFigureText(const QString& title, const QString& label, const QString& caption,
+                                     const QString& initial, int decimals) {
+    nextFigurePrompt() = FigurePrompt{decimals >= 0 ? decimals : Decimal::kScale, caption};
+    std::optional<QString> answer;
+    try {
+        answer = Prompter::instance().askText(title, label, false, initial);
+    } catch (...) {
+        nextFigurePrompt() = FigurePrompt{};
+        throw;
+    }
+    nextFigurePrompt() = FigurePrompt{};
+    return answer;
 }
 
 void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& caption) {

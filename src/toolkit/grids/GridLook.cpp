@@ -1,5 +1,6 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/AreaRegistry.h"
@@ -273,6 +274,42 @@ QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
             bindFigureToColumn(line, ref, col.title.isEmpty() ? db::columnWords(col.field) : col.title);
     }
     return editor;
+}
+
+void ColorGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const int decimals = heldFigureDecimals(line);
+    const QVariant v = index.data(Qt::EditRole);
+    if (decimals < 0 || v.isNull()) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    // A stored figure comes in machine form ("1.250" is 1,25): the cell
+    // shows it as the user types it, so that a point left in it stays
+    // what the field always reads it as.
+    bool ok = false;
+    const Decimal d = Decimal::fromVariant(v, &ok);
+    if (!ok) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    QString t = d.toItalian(std::min(decimals, int(Decimal::kScale)), false);
+    if (t.contains(QLatin1Char(','))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char(',')))
+            t.chop(1);
+    }
+    line->setText(t);
+}
+
+void ColorGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (heldFigureDecimals(line) < 0) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    model->setData(index, figureFieldText(line), Qt::EditRole);
 }
 
 ColorGridDelegate::ColorGridDelegate(GridLookParams params, QObject* parent)

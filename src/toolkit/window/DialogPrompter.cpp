@@ -46,11 +46,13 @@ std::optional<QString> DialogPrompter::askText(const QString& title, const QStri
         d.setLabelText(label);
         d.setInputMode(QInputDialog::TextInput);
         d.setTextValue(initial);
-        if (auto* e = d.findChild<QLineEdit*>())
+        auto* e = d.findChild<QLineEdit*>();
+        if (e)
             holdFigure(e, figure.decimals, figure.caption);
         if (d.exec() != QDialog::Accepted)
             return std::nullopt;
-        return d.textValue();
+        // The thousands points the field showed stay thousands when edited.
+        return e ? figureFieldText(e) : d.textValue();
     }
     if (promptLimit > 0) {
         // A field that keeps so many characters: the prompt's field stops

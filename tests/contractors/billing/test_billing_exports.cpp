@@ -7,6 +7,8 @@
 #include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/Exports.h"
 #include "contractors/billing/WorkTypeTotals.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 
@@ -418,6 +420,16 @@ TEST_F(WorkTypeTotalsTest, ThePrintShowsTitleAndTotals) {
     EXPECT_TRUE(text.contains(QStringLiteral("POTATURA"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("13:15"))) << text.toStdString();
     EXPECT_EQ(info.last(), QStringLiteral("..."));
+    // Pieces are a quantity, drawn as one: "215", "1.099", never "215,00".
+    QStringList drawn;
+    for (const reports::RenderedPage& page : rep.render().pages)
+        for (const reports::DrawItem& it : page.items)
+            if (it.kind == reports::DrawItem::Kind::Text)
+                drawn << it.text;
+    for (const char* pieces : {"215", "1.099", "1.314"})
+        EXPECT_TRUE(drawn.contains(QString::fromLatin1(pieces))) << pieces << ": " << drawn.join(QLatin1Char('|')).toStdString();
+    for (const char* money : {"215,00", "1.099,00", "1.314,00"})
+        EXPECT_FALSE(drawn.contains(QString::fromLatin1(money))) << money;
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
     tab.filtraMaturazione();
     EXPECT_EQ(tab.dbgMaturazione->rowCount(), 2);
     EXPECT_EQ(tab.dbgMaturazione->rowTexts(0).mid(0, 7),
-              (QStringList{"ACIDITA", "20/08/2024", "VITE", "SANGIOVESE", "meq/l", "9,00", "Valle"}));
+              (QStringList{"ACIDITA", "20/08/2024", "VITE", "SANGIOVESE", "meq/l", "9,000", "Valle"}));
     tab.cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
     tab.filtraMaturazione();
     ASSERT_EQ(tab.dbgMaturazione->rowCount(), 1);
@@ -238,6 +238,31 @@ TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
 // The list's value, date and note are typed in its cells: cancel drops
 // them, post stores them, moving to another row posts first; a value that
 // is not a number is refused.
+// The list shows every decimal the value keeps: 182,556 is not 182,56.
+TEST_F(RipeningTest, TheListShowsTheThreeDecimalsOfAValue) {
+    const struct {
+        const char* factor;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"ZUCCHERI", "182,556", "182,556"}, {"ACIDITA", "0,005", "0,005"}, {"MALICO", "9,5", "9,500"}};
+    for (const auto& c : cases)
+        ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, c.factor, c.typed))) << c.factor;
+    RipeningTab tab;
+    tab.dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    tab.filtraMaturazione();
+    DBGridModel& grid = tab.dbgMaturazione->model();
+    const int valore = grid.columnOfTitle(QStringLiteral("Valore")), fattore = grid.columnOfTitle(QStringLiteral("Descrizione"));
+    ASSERT_EQ(tab.dbgMaturazione->rowCount(), 3);
+    QStringList shown, expected;
+    for (int r = 0; r < 3; ++r)
+        shown << tab.dbgMaturazione->rowTexts(r)[fattore] + QLatin1Char(' ') + tab.dbgMaturazione->rowTexts(r)[valore];
+    for (const auto& c : cases)
+        expected << QString::fromLatin1(c.factor) + QLatin1Char(' ') + QString::fromLatin1(c.shown);
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(RipeningTest, TheListIsTypedInItsCellsAndPostedOrCancelled) {
     ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180")));
     ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ACIDITA", "9")));
@@ -263,10 +288,10 @@ TEST_F(RipeningTest, TheListIsTypedInItsCellsAndPostedOrCancelled) {
 
     ASSERT_TRUE(grid.setData(grid.index(0, valore), QStringLiteral("9,5")));
     ASSERT_TRUE(grid.setData(grid.index(0, note), QStringLiteral("dopo la pioggia")));
-    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,50");
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,500");
     EXPECT_TRUE(tab.btPostMaturazione->isEnabled());
     tab.btCancelMaturazione->click();
-    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,00");
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,000");
     EXPECT_EQ(stored(), before);
 
     ASSERT_TRUE(grid.setData(grid.index(0, valore), QStringLiteral("9,5")));

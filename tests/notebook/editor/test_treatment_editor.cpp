@@ -141,6 +141,53 @@ TEST_F(EditorTest, TypedQuantitiesAreCheckedAndABadOneChangesNothing) {
     EXPECT_TRUE(TreatmentEditorLogic::quantityKey(QLatin1Char(','), QStringLiteral("PZ")).isNull());
 }
 
+// A typed quantity is the quantity stored, to the three decimals its column
+// keeps, not the fewer the panel shows computed figures with; the other
+// figure of the pair is computed from what was typed.
+TEST_F(EditorTest, ATypedQuantityIsStoredAsTyped) {
+    auto g = opened();
+    struct Case {
+        bool perHectare;
+        const char* typed;
+        const char* shown;   // the typed field, then stored
+        const char* other;   // the figure computed beside it
+    };
+    const Case cases[] = {
+        {false, "123,456", "123,456", "41,152"}, {false, "12,345", "12,345", "4,115"},
+        {false, "75,25", "75,25", "25,083"},     {false, "200", "200", "66,667"},
+        {false, "123,4567", "123,457", "41,152"}, {true, "12,345", "12,345", "37,035"},
+        {true, "60,75", "60,75", "182,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        productOnPanel(*g, "KG", "100");
+        surface(*g, "30000");
+        prompter->messages.clear();
+        prompter->texts = {QString::fromLatin1(c.typed)};
+        ASSERT_TRUE(c.perHectare ? g->modificaQTA_ETTARO() : g->modificaQTA_TOTALE()) << prompter->lastMessage().toStdString();
+        const QString& typedField = c.perHectare ? g->panel.qtaHa : g->panel.qtaTot;
+        const QString& otherField = c.perHectare ? g->panel.qtaTot : g->panel.qtaHa;
+        EXPECT_EQ(typedField, QString::fromLatin1(c.shown));
+        if (!c.perHectare) {
+            EXPECT_EQ(otherField, QString::fromLatin1(c.other));
+        } else {
+            EXPECT_EQ(stoDecimal(otherField).rounded(0), stoDecimal(QString::fromLatin1(c.other)).rounded(0));
+        }
+    }
+
+    // Stored by the line as typed.
+    tickPlots(*g, {EditorEstate::kPlot11, EditorEstate::kPlot21});
+    g->chooseFito(EditorEstate::kFito);
+    g->panel.maxHa = QStringLiteral("100");
+    prompter->texts = {QStringLiteral("12,345")};
+    ASSERT_TRUE(g->modificaQTA_TOTALE()) << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QString())) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
+                  DbRole::Main, QStringLiteral("SELECT SUM(QTA_TOT) FROM TRATTAMENTI WHERE ACCOUNT = 100 AND "
+                                               "FITOFARMACO IS NOT NULL"))),
+              Decimal::fromString(QStringLiteral("12.345")));
+}
+
 TEST_F(EditorTest, StockShortfallTurnsTheDeltaRedAndTheLargestLoadableQuantityIsTheStock) {
     auto g = opened();
     productOnPanel(*g, "KG", "20");
