@@ -272,12 +272,43 @@ Faces::~Faces() {
 }
 
 int Faces::addFace(Face f) {
-    readMetrics(f.file, &f.advance, &f.excess, &f.text);
     f.cairo[0] = cairoFace(f.file, 0);
     if (!f.cairo[0])
         return -1;
     m_faces.push_back(std::move(f));
     return int(m_faces.size()) - 1;
+}
+
+Faces::Face Faces::rebuilt(const QRawFont& raw, const QByteArray& key) {
+    static std::mutex lock;
+    static QHash<QByteArray, Face> made;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto known = made.constFind(key);
+        if (known != made.constEnd())
+            return *known;
+    }
+    Face f;
+    f.file = sfntOf(raw);
+    // As FreeType reads a face's style: the OS/2 table's selection flags and
+    // the head table's style bits, with the OS/2 weight class Qt asks too;
+    // fixed pitch from post.
+    const auto u16 = [](const QByteArray& t, int at) {
+        return t.size() >= at + 2 ? (uchar(t[at]) << 8 | uchar(t[at + 1])) : 0;
+    };
+    const QByteArray head = raw.fontTable("head"), os2 = raw.fontTable("OS/2"), post = raw.fontTable("post");
+    const int selection = u16(os2, 62), style = u16(head, 44);
+    f.bold = (selection & 0x20) || (style & 1) || u16(os2, 4) >= 700;
+    f.italic = (selection & 0x201) || (style & 2);
+    f.fixedPitch = post.size() >= 16 && (u16(post, 12) || u16(post, 14));
+    if (!f.file.isEmpty())
+        readMetrics(f.file, &f.advance, &f.excess, &f.text);
+    std::lock_guard<std::mutex> hold(lock);
+    // A process that prints with ever new faces keeps only the latest few.
+    if (made.size() >= 64)
+        made.clear();
+    made.insert(key, f);
+    return f;
 }
 
 int Faces::faceOf(const QRawFont& raw, const QFont& wanted) {
@@ -292,19 +323,7 @@ int Faces::faceOf(const QRawFont& raw, const QFont& wanted) {
         if (same != m_contentFaces.constEnd()) {
             index = *same;
         } else {
-            Face f;
-            f.file = sfntOf(raw);
-            // As FreeType reads a face's style: the OS/2 table's selection
-            // flags and the head table's style bits, with the OS/2 weight
-            // class Qt asks too; fixed pitch from post.
-            const auto u16 = [](const QByteArray& t, int at) {
-                return t.size() >= at + 2 ? (uchar(t[at]) << 8 | uchar(t[at + 1])) : 0;
-            };
-            const QByteArray os2 = raw.fontTable("OS/2"), post = raw.fontTable("post");
-            const int selection = u16(os2, 62), style = u16(head, 44);
-            f.bold = (selection & 0x20) || (style & 1) || u16(os2, 4) >= 700;
-            f.italic = (selection & 0x201) || (style & 2);
-            f.fixedPitch = post.size() >= 16 && (u16(post, 12) || u16(post, 14));
+            Face f = rebuilt(raw, key);
             if (!f.file.isEmpty())
                 index = addFace(std::move(f));
             m_contentFaces.insert(key, index);
@@ -315,10 +334,12 @@ int Faces::faceOf(const QRawFont& raw, const QFont& wanted) {
         if (!f.file.isEmpty()) {
             const QByteArray key = "type1:" + QByteArray::number(qHash(f.file));
             const auto same = m_contentFaces.constFind(key);
-            if (same != m_contentFaces.constEnd())
+            if (same != m_contentFaces.constEnd()) {
                 index = *same;
-            else
+            } else {
+                readMetrics(f.file, &f.advance, &f.excess, &f.text);
                 m_contentFaces.insert(key, index = addFace(std::move(f)));
+            }
         }
     }
     m_rawFaces.insert(raw, index);

@@ -59,6 +59,11 @@ private:
         cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr};   // by synthesis
     };
     int addFace(Face f);
+    // A face rebuilt from the tables Qt reads of it, with its metrics: made
+    // once for the process and copied for each print (the same face gives
+    // the same file and metrics each time). Its file is empty when it has
+    // nothing to embed.
+    static Face rebuilt(const QRawFont& raw, const QByteArray& key);
 
     double m_k;
     cairo_font_options_t* m_options = nullptr;
