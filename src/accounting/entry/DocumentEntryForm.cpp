@@ -466,7 +466,7 @@ void DocumentEntryForm::build() {
     holdFigure(eNConf, 0, QStringLiteral("N.Conf"));
     bindFigureToColumn(eNDoc, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NUMERO_DOC")},
                        QStringLiteral("Numero"));
-    holdFigure(eNDocInterno, 0, QStringLiteral("N. Doc. Interno"));
+    holdFigure(eNDocInterno, 0, QStringLiteral("N. Interno"));
     // The texts the form writes itself take at most what their columns hold.
     const QList<QPair<QWidget*, EntryTextField>> texts{{eNote, kFieldNote},
                                                        {eNumeroDDT, kFieldDdtRif},

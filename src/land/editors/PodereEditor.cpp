@@ -299,8 +299,8 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     // The rent's label reads by the kind of possession: the field is named by what it reads.
     eRata->setProperty(kCaptionFromScreen, true);
     // The position takes coordinates only, refused at once naming the field.
-    holdCoordinate(eLAT, QStringLiteral("LAT"), 90);
-    holdCoordinate(eLNG, QStringLiteral("LNG"), 180);
+    holdCoordinate(eLAT, QStringLiteral("Lat."), 90);
+    holdCoordinate(eLNG, QStringLiteral("Long."), 180);
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmPodere::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmPodere::accept);
