@@ -196,6 +196,21 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
+# 4c. No window keeps a key filter or a validator of its own on a field: a
+#    figure, a whole number, a year, a time and a text that keeps quotes out
+#    are held by the toolkit's rules (holdFigure, bindFigureToColumn, a figure
+#    row of the binding, holdClockTime, refuseMarkup), which refuse at once,
+#    naming the field, whatever comes by keys, a paste or a drop; a filter
+#    of keys or a validator of the window drops a key or a paste without a
+#    word.
+own_keys=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/' | grep -v '^$' |
+  xargs -d '\n' grep -nE 'setValidator\(|Q[A-Za-z]*Validator\b|installKeyFilter\(|NumberKeys|CheckFloatFormat\(|class KeyFilter\b' 2>/dev/null || true)
+if [ -n "$own_keys" ]; then
+  echo "Questi campi hanno un filtro dei tasti o un validatore proprio invece delle regole del toolkit (holdFigure, bindFigureToColumn, holdClockTime, refuseMarkup):" >&2
+  printf '  %s\n' "$own_keys" >&2
+  status=1
+fi
+
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;

@@ -130,7 +130,7 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
                                   [this](const QString& f, const QVariant& v) { m_closeValues.insert(f, v); },
                                   [](const QString&) { return optionColumn(); }});
     binding()
-        .add({QStringLiteral("KgRame7Anni"), eMaxRame, FieldType::Text, {}, -1, QString::fromLatin1(kDecimalKeys)})
+        .add({QStringLiteral("KgRame7Anni"), eMaxRame, FieldType::Text})
         .add({QStringLiteral("Animazione"), tsAnimazione, FieldType::Boolean})
         .add({QStringLiteral("PEC_Host"), ePECHost})
         .add({QStringLiteral("PEC_Port"), cbPECPort, FieldType::Text, {}, -1, QString::fromLatin1(kIntegerKeys)})

@@ -370,8 +370,10 @@ TEST_F(FieldGuard, AFigureAskedForAColumnIsHeld) {
 }
 
 // A clock-time field: what is typed is read as a time of day "hh:mm",
-// completed as the time fields complete it, or refused naming the field; a
-// paste longer than "hh:mm" is refused whole, however it comes.
+// completed as the time fields complete it (three or four digits without the
+// colon are hours and minutes, one reading everywhere), or refused naming the
+// field and saying how to type it; a paste longer than "hh:mm", or a letter,
+// is refused whole at once, however it comes.
 TEST_F(FieldGuard, AClockTimeIsATimeOfDayOrIsRefusedNamingTheField) {
     const struct {
         const char* typed;
@@ -379,7 +381,8 @@ TEST_F(FieldGuard, AClockTimeIsATimeOfDayOrIsRefusedNamingTheField) {
     } cases[] = {
         {"8", "08:00"},     {"14", "14:00"},  {"14:", "14:00"},  {"14:3", "14:30"}, {"7.45", "07:45"},
         {" 23:59 ", "23:59"}, {"24:00", nullptr}, {"12:60", nullptr}, {"ab", nullptr},  {"8:5x", nullptr},
-        {"0830", nullptr},  {"-1:00", nullptr},
+        {"0830", "08:30"},  {"730", "07:30"}, {"1555", "15:55"}, {"2575", nullptr}, {"12345", nullptr},
+        {"-1:00", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -390,7 +393,7 @@ TEST_F(FieldGuard, AClockTimeIsATimeOfDayOrIsRefusedNamingTheField) {
             EXPECT_EQ(t.text, QString::fromUtf8(c.taken));
         } else {
             EXPECT_EQ(t.refusal, QStringLiteral("Ora non valida in «IN»: \"%1\" non è un orario (da 00:00 a 23:59). "
-                                                "Nulla è stato registrato.")
+                                                "Scrivere ore e minuti come 15:55 (o 1555). Nulla è stato registrato.")
                                      .arg(QString::fromUtf8(c.typed).trimmed()));
         }
     }
@@ -409,6 +412,15 @@ TEST_F(FieldGuard, AClockTimeIsATimeOfDayOrIsRefusedNamingTheField) {
         ASSERT_TRUE(editBy(way, &e, QStringLiteral(":30:00")));
         EXPECT_EQ(e.text(), QStringLiteral("12"));
         EXPECT_EQ(prompter->lastMessage(), refusal(QStringLiteral("OUT 2"), 5, 8, false));
+    }
+    for (EditWay way : kEditWays) {
+        SCOPED_TRACE(editWayName(way));
+        setControlText(&e, QStringLiteral("12"));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, &e, QStringLiteral("a")));
+        EXPECT_EQ(e.text(), QStringLiteral("12"));
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Ora non valida in «OUT 2»: \"12a\"")))
+            << prompter->lastMessage().toStdString();
     }
     e.setText(QStringLiteral("7:3"));
     EXPECT_EQ(clockTimeOf(&e).text, QStringLiteral("07:30"));

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/NamedQuery.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,11 +216,11 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
     inst.connectAccount();
     DBData& d = MDBData();
     d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_CELLE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
-                                         "COSTO NUMERIC(15,2), NOTE VARCHAR(10))"));
-    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_CELLE (ID, ACCOUNT, COSTO, NOTE) VALUES (1, 100, 5, 'a')"));
+                                         "COSTO NUMERIC(15,2), NOTE VARCHAR(10), FILARE INTEGER)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_CELLE (ID, ACCOUNT, COSTO, NOTE, FILARE) VALUES (1, 100, 5, 'a', 12)"));
     NamedQueryDef def;
     def.name = QStringLiteral("SQLGtCelle");
-    def.sql = QStringLiteral("SELECT ID, ACCOUNT, COSTO, NOTE FROM GT_CELLE WHERE ACCOUNT = :ACCOUNT");
+    def.sql = QStringLiteral("SELECT ID, ACCOUNT, COSTO, NOTE, FILARE FROM GT_CELLE WHERE ACCOUNT = :ACCOUNT");
     def.table = QStringLiteral("GT_CELLE");
     d.registerQuery(def);
     {
@@ -225,8 +228,10 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         q->open();
         DBGridModel g;
         g.setSourceModel(q.get());
-        g.setColumns({{QStringLiteral("COSTO"), QStringLiteral("Costo")}, {QStringLiteral("NOTE"), QStringLiteral("Note")}});
-        g.setEditableFields({QStringLiteral("COSTO"), QStringLiteral("NOTE")});
+        g.setColumns({{QStringLiteral("COSTO"), QStringLiteral("Costo")},
+                      {QStringLiteral("NOTE"), QStringLiteral("Note")},
+                      {QStringLiteral("FILARE"), QStringLiteral("Filare")}});
+        g.setEditableFields({QStringLiteral("COSTO"), QStringLiteral("NOTE"), QStringLiteral("FILARE")});
         QTableView view;
         view.setModel(&g);
         ColorGridDelegate* cells = ColorGrid(&view, QString(), QString(), QString());
@@ -244,6 +249,22 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         ASSERT_TRUE(editBy(EditWay::CtrlV, e, QStringLiteral("12 q")));
         EXPECT_EQ(e->text(), QStringLiteral("5"));
         EXPECT_TRUE(told().contains(QStringLiteral("«Costo»"))) << told().toStdString();
+        // A whole number's cell is a figure field too (no spin box that drops
+        // a letter without a word and keeps the old figure under its arrows).
+        std::unique_ptr<QWidget> row(cells->createEditor(view.viewport(), opt, g.index(0, 2)));
+        auto* r = qobject_cast<QLineEdit*>(row.get());
+        ASSERT_TRUE(r) << row->metaObject()->className();
+        cells->setEditorData(r, g.index(0, 2));
+        EXPECT_EQ(r->text(), QStringLiteral("12"));
+        r->show();
+        r->end(false);
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(EditWay::Keys, r, QStringLiteral("a")));
+        EXPECT_EQ(r->text(), QStringLiteral("12"));
+        EXPECT_TRUE(told().contains(QStringLiteral("Numero non valido in «Filare»"))) << told().toStdString();
+        QTest::keyClicks(r, QStringLiteral("4"));
+        cells->setModelData(r, &g, g.index(0, 2));
+        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("124"));
     }
     DBData::shutdown();
 }
@@ -399,9 +420,98 @@ TEST_F(FigureRule, AFigureCellShowsAndStoresItsFigureInItalianForm) {
             EXPECT_EQ(Decimal::fromVariant(q->editValue(QStringLiteral("DOSE"))),
                       Decimal::fromString(QString::fromLatin1(c.stored)));
             q->cancel();
+
+// A figure the column's type cannot hold is refused at once, however it
+// comes, naming the field by the label beside it as it reads then (a label
+// the window rewrites as the record changes).
+TEST_F(FigureRule, AFigureTheColumnCannotHoldIsRefusedAtOnceByTheLabelSeen) {
+    TestInstallation inst;
+    inst.connectAccount();
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE TABLE GT_NUMERI (ID INTEGER NOT NULL PRIMARY KEY, NUMERO INTEGER)"));
+    {
+        QWidget w;
+        auto* lay = new QHBoxLayout(&w);
+        auto* label = new QLabel(&w);
+        auto* e = new QLineEdit(&w);
+        lay->addWidget(label);
+        lay->addWidget(e);
+        e->setProperty(kCaptionFromScreen, true);
+        bindFigureToColumn(e, ColumnRef{DbRole::Main, QStringLiteral("GT_NUMERI"), QStringLiteral("NUMERO")},
+                           QStringLiteral("Numero a pagare"));
+        w.show();
+        for (const char* caption : {"Affitto €", "Rata €"}) {
+            label->setText(QString::fromUtf8(caption));
+            for (EditWay way : kEditWays) {
+                SCOPED_TRACE(std::string(caption) + " " + editWayName(way));
+                setControlText(e, QStringLiteral("99999999"));
+                prompter->messages.clear();
+                ASSERT_TRUE(editBy(way, e, way == EditWay::Keys ? QStringLiteral("99") : QStringLiteral("999")));
+                EXPECT_EQ(e->text(), way == EditWay::Keys ? QStringLiteral("999999999") : QStringLiteral("99999999"));
+                EXPECT_TRUE(told().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(caption)))) << told().toStdString();
+            }
+            setControlText(e, QStringLiteral("2147483647"));
+            EXPECT_TRUE(figureOf(e).ok());
         }
     }
     DBData::shutdown();
+}
+
+
+// Rules of their own kind, held the same way: a text that keeps quotes and
+// angle brackets out, a text of digits (a document number) and a coordinate.
+TEST_F(FigureRule, AMarkupFreeTextDigitsAndACoordinateRefuseAtOnceNamingTheField) {
+    const struct {
+        const char* kind;
+        const char* before;
+        const char* wrong;
+        const char* right;
+        const char* told;
+    } cases[] = {
+        {"markup", "Rossi", "'", " Bianchi", "Carattere non ammesso in «Nome»"},
+        {"digits", "0012", "a", "345", "Testo non valido in «Nome»"},
+        {"lat", "43", "a", ",1234567", "Coordinata non valida in «LAT»"},
+        {"lat", "9", "5", ",5", "Coordinata non valida in «LAT»"},
+        {"lng", "18", "1", "0", "Coordinata non valida in «LNG»"},
+    };
+    for (const auto& c : cases) {
+        for (EditWay way : kEditWays) {
+            SCOPED_TRACE(std::string(c.kind) + " " + c.wrong + " " + editWayName(way));
+            QLineEdit e;
+            e.show();
+            const QString kind = QString::fromLatin1(c.kind);
+            if (kind == QLatin1String("markup") || kind == QLatin1String("digits")) {
+                setTextCaption(&e, QStringLiteral("Nome"));
+                if (kind == QLatin1String("markup"))
+                    refuseMarkup(&e);
+                else
+                    holdDigits(&e);
+            } else {
+                holdCoordinate(&e, kind.toUpper(), kind == QLatin1String("lat") ? 90 : 180);
+            }
+            setControlText(&e, QString::fromUtf8(c.before));
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, &e, QString::fromUtf8(c.wrong)));
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.before));
+            EXPECT_TRUE(told().startsWith(QString::fromUtf8(c.told))) << told().toStdString();
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, &e, QString::fromUtf8(c.right)));
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.before) + QString::fromUtf8(c.right));
+            EXPECT_TRUE(told().isEmpty()) << told().toStdString();
+        }
+    }
+    // A text box: a paste with a quote is refused whole.
+    QPlainTextEdit box;
+    box.show();
+    setTextCaption(&box, QStringLiteral("Note"));
+    refuseMarkup(&box);
+    setControlText(&box, QStringLiteral("uva"));
+    for (EditWay way : kEditWays) {
+        SCOPED_TRACE(editWayName(way));
+        prompter->messages.clear();
+        ASSERT_TRUE(editBy(way, &box, way == EditWay::Keys ? QStringLiteral("'") : QStringLiteral(" \"nera\"")));
+        EXPECT_EQ(box.toPlainText(), QStringLiteral("uva"));
+        EXPECT_TRUE(told().startsWith(QStringLiteral("Carattere non ammesso in «Note»"))) << told().toStdString();
+    }
 }
 
 } } // namespace ORV_FILE_NS

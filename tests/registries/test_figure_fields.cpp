@@ -62,7 +62,9 @@ TEST_F(RegistriesTest, HoursPerHectarePastADayAreRefusedNotClamped) {
         const char* hours;   // empty: refused
         const char* speed;
     } cases[] = {
-        {"1555", "", ""}, {"25", "", ""},  {"24:00", "", ""}, {"1:75", "", ""},
+        {"2575", "", ""}, {"25", "", ""},  {"24:00", "", ""}, {"1:75", "", ""},
+        // Typed without its colon, as the hours dialog reads it.
+        {"1555", "15:55", "0,19"},
         {"1:30", "01:30", "2,07"}, {"1.30", "01:30", "2,07"}, {"8", "08:00", "0,39"},
     };
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -28,11 +29,15 @@ const struct {
     const char* opener;
     const char* control;
     Wrong wrong;
-    const char* caption;
+    const char* caption;   // nullptr: what the label beside it reads (one the window writes by the record)
+    const char* label = nullptr;
 } kCases[] = {
     {land::kOpenCompany, "eDescrizione", Wrong::TooLong, "Descrizione"},
     {land::kOpenFarm, "eDescrizione", Wrong::TooLong, "Descrizione"},
     {land::kOpenFarm, "eOneri", Wrong::Letters, "Oneri Accessori €"},
+    // The rent's label reads "Affitto €" or "Rata €" by the kind of possession.
+    {land::kOpenFarm, "eRata", Wrong::Letters, nullptr, "lbRata"},
+    {land::kOpenPlot, "eRata", Wrong::Letters, nullptr, "lbRata"},
     {land::kOpenPlace, "eDescrizione", Wrong::TooLong, "Descrizione"},
     {land::kOpenPlot, "eDescrizione", Wrong::TooLong, "Descrizione"},
     {land::kOpenPlot, "eOneri", Wrong::Letters, "Oneri Accessori €"},
@@ -76,7 +81,14 @@ TEST_F(RefusalCaptions, NameTheFieldByTheCaptionBesideIt) {
                         ok->click();
                         const QStringList said = prompter->messages;
                         ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
-                        EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.caption)))
+                        QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
+                        if (c.label) {
+                            auto* l = d->findChild<QLabel*>(QString::fromLatin1(c.label));
+                            ASSERT_TRUE(l);
+                            caption = l->text().trimmed();
+                            EXPECT_TRUE(caption == S("Affitto €") || caption == S("Rata €")) << caption.toStdString();
+                        }
+                        EXPECT_TRUE(said.first().contains(caption))
                             << said.first().toStdString();
                         prompter->messages.clear();
                     });

@@ -9,12 +9,22 @@
 // text whole, naming the field, whichever way it comes: the walk types and
 // pastes (Ctrl+V, the context menu, a drop) past the limit into every held
 // text field and checks the refusal and that the field kept its text. A held
-// figure field keeps its column's decimals. Grids' cell editors take at most
-// their column.
+// figure field keeps its column's decimals, and takes only a figure: the walk
+// types a letter and pastes "12 q" (Ctrl+V, the context menu, a drop) into
+// every held figure field, and expects the refusal at once, the field keeping
+// its text. Every refusal names the caption the user sees beside the field,
+// read from the screen (the label laid out with it). A figure the program
+// showed grouped ("1.250,00") keeps its thousands when the user edits it.
+// Grids' cell editors take at most their column.
 #include "ScreensFixture.h"
 #include "EditWays.h"
 
+#include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
+#include "harvest/deliveries/DeliveryLogic.h"
+#include "harvest/deliveries/Raccolta.h"
+#include "harvest/regulations/Disciplinare.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
@@ -34,6 +44,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -136,6 +147,37 @@ QString fieldKey(const QString& win, const QWidget* c) {
                      .arg(QString::fromLatin1(c->metaObject()->className()), p ? p->objectName() : QString());
 }
 
+// The caption the user sees beside a field, read from the window as it is
+// laid out (the label of its form row, the one on its left or above it),
+// not from what the field was bound with. Empty when none stands there (a
+// field named by its group or its column).
+QString screenCaption(const QWidget* field) { return captionBeside(field); }
+
+// Whether a refusal names the field by the caption seen beside it: the
+// caption in «», as the label reads (capitals aside), or with the group's
+// name after it ("Importo (BOLLO)", "€ al Q.le - BASE"), or with the one of
+// a pair the label stands for before it ("IN Mattina"), or without a hint
+// in brackets the label adds ("UserName (Consigliata EMail)"); a label two
+// fields share ("LAT / LNG") names each by its part.
+bool namesCaption(const QString& said, const QString& seen) {
+    if (seen.isEmpty())
+        return true;
+    const qsizetype open = said.indexOf(QStringLiteral("«")), close = said.indexOf(QStringLiteral("»"), open);
+    if (open < 0 || close < 0)
+        return false;
+    const QString named = said.mid(open + 1, close - open - 1).toCaseFolded();
+    QStringList parts{seen};
+    if (seen.contains(QStringLiteral(" / ")))
+        parts << seen.split(QStringLiteral(" / "));
+    for (QString p : parts) {
+        p = p.trimmed().toCaseFolded();
+        if (named == p || named.startsWith(p + QLatin1Char(' ')) || named.endsWith(QLatin1Char(' ') + p) ||
+            p.startsWith(named + QStringLiteral(" (")))
+            return true;
+    }
+    return false;
+}
+
 // The fields whose value is never stored as typed, one by one by fieldKey,
 // each with its reason. A field not here that a user types into is held by
 // the toolkit's guard, or the walk fails; an entry the walk no longer meets
@@ -186,7 +228,6 @@ const struct {
     {"frmOperatori|cbComune", "scelta del comune dall'elenco"},
     {"frmOperatori|cbComuneNascita", "scelta del comune dall'elenco"},
     {"frmFitoColtura|cbIndPericolo", "scelta da elenco"},
-    {"frmMainContabilita|cbAnnoBA", "scelta dell'anno"},
     {"frmMainQDC|cbAnnoOP", "scelta dell'anno"},
     {"frmMainQDC|cbComune", "scelta del comune dall'elenco"},
     {"frmMainQDC|cbComuneS", "scelta del comune dall'elenco"},
@@ -222,6 +263,7 @@ const struct {
     {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data"},
     {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data"},
     {"frmMainRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
+    {"frmRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
 };
 
 // Held fields whose keys the window reads itself (a time typed key by key):
@@ -235,6 +277,8 @@ const char* const kOwnKeys[] = {
     "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4", "OreOperatoreForm|eOUT4",
     "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR", "OreOperatoreForm|eINPomSTD",
     "OreOperatoreForm|eOUTPomSDR", "frmEventi|eOra",
+    // A clock time typed as hours per hectare: only what can become a time goes in.
+    "frmTipoLavo|eOreHa",
     // The settings' PEC port (whole numbers) and copper limit (a figure's keys).
     "frmImpostazioni|cbPECPort", "frmImpostazioni|eMaxRame",
 };
@@ -324,6 +368,7 @@ protected:
             return out;
         }
         const QString caption = textCaption(c);
+        const QString seen = screenCaption(c);
         const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
         if (caption.isEmpty() || caption == c->objectName())
             out << where + QStringLiteral(": %1 non ha una didascalia che lo nomini").arg(name);
@@ -349,6 +394,9 @@ protected:
             const QString said = prompter->lastMessage();
             if (!said.contains(QStringLiteral("«%1»").arg(caption)) || !said.contains(QString::number(limit)))
                 out << where + QStringLiteral(": %1, %2 rifiutato con \"%3\"").arg(name, QLatin1String(editWayName(way)), said);
+            else if (!namesCaption(said, seen))
+                out << where + QStringLiteral(": %1, %2 rifiutato con \"%3\", che non nomina «%4» scritto accanto")
+                                   .arg(name, QLatin1String(editWayName(way)), said, seen);
         }
         setControlText(c, was);
         prompter->messages.clear();
@@ -356,6 +404,81 @@ protected:
         c->setEnabled(enabled);
         return out;
     }
+
+    // A held figure field (a coordinate's too) given a typed letter, then
+    // "12 q" by Ctrl+V, the context menu and a drop: each refused at once,
+    // naming the caption seen beside it, and the field keeps its text.
+    QStringList driveFigure(QWidget* c, const QString& where) {
+        QStringList out;
+        const bool enabled = c->isEnabled(), wasReadOnly = fieldReadOnly(c);
+        c->setEnabled(true);
+        setFieldReadOnly(c, false);
+        if (!c->isEnabled()) {
+            setFieldReadOnly(c, wasReadOnly);
+            c->setEnabled(enabled);
+            return out;
+        }
+        const QString was = controlText(c);
+        const QString seen = screenCaption(c);
+        const QString name = c->objectName();
+        for (EditWay way : kEditWays) {
+            prompter->messages.clear();
+            setControlText(c, QStringLiteral("7"));
+            if (!editBy(way, c, way == EditWay::Keys ? QStringLiteral("a") : QStringLiteral("12 q")))
+                continue;
+            const QString now = controlText(c);
+            if (now != QLatin1String("7"))
+                out << where + QStringLiteral(": %1, %2 di lettere: il campo di cifre tiene \"%3\"")
+                                   .arg(name, QLatin1String(editWayName(way)), now);
+            const QString said = prompter->lastMessage();
+            if (said.isEmpty())
+                out << where + QStringLiteral(": %1, %2 di lettere: nessun rifiuto").arg(name, QLatin1String(editWayName(way)));
+            else if (!namesCaption(said, seen) || !said.contains(QStringLiteral("«")))
+                out << where + QStringLiteral(": %1, %2 di lettere rifiutato con \"%3\", che non nomina «%4» scritto accanto")
+                                   .arg(name, QLatin1String(editWayName(way)), said, seen);
+        }
+        setControlText(c, was);
+        prompter->messages.clear();
+        setFieldReadOnly(c, wasReadOnly);
+        c->setEnabled(enabled);
+        return out;
+    }
+
+    // A figure the program showed grouped, edited as the user does: End and
+    // three backspaces leave "1.250", which is 1250.
+    QStringList editGrouped(QWidget* c, const QString& where) {
+        QStringList out;
+        auto* e = qobject_cast<QLineEdit*>(c);
+        if (auto* cb = qobject_cast<QComboBox*>(c))
+            e = cb->lineEdit();
+        if (!e || heldFigureDecimals(e) <= 0)
+            return out;
+        const bool enabled = c->isEnabled(), wasReadOnly = e->isReadOnly();
+        c->setEnabled(true);
+        e->setReadOnly(false);
+        const QString was = e->text();
+        prompter->messages.clear();
+        e->setText(QStringLiteral("1.250,00"));
+        e->setModified(false);
+        QTest::keyClick(e, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QApplication::processEvents();
+        const TakenFigure t = figureOf(e);
+        if (e->text() != QLatin1String("1.250") || (t.ok() && t.value != Decimal(1250)))
+            out << where + QStringLiteral(": %1, \"1.250,00\" meno \",00\": \"%2\" letto %3")
+                               .arg(e->objectName(), e->text(), t.ok() ? t.value.toItalian(4, true) : t.refusal);
+        e->setText(was);
+        prompter->messages.clear();
+        e->setReadOnly(wasReadOnly);
+        c->setEnabled(enabled);
+        return out;
+    }
+
+    // The figure fields driven, as "window|control".
+    QSet<QString> figuresDriven;
+    // What the grouped edits found.
+    QStringList groupedFaults;
 
     // The fields a box switched on, as "window|control".
     QSet<QString> switchedOn;
@@ -416,6 +539,7 @@ protected:
         QPushButton* button = saveName.isEmpty() ? nullptr : window->findChild<QPushButton*>(saveName);
         if (save && *save && !button)
             out << key + QStringLiteral(": il salvataggio %1 non c'è").arg(QLatin1String(save));
+
         if (button && button->isEnabled())
             button->click();
         settleClosing(window);
@@ -505,6 +629,10 @@ protected:
                 if (!fieldReadOnly(c) && c->isEnabled() && !isListed && !ownRule(key))
                     out << where + QStringLiteral(": %1 (%2) non è tenuto dalla guardia [%3]")
                                        .arg(c->objectName(), QString::fromLatin1(c->metaObject()->className()), key);
+                if (ownRule(key) && !figuresDriven.contains(key)) {
+                    figuresDriven << key;
+                    out << driveFigure(c, where);
+                }
                 continue;
             }
             if (ref.isValid()) {
@@ -533,6 +661,13 @@ protected:
             if (heldText && !isListed && !driven.contains(key)) {
                 driven << key;
                 out << drive(c, win, where, textLimit(c));
+            }
+            const bool lineField = qobject_cast<QLineEdit*>(c) ||
+                                   (qobject_cast<QComboBox*>(c) && qobject_cast<QComboBox*>(c)->lineEdit());
+            if (heldFigure && lineField && isFigureHeld(c) && !isListed && !figuresDriven.contains(key)) {
+                figuresDriven << key;
+                out << driveFigure(c, where);
+                groupedFaults << editGrouped(c, where);
             }
         }
         for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
@@ -620,8 +755,32 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const QString& id : windowOpeners(*areas))
         openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults << onEveryTab(d, id, look); });
+    // The editors a tab opens by a button of its own, with no opener: each
+    // as its tab opens it for a new record.
+    {
+        harvest::TfrmRaccolta w(&owner);
+        w.frmSTATO = harvest::DeliveryLogic::insertMode();
+        w.show();
+        faults << onEveryTab(&w, QStringLiteral("frmRaccolta"), look);
+    }
+    {
+        harvest::TfrmDisciplinare w(&owner);
+        w.frmSTATO = QStringLiteral("INSERIMENTO");
+        w.show();
+        faults << onEveryTab(&w, QStringLiteral("frmDisciplinare"), look);
+    }
+    {
+        contractors::TfrmTerzistiEttaro w(&owner);
+        w.frmSTATO = QStringLiteral("INSERIMENTO");
+        w.show();
+        faults << onEveryTab(&w, QStringLiteral("frmTerzistiEttaro"), look);
+    }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    groupedFaults.removeDuplicates();
+    EXPECT_TRUE(groupedFaults.isEmpty()) << groupedFaults.join(QLatin1Char('\n')).toStdString();
+    for (const char* k : kOwnRule)
+        EXPECT_TRUE(figuresDriven.contains(QLatin1String(k))) << k << " non è stato provato con lettere";
     for (const auto& m : kMustMeet) {
         SCOPED_TRACE(std::string(m.window) + " " + m.control);
         EXPECT_TRUE(met.contains(QString::fromLatin1(m.window) + QLatin1Char('|') + QLatin1String(m.control) +

@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
@@ -454,31 +453,20 @@ void DocumentEntryForm::build() {
             cb->setMinimumContentsLength(6);
         }
 
-    // Numbers: digits, the decimal comma and the sign; a typed point becomes
-    // a comma. Document numbers: digits only, at most nine.
-    const QRegularExpression numeric(QStringLiteral("-?[0-9.,]*"));
-    for (QLineEdit* e : {eQta, ePrezzo, eScontoPerc, ePrezzoConf, eConfDa, eNConf}) {
-        e->setValidator(new QRegularExpressionValidator(numeric, e));
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t.contains(QLatin1Char('.'))) {
-                const int pos = e->cursorPosition();
-                e->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
-                e->setCursorPosition(pos);
-            }
-        });
-    }
-    eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), eNDoc));
-    // The toolkit holds the figures: each shows, when left, the figure its
-    // column keeps; the logic takes them from there.
+    // The toolkit holds the figures, each named by the caption beside it: a
+    // typed point is the decimal comma, a text that is no figure is refused
+    // at once, and each shows, when left, the figure its column keeps; the
+    // logic takes them from there.
     holdFigure(eQta, DocumentEntryLogic::figureDecimals(Figure::Quantita), m_logic.figureCaption(Figure::Quantita));
     holdFigure(ePrezzo, DocumentEntryLogic::figureDecimals(Figure::Prezzo), m_logic.figureCaption(Figure::Prezzo));
     holdFigure(eScontoPerc, DocumentEntryLogic::figureDecimals(Figure::Sconto), m_logic.figureCaption(Figure::Sconto),
                FigureKind::Percent);
-    holdFigure(ePrezzoConf, DocumentEntryLogic::figureDecimals(Figure::Prezzo), QStringLiteral("Prezzo Conf."));
-    holdFigure(eConfDa, DocumentEntryLogic::figureDecimals(Figure::Quantita), QStringLiteral("Conf. da"));
-    holdFigure(eNConf, 0, QStringLiteral("N. Conf."));
-    holdFigure(eNDoc, 0, QStringLiteral("N. Doc."));
-    holdFigure(eNDocInterno, 0, QStringLiteral("N. Doc. Interno"));
+    holdFigure(ePrezzoConf, DocumentEntryLogic::figureDecimals(Figure::Prezzo), QStringLiteral("€ a Conf"));
+    holdFigure(eConfDa, DocumentEntryLogic::figureDecimals(Figure::Quantita), QStringLiteral("Conf da"));
+    holdFigure(eNConf, 0, QStringLiteral("N.Conf"));
+    bindFigureToColumn(eNDoc, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NUMERO_DOC")},
+                       QStringLiteral("Numero"));
+    holdFigure(eNDocInterno, 0, QStringLiteral("N. Interno"));
     // The texts the form writes itself take at most what their columns hold.
     const QList<QPair<QWidget*, EntryTextField>> texts{{eNote, kFieldNote},
                                                        {eNumeroDDT, kFieldDdtRif},

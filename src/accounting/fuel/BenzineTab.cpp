@@ -10,7 +10,6 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
-#include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSqlRecord>
 #include <QTableView>
@@ -81,8 +79,8 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
         cbProdottoBA->addItem(k.name, k.item);
     eNumeroDocBA = new QLineEdit(panel);
     eNumeroDocBA->setObjectName(QStringLiteral("eNumeroDocBA"));
-    // Digits only; bound after its own rule, which the guard then asks.
-    eNumeroDocBA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), eNumeroDocBA));
+    // Digits only: anything else is refused at once, naming the field.
+    holdDigits(eNumeroDocBA);
     bindTextToColumn(eNumeroDocBA, QStringLiteral("BENZINE"), QStringLiteral("NUMERO_DOC"), QStringLiteral("Numero Documento"));
     dtpDataDocBA = new QDateEdit(panel);
     dtpDataDocBA->setObjectName(QStringLiteral("dtpDataDocBA"));
@@ -92,6 +90,10 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     cbAnnoBA->setObjectName(QStringLiteral("cbAnnoBA"));
     cbAnnoBA->setEditable(true);
     cbAnnoBA->addItems(yearChoices());
+    // The year chosen or typed is stored: a text that is no year's figure is
+    // refused at once, naming the field.
+    bindFigureToColumn(cbAnnoBA->lineEdit(), ColumnRef{DbRole::Main, QStringLiteral("BENZINE"), QStringLiteral("ANNO")},
+                       QStringLiteral("Anno di Assegnazione"));
     cbUMBA = new QComboBox(panel);
     cbUMBA->setObjectName(QStringLiteral("cbUMBA"));
     cbUMBA->addItems({QString(), QStringLiteral("LT")});
@@ -101,8 +103,6 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     eQtaBA->setAlignment(Qt::AlignRight);
     bindFigureToColumn(eQtaBA, ColumnRef{DbRole::Main, QStringLiteral("BENZINE"), QStringLiteral("QTA_ASSEGNATA")},
                        QStringLiteral("Quantità Assegnata"));
-    // A typed point becomes a comma.
-    eQtaBA->installEventFilter(new NumberKeys(eQtaBA));
     eNoteBA = new QLineEdit(panel);
     eNoteBA->setObjectName(QStringLiteral("eNoteBA"));
     bindTextToColumn(eNoteBA, QStringLiteral("BENZINE"), QStringLiteral("NOTE"), QStringLiteral("Note"));

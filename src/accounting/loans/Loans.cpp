@@ -1,4 +1,5 @@
 #include "Loans.h"
+#include "LoansPanel.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -93,9 +94,13 @@ QString unstorablePlan(const PlanHeader& h, const PlanEntry& e) {
                                                     {PlanFigure::Rate, e.rate},
                                                     {PlanFigure::Riscatto, e.riscatto},
                                                     {PlanFigure::Single, e.singleAmount}};
+    // The last instalment's field reads by the kind of plan ("Prima Rate se <>"
+    // for a pre-amortisation).
+    const QString riscatto = panelLayout(e.kind, false, false, false).riscattoCaption;
     for (const auto& [f, given] : figures)
         if (no.isEmpty() && !given.trimmed().isEmpty())
-            no = unstorableFigure(planFigureCaption(f), given, planFigureDecimals(f));
+            no = unstorableFigure(f == PlanFigure::Riscatto && !riscatto.isEmpty() ? riscatto : planFigureCaption(f),
+                                  given, planFigureDecimals(f));
     return no;
 }
 

@@ -1,5 +1,6 @@
 #include "LoansTab.h"
 
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/EmptyNote.h"
@@ -252,6 +253,8 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                        FigureKind::Plain, planFigureDecimals(PlanFigure::Rate));
     holdFigure(eImportoRataML, planFigureDecimals(PlanFigure::Instalment), planFigureCaption(PlanFigure::Instalment));
     holdFigure(eRiscattoML, planFigureDecimals(PlanFigure::Riscatto), planFigureCaption(PlanFigure::Riscatto));
+    // Its label reads by the kind of plan: the field is named by what it reads.
+    eRiscattoML->setProperty(kCaptionFromScreen, true);
     lbNRateML = new QLabel(QStringLiteral("N. Rate Totali"), gbValoriML);
     int r = 0;
     auto pair = [&](const QString& a, QWidget* wa, QWidget* la, QWidget* wb) {

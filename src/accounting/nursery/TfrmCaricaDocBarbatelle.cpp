@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -87,8 +86,9 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     dtpDataDoc->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     eNDoc = new QLineEdit(head);
     eNDoc->setObjectName(QStringLiteral("eNDoc"));
-    eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), eNDoc));
-    holdFigure(eNDoc, 0, QStringLiteral("N. Doc."));
+    // A whole number its column holds: anything else is refused at once, naming the field.
+    bindFigureToColumn(eNDoc, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NUMERO_DOC")},
+                       QStringLiteral("N. Doc."));
     cbCausali = new QComboBox(head);
     cbCausali->setObjectName(QStringLiteral("cbCausali"));
     eSessionale = new QLineEdit(head);

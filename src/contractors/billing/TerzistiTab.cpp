@@ -276,17 +276,6 @@ void TerzistiTab::build() {
     for (QLineEdit* e : {eImportoTER, eScontoETER, eImponibileTER})
         fitAmountField(e, 6);
     connect(eScontoPercTER, &QLineEdit::editingFinished, this, &TerzistiTab::ricalcolaImportiTER);
-    connect(eScontoPercTER, &QLineEdit::textEdited, this, [this](const QString& t) {
-        // Digits, "," and "-" only; a point becomes a comma.
-        QString clean;
-        for (QChar c : t) {
-            const QChar k = CheckFloatFormat(c);
-            if (!k.isNull())
-                clean += k;
-        }
-        if (clean != t)
-            eScontoPercTER->setText(clean);
-    });
     lbDataFatturaTER = named(new QLabel(QStringLiteral("Data Fattura"), this), "lbDataFatturaTER");
     dtpDataFatturaTER = named(new QDateEdit(this), "dtpDataFatturaTER");
     dtpDataFatturaTER->setCalendarPopup(true);

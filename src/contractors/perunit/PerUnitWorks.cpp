@@ -260,11 +260,36 @@ int entryDecimals(PerUnitEntry::Figure f) {
 
 } // namespace
 
+ColumnRef PerUnitEntry::figureColumn(Figure f) { return worksColumn(entryFigure(f).column); }
+QString PerUnitEntry::figureCaption(Figure f) { return QString::fromUtf8(entryFigure(f).caption); }
+
 QString PerUnitEntry::takeFigureOf(Figure f, const QString& typed) {
     const TakenFigure t = takeFigure(QString::fromUtf8(entryFigure(f).caption), typed, entryDecimals(f));
     if (t.ok())
         return t.text;
     Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString PerUnitEntry::spreadRefusal(const QList<SpreadRow>& spread, const Decimal& price, int places, int days) {
+    const auto tooLarge = [&](Figure f, const Decimal& limit, const Decimal& share) {
+        return QStringLiteral("Numero troppo grande in «%1»: ogni riga della lavorazione (un luogo in un giorno; qui %2 "
+                              "luoghi per %3 giorni) ne tiene al massimo %4, la sua parte sarebbe %5. "
+                              "Nulla è stato registrato.")
+            .arg(figureCaption(f))
+            .arg(places)
+            .arg(std::max(1, days))
+            .arg(limit.toItalian(2, true), share.toItalian(2, true));
+    };
+    if (price > workforce::maxAmount())
+        return QStringLiteral("Numero troppo grande in «%1»: al massimo %2. Nulla è stato registrato.")
+            .arg(figureCaption(Figure::Price), workforce::maxAmount().toItalian(2, true));
+    for (const SpreadRow& s : spread) {
+        if (s.quantita > workforce::maxQuantity())
+            return tooLarge(Figure::Quantity, workforce::maxQuantity(), s.quantita);
+        if (s.costoTotale > workforce::maxAmount())
+            return tooLarge(Figure::Total, workforce::maxAmount(), s.costoTotale);
+    }
     return {};
 }
 
@@ -320,6 +345,13 @@ bool PerUnitEntry::store() {
     }
     const QList<SpreadRow> spread =
         spreadPerUnit(places, from, days, um, stoDecimal(qta), stoDecimal(totale));
+    // Each row (a place on a day) keeps its share within what a row holds:
+    // a share past it is refused naming the field typed, before anything is
+    // written.
+    if (const QString no = spreadRefusal(spread, stoDecimal(prezzo), int(byPlace.size()), days); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
 
     QString failure;
     bool billed = false;

@@ -9,6 +9,7 @@
 #include "contractors/console/HourlyRegister.h"
 
 #include "base/Decimal.h"
+#include "toolkit/editors/TextLimits.h"
 #include "workforce/records/WorkRows.h"
 
 #include <QColor>
@@ -93,6 +94,13 @@ public:
     // decimals; one that is no figure is refused naming the field (told)
     // and gives an empty text.
     static QString takeFigureOf(Figure f, const QString& typed);
+    // The column a figure field is written to, and the caption naming it.
+    static ColumnRef figureColumn(Figure f);
+    static QString figureCaption(Figure f);
+    // The refusal of a spread whose row shares pass what a row holds (the
+    // per-unit price, each row's quantity and total), naming the field the
+    // user typed; empty when every row may be written.
+    static QString spreadRefusal(const QList<SpreadRow>& spread, const Decimal& price, int places, int days);
     // The refusal of a figure or the note that its column cannot keep as
     // given; empty when the entry may be stored.
     QString unstorable() const;

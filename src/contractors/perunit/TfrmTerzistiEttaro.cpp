@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "land/lookups/LandPickers.h"
 #include "toolkit/editors/TextLimits.h"
-#include "toolkit/editors/NumberKeys.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/Images.h"
@@ -105,12 +105,10 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     cbUM = named(new QComboBox(who), "cbUM");
     cbUM->addItems({QStringLiteral("HA"), QStringLiteral("NR"), QStringLiteral("QLI"), QStringLiteral("KM")});
     row(QStringLiteral("UM"), cbUM);
-    auto* keys = new NumberKeys(this);
     eQta = named(new QLineEdit(who), "eQta");
     eCostoLavoroUM = named(new QLineEdit(who), "eCostoLavoroUM");
     eCostoTotaleLavo = named(new QLineEdit(who), "eCostoTotaleLavo");
     for (QLineEdit* e : {eQta, eCostoLavoroUM, eCostoTotaleLavo}) {
-        e->installEventFilter(keys);
         e->setAlignment(Qt::AlignRight);
     }
     row(QStringLiteral("Quantità"), eQta);
@@ -246,6 +244,10 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     const QList<QPair<QLineEdit*, PerUnitEntry::Figure>> figures{{eQta, PerUnitEntry::Figure::Quantity},
                                                                  {eCostoLavoroUM, PerUnitEntry::Figure::Price},
                                                                  {eCostoTotaleLavo, PerUnitEntry::Figure::Total}};
+    // The toolkit holds them: a text that is no figure is refused at once,
+    // naming the field, however it comes.
+    for (const auto& [e, f] : figures)
+        bindFigureToColumn(e, PerUnitEntry::figureColumn(f), PerUnitEntry::figureCaption(f));
     for (const auto& [e, f] : figures)
         connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
             const QString taken = PerUnitEntry::takeFigureOf(f, e->text());

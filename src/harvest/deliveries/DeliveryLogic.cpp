@@ -319,6 +319,9 @@ QString DeliveryLogic::takeRowFigure(FigureField f, const QString& typed) {
     return {};
 }
 
+ColumnRef DeliveryLogic::rowFigureColumn(FigureField f) { return deliveryColumn(figureColumn(f).column); }
+QString DeliveryLogic::rowFigureCaption(FigureField f) { return figureCaption(f); }
+
 QString DeliveryLogic::unstorable(bool withRow) const {
     QString no = firstOverlong({{QStringLiteral("N. Doc."), nDoc, deliveryColumn("NUMERO_DOC")},
                                 {QStringLiteral("Ora Cons."), ora, deliveryColumn("ORA_DOC")},

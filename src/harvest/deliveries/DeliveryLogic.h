@@ -11,6 +11,7 @@
 // deletion is one unit of work committed before its status text, and
 // closing never undoes a stored action.
 #include "harvest/deliveries/DeliveryQueries.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QColor>
 #include <QDate>
@@ -127,6 +128,9 @@ public:
     // decimals (half away from zero); a text that is no figure is refused
     // naming the field (told) and gives an empty text.
     static QString takeRowFigure(FigureField f, const QString& typed);
+    // The column a figure field is written to, and the caption naming it.
+    static ColumnRef rowFigureColumn(FigureField f);
+    static QString rowFigureCaption(FigureField f);
     // The refusal of a text or figure of the header (and, with the row,
     // of the row input) that its column cannot keep as given; empty when
     // everything may be stored.

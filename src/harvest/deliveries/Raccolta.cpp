@@ -3,7 +3,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/editors/FieldWidths.h"
-#include "toolkit/editors/NumberKeys.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
@@ -88,10 +88,10 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     scroll->setWidget(body);
     outer->addWidget(scroll);
     auto* lay = new QVBoxLayout(body);
-    auto* keys = new NumberKeys(this);
 
     eRaggruppa = namedEdit(body, "eRaggruppa", 16);
     eRaggruppa->setVisible(false);
+    setTextCaption(eRaggruppa, QStringLiteral("Raggruppamento"));
 
     // Header.
     auto* head = new QGridLayout;
@@ -113,6 +113,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     }
     eAnno = namedEdit(body, "eAnno", 4);
     eAnno->setReadOnly(true);
+    setTextCaption(eAnno, QStringLiteral("Anno"));
     eAnno->setMaximumWidth(60);
     eNDoc = namedEdit(body, "eNDoc");
     eOraConsegna = namedEdit(body, "eOraConsegna");
@@ -122,7 +123,6 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     bindTextToColumn(eNDoc, kDeliveryTable, QStringLiteral("NUMERO_DOC"), QStringLiteral("N. Doc."));
     bindTextToColumn(eOraConsegna, kDeliveryTable, QStringLiteral("ORA_DOC"), QStringLiteral("Ora Cons."));
     bindTextToColumn(eNote, kDeliveryTable, QStringLiteral("NOTE"), QStringLiteral("Note"));
-    eBabo->installEventFilter(keys);
     label(QStringLiteral("Azienda Proprietaria Raccolto"), 0, 0);
     head->addWidget(cbAziProprietaria, 1, 0);
     label(QStringLiteral("Chi effettua la Raccolta"), 0, 1);
@@ -178,8 +178,6 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     eResaPercentuale = namedEdit(gbDove, "eResaPercentuale");
     eResaPercentuale->setReadOnly(true);
     eQtaContenitori = namedEdit(gbDove, "eQtaContenitori");
-    for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori})
-        e->installEventFilter(keys);
     gl->addWidget(new QLabel(QStringLiteral("Podere"), gbDove), 0, 0);
     gl->addWidget(cbPodere, 1, 0);
     gl->addWidget(new QLabel(QStringLiteral("APPEZZAMENTO"), gbDove), 0, 1);
@@ -411,6 +409,10 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
         {eResaLitri, DeliveryLogic::FigureField::Litres},
         {eQtaContenitori, DeliveryLogic::FigureField::Containers},
         {eBabo, DeliveryLogic::FigureField::Babo}};
+    // The toolkit holds them: a text that is no figure is refused at once,
+    // naming the field, however it comes.
+    for (const auto& [e, f] : figures)
+        bindFigureToColumn(e, DeliveryLogic::rowFigureColumn(f), DeliveryLogic::rowFigureCaption(f));
     for (const auto& [e, f] : figures)
         connect(e, &QLineEdit::editingFinished, this, [e, f] {
             const QString taken = DeliveryLogic::takeRowFigure(f, e->text());

@@ -3,7 +3,7 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include "base/Prompter.h"
-#include "toolkit/editors/NumberKeys.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FormOpen.h"
@@ -82,6 +82,8 @@ void TfrmDisciplinare::build() {
 
     eID_RAGGRUPPAMENTO = namedEdit(page, "eID_RAGGRUPPAMENTO");
     eID_RAGGRUPPAMENTO->setVisible(false);
+    // The group's id, kept here by the window: a whole number.
+    holdFigure(eID_RAGGRUPPAMENTO, 0, QStringLiteral("Raggruppamento"));
 
     // Header.
     auto* head = new QGridLayout;
@@ -90,6 +92,10 @@ void TfrmDisciplinare::build() {
     cbAnno = named(new QComboBox(page), "cbAnno");
     cbAnno->setEditable(true);
     cbAnno->addItems(DisciplinareLogic::yearChoices());
+    // The year chosen or typed is stored: a text that is no year's figure is
+    // refused at once, naming the field.
+    bindFigureToColumn(cbAnno->lineEdit(), DisciplinareLogic::yearColumn(),
+                       QStringLiteral("Anno"));
     cbAnno->setMaximumWidth(90);
     cbTipoColtura = named(new QComboBox(page), "cbTipoColtura");
     lbVarietaColtura = named(new QLabel(QStringLiteral("Varietà"), page), "lbVarietaColtura");
@@ -114,7 +120,6 @@ void TfrmDisciplinare::build() {
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    auto* keys = new NumberKeys(this);
 
     // One box of yields: consortium, designation, four typed numbers (three
     // with spin buttons), the figures.
@@ -148,7 +153,6 @@ void TfrmDisciplinare::build() {
         for (QLineEdit* e : {full, first, reduced, price}) {
             e->setText(QStringLiteral("0"));
             e->setAlignment(Qt::AlignRight);
-            e->installEventFilter(keys);
             auto* cell = new QHBoxLayout;
             cell->setSpacing(1);
             cell->addWidget(e, 1);
@@ -210,6 +214,11 @@ void TfrmDisciplinare::build() {
                       {eQliBaseRidottoHA, false, BF::Reduced}, {eEuBaseQle, false, BF::Price},
                       {eQliSupeHA, true, BF::Full},         {eQliSupeHa1A, true, BF::First},
                       {eQliSupeRidottoHA, true, BF::Reduced}, {eEuSupeQle, true, BF::Price}};
+    // The toolkit holds them: a text that is no figure is refused at once,
+    // naming the field, however it comes.
+    for (const auto& b : boxFigures)
+        bindFigureToColumn(b.edit, DisciplinareLogic::boxFigureColumn(b.overrun, b.figure),
+                           DisciplinareLogic::boxFigureCaption(b.overrun, b.figure));
     for (const auto& b : boxFigures)
         connect(b.edit, &QLineEdit::editingFinished, this, [e = b.edit, overrun = b.overrun, f = b.figure] {
             const QString taken = DisciplinareLogic::takeBoxFigure(overrun, f, e->text());

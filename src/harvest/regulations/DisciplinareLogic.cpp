@@ -415,6 +415,12 @@ QString DisciplinareLogic::takeBoxFigure(bool overrun, BoxFigure f, const QStrin
     return {};
 }
 
+ColumnRef DisciplinareLogic::boxFigureColumn(bool overrun, BoxFigure f) {
+    return regulationColumn(boxColumn(overrun, f));
+}
+ColumnRef DisciplinareLogic::yearColumn() { return regulationColumn(QStringLiteral("ANNO_DISCIPLINARE")); }
+QString DisciplinareLogic::boxFigureCaption(bool overrun, BoxFigure f) { return boxCaption(overrun, f); }
+
 QString DisciplinareLogic::unstorable() const {
     QString no = firstOverlong({{QStringLiteral("Descrizione"), descrizione.trimmed(), regulationColumn(QStringLiteral("NOME"))},
                                 {QStringLiteral("Note"), note.trimmed(), regulationColumn(QStringLiteral("NOTE"))}});

@@ -8,6 +8,7 @@
 // one unit of work of its own, committed before its message; a failed save
 // leaves the group as it was, a repeated save rewrites the same group.
 #include "harvest/regulations/RegulationRules.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QColor>
 #include <QDate>
@@ -107,6 +108,11 @@ public:
     // column's decimals; one that is no figure is refused naming the field
     // (told) and gives an empty text.
     static QString takeBoxFigure(bool overrun, BoxFigure f, const QString& typed);
+    // The column a box's figure field is written to, and the caption naming it.
+    static ColumnRef boxFigureColumn(bool overrun, BoxFigure f);
+    // The column the regulation's year is written to.
+    static ColumnRef yearColumn();
+    static QString boxFigureCaption(bool overrun, BoxFigure f);
     // The refusal of a text or figure its column cannot keep as given;
     // empty when the record may be stored.
     QString unstorable() const;

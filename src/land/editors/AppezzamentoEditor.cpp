@@ -8,6 +8,7 @@
 
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/pictures/Images.h"
@@ -316,6 +317,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     ePrezzo = edit(gbAffittoAcquisto, "ePrezzo");
     eAmmAnno = edit(gbAffittoAcquisto, "eAmmAnno");
     lbRata = new QLabel(gbAffittoAcquisto);
+    lbRata->setObjectName(QStringLiteral("lbRata"));
     lbFornitore = new QLabel(gbAffittoAcquisto);
     lbScadenza = new QLabel(gbAffittoAcquisto);
     lbCostoAcq = new QLabel(QStringLiteral("Costo Acquisto €"), gbAffittoAcquisto);
@@ -437,6 +439,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
         .add({QStringLiteral("COSTO_IMPIANTO"), eCostoImpianto, FieldType::Decimal, {}, 2, dk})
         .add({QStringLiteral("PREZZO_VENDITA"), ePrezzo, FieldType::Decimal, {}, 2, dk})
         .add({QStringLiteral("AMMORTAMENTO_ANNO"), eAmmAnno, FieldType::Decimal, {}, 2, dk});
+    // The rent's label reads by the kind of possession: the field is named by what it reads.
+    eRata->setProperty(kCaptionFromScreen, true);
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmAppezzamento::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmAppezzamento::accept);

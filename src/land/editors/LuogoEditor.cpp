@@ -5,6 +5,7 @@
 
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -236,6 +237,9 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     cbComune->installEventFilter(this);
     eLAT->installEventFilter(this);
     eLNG->installEventFilter(this);
+    // The position takes coordinates only, refused at once naming the field.
+    holdCoordinate(eLAT, QStringLiteral("LAT"), 90);
+    holdCoordinate(eLNG, QStringLiteral("LNG"), 180);
     eCoord->installEventFilter(this);
 
     setLogic(&logic);

@@ -149,7 +149,7 @@ bool LuogoLogic::setTypedPosition(const QString& lat, const QString& lng) {
     const auto la = parseCoordinate(lat, 90);
     const auto ln = parseCoordinate(lng, 180);
     if (!la || !ln) {
-        showMessage(invalidCoordinatesText());
+        showMessage(invalidCoordinatesText() + QStringLiteral(" in «%1»").arg(!la ? QStringLiteral("LAT") : QStringLiteral("LNG")));
         return false;
     }
     setValue(QStringLiteral("LAT"), la->isEmpty() ? QVariant() : QVariant(*la));

@@ -7,6 +7,8 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/records/Documents.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/grids/GridLook.h"
@@ -294,6 +296,11 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
         .add({QStringLiteral("COSTO_IMPIANTO"), DBEdit2, FieldType::Decimal, {}, 2, dk})
         .add({QStringLiteral("PREZZO_VENDITA"), DBEdit3, FieldType::Decimal, {}, 2, dk})
         .add({QStringLiteral("AMMORTAMENTO_ANNO"), DBEdit5, FieldType::Decimal, {}, 2, dk});
+    // The rent's label reads by the kind of possession: the field is named by what it reads.
+    eRata->setProperty(kCaptionFromScreen, true);
+    // The position takes coordinates only, refused at once naming the field.
+    holdCoordinate(eLAT, QStringLiteral("Lat."), 90);
+    holdCoordinate(eLNG, QStringLiteral("Long."), 180);
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmPodere::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmPodere::accept);

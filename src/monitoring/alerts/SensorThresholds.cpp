@@ -29,7 +29,7 @@ QString labelOf(const QString& field) {
         return QStringLiteral("Minore di");
     if (field == kMax)
         return QStringLiteral("Maggiore di");
-    return QStringLiteral("N. Max Avvisi al GG");
+    return QStringLiteral("Numero Massimo di Avvisi al Giorno");
 }
 
 // The decimals a threshold's column keeps.

@@ -197,7 +197,8 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     n->addWidget(new QLabel(QStringLiteral("Numero Massimo\ndi Avvisi al Giorno"), box));
     eQuanteVolteAlGG = new QLineEdit(box);
     eQuanteVolteAlGG->setObjectName(QStringLiteral("eQuanteVolteAlGG"));
-    bindFigureToColumn(eQuanteVolteAlGG, sensorColumn("N_AVVISI_GG_ALERT"), QStringLiteral("N. Max Avvisi al GG"));
+    bindFigureToColumn(eQuanteVolteAlGG, sensorColumn("N_AVVISI_GG_ALERT"),
+                       QStringLiteral("Numero Massimo di Avvisi al Giorno"));
     QToolButton *upN = nullptr, *downN = nullptr;
     tsQuanteVolteAlGG = spinButtons(box, "tsQuanteVolteAlGG", upN, downN);
     n->addLayout(withSpin(eQuanteVolteAlGG, tsQuanteVolteAlGG), 1);

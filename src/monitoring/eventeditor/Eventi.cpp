@@ -115,9 +115,7 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     auto* gSeg = new QGridLayout(gbSegnalazioni);
     cbTipoEvento = named(new QComboBox(gbSegnalazioni), "cbTipoEvento");
     eFilare = named(new QLineEdit(gbSegnalazioni), "eFilare");
-    installKeyFilter(eFilare, QStringLiteral("0123456789"));
     eQtaSegnala = named(new QLineEdit(gbSegnalazioni), "eQtaSegnala");
-    installKeyFilter(eQtaSegnala, QString::fromLatin1(kDecimalKeys));
     eTag = named(new QLineEdit(gbSegnalazioni), "eTag");
     bindTextToColumn(eTag, QStringLiteral("EVENTO"), QStringLiteral("TAG"), QStringLiteral("TAG"));
     gSeg->addWidget(new QLabel(QStringLiteral("TIPO EVENTO"), gbSegnalazioni), 0, 0);
@@ -137,7 +135,6 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     cbArticolo = named(new QComboBox(gbScarico), "cbArticolo");
     lbArticolo = named(new QLabel(QStringLiteral("ARTICOLO"), gbScarico), "lbArticolo");
     eQta = named(new QLineEdit(gbScarico), "eQta");
-    installKeyFilter(eQta, QString::fromLatin1(kDecimalKeys));
     auto* lbFito = new QLabel(QStringLiteral("FITOFARMACO"), gbScarico);
     lbFito->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     auto* lbFerti = new QLabel(QStringLiteral("FERTILIZZANTE"), gbScarico);
@@ -220,7 +217,7 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     text(eNomeATR, &EventiLogic::equipmentSearch);
     // The hour, the row, the quantities and the persons are held by the
     // toolkit, each by the column it is written to (the report's quantity
-    // is a whole number); the hour's keys are the window's own.
+    // is a whole number).
     holdClockTime(eOra, QStringLiteral("ORA"));
     const auto evento = [](const char* column) {
         return ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QLatin1String(column)};

@@ -11,6 +11,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
@@ -74,6 +75,10 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     for (QLineEdit* e : {eNomeLuogoES, eEventoDescES, eAccuracy})
         e->setReadOnly(true);
     eFilareES->setReadOnly(true);
+    // The row is a whole number: a text that is no figure is refused at
+    // once, naming the field, however it comes.
+    bindFigureToColumn(eFilareES, ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("FILARE")},
+                       QStringLiteral("Filare"));
     eTagDett->setReadOnly(true);
     detail->addWidget(labelled(page, S("Località"), eNomeLuogoES));
     detail->addWidget(labelled(page, QStringLiteral("Segnalazione"), eEventoDescES));

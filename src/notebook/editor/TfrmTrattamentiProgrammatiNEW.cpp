@@ -38,34 +38,6 @@ namespace ed = editordata;
 
 namespace {
 
-// Filters the keys of a text edit through a character check.
-class KeyFilter : public QObject {
-public:
-    KeyFilter(QObject* parent, std::function<QChar(QChar)> f) : QObject(parent), m_f(std::move(f)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        const QChar in = k->text().at(0);
-        if (in.unicode() < 32)
-            return false;
-        const QChar out = m_f(in);
-        if (out.isNull())
-            return true;
-        if (out != in) {
-            QKeyEvent replaced(QEvent::KeyPress, k->key(), k->modifiers(), QString(out));
-            QCoreApplication::sendEvent(o, &replaced);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<QChar(QChar)> m_f;
-};
-
 // Runs an action on a double click of a widget (or another mouse event).
 class DoubleClick : public QObject {
 public:
@@ -318,12 +290,9 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     bindTextToColumn(u->reNote, rowsTable, QString::fromLatin1(rows::col::NOTE), TreatmentEditorLogic::kCaptionNote);
     bindTextToColumn(u->reNoteQDC, rowsTable, QString::fromLatin1(rows::col::NOTE2),
                      TreatmentEditorLogic::kCaptionNoteQdc);
-    auto* noteFilter = new KeyFilter(this, [](QChar c) { return VerificaCaratteri(c); });
-    u->reNote->installEventFilter(noteFilter);
-    u->reNoteQDC->installEventFilter(noteFilter);
-    auto* qtyFilter = new KeyFilter(this, [this](QChar c) { return TreatmentEditorLogic::quantityKey(c, logic.panel.um); });
-    u->eQtaHAProd->installEventFilter(qtyFilter);
-    u->eQtaTOTProd->installEventFilter(qtyFilter);
+    // The notes keep quotes and angle brackets out, refused naming the field.
+    refuseMarkup(u->reNote);
+    refuseMarkup(u->reNoteQDC);
     logic.onProgress = [this] {
         m_ui->lbInfo->setText(logic.lbInfo);
         m_ui->lbVerificaProdSCA->setText(logic.lbVerificaProdSCA);

@@ -20,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -358,8 +357,7 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     eNomeModello = new QLineEdit(gb);
     eNomeModello->setObjectName(QStringLiteral("eNomeModello"));
     // The apostrophe, the double quote, "<" and ">" are refused.
-    eNomeModello->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"<>]*")), eNomeModello));
-    // Bound after its own validator, which the guard then asks first.
+    refuseMarkup(eNomeModello);
     bindTextToColumn(eNomeModello, ModelliLogic::nameColumn(), ModelliLogic::kNameCaption);
     g->addWidget(eNomeModello, 0, 1, 1, 3);
     lbColturaModelli = new QLabel(gb);

@@ -307,19 +307,6 @@ bool TfrmFertilizzanti::eventFilter(QObject* o, QEvent* e) {
             costEntered();
         else if (o == eGrX100MLProd)
             copperEntered();
-    } else if (e->type() == QEvent::KeyPress && (o == N_Perc || o == P_Perc || o == K_Perc || o == eCUx100g ||
-                                                 o == eGrX100MLProd)) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint()) {
-            const QChar r = CheckFloatFormat(t.at(0));
-            if (r.isNull())
-                return true;
-            if (r != t.at(0)) {
-                static_cast<QLineEdit*>(o)->insert(QString(r));
-                return true;
-            }
-        }
     }
     return EditorForm::eventFilter(o, e);
 }

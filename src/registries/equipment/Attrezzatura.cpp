@@ -38,7 +38,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTextEdit>
@@ -141,8 +140,7 @@ void TfrmAttrezzatura::build() {
     auto* g = new QGridLayout(gbMain);
     eDescrizione = namedEdit(gbMain, "eDescrizione", 128);
     // The description never takes quotes or angle brackets.
-    eDescrizione->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"'<>]*")), eDescrizione));
+    refuseMarkup(eDescrizione);
     labelled(g, 0, 0, QStringLiteral("Descrizione (*)"), eDescrizione);
     eCodice = namedEdit(gbMain, "eCodice", 16);
     setTextCaption(eCodice, QStringLiteral("Codice"));

@@ -20,7 +20,7 @@ void TfrmOperatori::build() {
     eNome = namedEdit(data, "eNome", 24);
     // Names refuse quotes and angle brackets as they are typed.
     for (QLineEdit* e : {eDescrizione, eNome})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"'<>]*")), e));
+        refuseMarkup(e);
     eTelefono = namedEdit(data, "eTelefono", 25);
     eIndirizzo = namedEdit(data, "eIndirizzo", 80);
     eCAP = namedEdit(data, "eCAP", 5);

@@ -539,8 +539,7 @@ void TfrmTipoLavo::build() {
     resize(760, 420);
 
     holdFigure(eVelo, 2, TipoLavoLogic::speedCaption());
-    // Hours per hectare take "h:mm" too: their own keys, read by the logic.
-    installKeyFilter(eOreHa, QStringLiteral("0123456789:."));
+    // Hours per hectare are typed as a clock time, read by the logic.
     holdClockTime(eOreHa, TipoLavoLogic::hoursCaption());
     holdFigure(eLungFilare, 0, TipoLavoLogic::rowLengthCaption());
 

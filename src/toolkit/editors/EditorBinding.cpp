@@ -49,6 +49,10 @@ constexpr const char* kFieldCaption = "orvFieldCaption";
 // its required label, else its name in words ("DATA_IMPIANTO" -> "Data
 // impianto").
 QString labelOf(const FieldBinding& r) {
+    // A label the window writes by the record names the field as it reads now.
+    if (r.widget->property(kCaptionFromScreen).toBool())
+        if (const QString seen = captionBeside(r.widget); !seen.isEmpty())
+            return seen;
     if (const QString found = r.widget->property(kFieldCaption).toString(); !found.isEmpty())
         return found;
     if (const QString seen = captionBeside(r.widget); !seen.isEmpty())

@@ -19,6 +19,11 @@ QString cleanCaption(const QString& text);
 // looked for as that box. Empty when none is laid out with it.
 QString captionBeside(const QWidget* control);
 
+// A control marked with this property is named in its refusals by the label
+// beside it as the label reads at that moment (a label the window rewrites
+// as the record changes), when one is laid out with it.
+inline constexpr const char* kCaptionFromScreen = "orvCaptionFromScreen";
+
 // The title of the group box a control stands in ("BOLLO"), or empty.
 QString groupTitle(const QWidget* control);
 

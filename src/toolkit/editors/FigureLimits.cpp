@@ -4,9 +4,11 @@
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/LineRules.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -17,6 +19,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 
@@ -191,7 +194,17 @@ public:
         edit->installEventFilter(this);
     }
     TakenFigure read(const QString& typed, bool byUser) const {
-        return readFigure(caption, typed, column, decimals, kind, byUser);
+        return readFigure(captionNow(), typed, column, decimals, kind, byUser);
+    }
+    // The caption that names the field now: a field whose label the window
+    // writes as it goes (a rent's "Affitto €" or "Rata €") is named by what
+    // the label shows.
+    QString captionNow() const {
+        auto* edit = qobject_cast<const QLineEdit*>(parent());
+        if (edit && edit->property(kCaptionFromScreen).toBool())
+            if (const QString seen = captionBeside(edit); !seen.isEmpty())
+                return seen;
+        return caption;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* edit = qobject_cast<QLineEdit*>(o);
@@ -242,24 +255,35 @@ private:
         QString after = edit->text();
         const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         after.replace(at, edit->hasSelectedText() ? edit->selectedText().size() : 0, c);
-        Prompter::instance().message(notAFigureTyped(caption, after), Prompter::Kind::Warning);
+        Prompter::instance().message(notAFigureTyped(captionNow(), after), Prompter::Kind::Warning);
         return true;
     }
 };
 
 // The guard's rule of a figure field: a text that can no longer become a
-// figure is refused, naming the field.
+// figure is refused, and so is a whole figure the field cannot take (past
+// its column's type, the e-invoice's digits, a percent past 100), naming
+// the field.
 class FigureRule : public LineRule {
 public:
-    FigureRule(QString caption) : LineRule(nullptr), caption(std::move(caption)) {}
-    State validate(QString& input, int&) const override {
-        return figureInProgress(input) ? Acceptable : Invalid;
+    explicit FigureRule(FigureField* field) : LineRule(nullptr), field(field) {}
+    State validate(QString& input, int&) const override { return refusal(input).isEmpty() ? Acceptable : Invalid; }
+    QString refusal(const QString& input) const override {
+        const QString caption = field ? field->captionNow() : QString();
+        if (!figureInProgress(input))
+            return notAFigureTyped(caption, input);
+        if (!field || !digitsOf(input.trimmed(), true, Decimal::kScale))
+            return {};
+        const TakenFigure t = field->read(input, true);
+        return t.ok() ? QString() : t.refusal;
     }
-    QString refusal(const QString& input) const override { return notAFigureTyped(caption, input); }
-    QString caption;
+    QPointer<FigureField> field;
 };
 
 FigureField* figureField(const QWidget* control) {
+    // An editable list goes by its line.
+    if (auto* cb = qobject_cast<const QComboBox*>(control); cb && cb->lineEdit())
+        control = cb->lineEdit();
     return control ? dynamic_cast<FigureField*>(
                          control->findChild<QObject*>(QStringLiteral("orvFigureField"), Qt::FindDirectChildrenOnly))
                    : nullptr;
@@ -273,17 +297,13 @@ void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString&
         f->decimals = decimals;
         f->caption = caption;
         f->kind = kind;
-        for (QObject* o : edit->children())
-            if (auto* r = dynamic_cast<FigureRule*>(o))
-                r->caption = caption;
         return;
     }
     setTextCaption(edit, caption);
     // A figure's keys, unless the field has a key filter of its own.
     if (!edit->property("orvKeys").isValid())
         installKeyFilter(edit, QString::fromLatin1(decimals > 0 ? kDecimalKeys : kIntegerKeys));
-    new FigureField(edit, column, decimals, caption, kind);
-    setLineRule(edit, new FigureRule(caption));
+    setLineRule(edit, new FigureRule(new FigureField(edit, column, decimals, caption, kind)));
 }
 
 } // namespace
@@ -397,6 +417,33 @@ int heldFigureDecimals(const QWidget* control) {
     return f ? f->decimals : -1;
 }
 
+namespace {
+
+QString notATime(const QString& label, const QString& typed) {
+    return QStringLiteral("Ora non valida in «%1»: \"%2\" non è un orario (da 00:00 a 23:59). Scrivere ore e minuti "
+                          "come 15:55 (o 1555). Nulla è stato registrato.")
+        .arg(label, typed.trimmed());
+}
+
+// Whether a text may still become a clock time as it is typed ("", "7",
+// "07:", "073").
+bool timeInProgress(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{0,4}|[0-9]{1,2}[:.][0-9]{0,2})$"));
+    return shape.match(text.trimmed()).hasMatch();
+}
+
+// The rule of a clock-time field: a text that can no longer become a time is
+// refused at once, naming the field.
+class ClockRule : public LineRule {
+public:
+    explicit ClockRule(QLineEdit* edit) : LineRule(nullptr), edit(edit) {}
+    State validate(QString& input, int&) const override { return timeInProgress(input) ? Acceptable : Invalid; }
+    QString refusal(const QString& input) const override { return notATime(textCaption(edit), input); }
+    QPointer<QLineEdit> edit;
+};
+
+} // namespace
+
 TakenTime takeClockTime(const QString& label, const QString& typed) {
     TakenTime t;
     QString s = typed.trimmed();
@@ -405,17 +452,19 @@ TakenTime takeClockTime(const QString& label, const QString& typed) {
     t.empty = false;
     s.replace(QLatin1Char('.'), QLatin1Char(':'));
     // Hours of one or two digits; minutes of up to two, a single one of
-    // tens ("14:3" is "14:30"), none "00".
+    // tens ("14:3" is "14:30"), none "00". Three or four digits without the
+    // colon are hours and minutes ("730" and "0730" are 07:30, "1555" 15:55).
     static const QRegularExpression shape(QStringLiteral("^([0-9]{1,2})(?::([0-9]{0,2}))?$"));
-    const QRegularExpressionMatch m = shape.match(s);
+    static const QRegularExpression joined(QStringLiteral("^([0-9]{1,2})([0-9]{2})$"));
+    QRegularExpressionMatch m = shape.match(s);
+    if (!m.hasMatch())
+        m = joined.match(s);
     const QString done = m.hasMatch() ? m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char(':') +
                                             m.captured(2).leftJustified(2, QLatin1Char('0'))
                                       : QString();
     const QTime at = QTime::fromString(done, QStringLiteral("hh:mm"));
     if (done.size() != 5 || !at.isValid()) {
-        t.refusal = QStringLiteral("Ora non valida in «%1»: \"%2\" non è un orario (da 00:00 a 23:59). "
-                                   "Nulla è stato registrato.")
-                        .arg(label, typed.trimmed());
+        t.refusal = notATime(label, typed);
         return t;
     }
     t.text = done;
@@ -427,6 +476,49 @@ void holdClockTime(QLineEdit* edit, const QString& caption) {
         return;
     setTextCaption(edit, caption);
     limitText(edit, 5);
+    setLineRule(edit, new ClockRule(edit));
+}
+
+QString coordinateRefusal(const QString& caption, const QString& typed, int limit) {
+    const QString t = typed.trimmed();
+    static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]{1,3}([.,][0-9]{0,7})?$"));
+    if (t.isEmpty())
+        return {};
+    // Only its range is read here: the field's text is what is stored.
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (shape.match(t).hasMatch() && ok && std::abs(v) <= limit)
+        return {};
+    return QStringLiteral("Coordinata non valida in «%1»: \"%2\" non è un numero da -%3 a %3 con al più 7 decimali. "
+                          "Il campo tiene il suo valore.")
+        .arg(caption, t)
+        .arg(limit);
+}
+
+namespace {
+
+class CoordinateRule : public LineRule {
+public:
+    CoordinateRule(QLineEdit* edit, int limit) : LineRule(nullptr), edit(edit), limit(limit) {}
+    State validate(QString& input, int&) const override { return refusal(input).isEmpty() ? Acceptable : Invalid; }
+    QString refusal(const QString& input) const override {
+        // A sign alone, or digits with the separator still open, may still become one.
+        static const QRegularExpression open(QStringLiteral("^[+-]?([0-9]{1,3}[.,])?$"));
+        if (open.match(input.trimmed()).hasMatch())
+            return {};
+        return coordinateRefusal(textCaption(edit), input, limit);
+    }
+    QPointer<QLineEdit> edit;
+    int limit;
+};
+
+} // namespace
+
+void holdCoordinate(QLineEdit* edit, const QString& caption, int limit) {
+    if (!edit)
+        return;
+    setTextCaption(edit, caption);
+    setLineRule(edit, new CoordinateRule(edit, limit));
 }
 
 TakenTime clockTimeOf(const QLineEdit* edit) {

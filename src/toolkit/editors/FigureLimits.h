@@ -101,14 +101,25 @@ struct TakenTime {
 };
 // Reads a clock time typed into the field `label`: "h", "hh", "h:mm" or
 // "hh:mm" (a point for the colon too), completed as the time fields complete
-// it ("8" is "08:00", "14:3" is "14:30"); one that is no time of day (00:00
-// to 23:59) is refused naming the field.
+// it ("8" is "08:00", "14:3" is "14:30"), or three or four digits without
+// the colon ("730" and "0730" are 07:30, "1555" 15:55); one that is no time
+// of day (00:00 to 23:59) is refused naming the field and saying how a time
+// is typed.
 TakenTime takeClockTime(const QString& label, const QString& typed);
 // A clock-time field held by the toolkit: it takes at most the five
-// characters of "hh:mm" (a longer text is refused whole, naming the field,
-// however it comes); clockTimeOf() reads it as takeClockTime does. The keys
-// it takes stay its window's.
+// characters of "hh:mm" and only what can become a time (anything else is
+// refused at once, naming the field, however it comes); clockTimeOf() reads
+// it as takeClockTime does.
 void holdClockTime(QLineEdit* edit, const QString& caption);
 TakenTime clockTimeOf(const QLineEdit* edit);
+
+// A coordinate field (a latitude within ±90, a longitude within ±180, up to
+// seven decimals, a point or a comma before them): a text that can no longer
+// become one, or a coordinate out of its range, is refused at once naming the
+// field, however it comes.
+void holdCoordinate(QLineEdit* edit, const QString& caption, int limit);
+// The refusal of a typed coordinate, naming the field; empty when it is one
+// (or empty).
+QString coordinateRefusal(const QString& caption, const QString& typed, int limit);
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "toolkit/editors/TextLimits.h"
 
+#include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/Checks.h"
 #include "toolkit/editors/LineRules.h"
 
 #include "base/Prompter.h"
@@ -34,6 +36,51 @@ constexpr const char* kColumnRole = "orvColumnRole";
 // The limit of a text control (its line edit's, for an editable list).
 constexpr const char* kLimit = "orvTextLimit";
 constexpr const char* kCaption = "orvCaption";
+// A text field that keeps quotes and angle brackets out (refuseMarkup).
+constexpr const char* kNoMarkup = "orvNoMarkup";
+
+bool hasMarkup(const QString& text) {
+    for (QChar c : text)
+        if (VerificaCaratteri(c).isNull())
+            return true;
+    return false;
+}
+
+QString markupRefused(const QString& caption) {
+    return QStringLiteral("Carattere non ammesso in «%1»: le virgolette, l'apostrofo e i segni < e > non si scrivono "
+                          "in questo campo. Il testo non è stato cambiato.")
+        .arg(caption);
+}
+
+// The rule of a text of digits only.
+class DigitsRule : public LineRule {
+public:
+    explicit DigitsRule(QLineEdit* edit) : LineRule(nullptr), m_edit(edit) {}
+    State validate(QString& input, int&) const override {
+        for (QChar c : input)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        return Acceptable;
+    }
+    QString refusal(const QString& input) const override {
+        return QStringLiteral("Testo non valido in «%1»: \"%2\" non è fatto di sole cifre. Il campo tiene il suo valore.")
+            .arg(textCaption(m_edit), input);
+    }
+
+private:
+    QPointer<QLineEdit> m_edit;
+};
+
+// The rule of a line edit that keeps them out.
+class MarkupRule : public LineRule {
+public:
+    explicit MarkupRule(QLineEdit* edit) : LineRule(nullptr), m_edit(edit) {}
+    State validate(QString& input, int&) const override { return hasMarkup(input) ? Invalid : Acceptable; }
+    QString refusal(const QString&) const override { return markupRefused(textCaption(m_edit)); }
+
+private:
+    QPointer<QLineEdit> m_edit;
+};
 
 // The text control a control's limit lives on: a line edit, a text box, or
 // the line edit of an editable list.
@@ -257,6 +304,10 @@ protected:
 
 private:
     bool fits(const QString& inserted, bool typed) {
+        if (m_box->property(kNoMarkup).toBool() && hasMarkup(inserted)) {
+            Prompter::instance().message(markupRefused(textCaption(m_box)), Prompter::Kind::Warning);
+            return false;
+        }
         const int limit = textLimit(m_box);
         if (limit <= 0)
             return true;
@@ -275,7 +326,8 @@ private:
         const int limit = textLimit(m_box);
         // Only what the user did can be undone: a text the program set stays.
         const int chars = db::characterCount(text);
-        if (limit > 0 && chars > limit && chars > db::characterCount(m_last) &&
+        const bool markup = m_box->property(kNoMarkup).toBool() && hasMarkup(text) && !hasMarkup(m_last);
+        if (((limit > 0 && chars > limit && chars > db::characterCount(m_last)) || markup) &&
             m_box->document()->isUndoAvailable()) {
             qsizetype at = 0;
             while (at < m_last.size() && at < text.size() && m_last.at(at) == text.at(at))
@@ -286,7 +338,10 @@ private:
             c.setPosition(int(std::min(at, m_last.size())));
             m_box->setTextCursor(c);
             m_restoring = false;
-            tellRefused(m_box, limit, chars, chars - db::characterCount(m_last) <= 1);
+            if (markup)
+                Prompter::instance().message(markupRefused(textCaption(m_box)), Prompter::Kind::Warning);
+            else
+                tellRefused(m_box, limit, chars, chars - db::characterCount(m_last) <= 1);
             return;
         }
         m_last = text;
@@ -366,6 +421,9 @@ QString textCaption(const QWidget* control) {
     const QWidget* c = control;
     if (auto* cb = qobject_cast<const QComboBox*>(control->parentWidget()); cb && cb->lineEdit() == control)
         c = cb;
+    if (c->property(kCaptionFromScreen).toBool())
+        if (const QString seen = captionBeside(c); !seen.isEmpty())
+            return seen;
     const QString set = c->property(kCaption).toString();
     if (!set.isEmpty())
         return set;
@@ -498,6 +556,24 @@ QString fitComposed(const QString& typed, const QString& separator, const QStrin
     if (room >= 0)
         return db::firstCharacters(typed, room).trimmed() + separator + name;
     return db::firstCharacters(name, limit);
+}
+
+void refuseMarkup(QWidget* control) {
+    QWidget* c = limitedControl(control);
+    if (!c)
+        return;
+    c->setProperty(kNoMarkup, true);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        setLineRule(e, new MarkupRule(e));
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+        guardBox(p);
+    else if (auto* t = qobject_cast<QTextEdit*>(c))
+        guardBox(t);
+}
+
+void holdDigits(QLineEdit* edit) {
+    if (edit)
+        setLineRule(edit, new DigitsRule(edit));
 }
 
 } // namespace orv

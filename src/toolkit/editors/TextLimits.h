@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace orv {
@@ -45,6 +46,15 @@ int columnDecimals(const ColumnRef& column);
 // limit, which cuts a paste silently, is not used. A text the program sets
 // is shown whole (and refused when it is stored).
 void limitText(QWidget* control, int max);
+// Keeps the double quote, the single quote, "<" and ">" out of a text
+// control (a name the program writes into its files): such a character,
+// typed, pasted or dropped, is refused whole, told in Italian naming the
+// field, and the control keeps its text. A line edit so held takes no other
+// rule of the toolkit.
+void refuseMarkup(QWidget* control);
+// A text of digits only (a document number kept as a text): anything else,
+// typed, pasted or dropped, is refused whole, told naming the field.
+void holdDigits(QLineEdit* edit);
 // The most characters the control takes (0: no limit).
 int textLimit(const QWidget* control);
 // Whether the toolkit's guard holds the control (limitText, bindTextToColumn,

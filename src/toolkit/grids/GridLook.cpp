@@ -264,14 +264,23 @@ QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
-    // A cell of a figure column takes the one rule of figure fields.
+    // A cell of a figure column takes the one rule of figure fields, named
+    // by its column's heading: a whole number's cell too, whose spin box
+    // would drop a letter without a word.
     auto* model = qobject_cast<const DBGridModel*>(index.model());
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (model && line && model->query() && !model->query()->def().table.isEmpty()) {
+    if (model && editor && model->query() && !model->query()->def().table.isEmpty()) {
         const GridColumn col = model->column(index.column());
         const ColumnRef ref{model->query()->def().role, model->query()->def().table, col.field};
-        if (!col.field.isEmpty() && columnDecimals(ref) >= 0)
+        if (!col.field.isEmpty() && columnDecimals(ref) >= 0) {
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (!line) {
+                delete editor;
+                line = new QLineEdit(parent);
+                line->setFrame(false);
+                editor = line;
+            }
             bindFigureToColumn(line, ref, col.title.isEmpty() ? db::columnWords(col.field) : col.title);
+        }
     }
     return editor;
 }

@@ -186,6 +186,23 @@ TakenFigure checkedHoursFigure(HoursMode m, HoursFigure f, const QString& um, Ta
     return t;
 }
 
+// The day's money of a row past what its columns hold, named by the field
+// of the rate typed; empty when the row's money fits.
+QString tooMuchForTheDay(HoursFigure f) {
+    return QStringLiteral("Numero troppo grande in «%1»: con le ore e le persone della riga il costo del giorno "
+                          "passerebbe %2. Nulla è stato registrato.")
+        .arg(figureCaption(f, {}), maxAmount().toItalian(2, true));
+}
+QString dayMoneyRefusal(const HoursRow& r) {
+    for (const auto& [rate, f] : {std::pair{r.costoOra, HoursFigure::CostoOra}, std::pair{r.retribuzioneOra, HoursFigure::RetriOra}})
+        if (rate && dayMoney(r.minutes(), *rate, r.operatori).allPersons > maxAmount())
+            return tooMuchForTheDay(f);
+    return {};
+}
+QString dayMoneyRefusal(const ContractorWorkRow& r) {
+    return r.costo > maxAmount() || r.total() > maxAmount() ? tooMuchForTheDay(HoursFigure::PrezzoTerzista) : QString();
+}
+
 TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed) {
     const int decimals = columnDecimals(hoursFigureColumn(m, f, um));
     return checkedHoursFigure(m, f, um, takeFigure(figureCaption(f, um), typed, decimals >= 0 ? decimals : 2));
@@ -403,6 +420,7 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
     }
     const QString nomeLuoghi = placeNames(places, e.appezzamenti);
     SaveResult result;
+    QString tooMuch;
     try {
         runInUnit([&] {
             if (ru) {
@@ -434,6 +452,9 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
                     else
                         r.secondary.superficie = q.rounded(2).toString(2);
                 }
+                tooMuch = dayMoneyRefusal(r);
+                if (!tooMuch.isEmpty())
+                    return;
                 if (!modify) {
                     result.id = insertHours(r);
                     return;
@@ -476,6 +497,9 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
             r.tipoEu = code;
             r.squadra = e.squadra;
             r.numeroDocInterno = e.raggruppa;
+            tooMuch = dayMoneyRefusal(r);
+            if (!tooMuch.isEmpty())
+                return;
             if (!modify) {
                 result.id = insertContractorWork(r);
                 return;
@@ -497,6 +521,10 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
     } catch (const DbError& err) {
         p.message(action + QStringLiteral("Errore Q inserimento ORE 2 ") + QStringLiteral("\r\n") + err.text(),
                   Prompter::Kind::Error);
+        return {};
+    }
+    if (!tooMuch.isEmpty()) {
+        p.message(tooMuch, Prompter::Kind::Warning);
         return {};
     }
     QString longForm;

@@ -347,6 +347,16 @@ TEST_F(PerUnitTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
         {"quantity too large", [](PerUnitEntry& e) { e.qta = QStringLiteral("30000000"); }, "«Quantità»"},
         {"total too large", [](PerUnitEntry& e) { e.totale = QStringLiteral("30.000.000,00"); }, "«Costo Totale €»"},
         {"note", [](PerUnitEntry& e) { e.note = QString(641, QLatin1Char('n')); }, "«Note»"},
+        // Figures each column's type holds whose share of a row (a place on a
+        // day: two places, two days here) passes what a row keeps.
+        {"quantity per row",
+         [](PerUnitEntry& e) {
+             e.um = QStringLiteral("NR");
+             e.qta = QStringLiteral("4000");
+         },
+         "«Quantità»"},
+        {"price past a row's money", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("1000000"); }, "«€ per UM»"},
+        {"total per row", [](PerUnitEntry& e) { e.totale = QStringLiteral("5000000"); }, "«Costo Totale €»"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,10 +120,13 @@ TEST_F(DisciplinareFormTest, SpinButtonsNumberKeysYearAndTheCloseQuestion) {
     EXPECT_EQ(f.eQProducibiliBase->text(), "135");
     f.findChild<QToolButton*>(QStringLiteral("eQliBaseHa1A_DOWN"))->click();
     EXPECT_EQ(f.eQliBaseHa1A->text(), "55");
-    // A point becomes a comma; letters are refused.
+    // A point becomes a comma; a letter is refused at once, naming the field.
     f.eEuBaseQle->clear();
+    prompter->messages.clear();
     QTest::keyClicks(f.eEuBaseQle, QStringLiteral("12.5a"));
     EXPECT_EQ(f.eEuBaseQle->text(), "12,5");
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QString::fromUtf8("Numero non valido in «€ al Q.le - BASE»")))
+        << prompter->lastMessage().toStdString();
     // The year list runs around the current year and takes a typed one.
     EXPECT_EQ(f.cbAnno->itemText(0), "2017");
     EXPECT_EQ(f.cbAnno->itemText(f.cbAnno->count() - 1), "2026");

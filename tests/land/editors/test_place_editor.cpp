@@ -131,7 +131,10 @@ TEST_F(PlaceEditorTest, AnInvalidPositionChangesNothing) {
     }
     prompter->messages.clear();
     EXPECT_FALSE(l.setTypedPosition("95,5", "11,2"));
-    EXPECT_EQ(prompter->messages, QStringList{"Coordinate NON VALIDE"});
+    EXPECT_EQ(prompter->messages, QStringList{QString::fromUtf8("Coordinate NON VALIDE in «LAT»")});
+    prompter->messages.clear();
+    EXPECT_FALSE(l.setTypedPosition("43,5", "abc"));
+    EXPECT_EQ(prompter->messages, QStringList{QString::fromUtf8("Coordinate NON VALIDE in «LNG»")});
     EXPECT_EQ(rows(kFarms), farms);
     EXPECT_TRUE(l.setTypedPosition("43,25", "11,5"));
     EXPECT_EQ(l.value("LAT").toString(), "43.25");

@@ -181,6 +181,37 @@ TEST_F(HoursTest, ACostOfFiftyPassesAndAboveItAsks) {
     EXPECT_EQ(hoursRows(), 1);
 }
 
+// A rate whose day's money (hours by persons) passes what the row's columns
+// hold is refused naming the field typed, before anything is written.
+TEST_F(HoursTest, ARateThatMakesTheDayPassItsColumnIsRefusedByItsCaption) {
+    const struct {
+        const char* costo;
+        const char* retri;
+        const char* named;
+    } cases[] = {{"100000,00", "9,00", "«Costo h»"}, {"10,00", "100000,00", "«Retri h»"}, {"100000,00", "", "«€/Ora»"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const bool contractor = !*c.retri;
+        HoursEntry e = contractor ? verdi() : mario();
+        e.persone = 3;
+        if (contractor) {
+            e.prezzoTerzista = QString::fromLatin1(c.costo);
+        } else {
+            e.costoOra = QString::fromLatin1(c.costo);
+            e.retriOra = QString::fromLatin1(c.retri);
+        }
+        prompter->answers = {true};   // the rate above 50 is meant
+        const qint64 works = count("SELECT COUNT(*) FROM LAVORAZIONI WHERE ACCOUNT = 100");
+        EXPECT_EQ(saveEntry(e, false, 0).id, 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM LAVORAZIONI WHERE ACCOUNT = 100"), works);
+        const QString said = prompter->lastMessage();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Numero troppo grande in ") + QString::fromUtf8(c.named)))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("_TOT"))) << said.toStdString();
+        EXPECT_EQ(hoursRows(), 0);
+    }
+}
+
 TEST_F(HoursTest, MissingItemsAndLandAreRefusedAndNothingIsSaved) {
     HoursEntry e = mario();
     e.tipoLavo = 0;
