@@ -25,7 +25,9 @@ TEST(OwnMinimise, OnlyOwnedWindowsWithAMinimiseButtonStandAlone) {
         bool alone;
     };
     const Case cases[] = {
-        {"dialog with minimise button", Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, Qt::ApplicationModal, true},
+        {"dialog with minimise button", Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, Qt::NonModal, true},
+        {"modal dialog with minimise button", Qt::Dialog | Qt::WindowMinMaxButtonsHint, true, Qt::ApplicationModal,
+         false},
         {"plain window", Qt::Window, true, Qt::NonModal, true},
         {"plain dialog", Qt::Dialog, true, Qt::ApplicationModal, false},
         {"dialog with only the close button", Qt::Dialog | Qt::WindowCloseButtonHint, true, Qt::NonModal, false},
@@ -45,7 +47,36 @@ TEST(OwnMinimise, OnlyOwnedWindowsWithAMinimiseButtonStandAlone) {
     EXPECT_FALSE(minimisesAlone(&child));
 }
 
-// As they show, a form with a minimise button opened through the toolkit
+// A form opened through the toolkit blocks its owner while it is open: it
+// shows without a minimise button (its maximise button kept), so it cannot
+// be minimised away from the owners it holds.
+TEST(OwnMinimise, AWindowThatBlocksItsOwnersHasNoMinimiseButton) {
+    QWidget owner;
+    owner.show();
+    for (const Qt::WindowModality modality : {Qt::ApplicationModal, Qt::WindowModal}) {
+        SCOPED_TRACE(int(modality));
+        bool looked = false;
+        const FormFactory form = [&](QWidget* o) -> QDialog* {
+            auto* f = new QDialog(o);
+            f->setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+            f->setWindowModality(modality);
+            QTimer::singleShot(0, f, [&, f] {
+                looked = true;
+                ASSERT_TRUE(f->windowHandle());
+                EXPECT_TRUE(f->isModal());
+                EXPECT_FALSE(f->windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+                EXPECT_FALSE(f->windowFlags() & Qt::WindowMinimizeButtonHint);
+                EXPECT_TRUE(f->windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+                f->reject();
+            });
+            return f;
+        };
+        OpenForm(form, nullptr, &owner);
+        EXPECT_TRUE(looked);
+    }
+}
+
+// As they show, a window with a minimise button that leaves its owner free
 // stands alone and a plain dialog stays its owner's dependant; both are
 // freed with their owner.
 TEST(OwnMinimise, AShownWindowStandsAloneAndDiesWithItsOwner) {
@@ -53,21 +84,15 @@ TEST(OwnMinimise, AShownWindowStandsAloneAndDiesWithItsOwner) {
     owner->show();
     ASSERT_TRUE(owner->windowHandle());
     QWindow* seen = owner->windowHandle();
-    bool looked = false;
-    const FormFactory form = [&](QWidget* o) -> QDialog* {
-        auto* f = new QDialog(o);
-        f->setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-        QTimer::singleShot(0, f, [&, f] {
-            looked = true;
-            EXPECT_EQ(f->parentWidget(), owner.get());
-            ASSERT_TRUE(f->windowHandle());
-            seen = f->windowHandle()->transientParent();
-            f->reject();
-        });
-        return f;
-    };
-    OpenForm(form, nullptr, owner.get());
-    EXPECT_TRUE(looked);
+    {
+        QDialog free(owner.get());
+        free.setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        free.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(free.windowHandle());
+        seen = free.windowHandle()->transientParent();
+        EXPECT_TRUE(free.windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+    }
     EXPECT_EQ(seen, nullptr);
 
     // Shown again, after Qt made its window anew, it still stands alone.

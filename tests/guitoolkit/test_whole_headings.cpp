@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QStandardItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,56 @@ TEST(WholeHeadings, AColumnTheUserNarrowsStaysNarrow) {
     const int chosen = h->sectionSize(0);
     g.model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Raggruppamento lavori"));
     EXPECT_EQ(h->sectionSize(0), chosen);
+}
+
+// A cut value takes the room of a column wider than its heading and texts,
+// also when the grid has no free room (its columns wider than the grid); the
+// column giving it keeps its heading and texts whole, one the user sized
+// gives nothing.
+TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
+    for (const bool userSized : {false, true}) {
+        SCOPED_TRACE(userSized);
+        QStandardItemModel model(3, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Data XML"), QStringLiteral("Cli - For"),
+                                         QStringLiteral("Importo")});
+        for (int r = 0; r < 3; ++r) {
+            model.setItem(r, 0, new QStandardItem(QStringLiteral("06/03/2026 12:30")));
+            model.setItem(r, 1, new QStandardItem(QStringLiteral("C")));
+            model.setItem(r, 2, new QStandardItem(QStringLiteral("1.250,00")));
+        }
+        QTableView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        QApplication::processEvents();
+        QHeaderView* h = view.horizontalHeader();
+        if (userSized) {
+            // The wide column is the user's: dragged wider with the mouse.
+            const int edge = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
+            const QPoint from(edge, h->height() / 2), to(edge + 200, h->height() / 2);
+            QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(h->viewport(), &move);
+            QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        } else {
+            view.setColumnWidth(1, 300);
+        }
+        view.setColumnWidth(0, 40);
+        view.setColumnWidth(0, std::max(h->sectionSizeHint(0), 40));
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("06/03/2026 12:30")));   // the rows change
+        QApplication::processEvents();
+        const int wide = h->sectionSize(1);
+        const auto cells = [&view](int c) { return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c); };
+        if (userSized) {
+            EXPECT_LT(h->sectionSize(0), cells(0));
+            continue;
+        }
+        EXPECT_GE(h->sectionSize(0), cells(0));
+        EXPECT_LT(wide, 300);
+        EXPECT_GE(wide, std::max(h->sectionSizeHint(1), cells(1)));
+        EXPECT_GE(h->sectionSize(2), cells(2));
+    }
 }
 
 TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {

@@ -1,7 +1,12 @@
 // On a laptop screen every grid of every console shows its column headings
 // whole: a column the user has not narrowed is at least as wide as its
-// heading at the header's font, with its margins and sort mark.
+// heading at the header's font, with its margins and sort mark. And a value
+// shows whole where its grid has room: no column cuts its texts while the
+// grid has free room beside its columns or another column is wider than its
+// heading and texts.
 #include "ScreensFixture.h"
+
+#include "toolkit/grids/WholeHeadings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,11 +46,49 @@ QStringList cutHeadings(QWidget* window, const QString& where) {
     return out;
 }
 
+// The texts cut in the grids the window shows while their grid has room.
+QStringList cutWithRoom(QWidget* window, const QString& where) {
+    QApplication::processEvents();
+    QStringList out;
+    for (QTableView* v : window->findChildren<QTableView*>()) {
+        const QHeaderView* h = v->horizontalHeader();
+        if (!v->isVisible() || !h->isVisible() || !v->model() || v->model()->rowCount(v->rootIndex()) == 0)
+            continue;
+        const std::vector<ColumnRoom> columns = columnRooms(h);
+        int used = 0;
+        for (const ColumnRoom& c : columns)
+            used += c.taken;
+        const int free = std::min(h->viewport()->width(), v->viewport()->width()) - used - 1;
+        for (const ColumnRoom& c : columns) {
+            if (c.stretched || h->sectionResizeMode(c.logical) != QHeaderView::Interactive || c.cells <= c.size + 1)
+                continue;
+            int room = std::max(0, free);
+            QStringList givers;
+            for (const ColumnRoom& o : columns)
+                if (o.logical != c.logical && h->sectionResizeMode(o.logical) == QHeaderView::Interactive &&
+                    o.surplus() > 1) {
+                    room += o.surplus();
+                    givers << QStringLiteral("\"%1\" %2 px in piu'")
+                                  .arg(v->model()->headerData(o.logical, Qt::Horizontal).toString())
+                                  .arg(o.surplus());
+                }
+            if (room > 1)
+                out << QStringLiteral("%1 / %2: \"%3\" largo %4, i testi ne vogliono %5; spazio libero %6 px %7")
+                           .arg(where, v->objectName(), v->model()->headerData(c.logical, Qt::Horizontal).toString())
+                           .arg(c.size)
+                           .arg(c.cells)
+                           .arg(std::max(0, free))
+                           .arg(givers.join(QStringLiteral(", ")));
+        }
+    }
+    return out;
+}
+
 class WholeHeadings : public ScreensFixture {};
 
 } // namespace
 
-TEST_F(WholeHeadings, EveryGridOfEveryConsoleShowsItsHeadingsWhole) {
+TEST_F(WholeHeadings, EveryGridOfEveryConsoleShowsItsHeadingsAndItsValuesWhole) {
     writeDemoEstate(100, QDate::currentDate());
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
@@ -55,7 +98,10 @@ TEST_F(WholeHeadings, EveryGridOfEveryConsoleShowsItsHeadingsWhole) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList cut = onEveryTab(d.get(), QStringLiteral("tile %1").arg(tile), cutHeadings);
+        const QStringList cut =
+            onEveryTab(d.get(), QStringLiteral("tile %1").arg(tile), [](QWidget* w, const QString& where) {
+                return cutHeadings(w, where) + cutWithRoom(w, where);
+            });
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }

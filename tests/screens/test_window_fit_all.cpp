@@ -1,7 +1,10 @@
 // Every window and dialog that the areas register opens on a laptop screen
 // (1366 x 768 less the task bar): no larger than the screen, title bar in
-// sight, its buttons in reach and no page moving sideways, on every tab.
+// sight, its buttons in reach and no page moving sideways, on every tab. A
+// window that blocks its owners has no minimise button.
 #include "ScreensFixture.h"
+
+#include "toolkit/window/OwnMinimise.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -24,6 +27,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -151,6 +155,17 @@ QStringList faultsOf(QWidget* w, const QString& where) {
     return out;
 }
 
+// A window that holds its owners while it is open cannot be minimised.
+QStringList minimiseFaults(QWidget* w, const QString& where) {
+    if (blocksOwners(w) && w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowMinimizeButtonHint))
+        return {where + QStringLiteral(": blocca le finestre sotto e si puo' ridurre a icona")};
+    return {};
+}
+
+QStringList windowFaults(QWidget* w, const QString& where) {
+    return faultsOf(w, where) + minimiseFaults(w, where);
+}
+
 class WindowFit : public ScreensFixture {};
 
 } // namespace
@@ -171,7 +186,8 @@ TEST_F(WindowFit, EveryTileConsoleFits) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), faultsOf);
+        const QStringList faults =
+            onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), windowFaults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
@@ -186,7 +202,7 @@ TEST_F(WindowFit, EveryRegisteredDialogFits) {
         std::unique_ptr<QDialog> d(areas->form(id)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = onEveryTab(d.get(), id, faultsOf);
+        const QStringList faults = onEveryTab(d.get(), id, windowFaults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
@@ -200,7 +216,7 @@ TEST_F(WindowFit, EveryEditorAnOpenerShowsFits) {
         SCOPED_TRACE(id.toStdString());
         QStringList faults;
         const bool opened =
-            openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = onEveryTab(d, id, faultsOf); });
+            openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = onEveryTab(d, id, windowFaults); });
         EXPECT_TRUE(opened) << "no window";
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }

@@ -200,47 +200,86 @@ void giveRoomToCutTexts(QHeaderView* header) {
     if (!guard || !view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0 ||
         header->orientation() != Qt::Horizontal)
         return;
-    // The room the grid has beyond what its columns take; a stretched last
-    // column counts only what its heading and its texts need.
+    const std::vector<ColumnRoom> columns = columnRooms(header);
+    struct Cut {
+        int logical, size, need;
+    };
+    struct Donor {
+        int logical, size, surplus;
+    };
+    std::vector<Cut> cuts;
+    std::vector<Donor> donors;
+    int used = 0;
+    for (const ColumnRoom& c : columns) {
+        used += c.taken;
+        if (!guard->mayWiden(c.logical))
+            continue;
+        if (c.cells > c.size)
+            cuts.push_back({c.logical, c.size, c.cells});
+        else if (c.surplus() > 0)
+            donors.push_back({c.logical, c.size, c.surplus()});
+    }
+    if (cuts.empty())
+        return;
+    // A pixel kept back: the grid's last line never pushes it into a side scroll.
+    int spare = std::max(0, std::min(header->viewport()->width(), view->viewport()->width()) - used - 1);
+    int surplus = 0;
+    for (const Donor& d : donors)
+        surplus += d.surplus;
+    if (spare + surplus <= 0)
+        return;
+    // The least cut first, so that as many texts as the room allows show whole;
+    // the grid's free room first, then what the widest columns have to spare.
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
+    std::sort(donors.begin(), donors.end(), [](const Donor& a, const Donor& b) { return a.surplus > b.surplus; });
+    for (const Cut& cut : cuts) {
+        int want = cut.need - cut.size;
+        int give = std::min(spare, want);
+        spare -= give;
+        for (Donor& d : donors) {
+            if (give >= want)
+                break;
+            const int take = std::min(d.surplus, want - give);
+            if (take <= 0)
+                continue;
+            d.surplus -= take;
+            d.size -= take;
+            guard->widen(d.logical, d.size);
+            give += take;
+        }
+        if (give > 0)
+            guard->widen(cut.logical, cut.size + give);
+        if (spare <= 0 && std::none_of(donors.begin(), donors.end(), [](const Donor& d) { return d.surplus > 0; }))
+            break;
+    }
+}
+
+std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
+    std::vector<ColumnRoom> out;
+    if (!header)
+        return out;
     int last = -1;
     for (int v = header->count() - 1; v >= 0 && last < 0; --v)
         if (!header->isSectionHidden(header->logicalIndex(v)))
             last = header->logicalIndex(v);
-    int used = 0;
-    struct Cut {
-        int logical, size, need;
-    };
-    std::vector<Cut> cuts;
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        if (c == last && header->stretchLastSection()) {
-            // A stretched last column never goes below the grid's default width.
-            used += std::max({headingWidth(header, c), cellsWidth(header, c),
-                              std::min(header->sectionSize(c), header->defaultSectionSize())});
-            continue;
-        }
-        const int size = header->sectionSize(c);
-        used += size;
-        if (!guard->mayWiden(c))
-            continue;
-        const int need = cellsWidth(header, c);
-        if (need > size)
-            cuts.push_back({c, size, need});
+        ColumnRoom room;
+        room.logical = c;
+        room.size = header->sectionSize(c);
+        room.heading = headingWidth(header, c);
+        room.cells = cellsWidth(header, c);
+        room.least = std::max(room.heading, header->minimumSectionSize());
+        room.stretched = c == last && header->stretchLastSection();
+        // A stretched last column takes what is left: it counts only what its
+        // heading and its texts need, never below the grid's default width.
+        room.taken = room.stretched ? std::max({room.heading, room.cells,
+                                                std::min(room.size, header->defaultSectionSize())})
+                                    : room.size;
+        out.push_back(room);
     }
-    // A pixel kept back: the grid's last line never pushes it into a side scroll.
-    int spare = std::min(header->viewport()->width(), view->viewport()->width()) - used - 1;
-    if (spare <= 0 || cuts.empty())
-        return;
-    // The least cut first, so that as many texts as the room allows show whole.
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
-    for (const Cut& cut : cuts) {
-        if (spare <= 0)
-            break;
-        const int give = std::min(spare, cut.need - cut.size);
-        guard->widen(cut.logical, cut.size + give);
-        spare -= give;
-    }
+    return out;
 }
 
 void keepHeadingsWhole(QHeaderView* header) {

@@ -4,6 +4,9 @@
 // window's grids and check lists follow it without code of their own.
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 class QAbstractItemView;
 class QHeaderView;
 class QModelIndex;
@@ -20,12 +23,30 @@ int headingWidth(const QHeaderView* header, int logicalIndex);
 // (giveRoomToCutTexts). Calling it again does nothing.
 void keepHeadingsWhole(QHeaderView* header);
 
-// Gives the room a grid has beside its columns to the columns whose texts
-// are cut (the least cut first), never more than a text needs and never past
-// the grid's width; columns the user sized and stretched columns keep theirs.
-// Done by the guard of keepHeadingsWhole whenever the grid's rows or width
-// change.
+// Gives the room a grid has beside its columns, and then what its columns
+// wider than their heading and texts have to spare, to the columns whose
+// texts are cut (the least cut first), never more than a text needs and never
+// past the grid's width; columns the user sized and stretched columns keep
+// theirs. Done by the guard of keepHeadingsWhole whenever the grid's rows or
+// width change.
 void giveRoomToCutTexts(QHeaderView* header);
+
+// What a shown column of a grid takes and needs: its width, its heading's
+// and its shown texts' widths, the least it may have (its heading whole),
+// and the width it counts for in the grid's room (a stretched last column
+// only what it needs).
+struct ColumnRoom {
+    int logical = -1;
+    int size = 0;
+    int heading = 0;
+    int cells = 0;
+    int least = 0;
+    int taken = 0;
+    bool stretched = false;
+    // What it could give to a cut column and still show its heading and texts whole.
+    int surplus() const { return stretched ? 0 : std::max(0, size - std::max(least, cells)); }
+};
+std::vector<ColumnRoom> columnRooms(const QHeaderView* header);
 
 // The text a list cell shows as its hint: its own hint when it has one, else
 // its whole text when the cell is too narrow to show it (empty when it shows

@@ -7,14 +7,28 @@
 
 namespace orv {
 
+bool blocksOwners(const QWidget* window) {
+    return window && window->isWindow() &&
+           (window->windowModality() != Qt::NonModal || window->testAttribute(Qt::WA_ShowModal));
+}
+
 bool minimisesAlone(const QWidget* window) {
-    // A window-modal window blocks its owner through the owner link the
-    // window manager sees as well, so it keeps that link.
     return window && window->isWindow() && window->parentWidget() &&
-           (window->windowFlags() & Qt::WindowMinimizeButtonHint) && window->windowModality() != Qt::WindowModal;
+           (window->windowFlags() & Qt::WindowMinimizeButtonHint) && !blocksOwners(window);
 }
 
 void standAlone(QWidget* window) {
+    if (!window || !window->isWindow())
+        return;
+    if (blocksOwners(window) && (window->windowFlags() & Qt::WindowMinimizeButtonHint)) {
+        // Told to the widget and to its window as they are: setting the
+        // widget's flags the usual way would make its window anew mid-show.
+        const Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowMinimizeButtonHint;
+        window->overrideWindowFlags(flags);
+        if (QWindow* handle = window->windowHandle())
+            handle->setFlags(flags);
+        return;
+    }
     if (!minimisesAlone(window))
         return;
     // Qt makes a window with an owner transient for the owner's window, and

@@ -2,19 +2,26 @@
 // Minimising a window acts on that window only: every top-level window of the
 // program with a minimise button (the plot map, the document form ...) stands
 // on its own before the window manager, which would otherwise minimise its
-// owners with it. Installed by the application object for every window.
+// owners with it. A window that blocks its owners while it is open (a modal
+// one) has no minimise button: minimised, it would leave them in view but
+// deaf to every click, with nothing on screen saying where it went. Installed
+// by the application object for every window.
 class QWidget;
 
 namespace orv {
 
-// True when the window has a minimise button of its own and an owner it
-// must not take down with it.
+// True when the window has a minimise button of its own, an owner it must
+// not take down with it, and does not block that owner.
 bool minimisesAlone(const QWidget* window);
+
+// True when the window, shown as it is, would block its owners.
+bool blocksOwners(const QWidget* window);
 
 // Lets the window be minimised alone: the window manager no longer sees it
 // as a dependant of its owner. It keeps its owner, which still frees it and
-// which it still opens over. Done as the window shows; nothing for a window
-// that does not minimise alone.
+// which it still opens over. A window that blocks its owners loses its
+// minimise button instead. Done as the window shows; nothing for a window
+// that has no minimise button.
 void standAlone(QWidget* window);
 
 // Installs on the application the filter that does standAlone for every
