@@ -13,6 +13,19 @@
 # cores. Each test still starts from its own copy of the prepared databases.
 set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process")
 
+# Under the sanitizers a report ends the process (and the programs it starts,
+# which inherit it), so that the test fails; leak detection is off: Qt's and the
+# Firebird client's caches that live until the process ends would be told as leaks.
+# The instrumented programs are some three times slower: so is their time limit.
+set(ORV_TEST_SANITIZER_ENV "")
+set(ORV_TEST_TIMEOUT 900)
+if(ORV_SANITIZE)
+  set(ORV_TEST_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  set(ORV_TEST_TIMEOUT 2700)
+endif()
+
 function(orv_add_test)
   cmake_parse_arguments(T "" "NAME;PER_SHARD;COST" "SOURCES;LIBS" ${ARGN})
   if(NOT T_PER_SHARD)
@@ -51,10 +64,11 @@ function(orv_add_test)
       set(tag "${i}")
     endif()
     add_test(NAME ${T_NAME}:${tag} COMMAND ${T_NAME} --gtest_brief=1)
+    set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i} ${ORV_TEST_SANITIZER_ENV})
     set_tests_properties(${T_NAME}:${tag} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      ENVIRONMENT "${env}"
       LABELS ${T_NAME}
-      TIMEOUT 900)
+      TIMEOUT ${ORV_TEST_TIMEOUT})
     if(T_COST)
       set_tests_properties(${T_NAME}:${tag} PROPERTIES COST ${T_COST})
     endif()

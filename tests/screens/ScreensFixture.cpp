@@ -135,7 +135,7 @@ QStringList windowOpeners(const AreaRegistry& areas) {
 void ScreensFixture::SetUp() {
     (void)kLaptopScreen;
     prompter = scriptedPrompter();
-    inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
+    inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true, .demoEstate = demoEstate});
     inst->connectAccount();
     areas = std::make_unique<AreaRegistry>();
     registerEveryArea(*areas);
@@ -237,8 +237,8 @@ double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
 }
 
 void OfficeFixture::SetUp() {
+    demoEstate = QDate::currentDate();
     ScreensFixture::SetUp();
-    writeDemoEstate(100, QDate::currentDate());
     owner = std::make_unique<QWidget>();
     owner->setWindowTitle(QStringLiteral("Calverra"));
     owner->setGeometry(availableAreaFor(nullptr).adjusted(0, 30, 0, 0));

@@ -6,6 +6,7 @@
 
 #include "toolkit/AreaRegistry.h"
 
+#include <QDate>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -54,9 +55,18 @@ class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The day of the demo estate the installation holds from the start
+    // (none: an empty account), as writeDemoEstate writes it.
+    QDate demoEstate{};
     std::shared_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<TestInstallation> inst;
     std::unique_ptr<AreaRegistry> areas;
+};
+
+// The same over the demo estate of today, written once for the test program.
+class DemoEstateFixture : public ScreensFixture {
+protected:
+    DemoEstateFixture() { demoEstate = QDate::currentDate(); }
 };
 
 // A new office user's day on the demo estate: the consoles open as the main

@@ -49,13 +49,7 @@ QStringList rawCells(QWidget* w, const QString& where) {
     return out;
 }
 
-class RawBooleans : public ScreensFixture {
-protected:
-    void SetUp() override {
-        ScreensFixture::SetUp();
-        writeDemoEstate(100, QDate::currentDate());
-    }
-};
+class RawBooleans : public DemoEstateFixture {};
 
 } // namespace
 

@@ -55,10 +55,9 @@ const struct {
     {openers::kFertilizzante, "N_Perc", Wrong::Letters, "Azoto (N)%"},
 };
 
-class RefusalCaptions : public ScreensFixture {};
+class RefusalCaptions : public DemoEstateFixture {};
 
 TEST_F(RefusalCaptions, NameTheFieldByTheCaptionBesideIt) {
-    writeDemoEstate(100, QDate::currentDate());
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();

@@ -21,7 +21,7 @@ using namespace orv::test;
 
 namespace {
 
-class RegisterLoads : public ScreensFixture {};
+class RegisterLoads : public DemoEstateFixture {};
 
 struct Statement {
     QString sql;
@@ -53,7 +53,6 @@ int statementsOfLoad(NamedQueryDef def, const Statement& s, int* rows) {
 } // namespace
 
 TEST_F(RegisterLoads, ComputedColumnsReadOncePerLoadNotPerRow) {
-    writeDemoEstate(100, QDate::currentDate());
     // Lists whose statement the screen builds by a filter, loaded here over
     // every row of the demo estate.
     const QHash<QString, std::function<Statement()>> filtered{

@@ -33,13 +33,7 @@ void shoot(const QString& folder, const QString& name) {
 
 QString fileName(QString id) { return id.replace(QLatin1Char('.'), QLatin1Char('-')); }
 
-class Screenshots : public ScreensFixture {
-protected:
-    void SetUp() override {
-        ScreensFixture::SetUp();
-        writeDemoEstate(100, QDate::currentDate());
-    }
-};
+class Screenshots : public DemoEstateFixture {};
 
 } // namespace
 

@@ -341,7 +341,7 @@ const struct {
     {"frmMainContabilita", "eNumeroDocBA", "BENZINE.NUMERO_DOC", "Numero Documento"},
 };
 
-class TextLimits : public ScreensFixture {
+class TextLimits : public DemoEstateFixture {
 protected:
     // "window|control|TABLE.COLUMN" of each bound field met.
     QSet<QString> met;
@@ -729,7 +729,6 @@ const char* const kMustSwitchOn[] = {"frmMainContabilita|ePRAcconto", "frmMainCo
 } // namespace
 
 TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
-    writeDemoEstate(100, QDate::currentDate());
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();

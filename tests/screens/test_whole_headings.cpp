@@ -84,12 +84,11 @@ QStringList cutWithRoom(QWidget* window, const QString& where) {
     return out;
 }
 
-class WholeHeadings : public ScreensFixture {};
+class WholeHeadings : public DemoEstateFixture {};
 
 } // namespace
 
 TEST_F(WholeHeadings, EveryGridOfEveryConsoleShowsItsHeadingsAndItsValuesWhole) {
-    writeDemoEstate(100, QDate::currentDate());
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();

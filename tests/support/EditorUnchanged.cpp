@@ -100,10 +100,10 @@ protected:
     void SetUp() override {
         c = UnchangedCases::all().at(GetParam())();
         prompter = scriptedPrompter();
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount();
         Clock::set(QDateTime(QDate(2025, 6, 16), QTime(10, 0)));
-        writeDemoEstate(100, Clock::today());
+        inst = std::make_unique<TestInstallation>(
+            TestInstallation::Options{.upgraded = true, .demoEstate = Clock::today()});
+        inst->connectAccount();
     }
     void TearDown() override {
         c = UnchangedCase{};

@@ -1,5 +1,6 @@
 #include "TestInstallation.h"
 
+#include "base/Clock.h"
 #include "base/Installation.h"
 #include "install/Connect.h"
 #include "data/DBData.h"
@@ -67,7 +68,23 @@ void buildTemplate(const QString& folder, const TestInstallation::Options& opt) 
         d.connect(DbRole::Main, mainP);
         schema::UpdateDatabaseSchema(opt.account);
         DBData::shutdown();
+        if (opt.demoEstate.isValid()) {
+            connectAccountDatabases(opt.account);
+            writeDemoEstate(opt.account, opt.demoEstate);
+            DBData::shutdown();
+            Session::reset();
+        }
     }
+}
+
+// The demo estate's readings run up to the clock's hour on its own day: a
+// template serves the tests of that day and hour.
+QString demoKey(const QDate& day) {
+    if (!day.isValid())
+        return {};
+    const QDateTime now = Clock::now();
+    return QLatin1Char('-') + day.toString(QStringLiteral("yyyyMMdd")) +
+           (now.date() == day ? QLatin1Char('h') + QString::number(now.time().hour()) : QString());
 }
 
 // The prepared installation for a set of options. With ORV_TEST_CACHE set
@@ -77,7 +94,8 @@ QString templateFor(const TestInstallation::Options& opt) {
     static std::map<QString, QString> made;
     static std::vector<std::unique_ptr<QTemporaryDir>> keep;
     const QString key =
-        QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded);
+        QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded) +
+        demoKey(opt.demoEstate);
     auto it = made.find(key);
     if (it != made.end())
         return it->second;
@@ -100,8 +118,8 @@ QString templateFor(const TestInstallation::Options& opt) {
     lock.lock();
     if (!QFile::exists(QDir(folder).filePath(QStringLiteral("READY")))) {
         // Templates of earlier builds of this program go.
-        for (const QString& old : root.entryList({prefix + QStringLiteral("*-") + key}, QDir::Dirs))
-            if (old != name)
+        for (const QString& old : root.entryList({prefix + QLatin1Char('*')}, QDir::Dirs))
+            if (!old.startsWith(prefix + stamp + QLatin1Char('-')))
                 QDir(root.filePath(old)).removeRecursively();
         QDir(folder).removeRecursively();
         buildTemplate(folder, opt);

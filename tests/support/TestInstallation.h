@@ -23,6 +23,10 @@ public:
         int account = 100;
         // Main database already brought to the last schema version.
         bool upgraded = false;
+        // With upgraded: the demo estate of the account written as of this
+        // day (as writeDemoEstate, on the clock as it stands), made once with
+        // the prepared files instead of once per test.
+        QDate demoEstate{};
     };
     TestInstallation();
     explicit TestInstallation(const Options& opt);

@@ -1,6 +1,7 @@
 #include "toolkit/grids/RegisterView.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -163,6 +164,9 @@ void RegisterView::setDoubleClickAction(std::function<void(const QModelIndex&)> 
 
 RegisterView::~RegisterView() {
     dbg->setModel(nullptr);
+    // The register goes with its window, whose slots (the cell edits' buttons)
+    // are already being destroyed: the list let go of its rows in silence.
+    const QSignalBlocker quiet(m_model);
     m_model->setSourceModel(nullptr);
 }
 

@@ -25,9 +25,10 @@ constexpr const char* kGuardName = "orvWholeHeadings";
 // user has sized with the mouse.
 class HeadingGuard : public QObject {
 public:
-    explicit HeadingGuard(QHeaderView* header) : QObject(header), m_header(header) {
+    explicit HeadingGuard(QHeaderView* header)
+        : QObject(header), m_header(header), m_viewport(header->viewport()) {
         setObjectName(QString::fromLatin1(kGuardName));
-        header->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         header->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, &HeadingGuard::resized);
         connect(header, &QHeaderView::sectionCountChanged, this, [this] {
@@ -48,7 +49,9 @@ protected:
                 fitLater();
             return false;
         }
-        if (watched == m_header->viewport()) {
+        // The viewport kept from the start: its last events come while the
+        // header is being destroyed, when the header's methods are no longer there.
+        if (watched == m_viewport) {
             // Sizes changed between a press and its release are the user's.
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 m_byUser = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -137,6 +140,7 @@ public:
 
 private:
     QHeaderView* m_header;
+    QObject* m_viewport;
     QPointer<QAbstractItemModel> m_model;
     QSet<int> m_userSized;
     bool m_byUser = false;
