@@ -1,6 +1,7 @@
 #include "BenzineTab.h"
 
 #include "accounting/DocumentPrint.h"
+#include "toolkit/editors/Periods.h"
 #include "accounting/items/ArticoliTab.h"
 
 #include "base/Clock.h"
@@ -91,7 +92,7 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     cbAnnoBA = new QComboBox(panel);
     cbAnnoBA->setObjectName(QStringLiteral("cbAnnoBA"));
     cbAnnoBA->setEditable(true);
-    cbAnnoBA->addItems(yearChoices());
+    addYearItems(cbAnnoBA, yearChoices(), Clock::today());
     cbUMBA = new QComboBox(panel);
     cbUMBA->setObjectName(QStringLiteral("cbUMBA"));
     cbUMBA->addItems({QString(), QStringLiteral("LT")});

@@ -1,6 +1,8 @@
 #include "harvest/regulations/Disciplinare.h"
 
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/editors/Periods.h"
+#include "base/Clock.h"
 
 #include "base/Prompter.h"
 #include "toolkit/editors/NumberKeys.h"
@@ -89,7 +91,7 @@ void TfrmDisciplinare::build() {
     bindTextToColumn(eDescrizione, QStringLiteral("DISCIPLINARE"), QStringLiteral("NOME"), QStringLiteral("Descrizione"));
     cbAnno = named(new QComboBox(page), "cbAnno");
     cbAnno->setEditable(true);
-    cbAnno->addItems(DisciplinareLogic::yearChoices());
+    addYearItems(cbAnno, DisciplinareLogic::yearChoices(), Clock::today());
     cbAnno->setMaximumWidth(90);
     cbTipoColtura = named(new QComboBox(page), "cbTipoColtura");
     lbVarietaColtura = named(new QLabel(QStringLiteral("Varietà"), page), "lbVarietaColtura");
