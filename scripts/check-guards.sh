@@ -379,7 +379,10 @@ check_allowed status_allowed "$status_hits" "" \
 #     setMaximum from a year, a year variable or a year written out);
 #  3. a fixed list of years written out ("2028", "2027", ...);
 #  4. a yearList or setYearRange call whose years back or ahead are bare
-#     numbers instead of the window's named constants.
+#     numbers instead of the window's named constants;
+#  5. a year list put into a combo with addItems instead of addYearItems,
+#     which opens it on the clock's year (a list reaching years ahead
+#     would open on its first, a year the window does not read).
 years_list_allowed=(
 )
 year_src=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/editors/Periods\.cpp$' | grep -v '^$' || true)
@@ -392,6 +395,10 @@ year_hits=$(printf '%s\n' "$year_src" | xargs -d '\n' perl -0777 -ne '
   while (/\bset(?:Range|Minimum|Maximum)\(([^;]*)\)\s*;/g) {
     my $a = $1;
     if ($a =~ $y) { print "$ARGV|un anno dato a una casella fuori da setYearRange\n"; }
+  }
+  while (/(?:->|\.)addItems\(([^;]*)\)\s*;/g) {
+    my $a = $1;
+    if ($a =~ /\byearList\b|[Yy]ears\s*\(|\byearItems\s*\(|\byearChoices\s*\(/) { print "$ARGV|un elenco di anni messo in una casella senza addYearItems\n"; }
   }
   while (/"(?:19|20)\d\d"\s*\)?\s*,\s*(?:QStringLiteral\(\s*)?"(?:19|20)\d\d"/g) {
     print "$ARGV|un elenco di anni scritto per esteso\n";

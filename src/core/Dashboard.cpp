@@ -2,6 +2,8 @@
 // interaction (its building and its panels live beside it).
 #include "Dashboard.h"
 #include "DashboardInternal.h"
+#include "toolkit/editors/Periods.h"
+#include "base/Clock.h"
 
 namespace orv {
 
@@ -42,7 +44,7 @@ void Dashboard::applyOptions() {
 
     const int chosen = year() > 0 ? year() : Clock::today().year();
     d->cbAnnoSTAT->clear();
-    d->cbAnnoSTAT->addItems(dashYears());
+    addYearItems(d->cbAnnoSTAT, dashYears(), Clock::today());
     setYear(chosen);
 
     d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")

@@ -2,6 +2,8 @@
 // panels, charts and text boxes.
 #include "Dashboard.h"
 #include "DashboardInternal.h"
+#include "toolkit/editors/Periods.h"
+#include "base/Clock.h"
 
 namespace orv {
 
@@ -363,7 +365,7 @@ void Dashboard::buildUi() {
     connect(d->imgAttivaAnimazione, &QToolButton::clicked, this, [this] { playAnimations(); });
     connect(d->imgAttivaStatistiche, &QToolButton::clicked, this, [this] { toggleStatistics(); });
 
-    d->cbAnnoSTAT->addItems(dashYears());
+    addYearItems(d->cbAnnoSTAT, dashYears(), Clock::today());
     setYear(Clock::today().year());
     d->built = true;
 }

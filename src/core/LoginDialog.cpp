@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "toolkit/net/Net.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -272,8 +273,13 @@ void LoginDialog::download() {
     }
 }
 
+LoginDialog::~LoginDialog() = default;
+
 void LoginDialog::accept() {
+    m_wait = std::make_unique<WaitUntilShown>();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);   // the sign shows before the check
     if (!m_logic.controllaAccesso(eNomeUtente->text(), ePassword->text())) {
+        m_wait.reset();
         // The user name stays: only the password is typed again.
         ePassword->clear();
         if (eNomeUtente->text().isEmpty())

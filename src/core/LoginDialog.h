@@ -2,6 +2,7 @@
 #include "LoginLogic.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -11,6 +12,7 @@ class QTimer;
 class QToolButton;
 
 namespace orv {
+class WaitUntilShown;
 
 // "Login UTENTE": user name and password against the account database,
 // after the version check.
@@ -18,6 +20,7 @@ class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     explicit LoginDialog(QWidget* parent = nullptr);
+    ~LoginDialog() override;
 
     // The show-time work: public IP, version check. Throws DbError when the
     // account database is not reachable.
@@ -57,6 +60,10 @@ private:
     void setNoticeColour(const QString& colour);
 
     LoginLogic m_logic;
+    // The wait cursor from OK's click: the check of the password takes a
+    // moment, and once the login is good the start-up goes on behind it.
+    // It lasts until a window shows (a refusal's message) or the dialog ends.
+    std::unique_ptr<WaitUntilShown> m_wait;
 };
 
 } // namespace orv

@@ -322,7 +322,10 @@ bool Startup::formInitialization() {
     }
 
     try {
-        schema::UpdateDatabaseSchema(s.accountUtente);
+        // A database a step could not reach is named; its part runs again at the next start.
+        const QString behind = schema::behindMessage(schema::UpdateDatabaseSchema(s.accountUtente));
+        if (!behind.isEmpty())
+            Prompter::instance().message(behind, Prompter::Kind::Warning);
         schema::ensureOptionsUniqueKey(d.main());
         schema::ensureCustomerCodeKey(d.main());
     } catch (const DbError& e) {

@@ -301,7 +301,7 @@ QVariant DBData::exactFigure(DbRole role, const QString& table, const QString& c
             return QVariant(QMetaType::fromType<QString>());
         digits = detail::DigitText::parseAny(t);
         if (!digits)
-            throw DbError(db::notAFigureMessage(name, t));
+            throw DbError(db::notAFigureMessage(name, value.toString()));
         break;
     }
     default:

@@ -4,7 +4,10 @@
 
 #include "base/Clock.h"
 #include "data/DBData.h"
+#include "data/LockedWrite.h"
 #include "data/SqlScript.h"
+
+#include <algorithm>
 
 namespace orv::schema {
 
@@ -45,18 +48,24 @@ int SchemaUpgrade::findVersion() {
     return currentVersion;
 }
 
-void SchemaUpgrade::runOn(const QSqlDatabase& db) {
-    if (scriptFlag) {
-        db::inTransaction(db, [&] { sqlscript::run(db, statement); });
+void SchemaUpgrade::runOn(const QSqlDatabase& db) { runOn(db, statement, scriptFlag); }
+
+void SchemaUpgrade::runOn(const QSqlDatabase& db, const QString& sql, bool script) {
+    if (script) {
+        db::inTransaction(db, [&] { sqlscript::run(db, sql); });
         return;
     }
     QVariantMap binds;
-    if (statement.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
+    if (sql.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
         binds[QStringLiteral("ACCOUNT")] = m_account;
     if (binds.isEmpty())
-        db::inTransaction(db, [&] { db::execRaw(db, statement); });
+        db::inTransaction(db, [&] { db::execRaw(db, sql); });
     else
-        db::inTransaction(db, [&] { db::exec(db, statement, binds); });
+        db::inTransaction(db, [&] { db::exec(db, sql, binds); });
+}
+
+QSqlDatabase SchemaUpgrade::dbOf(StepDb d) const {
+    return d == StepDb::Main ? m_db : d == StepDb::Reference ? m_ref : m_storage;
 }
 
 namespace {
@@ -77,16 +86,19 @@ bool SchemaUpgrade::updateVersion() {
     bool ok = true;
     if (!statement.isEmpty()) {
         for (StepDb target : statementDbs) {
-            const QSqlDatabase db = target == StepDb::Main        ? m_db
-                                    : target == StepDb::Reference ? m_ref
-                                                                  : m_storage;
+            const QSqlDatabase db = dbOf(target);
             try {
                 if (!db.isValid() || !db.isOpen())
                     throw DbError(QStringLiteral("database %1 non collegato").arg(dbName(target)));
                 runOn(db);
             } catch (const DbError& e) {
-                if (ok)
+                // One mark however many of the step's statements fail.
+                if (!note.startsWith(QStringLiteral("ERR: ")))
                     note = QStringLiteral("ERR: ") + note;
+                if (target == StepDb::Main)
+                    m_mainFailed = true;
+                else
+                    m_pending.push_back({m_action, target, e.text().left(200)});
                 const QString where = target == StepDb::Main ? QString() : QStringLiteral("[%1] ").arg(dbName(target));
                 if (!errorText.isEmpty())
                     errorText += QLatin1Char(' ');
@@ -113,6 +125,8 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
     currentVersion = step.number + 1;
     note = step.note;
     errorText.clear();
+    m_mainFailed = false;
+    m_pending.clear();
     int lastRecorded = -1;
     if (!step.actions.empty() && step.actions.back().kind != StepAction::Kind::Direct)
         lastRecorded = int(step.actions.size()) - 1;
@@ -122,6 +136,7 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
             a.direct(*this);
             continue;
         }
+        m_action = i;
         statement = a.sql;
         statementDbs = a.dbs;
         scriptFlag = a.kind == StepAction::Kind::Script;
@@ -138,10 +153,20 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
         recordFlag = true;
         record();
     }
+    savePending(currentVersion);
 }
 
 void SchemaUpgrade::run(const std::vector<UpgradeStep>& steps) {
     findVersion();
+    const bool stepsToRun = std::any_of(steps.begin(), steps.end(),
+                                        [&](const UpgradeStep& s) { return s.number >= currentVersion; });
+    if (!stepsToRun && !hasPending())
+        return;
+    // Another program may be upgrading the same database: wait for it, then
+    // read again where the database stands.
+    const std::unique_ptr<LockedWrite> held = hold();
+    findVersion();
+    retryPending(steps);
     for (const UpgradeStep& step : steps)
         if (currentVersion == step.number)
             runStep(step);
@@ -176,12 +201,13 @@ const std::vector<UpgradeStep>& upgradeSteps() {
     return steps;
 }
 
-void UpdateDatabaseSchema(int account) {
+QStringList UpdateDatabaseSchema(int account) {
     DBData& d = DBData::instance();
     QSqlDatabase ref = d.isConnected(DbRole::Reference) ? d.reference() : QSqlDatabase();
     QSqlDatabase storage = d.isConnected(DbRole::Storage) ? d.storage() : QSqlDatabase();
     SchemaUpgrade up(d.main(), account, ref, storage);
     up.run();
+    return up.behind();
 }
 
 } // namespace orv::schema

@@ -2,6 +2,7 @@
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
+#include "base/Prompter.h"
 #include "core/DesktopStartup.h"
 #include "core/EnterAsTab.h"
 #include "core/LoginDialog.h"
@@ -76,6 +77,36 @@ TEST_F(LoginDialogTest, FailedLoginKeepsTheUserName) {
     type(QStringLiteral("demo1234"));
     key(Qt::Key_Return);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+}
+
+// The wait shows from OK's click: while the password is checked (the
+// refusal's message is given under it), and after a good login until the
+// start-up behind it ends the dialog; nothing is left after a refusal.
+TEST_F(LoginDialogTest, OkShowsTheWaitCursorAtTheClick) {
+    struct CursorAtMessage : ScriptedPrompter {
+        QList<bool> waiting;
+        void message(const QString& text, Kind kind) override {
+            waiting << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            ScriptedPrompter::message(text, kind);
+        }
+    };
+    auto seen = std::make_shared<CursorAtMessage>();
+    Prompter::install(seen);
+    auto dlg = open();
+    type(QStringLiteral("demo"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("sbagliata"));
+    QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    ASSERT_EQ(seen->waiting, QList<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    dlg->ePassword->setText(QStringLiteral("demo1234"));
+    QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    dlg.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LoginDialogTest, TabOrderAndEnterOnAFocusedButton) {

@@ -162,6 +162,38 @@ TEST(MailComposer, SendsClosesAndSetsTheFlag) {
     MailDialog::setSender({});
 }
 
+// The mail form opens with its long subject shown from its beginning; a
+// text the user types into the field keeps the cursor where he types.
+TEST(MailComposer, ALongSubjectOpensShowingItsBeginning) {
+    auto p = test::scriptedPrompter();
+    const QString subject =
+        QStringLiteral("FATTURA di Cortesia  n. 91 del 15/12/2026 - AZIENDA AGRICOLA PODERE DELLE COLLINE SENESI S.S.");
+    struct Seen {
+        int cursor = -1;
+        int left = -1;
+        int right = -1;
+    } seen, typed;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<MailDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QLineEdit* e = d->eOggetto;
+        ASSERT_GT(e->fontMetrics().horizontalAdvance(subject), e->width());   // the text is wider than its field
+        seen = {e->cursorPosition(), e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), e->inputMethodQuery(Qt::ImCursorRectangle).toRect().right()};
+        QApplication::setActiveWindow(d);
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, QStringLiteral(" X"));
+        typed = {e->cursorPosition(), e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), e->inputMethodQuery(Qt::ImCursorRectangle).toRect().right()};
+        d->btnChiudi->click();
+    });
+    MailDialog::compose(nullptr, QStringLiteral("io@cantina.it"), QStringLiteral("tu@cliente.it"), subject,
+                        QStringLiteral("Buongiorno"), QString());
+    EXPECT_EQ(seen.cursor, 0);
+    EXPECT_LT(seen.left, 10);
+    EXPECT_EQ(typed.cursor, subject.size() + 2);
+    EXPECT_GT(typed.left, 10);
+}
+
 TEST(ShowImage, SavesACopyOrSaysWhy) {
     auto p = test::scriptedPrompter();
     QTemporaryDir dir;

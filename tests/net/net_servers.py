@@ -92,6 +92,18 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, b"indirizzo 198.51.100.1\n")
         elif u.path == "/noip":
             self.send(200, b'{"address": "198.51.100.2"}', "application/json")
+        elif u.path == "/plain":
+            self.send(200, b"198.51.100.3\r\n")
+        elif u.path == "/plain6":
+            self.send(200, b"2001:db8::7\n")
+        elif u.path == "/badip":
+            self.send(200, b'{"ip": "198.51.100.300"}', "application/json")
+        elif u.path == "/portal":
+            # A hotel's or a station's captive portal answers every address with its page.
+            page = b"<!DOCTYPE html><html><head><title>Accesso Wi-Fi</title></head><body>"
+            page += b"<p>Per navigare accetta le condizioni del servizio.</p>" * 53
+            page += b"</body></html>"
+            self.send(200, page[:3031].ljust(3031, b" "), "text/html")
         elif u.path.startswith("/fault/"):
             self.send(500, b"<html><body>Internal Server Error - OK</body></html>", "text/html")
         elif u.path == "/missing":

@@ -23,27 +23,31 @@ protected:
 
 } // namespace
 
-TEST_F(HttpTest, GetIpReadsTheIpFieldOrGivesTheAnswerAsReceived) {
+// The public address is what the service answers only when the answer is an
+// address: anything else (a captive portal's page, a message, an error, no
+// answer) is "0.0.0.0", never put into the login's label as it came.
+TEST_F(HttpTest, GetIpGivesAnAddressOrNoAddress) {
     struct Case {
         QString path;
         QString expected;
     };
     const QList<Case> cases = {
         {QStringLiteral("/json"), QStringLiteral("203.0.113.7")},
-        {QStringLiteral("/text"), QStringLiteral("indirizzo 198.51.100.1\n")},
-        {QStringLiteral("/noip"), QStringLiteral(R"({"address": "198.51.100.2"})")},
-        {QStringLiteral("/missing"), QString()},  // an error status is a failed request
-        {QStringLiteral("/big"), QString()},      // a megabyte is not an IP-echo answer
+        {QStringLiteral("/plain"), QStringLiteral("198.51.100.3")},   // a plain answer, its line end left out
+        {QStringLiteral("/plain6"), QStringLiteral("2001:db8::7")},
+        {QStringLiteral("/text"), QStringLiteral("0.0.0.0")},         // words around an address
+        {QStringLiteral("/noip"), QStringLiteral("0.0.0.0")},
+        {QStringLiteral("/badip"), QStringLiteral("0.0.0.0")},
+        {QStringLiteral("/portal"), QStringLiteral("0.0.0.0")},       // 3,031 characters of a page
+        {QStringLiteral("/missing"), QStringLiteral("0.0.0.0")},      // an error status is a failed request
+        {QStringLiteral("/big"), QStringLiteral("0.0.0.0")},          // a megabyte is not an IP-echo answer
     };
     for (const Case& c : cases) {
         inst.set(QStringLiteral("Web/IpEcho"), http.url(QStringLiteral("http"), c.path));
         EXPECT_EQ(net::GetIP(), c.expected) << qPrintable(c.path);
     }
-}
-
-TEST_F(HttpTest, GetIpWithNothingListeningIsEmpty) {
     inst.set(QStringLiteral("Web/IpEcho"), QStringLiteral("http://127.0.0.1:%1/json").arg(closedPort()));
-    EXPECT_EQ(net::GetIP(), QString());
+    EXPECT_EQ(net::GetIP(), QStringLiteral("0.0.0.0"));
 }
 
 TEST_F(HttpTest, HttpsVerifiesThePeerAndTheHostName) {

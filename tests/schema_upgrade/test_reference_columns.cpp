@@ -15,7 +15,9 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -110,22 +112,117 @@ TEST(ReferenceColumns, APestOfSixtyFourCharactersReachesTheNationalListAfterTheU
     }
 }
 
-// A step that names a database the run is not connected to is recorded as
-// an error of the step, naming that database; the main database's part runs.
-TEST(ReferenceColumns, AStepWithoutItsOtherDatabaseIsRecordedAsAnError) {
+// A step's part on the reference database that could not run (the database
+// not reached) is run again at the next start that reaches it: the step's row
+// is marked once meanwhile and start-up names the database; then the column
+// is wide, a 64-character pest is stored whole and the row is plain again.
+TEST(ReferenceColumns, TheReferencePartOfAStepRunsAgainOnceItsDatabaseIsBack) {
     TestInstallation inst;
     inst.connectAccount();
     const auto& all = schema::upgradeSteps();
     std::vector<schema::UpgradeStep> first(all.begin(), all.begin() + 143);
     schema::SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run(first);
-    schema::SchemaUpgrade(MDBData().main(), 100).run({all.at(143)});
-    const QList<QVariantMap> row = MDBData().readRows(
-        DbRole::Main, QStringLiteral("SELECT NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE = 144"));
-    ASSERT_EQ(row.size(), 1);
-    EXPECT_TRUE(row.first().value(QStringLiteral("NOTE")).toString().startsWith(QStringLiteral("ERR: ")));
-    EXPECT_TRUE(row.first().value(QStringLiteral("ERRORE")).toString().contains(QStringLiteral("di riferimento")))
-        << row.first().value(QStringLiteral("ERRORE")).toString().toStdString();
-    EXPECT_EQ(columnTextLength({DbRole::Main, QStringLiteral("TRATTAMENTI"), QStringLiteral("AVVERSITA")}), 64);
+    makeReferencePestNarrow();
+    const auto row = [] {
+        const QList<QVariantMap> rows = MDBData().readRows(
+            DbRole::Main, QStringLiteral("SELECT NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE = 144"));
+        return rows.size() == 1 ? rows.first() : QVariantMap{};
+    };
+
+    {
+        schema::SchemaUpgrade without(MDBData().main(), 100);
+        without.run({all.at(143)});
+        const QString note = row().value(QStringLiteral("NOTE")).toString();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("ERR: "))) << note.toStdString();
+        EXPECT_FALSE(note.startsWith(QStringLiteral("ERR: ERR:"))) << note.toStdString();
+        EXPECT_TRUE(row().value(QStringLiteral("ERRORE")).toString().contains(QStringLiteral("di riferimento")));
+        EXPECT_EQ(columnTextLength({DbRole::Main, QStringLiteral("TRATTAMENTI"), QStringLiteral("AVVERSITA")}), 64);
+        EXPECT_EQ(referencePestLength(), 32);
+        const QStringList behind = without.behind();
+        ASSERT_EQ(behind.size(), 1);
+        EXPECT_TRUE(schema::behindMessage(behind).contains(QStringLiteral("database di riferimento")));
+    }
+    // A start still without it changes nothing and says so again.
+    {
+        schema::SchemaUpgrade again(MDBData().main(), 100);
+        again.run({all.at(143)});
+        EXPECT_EQ(again.behind().size(), 1);
+        EXPECT_EQ(referencePestLength(), 32);
+    }
+    // The start that reaches it.
+    {
+        schema::SchemaUpgrade with(MDBData().main(), 100, MDBData().reference());
+        with.run({all.at(143)});
+        EXPECT_TRUE(with.behind().isEmpty());
+        EXPECT_EQ(schema::behindMessage(with.behind()), QString());
+    }
+    EXPECT_EQ(referencePestLength(), 64);
+    EXPECT_EQ(row().value(QStringLiteral("NOTE")).toString(), all.at(143).note.left(78));
+    EXPECT_EQ(row().value(QStringLiteral("ERRORE")).toString(), QString());
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM VERSIONE_DB WHERE VERSIONE = 144")).toInt(), 1);
+
+    const QString pest = QStringLiteral("PERONOSPORA DELLA VITE (PLASMOPARA VITICOLA) - FOGLIE E GRAPPOLI");
+    ASSERT_EQ(pest.size(), 64);
+    insertRow(QStringLiteral("FITO_COLTURA"),
+              {{"ID", 9202}, {"FITO_NREG", 88002}, {"TIPO_COLTURA_ID_COMUNE", 501}, {"AVVERSITA", pest}, {"UM_FITO", "KG"}},
+              DbRole::Reference);
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::Reference, QStringLiteral("SELECT AVVERSITA FROM FITO_COLTURA WHERE ID = 9202"))
+                  .toString(),
+              pest);
+}
+
+// Two programs starting the new version on one database at the same moment:
+// the second waits for the first and finds the steps done; no step is
+// marked failed and every step has one row.
+TEST(ReferenceColumns, TwoUpgradesOfOneDatabaseAtOnceRunEachStepOnce) {
+    TestInstallation inst;
+    inst.connectAccount();
+    const auto& all = schema::upgradeSteps();
+    std::vector<schema::UpgradeStep> first(all.begin(), all.begin() + 138);
+    schema::SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run(first);
+    const QString mainName = MDBData().main().connectionName();
+    const QString refName = MDBData().reference().connectionName();
+
+    QString errors[2];
+    std::atomic<int> ready{0};
+    const auto upgrade = [&](int n) {
+        const QString m = QStringLiteral("twoAtOnceMain%1").arg(n);
+        const QString r = QStringLiteral("twoAtOnceRef%1").arg(n);
+        {
+            QSqlDatabase mainDb = QSqlDatabase::cloneDatabase(mainName, m);
+            QSqlDatabase refDb = QSqlDatabase::cloneDatabase(refName, r);
+            if (!mainDb.open() || !refDb.open()) {
+                errors[n] = QStringLiteral("not opened");
+                ++ready;
+                return;
+            }
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            try {
+                schema::SchemaUpgrade(mainDb, 100, refDb).run();
+            } catch (const DbError& e) {
+                errors[n] = e.text();
+            }
+            mainDb.close();
+            refDb.close();
+        }
+        QSqlDatabase::removeDatabase(m);
+        QSqlDatabase::removeDatabase(r);
+    };
+    std::thread a(upgrade, 0), b(upgrade, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    const QList<QVariantMap> failed = MDBData().readRows(
+        DbRole::Main, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB WHERE NOTE STARTING WITH 'ERR'"));
+    EXPECT_TRUE(failed.isEmpty()) << (failed.isEmpty() ? std::string() : failed.first().value("ERRORE").toString().toStdString());
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM VERSIONE_DB")).toInt(),
+              schema::kTargetVersion + 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(),
+              schema::kTargetVersion);
 }
 
 } } // namespace

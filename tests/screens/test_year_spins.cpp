@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -138,6 +139,94 @@ TEST_F(YearSpins, YearListsReachTheirYearsAroundTheClock) {
         }
         d->done(QDialog::Rejected);
     }
+}
+
+// Every year list of every console opens on the clock's year (or on its
+// blank "every year" entry), also where it reaches years ahead, and the
+// period beside it is in the year it shows: in December with the lists
+// reaching two years ahead, and in January.
+TEST_F(YearSpins, YearListsOpenOnTheClocksYearAndTheDatesFollowIt) {
+    struct Period {
+        int tile;
+        const char* year;
+        const char* from;
+        const char* to;
+    };
+    const Period periods[] = {
+        {accounting::kAccountingTile, "cbAnnoTER", "dtpDaDataTER", "dtpADataTER"},   // billing
+        {accounting::kAccountingTile, "cbAnnoDOC", "dtpDaDataDOC", "dtpADataDOC"},   // documents register
+    };
+    const QDate days[] = {QDate(2026, 12, 16), QDate(2027, 1, 11)};
+    for (const QDate& day : days) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        Clock::set(QDateTime(day, QTime(9, 30)));
+        const QString year = QString::number(day.year());
+        QWidget owner;
+        owner.setGeometry(kLaptopArea);
+        owner.show();
+        int lists = 0;
+        for (int tile = 100; tile <= 111; ++tile) {
+            SCOPED_TRACE(tile);
+            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+            d->show();
+            onEveryTab(d.get(), QString::number(tile), [](QWidget*, const QString&) {
+                QApplication::processEvents();
+                return QStringList();
+            });
+            for (QComboBox* box : d->findChildren<QComboBox*>()) {
+                bool years = box->count() > 1;
+                for (int i = 0; i < box->count() && years; ++i) {
+                    const QString t = box->itemText(i);
+                    years = (i == 0 && t.isEmpty()) || (t.size() == 4 && t.toInt() > 1900);
+                }
+                if (!years)
+                    continue;
+                ++lists;
+                SCOPED_TRACE(box->objectName().toStdString());
+                // A list with a blank "every year" entry may open on it.
+                if (box->itemText(0).isEmpty() && box->currentText().isEmpty())
+                    continue;
+                EXPECT_EQ(box->currentText(), year);
+            }
+            for (const Period& p : periods) {
+                if (p.tile != tile)
+                    continue;
+                SCOPED_TRACE(p.year);
+                auto* box = d->findChild<QComboBox*>(QString::fromLatin1(p.year));
+                auto* from = d->findChild<QDateEdit*>(QString::fromLatin1(p.from));
+                auto* to = d->findChild<QDateEdit*>(QString::fromLatin1(p.to));
+                ASSERT_TRUE(box && from && to);
+                EXPECT_EQ(box->currentText(), year);
+                EXPECT_EQ(from->date().year(), day.year());
+                EXPECT_EQ(to->date().year(), day.year());
+            }
+            d->done(QDialog::Rejected);
+        }
+        EXPECT_GT(lists, 10);
+    }
+    // The billing tab's month, chosen, keeps the year shown.
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+    QWidget owner;
+    owner.setGeometry(kLaptopArea);
+    owner.show();
+    std::unique_ptr<QDialog> d(areas->tileConsole(accounting::kAccountingTile)(&owner));
+    d->show();
+    onEveryTab(d.get(), QStringLiteral("billing"), [](QWidget*, const QString&) {
+        QApplication::processEvents();
+        return QStringList();
+    });
+    auto* month = d->findChild<QComboBox*>(QStringLiteral("cbMeseTER"));
+    auto* from = d->findChild<QDateEdit*>(QStringLiteral("dtpDaDataTER"));
+    auto* to = d->findChild<QDateEdit*>(QStringLiteral("dtpADataTER"));
+    ASSERT_TRUE(month && from && to);
+    EXPECT_EQ(month->currentText(), QStringLiteral("12- DIC"));
+    EXPECT_EQ(from->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(to->date(), QDate(2026, 12, 31));
+    month->setCurrentIndex(10);
+    emit month->activated(10);
+    EXPECT_EQ(from->date(), QDate(2026, 11, 1));
+    EXPECT_EQ(to->date(), QDate(2026, 11, 30));
+    d->done(QDialog::Rejected);
 }
 
 } } // namespace ORV_FILE_NS

@@ -1,6 +1,7 @@
 #include "ScadenziarioTab.h"
 
 #include "accounting/DocumentPrint.h"
+#include "toolkit/editors/Periods.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -123,7 +124,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     cbMeseScad->addItems(monthItems());
     cbAnnoScad = new QComboBox(gbFiltro);
     cbAnnoScad->setObjectName(QStringLiteral("cbAnnoScad"));
-    cbAnnoScad->addItems(yearItems(Clock::today()));
+    addYearItems(cbAnnoScad, yearItems(Clock::today()), Clock::today());
     dtpDaDataScad = picker(gbFiltro, "dtpDaDataScad");
     dtpADataScad = picker(gbFiltro, "dtpADataScad");
     rbTutteScad = new QRadioButton(QStringLiteral("Tutti"), gbFiltro);

@@ -1,6 +1,7 @@
 #include "BenzineTab.h"
 
 #include "accounting/DocumentPrint.h"
+#include "toolkit/editors/Periods.h"
 #include "accounting/items/ArticoliTab.h"
 
 #include "base/Clock.h"
@@ -89,7 +90,7 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     cbAnnoBA = new QComboBox(panel);
     cbAnnoBA->setObjectName(QStringLiteral("cbAnnoBA"));
     cbAnnoBA->setEditable(true);
-    cbAnnoBA->addItems(yearChoices());
+    addYearItems(cbAnnoBA, yearChoices(), Clock::today());
     // The year chosen or typed is stored: a text that is no year's figure is
     // refused at once, naming the field.
     bindFigureToColumn(cbAnnoBA->lineEdit(), ColumnRef{DbRole::Main, QStringLiteral("BENZINE"), QStringLiteral("ANNO")},

@@ -114,7 +114,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     cbAnnoPF = new QComboBox(bottom);
     cbAnnoPF->setObjectName(QStringLiteral("cbAnnoPF"));
     cbAnnoPF->addItem(QString());
-    cbAnnoPF->addItems(yearItems(Clock::today()));
+    addYearItems(cbAnnoPF, yearItems(Clock::today()), Clock::today());
     dtpDaDataPF = picker(bottom, "dtpDaDataPF");
     dtpADataPF = picker(bottom, "dtpADataPF");
     rbTabellaPF = new QRadioButton(QStringLiteral("Tabella"), bottom);
@@ -253,7 +253,7 @@ void CashFlowTab::refresh() {
 void CashFlowTab::reset() {
     cbAziendaPF->setCurrentIndex(0);
     cbMesePF->setCurrentIndex(0);
-    cbAnnoPF->setCurrentIndex(0);
+    showClockYear(cbAnnoPF, Clock::today());
     periodChosen();
     setLiquidita();
 }

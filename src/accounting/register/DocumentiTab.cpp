@@ -1,6 +1,7 @@
 #include "DocumentiTab.h"
 
 #include "DocumentChange.h"
+#include "toolkit/editors/Periods.h"
 #include "RegisterPrint.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
@@ -151,7 +152,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     cbMeseDOC->addItems(shortMonths());
     cbAnnoDOC = combo("cbAnnoDOC");
     cbAnnoDOC->addItem(QString());
-    cbAnnoDOC->addItems(yearItems(Clock::today()));
+    addYearItems(cbAnnoDOC, yearItems(Clock::today()), Clock::today());
     dtpDaDataDOC = picker(gbFiltro, "dtpDaDataDOC");
     dtpADataDOC = picker(gbFiltro, "dtpADataDOC");
     auto button = [&](const QString& text, const char* name) {
@@ -395,7 +396,7 @@ void DocumentiTab::resetFiltro() {
     cbCausaliDOC->setCurrentIndex(0);
     cbCliForDOC->setCurrentIndex(0);
     cbMeseDOC->setCurrentIndex(0);
-    cbAnnoDOC->setCurrentIndex(0);
+    showClockYear(cbAnnoDOC, Clock::today());
     const QDate today = Clock::today();
     dtpDaDataDOC->setDate(QDate(today.year(), 1, 1));
     dtpADataDOC->setDate(QDate(today.year(), 12, 31));

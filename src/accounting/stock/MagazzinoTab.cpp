@@ -131,7 +131,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     cbAnnoMag = new QComboBox(this);
     cbAnnoMag->setObjectName(QStringLiteral("cbAnnoMag"));
     cbAnnoMag->addItem(QString());
-    cbAnnoMag->addItems(yearList(Clock::today(), kStockYearsBack, kStockYearsAhead));
+    addYearItems(cbAnnoMag, yearList(Clock::today(), kStockYearsBack, kStockYearsAhead), Clock::today());
     Image9 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), this);
     hoverPicture(Image9, QStringLiteral("118_"));
     imgResetMag = new QPushButton(QStringLiteral("RESET FILTRO"), this);

@@ -340,7 +340,7 @@ void TerzistiTab::build() {
         cbMeseTER->addItem(QStringLiteral("%1- %2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(mesi[m])));
     cbMeseTER->addItem(QStringLiteral("ANNO"));
     cbAnnoTER = named(new QComboBox(filters), "cbAnnoTER");
-    cbAnnoTER->addItems(contractorYears(Clock::today()));
+    addYearItems(cbAnnoTER, contractorYears(Clock::today()), Clock::today());
     dtpDaDataTER = named(new QDateEdit(filters), "dtpDaDataTER");
     dtpADataTER = named(new QDateEdit(filters), "dtpADataTER");
     for (QDateEdit* d : {dtpDaDataTER, dtpADataTER}) {
@@ -522,7 +522,7 @@ void TerzistiTab::prepare() {
     m_filling = true;
     const QDate today = Clock::today();
     cbMeseTER->setCurrentIndex(today.month() - 1);
-    cbAnnoTER->setCurrentIndex(0);
+    showClockYear(cbAnnoTER, today);
     dtpDaDataTER->setDate(QDate(today.year(), today.month(), 1));
     dtpADataTER->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
     dtpDataFatturaTER->setDate(today);

@@ -38,7 +38,7 @@ inline void monthsWithName(QComboBox* cb) {
         cb->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).toUpper());
 }
 // The year lists of the console's tabs, built around the current year.
-inline void years(QComboBox* cb) { cb->addItems(contractorYears(Clock::today())); }
+inline void years(QComboBox* cb) { addYearItems(cb, contractorYears(Clock::today()), Clock::today()); }
 // Selects the item of the text; none when missing.
 inline void selectText(QComboBox* cb, const QString& text) { cb->setCurrentIndex(cb->findText(text)); }
 inline int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }

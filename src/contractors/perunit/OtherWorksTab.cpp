@@ -71,7 +71,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseHAF->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     cbAnnoHAF = combo(filtro, "cbAnnoHAF", 70);
-    cbAnnoHAF->addItems(contractorYears(Clock::today()));
+    addYearItems(cbAnnoHAF, contractorYears(Clock::today()), Clock::today());
     lbMeseAnnoHAF = named(new QLabel(filtro), "lbMeseAnnoHAF");
     QFont bold = lbMeseAnnoHAF->font();
     bold.setBold(true);

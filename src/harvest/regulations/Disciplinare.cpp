@@ -1,6 +1,8 @@
 #include "harvest/regulations/Disciplinare.h"
 
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/editors/Periods.h"
+#include "base/Clock.h"
 
 #include "base/Prompter.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -91,7 +93,7 @@ void TfrmDisciplinare::build() {
     bindTextToColumn(eDescrizione, QStringLiteral("DISCIPLINARE"), QStringLiteral("NOME"), QStringLiteral("Descrizione"));
     cbAnno = named(new QComboBox(page), "cbAnno");
     cbAnno->setEditable(true);
-    cbAnno->addItems(DisciplinareLogic::yearChoices());
+    addYearItems(cbAnno, DisciplinareLogic::yearChoices(), Clock::today());
     // The year chosen or typed is stored: a text that is no year's figure is
     // refused at once, naming the field.
     bindFigureToColumn(cbAnno->lineEdit(), DisciplinareLogic::yearColumn(),

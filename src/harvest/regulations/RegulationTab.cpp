@@ -81,7 +81,7 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
     auto* filters = named(new QGroupBox(QStringLiteral("FILTRI"), this), "gbFiltriDisc");
     auto* fl = new QGridLayout(filters);
     cbAnnoDisc = named(new QComboBox(filters), "cbAnnoDisc");
-    cbAnnoDisc->addItems(yearChoices());
+    addYearItems(cbAnnoDisc, yearChoices(), Clock::today());
     cbTipoColturaDisc = named(new QComboBox(filters), "cbTipoColturaDisc");
     cbVarietaColturaDisc = named(new QComboBox(filters), "cbVarietaColturaDisc");
     cbConsorzioDisc = named(new QComboBox(filters), "cbConsorzioDisc");

@@ -124,7 +124,7 @@ bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const 
     // The weight as its column keeps it: the figure asked about is the one stored.
     const int kept = columnDecimals(weightColumn());
     const TakenFigure taken = takeFigure(QStringLiteral("KG"), newText, kept >= 0 ? kept : Decimal::kScale);
-    if (taken.empty || taken.refusal == db::notAFigureMessage(QStringLiteral("KG"), newText.trimmed())) {
+    if (taken.empty || taken.refusal == db::notAFigureMessage(QStringLiteral("KG"), newText)) {
         Prompter::instance().message(notNumberText(), Prompter::Kind::Warning);
         return false;
     }

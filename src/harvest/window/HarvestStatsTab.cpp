@@ -1,6 +1,7 @@
 #include "harvest/window/HarvestStatsTab.h"
 
 #include "harvest/regulations/RegulationQueries.h"
+#include "toolkit/editors/Periods.h"
 #include "harvest/regulations/RegulationTab.h"
 
 #include "base/Clock.h"
@@ -159,8 +160,8 @@ HarvestStatsTab::HarvestStatsTab(QWidget* parent) : QWidget(parent) {
     auto* fl = new QGridLayout(panel);
     cbAnnoCHART = named(new QComboBox(panel), "cbAnnoCHART");
     cbAAnnoCHART = named(new QComboBox(panel), "cbAAnnoCHART");
-    cbAnnoCHART->addItems(RegulationTab::yearChoices());
-    cbAAnnoCHART->addItems(RegulationTab::yearChoices());
+    addYearItems(cbAnnoCHART, RegulationTab::yearChoices(), Clock::today());
+    addYearItems(cbAAnnoCHART, RegulationTab::yearChoices(), Clock::today());
     cbAnnoCHART->setCurrentIndex(std::max(0, cbAnnoCHART->findText(QString::number(Clock::today().year()))));
     cbAziendaCHART = named(new QComboBox(panel), "cbAziendaCHART");
     cbLuogoChart = named(new QComboBox(panel), "cbLuogoChart");

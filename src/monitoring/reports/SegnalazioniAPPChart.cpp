@@ -1,6 +1,7 @@
 // The chart tab ("Analizza") of the field-report browser window TfrmSegnalazioniAPP.
 #include "monitoring/reports/SegnalazioniAPP.h"
 #include "monitoring/reports/SegnalazioniAPPInternal.h"
+#include "toolkit/editors/Periods.h"
 
 #include "monitoring/traps/TrapsTab.h"
 #include "monitoring/traps/VisitsTab.h"
@@ -92,7 +93,7 @@ QWidget* TfrmSegnalazioniAPP::buildChart() {
         cbMeseChart->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     cbAnnoChart = combo(g, "cbAnnoChart");
     cbAnnoChart->setMinimumWidth(60);
-    cbAnnoChart->addItems(SegnalazioniLogic::yearItems(Clock::today()));
+    addYearItems(cbAnnoChart, SegnalazioniLogic::yearItems(Clock::today()), Clock::today());
     b->addWidget(labelled(g, QStringLiteral("Da Data"), dtpDaDataChart));
     b->addWidget(labelled(g, QStringLiteral("a Data"), dtpADataChart));
     b->addWidget(labelled(g, S("Località"), cbLuogoChart));

@@ -65,7 +65,7 @@ void periodControls(QWidget* parent, QDateEdit*& from, QDateEdit*& to, QComboBox
     for (int m = 1; m <= 12; ++m)
         month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     year = new QComboBox(parent);
-    year->addItems(yearList(Clock::today()));
+    addYearItems(year, yearList(Clock::today()), Clock::today());
     auto monthChosen = [from, to, month, year] {
         const QDate first(year->currentText().toInt(), month->currentText().toInt(), 1);
         from->setDate(first);

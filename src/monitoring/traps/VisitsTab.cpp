@@ -55,7 +55,7 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseMON->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + QLatin1String(months[m - 1]));
     cbAnnoMON = new QComboBox(filtra);
-    cbAnnoMON->addItems(yearList(Clock::today()));
+    addYearItems(cbAnnoMON, yearList(Clock::today()), Clock::today());
     dtpDaDataMON = new QDateEdit(filtra);
     dtpADataMON = new QDateEdit(filtra);
     for (QDateEdit* d : {dtpDaDataMON, dtpADataMON}) {

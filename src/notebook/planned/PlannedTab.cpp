@@ -592,7 +592,7 @@ void PlannedTab::fillLookups() {
     cbPrincipioAttTP->clear();
     FillCBTipo(cbPrincipioAttTP, QStringLiteral("FITOFARMACI"), QStringLiteral("PRINCIPIO_ATTIVO"));
     cbAnnoTP->clear();
-    cbAnnoTP->addItems(yearList(Clock::today(), kPlannedYearsBack, kPlannedYearsAhead));
+    addYearItems(cbAnnoTP, yearList(Clock::today(), kPlannedYearsBack, kPlannedYearsAhead), Clock::today());
     m_filling = false;
 }
 

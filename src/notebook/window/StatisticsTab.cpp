@@ -103,7 +103,7 @@ void StatisticsTab::onShow() {
     }
     // Newest first, showing the current year.
     cbAnnoCHART->clear();
-    cbAnnoCHART->addItems(yearList(Clock::today(), kChartYearsBack, kChartYearsAhead));
+    addYearItems(cbAnnoCHART, yearList(Clock::today(), kChartYearsBack, kChartYearsAhead), Clock::today());
     SelectItemsFromCB(cbAnnoCHART, QString::number(Clock::today().year()));
 }
 

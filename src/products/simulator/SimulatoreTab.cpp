@@ -75,7 +75,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbAnnoOP = new QComboBox(gbFiltro);
     cbAnnoOP->setObjectName(QStringLiteral("cbAnnoOP"));
     cbAnnoOP->setEditable(true);
-    cbAnnoOP->addItems(yearList(Clock::today(), kYearsBack, kSimulatorYearsAhead));
+    addYearItems(cbAnnoOP, yearList(Clock::today(), kYearsBack, kSimulatorYearsAhead), Clock::today());
     cbMeseOP = new QComboBox(gbFiltro);
     cbMeseOP->setObjectName(QStringLiteral("cbMeseOP"));
     cbMeseOP->addItem(QString());

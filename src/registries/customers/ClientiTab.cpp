@@ -291,8 +291,8 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
 
 void ClientiTab::prepare() {
     cbFattAnnoCliFor->clear();
-    cbFattAnnoCliFor->addItems(fatturatoYears());
-    cbFattAnnoCliFor->setCurrentIndex(0);
+    addYearItems(cbFattAnnoCliFor, fatturatoYears(), Clock::today());
+    showClockYear(cbFattAnnoCliFor, Clock::today());
     reg->query().setParam(QStringLiteral("ANNO"), Clock::today().year());
     reg->refresh();
 }

@@ -91,8 +91,9 @@ bool figureInProgress(const QString& text) {
 }
 
 QString notAFigureTyped(const QString& label, const QString& text) {
+    // The text as typed, spaces included: "12 " is refused for its space.
     return QStringLiteral("Numero non valido in «%1»: \"%2\" non è un numero. Il campo tiene il suo valore.")
-        .arg(label, text.trimmed());
+        .arg(label, text);
 }
 
 QString tooLarge(const QString& label) {
@@ -117,7 +118,7 @@ TakenFigure readTyped(const QString& label, const QString& typed, int decimals, 
     const int keep = std::clamp(decimals, 0, Decimal::kScale);
     const std::optional<FigureDigits> d = digitsOf(t, byUser, keep);
     if (!d) {
-        f.refusal = db::notAFigureMessage(label, t);
+        f.refusal = db::notAFigureMessage(label, typed);
         return f;
     }
     if (d->wholeDigits() > kInvoiceIntegerDigits) {
@@ -422,7 +423,7 @@ namespace {
 QString notATime(const QString& label, const QString& typed) {
     return QStringLiteral("Ora non valida in «%1»: \"%2\" non è un orario (da 00:00 a 23:59). Scrivere ore e minuti "
                           "come 15:55 (o 1555). Nulla è stato registrato.")
-        .arg(label, typed.trimmed());
+        .arg(label, typed);
 }
 
 // Whether a text may still become a clock time as it is typed ("", "7",

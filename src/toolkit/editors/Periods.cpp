@@ -95,6 +95,24 @@ QStringList yearList(const QDate& today, int back, int ahead, YearOrder order) {
     return out;
 }
 
+void addYearItems(QComboBox* cb, const QStringList& years, const QDate& today) {
+    if (!cb)
+        return;
+    cb->addItems(years);
+    showClockYear(cb, today);
+}
+
+void showClockYear(QComboBox* cb, const QDate& today) {
+    if (!cb || cb->count() == 0)
+        return;
+    if (cb->itemText(0).isEmpty()) {
+        cb->setCurrentIndex(0);
+        return;
+    }
+    const int now = cb->findText(QString::number(today.year()));
+    cb->setCurrentIndex(now >= 0 ? now : 0);
+}
+
 void setYearRange(QSpinBox* spin, const QDate& today, int back, int ahead) {
     if (!spin)
         return;

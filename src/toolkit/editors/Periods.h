@@ -36,6 +36,14 @@ inline constexpr int kYearsBack = 6;
 inline constexpr int kYearsAhead = 0;
 QStringList yearList(const QDate& today, int back = kYearsBack, int ahead = kYearsAhead,
                      YearOrder order = YearOrder::NewestFirst);
+// Puts a year list (from yearList) into a combo and shows the clock's year:
+// a list reaching years ahead still opens on now, so the dates a window
+// reads beside it are the year it shows. A combo whose first entry is blank
+// ("every year") stays on it.
+void addYearItems(QComboBox* cb, const QStringList& years, const QDate& today);
+// Brings a year combo back to the clock's year (a filter's reset), or to its
+// blank first entry where it has one.
+void showClockYear(QComboBox* cb, const QDate& today);
 // A year spin box over the same years as yearList, showing the current year.
 // The period spins of the windows reach ten years back and the next year.
 inline constexpr int kYearSpinBack = 10;

@@ -4,6 +4,7 @@
 #include "base/Installation.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -268,6 +269,22 @@ HttpResponse put(const QString& url, const QByteArray& body, const HttpOptions& 
     return perform(Method::Put, url, body, opt);
 }
 
+QString publicAddressOf(const QString& answer) {
+    const QString t = answer.trimmed();
+    static const QRegularExpression v4(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f]{0,4}(:[0-9A-Fa-f]{0,4}){2,7}$"));
+    if (const QRegularExpressionMatch m = v4.match(t); m.hasMatch()) {
+        bool inRange = true;
+        for (int i = 1; i <= 4; ++i)
+            inRange = inRange && m.captured(i).toInt() <= 255;
+        if (inRange)
+            return t;
+    } else if (v6.match(t).hasMatch() && t.count(QStringLiteral("::")) <= 1) {
+        return t.toLower();
+    }
+    return QStringLiteral("0.0.0.0");
+}
+
 QString GetIP() {
     const QString url = Installation::current().text(QStringLiteral("Web/IpEcho"),
                                                      QStringLiteral("http://ipecho.orvantia.example/json"));
@@ -277,16 +294,12 @@ QString GetIP() {
     opt.progress = [](qint64 now, qint64) { return now <= 64 * 1024; };
     const HttpResponse r = get(url, opt);
     if (!r.ok())
-        return {};
-    const QString text = QString::fromUtf8(r.body);
+        return publicAddressOf(QString());
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
-    if (err.error == QJsonParseError::NoError && doc.isObject()) {
-        const QJsonValue ip = doc.object().value(QStringLiteral("ip"));
-        if (ip.isString())
-            return ip.toString();
-    }
-    return text;
+    if (err.error == QJsonParseError::NoError && doc.isObject())
+        return publicAddressOf(doc.object().value(QStringLiteral("ip")).toString());
+    return publicAddressOf(QString::fromUtf8(r.body));
 }
 
 } // namespace orv::net

@@ -78,7 +78,11 @@ bool SendMail(const QString& mailFROM, const QString& mailTO, const QString& Ogg
               const QString& nfAllegato);
 
 // The computer's public address from the IP-echo service ("ip" of its JSON
-// answer); empty when the service cannot be reached.
+// answer, or the whole answer when it is plain text); "0.0.0.0" when the
+// service cannot be reached or its answer is not an address (a captive
+// portal's page, a message).
 QString GetIP();
+// The address an answer holds, as GetIP gives it.
+QString publicAddressOf(const QString& answer);
 
 } // namespace orv::net

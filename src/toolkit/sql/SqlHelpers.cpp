@@ -31,8 +31,8 @@ struct SharedTables {
     std::initializer_list<const char*> tables;
 };
 const SharedTables kSharedTables[] = {
-    {DbRole::Main, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "RDB$DATABASE"}},
-    {DbRole::MainAux, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "RDB$DATABASE"}},
+    {DbRole::Main, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "VERSIONE_DB_SOSPESI", "RDB$DATABASE"}},
+    {DbRole::MainAux, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "VERSIONE_DB_SOSPESI", "RDB$DATABASE"}},
     {DbRole::Reference,
      {"AVVERSITA", "COMUNI_IT", "CONSORZI_VITE", "FITOFARMACI", "FITO_COLTURA", "INDICAZIONI_PERICOLO", "INSETTI",
       "LIMITI_COMUNE_INDPER", "TIPO_COLTURA", "VARIETA_COLTURA", "RDB$DATABASE"}},

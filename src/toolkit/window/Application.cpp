@@ -2,6 +2,7 @@
 #include "toolkit/window/OwnMinimise.h"
 #include "toolkit/window/ScreenFit.h"
 #include "toolkit/grids/WholeHeadings.h"
+#include "toolkit/editors/TextStart.h"
 
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -17,6 +18,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installWholeHeadings();
     // Minimising a window never minimises its owners.
     installOwnMinimise();
+    // Every line edit opens showing the beginning of its text.
+    installTextStart();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -61,7 +61,7 @@ void fillMonths(QComboBox* cb) {
 
 void fillYears(QComboBox* cb, const QDate& today) {
     constexpr int kPeopleYearsBack = 10, kPeopleYearsAhead = 1;
-    cb->addItems(yearList(today, kPeopleYearsBack, kPeopleYearsAhead, YearOrder::OldestFirst));
+    addYearItems(cb, yearList(today, kPeopleYearsBack, kPeopleYearsAhead, YearOrder::OldestFirst), today);
 }
 
 int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }

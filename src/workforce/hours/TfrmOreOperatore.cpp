@@ -388,7 +388,7 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
     for (int m = 1; m <= 12; ++m)
         u->cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     // The years follow the current one: two ahead of it, eight back.
-    u->cbAnno->addItems(yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead));
+    addYearItems(u->cbAnno, yearList(Clock::today(), kFilterYearsBack, kFilterYearsAhead), Clock::today());
     setCBMeseeAnno(u->cbMese, u->cbAnno, true);
     setDTPDate(u->dtpDaData, u->dtpAData, u->cbMese->currentText(), u->cbAnno->currentText());
     updatelbData();
