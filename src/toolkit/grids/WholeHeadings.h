@@ -43,8 +43,9 @@ struct ColumnRoom {
     int least = 0;
     int taken = 0;
     bool stretched = false;
-    // What it could give to a cut column and still show its heading and texts whole.
-    int surplus() const { return stretched ? 0 : std::max(0, size - std::max(least, cells)); }
+    // What it could give to a cut column and still show its heading and texts
+    // whole, with a little air beside its texts.
+    int surplus() const { return stretched ? 0 : std::max(0, size - std::max(least, cells + 4)); }
 };
 std::vector<ColumnRoom> columnRooms(const QHeaderView* header);
 
