@@ -121,9 +121,8 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
     // ---- Lists as text blobs ----
     // A list the program composes (ids of places, farms and plots, the names
     // of a planned work's farms and of the places of hours and works, the
-    // operators of a treatment row, a plot's sheets and parcels from the crop
-    // plan, a calibration's text per place, the simulator's scratch lists)
-    // has no length to guess: it is kept as a text blob. A wide text column
+    // operators of a treatment row, the simulator's scratch lists) has no
+    // length to guess: it is kept as a text blob. A wide text column
     // costs every read, since the engine unpacks each record to its declared
     // size; a blob costs its few bytes of reference in the record. The field
     // events' plot list is the mobile app's and keeps the app's width (480),
@@ -143,8 +142,6 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
              for (const char* table : {"LAVORAZIONI", "ORE_OPERATORI"})
                  retype(db, QLatin1String(table), lists + QStringList{QStringLiteral("NOME_LUOGHI")}, text);
              retype(db, QStringLiteral("LAVORAZIONI_PROG"), lists + QStringList{QStringLiteral("NOME_PODERI")}, text);
-             retype(db, QStringLiteral("APPEZZAMENTO"), {QStringLiteral("FOGLI"), QStringLiteral("MAPPALI")}, text);
-             retype(db, QStringLiteral("TARATURA_ATR"), {QStringLiteral("PODERI_EROGAZIONE")}, text);
              // The app's own width; a longer list, which the events' writer
              // never made, keeps the column as it is and is named here.
              const ColumnShape ev = shapeOf(db, QStringLiteral("EVENTO"), QStringLiteral("APPEZZAMENTI_IDS"));
