@@ -26,6 +26,7 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
          lists("ORE_OPERATORI"),
          StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN APPEZZAMENTI_IDS TYPE VARCHAR(5500)")),
          StepAction::script(steps65::getIntegerListProcedure(5500))}});
+    steps.push_back(UpgradeStep{151, QStringLiteral("Passo riservato"), {StepAction::directly([](UpgradeRun&) {})}});
 }
 
 } // namespace orv::schema
