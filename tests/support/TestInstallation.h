@@ -23,6 +23,10 @@ public:
         int account = 100;
         // Main database already brought to the last schema version.
         bool upgraded = false;
+        // Records written into the upgraded account once, into the prepared
+        // files every test copies (named by estateKey).
+        void (*estate)(int account) = nullptr;
+        const char* estateKey = "";
     };
     TestInstallation();
     explicit TestInstallation(const Options& opt);
