@@ -145,9 +145,6 @@ cut_allowed=(
   "src/monitoring/reports/SegnalazioniLogic.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_ATR"   # the same rows (equipmentNamesOf), never written back
-  "src/harvest/window/HarvestPrints.cpp:NOME_APZ"    # rows of a print (printNameList), never stored
-  "src/harvest/window/HarvestPrints.cpp:NOME_POD"
-  "src/contractors/perunit/PerUnitWorks.cpp:NOME_LUOGHI"
   # Names the program composes from other records (a short name, a list of places).
   "src/accounting/einvoice/EInvoiceImport.cpp:NOME_BREVE"   # a supplier's short name: the first letters of its name
   "src/accounting/parties/CustomerImport.cpp:NOME_BREVE"    # the same, from the imported sheet
@@ -156,7 +153,6 @@ cut_allowed=(
   "src/land/cropplan/PianoColturale.cpp:NOME"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME_BREVE"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME"
-  "src/workforce/records/WorkRows.h:NOME_LUOGHI"
 )
 # TEMPORARY: files being reworked at this time by their own change, which
 # takes these cuts and limits away. To be emptied when that work is in.
@@ -490,6 +486,19 @@ hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/window/OwnMinimise\.cp
   xargs -d '\n' grep -nE 'setTransientParent\(' 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "Queste finestre impostano a mano la finestra da cui dipendono (lo fa la regola del toolkit, OwnMinimise):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
+# 11. A list the engine composes (LIST(...)) has no length: no statement casts
+#     it to a shorter text, which the engine refuses past its length. Only the
+#     treatment register's grid cuts its lists of names to what its text
+#     boxes show (RegisterQueries.cpp), and reads its lists of ids whole.
+list_cast_allowed='^src/notebook/register/RegisterQueries\.cpp$'
+hits=$(printf '%s\n' "$src_files" | grep -vE "$list_cast_allowed" | grep -v '^$' |
+  xargs -d '\n' grep -niE 'CAST\((SUBSTRING\()?LIST\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:" >&2
   printf '  %s\n' "$hits" >&2
   status=1
 fi

@@ -1,6 +1,7 @@
 #include "DashboardData.h"
 
 #include "data/Db.h"
+#include "data/ListKey.h"
 #include "data/LockedWrite.h"
 #include "events/Events.h"
 #include "queries/QueryKit.h"
@@ -458,12 +459,12 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
         QSqlQuery q = db::exec(
             c.db,
             S("SELECT G.L, G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), SUM(G.FE) OVER (PARTITION BY G.M, G.F), "
-              "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q FROM (SELECT T.LUOGHI_IDS AS L, "
+              "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q FROM (SELECT MAX(T.LUOGHI_IDS) AS L, "
               "EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, SUM(") +
                 fito + S(") AS FI, SUM(") + ferti +
                 S(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
                   "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
-                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY 1, 2, 3) G"),
+                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY ") + db::listGroupKey(S("T.LUOGHI_IDS")) + S(", 2, 3) G"),
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1) {
@@ -480,10 +481,10 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
         QSqlQuery q = db::exec(
             c.db,
             S("SELECT G.L, G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K "
-              "FROM (SELECT O.LUOGHI_IDS AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
+              "FROM (SELECT MAX(O.LUOGHI_IDS) AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
               "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
               "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2, 3) G"),
+              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY ") + db::listGroupKey(S("O.LUOGHI_IDS")) + S(", 2, 3) G"),
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1)
@@ -570,9 +571,10 @@ DashKgUva loadKgUva(const DashContext& c) {
                      std::map<QString, Decimal> works;
                      QSqlQuery q = db::exec(
                          c.db,
-                         S("SELECT W.LUOGHI_IDS, SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
+                         S("SELECT MAX(W.LUOGHI_IDS), SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
                            "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
-                           "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY W.LUOGHI_IDS"),
+                           "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY ") +
+                             db::listGroupKey(S("W.LUOGHI_IDS")),
                          b);
                      while (q.next())
                          works[q.value(0).toString()] += dec(q.value(1));

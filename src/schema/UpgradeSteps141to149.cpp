@@ -75,8 +75,8 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     // A planned work keeps the lists of its plots, farms and places and the
     // names of its farms: room for 500 plots of ten-digit ids with their
     // commas (5,500), 250 farms and places (2,750) and the names of seven
-    // farms of 128 characters with their commas (1,024). The row's room in
-    // the engine (64 KB, four bytes a character) allows no more.
+    // farms of 128 characters with their commas (1,024). Step 151 makes
+    // them text blobs.
     steps.push_back(UpgradeStep{
         148, QStringLiteral("LAVORAZIONI_PROG: liste di appezzamenti, poderi e luoghi intere"),
         {StepAction::statement(QStringLiteral(

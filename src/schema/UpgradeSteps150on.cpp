@@ -2,18 +2,110 @@
 #include "UpgradeSteps.h"
 #include "UpgradeSteps65to129Internal.h"
 
+#include "data/Db.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
 namespace orv::schema {
+
+namespace {
+
+// What the catalogue says of a column: whether it is there, its type, its
+// place among the table's columns and whether it refuses NULL.
+struct ColumnShape {
+    bool exists = false;
+    bool blob = false;
+    int length = 0;
+    int position = 0;
+    bool notNull = false;
+};
+
+ColumnShape shapeOf(const QSqlDatabase& db, const QString& table, const QString& column) {
+    ColumnShape s;
+    db::inTransaction(db, [&] {
+        QSqlQuery q = db::exec(db,
+                               QStringLiteral("SELECT f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, rf.RDB$FIELD_POSITION, "
+                                              "COALESCE(rf.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS rf "
+                                              "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                              "WHERE rf.RDB$RELATION_NAME = :T AND rf.RDB$FIELD_NAME = :C"),
+                               {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}});
+        if (!q.next())
+            return;
+        s.exists = true;
+        s.blob = q.value(0).toInt() == 261;
+        s.length = q.value(1).toInt();
+        s.position = q.value(2).toInt();
+        s.notNull = q.value(3).toInt() != 0;
+    });
+    return s;
+}
+
+void ddl(const QSqlDatabase& db, const QString& sql) {
+    db::inTransaction(db, [&] { db::execRaw(db, sql); });
+}
+
+// Gives the columns of `table` the type `type` through columns of their
+// own: the engine changes neither a text into a text blob nor a text into
+// a shorter one in place. The values are copied whole (one pass over the
+// table for all of them), each column keeps its place and its NOT NULL.
+// Each statement commits on its own, so a run stopped half way is taken up
+// where it stopped at the next start. A column already of a blob type, when
+// a blob is asked, or missing from the table, is left as it is.
+void retype(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QString& type) {
+    const bool toBlob = type.startsWith(QLatin1String("BLOB"));
+    struct Move {
+        QString column, aside;
+        ColumnShape old;
+    };
+    QList<Move> moves;
+    for (const QString& column : columns) {
+        const Move m{column, column + QStringLiteral("_N"), shapeOf(db, table, column)};
+        const bool asideThere = shapeOf(db, table, m.aside).exists;
+        if (m.old.exists && toBlob && m.old.blob)
+            continue;
+        if (!m.old.exists && !asideThere)
+            continue;   // a table of another shape
+        if (m.old.exists && asideThere)
+            ddl(db, QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, m.aside));
+        moves << m;
+    }
+    QStringList adds, sets, drops;
+    for (const Move& m : moves)
+        if (m.old.exists) {
+            adds << QStringLiteral("ADD %1 %2").arg(m.aside, type);
+            sets << QStringLiteral("%1 = %2").arg(m.aside, m.column);
+            drops << QStringLiteral("DROP %1").arg(m.column);
+        }
+    if (!adds.isEmpty()) {
+        ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.join(QStringLiteral(", "))));
+        ddl(db, QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
+        ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, drops.join(QStringLiteral(", "))));
+    }
+    for (const Move& m : moves)
+        ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(table, m.aside, m.column));
+    // Back to their places, the first first, so that each lands where it was.
+    QList<Move> placed = moves;
+    std::sort(placed.begin(), placed.end(), [](const Move& a, const Move& b) { return a.old.position < b.old.position; });
+    for (const Move& m : placed)
+        if (m.old.exists) {
+            ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(table, m.column).arg(m.old.position + 1));
+            if (m.old.notNull)
+                ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(table, m.column));
+        }
+}
+
+} // namespace
 
 void appendSteps150on(std::vector<UpgradeStep>& steps) {
     // ---- Id lists of the work done ----
     // The lists of places, farms and plots that treatments, their plans and
     // models, contractor works, operator hours and field events keep hold the
     // largest estate's: 500 plots of ten-digit ids with their commas (5,500),
-    // 250 farms or places (2,750), as the planned works do. Every table's row
-    // stays inside the engine's 64 KB (four bytes a character): TRATTAMENTI
-    // about 56,300 bytes, TRATTAMENTI_PROG 54,300, LAVORAZIONI 53,100,
-    // ORE_OPERATORI 49,800, TIPO_TRATTAMENTO 44,800, EVENTO 25,200. The
-    // procedure that expands a list in SQL takes the longest of them.
+    // 250 farms or places (2,750), as the planned works do. The procedure
+    // that expands a list in SQL takes the longest of them. Step 151 makes
+    // them text blobs.
     const auto lists = [](const char* table) {
         return StepAction::statement(QStringLiteral("ALTER TABLE %1 ALTER COLUMN APPEZZAMENTI_IDS TYPE VARCHAR(5500), "
                                                     "ALTER COLUMN PODERI_IDS TYPE VARCHAR(2750), "
@@ -26,7 +118,58 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
          lists("ORE_OPERATORI"),
          StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN APPEZZAMENTI_IDS TYPE VARCHAR(5500)")),
          StepAction::script(steps65::getIntegerListProcedure(5500))}});
-    steps.push_back(UpgradeStep{151, QStringLiteral("Passo riservato"), {StepAction::directly([](UpgradeRun&) {})}});
+    // ---- Lists as text blobs ----
+    // A list the program composes (ids of places, farms and plots, the names
+    // of a planned work's farms and of the places of hours and works, the
+    // operators of a treatment row, a plot's sheets and parcels from the crop
+    // plan, a calibration's text per place, the simulator's scratch lists)
+    // has no length to guess: it is kept as a text blob. A wide text column
+    // costs every read, since the engine unpacks each record to its declared
+    // size; a blob costs its few bytes of reference in the record. The field
+    // events' plot list is the mobile app's and keeps the app's width (480),
+    // as the events' writer holds it. The active ingredient a treatment row
+    // copies takes what the product holds (256). The procedure that expands
+    // a list in SQL takes a blob.
+    steps.push_back(UpgradeStep{
+        151, QStringLiteral("Liste di luoghi, poderi, appezzamenti e nomi come testi lunghi"),
+        {StepAction::directly([](UpgradeRun& run) {
+             const QSqlDatabase db = run.mainDb();
+             const QString text = QStringLiteral("BLOB SUB_TYPE TEXT");
+             const QStringList lists{QStringLiteral("LUOGHI_IDS"), QStringLiteral("PODERI_IDS"),
+                                     QStringLiteral("APPEZZAMENTI_IDS")};
+             for (const char* table : {"TRATTAMENTI_PROG", "TIPO_TRATTAMENTO", "FITO_APPO"})
+                 retype(db, QLatin1String(table), lists, text);
+             retype(db, QStringLiteral("TRATTAMENTI"), lists + QStringList{QStringLiteral("NOME_OPERATORE")}, text);
+             for (const char* table : {"LAVORAZIONI", "ORE_OPERATORI"})
+                 retype(db, QLatin1String(table), lists + QStringList{QStringLiteral("NOME_LUOGHI")}, text);
+             retype(db, QStringLiteral("LAVORAZIONI_PROG"), lists + QStringList{QStringLiteral("NOME_PODERI")}, text);
+             retype(db, QStringLiteral("APPEZZAMENTO"), {QStringLiteral("FOGLI"), QStringLiteral("MAPPALI")}, text);
+             retype(db, QStringLiteral("TARATURA_ATR"), {QStringLiteral("PODERI_EROGAZIONE")}, text);
+             // The app's own width; a longer list, which the events' writer
+             // never made, keeps the column as it is and is named here.
+             const ColumnShape ev = shapeOf(db, QStringLiteral("EVENTO"), QStringLiteral("APPEZZAMENTI_IDS"));
+             if (ev.exists && !ev.blob && ev.length > 480) {
+                 int longer = 0;
+                 db::inTransaction(db, [&] {
+                     longer = db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM EVENTO "
+                                                            "WHERE CHAR_LENGTH(APPEZZAMENTI_IDS) > 480"))
+                                  .toInt();
+                 });
+                 if (longer == 0)
+                     retype(db, QStringLiteral("EVENTO"), {QStringLiteral("APPEZZAMENTI_IDS")},
+                            QStringLiteral("VARCHAR(480)"));
+                 else
+                     run.report(QStringLiteral("EVENTO: %1 liste di appezzamenti oltre 480 caratteri, colonna lasciata "
+                                               "a %2")
+                                    .arg(longer)
+                                    .arg(ev.length));
+             }
+         }),
+         StepAction::statement(
+             QStringLiteral("ALTER TABLE TRATTAMENTI ALTER COLUMN PRINCIPIO_ATTIVO TYPE VARCHAR(256)")),
+         StepAction::statement(
+             QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN PRINCIPIO_ATTIVO TYPE VARCHAR(256)")),
+         StepAction::script(steps65::getIntegerListBlobProcedure())}});
     // ---- Codes and descriptions the program composes ----
     // A device's code is the account and the device (ten digits each at
     // most), the place's short name (16) and the model (128), joined by

@@ -80,6 +80,49 @@ QString getIntegerListProcedure(int length) {
         .arg(length + 1);
 }
 
+// The list is read a piece at a time; what follows a piece's last comma is
+// carried to the next. A carried part longer than any id is no id: it is
+// kept marked as such until its comma comes.
+QString getIntegerListBlobProcedure() {
+    return QStringLiteral(
+    "SET TERM ^ ;\n"
+    "CREATE OR ALTER PROCEDURE GETINTEGERLIST (AINTEGERLIST BLOB SUB_TYPE TEXT)\n"
+    "RETURNS (ID INTEGER)\n"
+    "AS\n"
+    "DECLARE VARIABLE LISTA VARCHAR(8100);\n"
+    "DECLARE VARIABLE ELEMENTO VARCHAR(8100);\n"
+    "DECLARE VARIABLE P INTEGER;\n"
+    "DECLARE VARIABLE DA INTEGER;\n"
+    "DECLARE VARIABLE TOTALE INTEGER;\n"
+    "BEGIN\n"
+    "  IF (AINTEGERLIST IS NULL) THEN EXIT;\n"
+    "  TOTALE = CHAR_LENGTH(AINTEGERLIST);\n"
+    "  DA = 1;\n"
+    "  LISTA = '';\n"
+    "  WHILE (DA <= TOTALE) DO\n"
+    "  BEGIN\n"
+    "    LISTA = LISTA || CAST(SUBSTRING(AINTEGERLIST FROM DA FOR 8000) AS VARCHAR(8000));\n"
+    "    DA = DA + 8000;\n"
+    "    IF (DA > TOTALE) THEN LISTA = LISTA || ',';\n"
+    "    P = POSITION(',' IN LISTA);\n"
+    "    WHILE (P > 0) DO\n"
+    "    BEGIN\n"
+    "      ELEMENTO = TRIM(SUBSTRING(LISTA FROM 1 FOR P - 1));\n"
+    "      IF (CHAR_LENGTH(ELEMENTO) BETWEEN 1 AND 10 AND ELEMENTO SIMILAR TO '[0-9]+'\n"
+    "          AND (CHAR_LENGTH(ELEMENTO) < 10 OR ELEMENTO <= '2147483647')) THEN\n"
+    "      BEGIN\n"
+    "        ID = CAST(ELEMENTO AS INTEGER);\n"
+    "        SUSPEND;\n"
+    "      END\n"
+    "      LISTA = SUBSTRING(LISTA FROM P + 1);\n"
+    "      P = POSITION(',' IN LISTA);\n"
+    "    END\n"
+    "    IF (CHAR_LENGTH(LISTA) > 20) THEN LISTA = 'x';\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^");
+}
+
 void appendSteps65to99(std::vector<UpgradeStep>& steps) {
     add(steps, 65, QStringLiteral("APPEZZAMENTO: DA_FILARE, A_FILARE, N_FILARI"),
         {addColumns(QStringLiteral("APPEZZAMENTO"),

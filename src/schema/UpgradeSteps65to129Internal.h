@@ -19,6 +19,8 @@ inline A stmt(const QString& sql) { return A::statement(sql); }
 // The procedure GETINTEGERLIST (a comma list of ids as rows of ID), for
 // lists of up to `length` characters.
 QString getIntegerListProcedure(int length);
+// The same for a list of any length, taken as a text blob.
+QString getIntegerListBlobProcedure();
 
 // "ALTER TABLE t ADD c1 type1, ADD c2 type2": several columns in one statement.
 inline A addColumns(const QString& table, const QStringList& columns) {

@@ -750,7 +750,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     const QString treatment =
         QStringLiteral("ACCOUNT INTEGER, DATA DATE, NOME VARCHAR(128), TIPO_TRATTAMENTO INTEGER, TIPO_COLTURA INTEGER,"
                        " TP_T_RAGGRUPPAMENTO VARCHAR(24), TIPO_SUPERFICIE VARCHAR(16), FITOFARMACO INTEGER,"
-                       " FERTILIZZANTE INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2), %1")
+                       " FERTILIZZANTE INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2), PRINCIPIO_ATTIVO VARCHAR(128), %1")
             .arg(lists);
     const QStringList base = {
         QStringLiteral("CREATE TABLE ACCOUNT (ID INTEGER NOT NULL PRIMARY KEY)"),
@@ -821,6 +821,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     exec(QStringLiteral("INSERT INTO ACCOUNT VALUES (100)"));
     exec(QStringLiteral("INSERT INTO APPEZZAMENTO VALUES (7, '2019-04-01')"));
     exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 7, NULL, NULL)"));
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (1, 'nota', '7', '8, 9', '10,11')"));
 
     schema::SchemaUpgrade up(db, kAccount);
     up.findVersion();
@@ -838,6 +839,33 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(2).toString().toStdString();
     }
     EXPECT_EQ(rows, 88);
+    // The lists became text blobs in their places, their values whole; the
+    // app's plot list of the events keeps its 480 characters.
+    QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "
+                                              "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                              "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :T "
+                                              "ORDER BY rf.RDB$FIELD_POSITION"),
+                           {{QStringLiteral("T"), QStringLiteral("ORE_OPERATORI")}});
+    QStringList shape;
+    while (c.next())
+        shape << c.value(0).toString() + (c.value(1).toInt() == 261 ? QStringLiteral(" blob") : QString());
+    EXPECT_EQ(shape.mid(0, 5), (QStringList{"ID", "NOTE", "LUOGHI_IDS blob", "PODERI_IDS blob", "APPEZZAMENTI_IDS blob"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PODERI_IDS || '|' || APPEZZAMENTI_IDS FROM ORE_OPERATORI WHERE ID = 1"))
+                  .toString(),
+              QStringLiteral("8, 9|10,11"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                    "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'EVENTO' "
+                                    "AND rf.RDB$FIELD_NAME = 'APPEZZAMENTI_IDS'"))
+                  .toInt(),
+              480);
+    // The id list procedure takes a list of any length.
+    QStringList ids;
+    for (int i = 0; i < 3000; ++i)
+        ids << QString::number(2147480000 + i);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) || '|' || MAX(ID) FROM GETINTEGERLIST(:L)"),
+                     {{QStringLiteral("L"), ids.join(QStringLiteral(", "))}})
+                  .toString(),
+              QStringLiteral("3000|2147482999"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

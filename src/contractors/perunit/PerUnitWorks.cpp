@@ -471,7 +471,7 @@ QList<QVariantMap> groupingRows(const GroupingFilter& f) {
         for (qint64 id : own)
             names << placeName.value(id);
         const bool all = !own.isEmpty() && own.size() == placesOfCompany.value(r.value(QStringLiteral("AZIENDA")).toLongLong());
-        r.insert(QStringLiteral("NOME_LUOGHI"), (all ? QStringLiteral("TUTTI I LUOGHI") : names.join(QLatin1Char('\r'))).left(256));
+        r.insert(QStringLiteral("NOME_LUOGHI"), all ? QStringLiteral("TUTTI I LUOGHI") : names.join(QLatin1Char('\r')));
     }
     return rows;
 }

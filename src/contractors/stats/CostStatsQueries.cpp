@@ -1,6 +1,7 @@
 // The statements of the cost statistics: constant text, every value bound.
 #include "contractors/stats/CostStats.h"
 
+#include "data/ListKey.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "queries/QueryKit.h"
@@ -86,29 +87,33 @@ QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, cons
     const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
     const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
     const bool withHours = needsHours(sel, hours);
-    // The rows are grouped on their place text as stored (a sort on the
-    // column itself), then those few groups again on the text without its
-    // blanks: the same groups as grouping the rows on the trimmed text.
-    return QStringLiteral("(SELECT r.TIPOLAVO, r.ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, r.HM, SUM(r.N) AS N, "
-                          "SUM(r.COSTO) AS COSTO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, a.LUOGHI_IDS AS LUOGHI_IDS, "
+    // The rows are grouped on their place text as stored, then those few
+    // groups again on the text without its blanks: the same groups as
+    // grouping the rows on the trimmed text. The text is a blob, grouped on
+    // its key (listGroupKey).
+    return QStringLiteral("(SELECT r.TIPOLAVO, r.ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, r.HM, SUM(r.N) AS N, "
+                          "SUM(r.COSTO) AS COSTO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, MAX(a.LUOGHI_IDS) AS LUOGHI_IDS, "
                           "%5 AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
                .arg(yearOf(date, sel.farmYear), cost, table, acc,
                     withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))")) +
            (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
            workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
-           QStringLiteral(" GROUP BY 1, 2, 3, 4) r GROUP BY 1, 2, 3, 4) g");
+           QStringLiteral(" GROUP BY 1, 2, %1, 4) r GROUP BY 1, 2, %2, 4) g")
+               .arg(db::listGroupKey(QStringLiteral("a.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 // The treatment rows of the selection grouped by year and place text.
 QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QString& acc, const QString& kind) {
-    return QStringLiteral("(SELECT r.ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, SUM(r.COSTO) AS COSTO FROM ("
-                          "SELECT %1 AS ANNO, t.LUOGHI_IDS AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
+    return QStringLiteral("(SELECT r.ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, SUM(r.COSTO) AS COSTO FROM ("
+                          "SELECT %1 AS ANNO, MAX(t.LUOGHI_IDS) AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
                           "FROM TRATTAMENTI t WHERE t.ACCOUNT = %2")
                .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc) +
            kind + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
            s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) r GROUP BY 1, 2) g");
+           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
+           QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2) g")
+               .arg(db::listGroupKey(QStringLiteral("t.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
@@ -194,15 +199,17 @@ void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
         const bool withHours = needsHours(sel, hours);
         return QStringLiteral("SELECT CAST(g.TIPOLAVO AS INTEGER) AS TIPOLAVO, CAST(tl.NOME AS VARCHAR(160)) AS NOME, "
                               "CAST(tl.COSTO_HA_STIMATO AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
-                              "g.LUOGHI_IDS AS LUOGHI_IDS, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
+                              "%4 AS LUOGHI_IDS, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
                               "CAST(%3 AS VARCHAR(16)) AS FONTE FROM ")
                    .arg(withHours ? QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM")))
                                   : QStringLiteral("0"),
                         money(withHours ? QStringLiteral("SUM(g.COSTO)") : QStringLiteral("g.COSTO")),
-                        quoted(hours ? "OPERATORI" : "TERZISTI")) +
+                        quoted(hours ? "OPERATORI" : "TERZISTI"),
+                        withHours ? QStringLiteral("MAX(g.LUOGHI_IDS)") : QStringLiteral("g.LUOGHI_IDS")) +
                groupedWork(s, hours, sel, acc) +
                QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, g.LUOGHI_IDS")
+               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, ") +
+                                 db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"))
                           : QString());
     };
     if (sel.has(kCostOperatori))
@@ -220,15 +227,17 @@ void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
                                                       : QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
     // Grouped on the place text as stored, then on the text without its
     // blanks (see groupedWork).
-    s << QStringLiteral("SELECT CAST(r.ANNO AS INTEGER) AS ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, SUM(r.NF), %1, "
-                        "SUM(r.NE), %2 FROM (SELECT %3 AS ANNO, t.LUOGHI_IDS AS LUOGHI_IDS, COUNT(t.FITOFARMACO) AS NF, "
+    s << QStringLiteral("SELECT CAST(r.ANNO AS INTEGER) AS ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, SUM(r.NF), %1, "
+                        "SUM(r.NE), %2 FROM (SELECT %3 AS ANNO, MAX(t.LUOGHI_IDS) AS LUOGHI_IDS, COUNT(t.FITOFARMACO) AS NF, "
                         "SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE)) AS CF, COUNT(t.FERTILIZZANTE) AS NE, "
                         "SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE)) AS CE FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
                  .arg(money(QStringLiteral("SUM(r.CF)")), money(QStringLiteral("SUM(r.CE)")),
                       yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear)) +
              acc + kinds + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) r GROUP BY 1, 2");
+             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
+             QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2")
+                 .arg(db::listGroupKey(QStringLiteral("t.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {
@@ -311,12 +320,12 @@ void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
             costo = QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)) / 60 * COALESCE(tl.COSTO_HA_STIMATO, 0))").arg(minutes);
         else
             costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
-        return row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero,
+        return row(QStringLiteral("MAX(g.LUOGHI_IDS)"), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero,
                    zero) +
                // The per-place view leaves the contractors' works of any work type.
                QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
                QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+               QStringLiteral(" GROUP BY g.ANNO, ") + db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"));
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
@@ -328,10 +337,10 @@ void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
             kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
         else if (!sel.has(kCostFitofarmaci))
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
-        arms << row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), zero, zero,
+        arms << row(QStringLiteral("MAX(g.LUOGHI_IDS)"), QStringLiteral("g.ANNO"), zero, zero,
                     QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
                     QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) +
-                    QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+                    QStringLiteral(" GROUP BY g.ANNO, ") + db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"));
     }
     s << arms.join(QStringLiteral(" UNION ALL "));
 }

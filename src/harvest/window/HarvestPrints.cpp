@@ -48,8 +48,8 @@ QHash<qint64, QString> printNames(const QString& table, const QString& nameColum
     return out;
 }
 
-// The distinct names of the ids, sorted, one a line, cut to width characters.
-QString printNameList(const QList<qint64>& ids, const QHash<qint64, QString>& names, int width) {
+// The distinct names of the ids, sorted, one a line, all of them.
+QString printNameList(const QList<qint64>& ids, const QHash<qint64, QString>& names) {
     QStringList list;
     for (qint64 id : ids) {
         const QString n = names.value(id);
@@ -57,7 +57,7 @@ QString printNameList(const QList<qint64>& ids, const QHash<qint64, QString>& na
             list << n;
     }
     std::sort(list.begin(), list.end());
-    return list.join(QStringLiteral("\r\n")).left(width);
+    return list.join(QStringLiteral("\r\n"));
 }
 
 const char* const kCapacityHeader =
@@ -191,8 +191,7 @@ QString documentsPrintSql(const HarvestRegisterFilter& f, QVariantMap& params) {
         "a.NUMERO_DOC, a.DATA_DOC, a.ORA_DOC, a.GRADI_BABO, a.NOTE, a.UM_CONTENITORI, "
         "SUM(a.QTA_CONTENITORI) AS QTA_CONTENITORI, SUM(a.RESA_LT) AS RESA_LT, "
         "SUM(a.QLI_CONSEGNATI) AS PESO_QLI, "
-        "CAST(LIST(a.APPEZZAMENTI_IDS, ',') AS VARCHAR(8000)) AS APZ_IDS, "
-        "CAST(LIST(a.PODERI_IDS, ',') AS VARCHAR(8000)) AS POD_IDS "
+        "LIST(a.APPEZZAMENTI_IDS, ',') AS APZ_IDS, LIST(a.PODERI_IDS, ',') AS POD_IDS "
         "FROM RACCOLTA a JOIN ANACLIFOR b ON b.ID = a.DESTINATARIO_PRODOTTO AND b.ACCOUNT = :ACCOUNT "
         "WHERE a.ACCOUNT = :ACCOUNT");
     appendRegisterFilter(sql, params, f, QStringLiteral("a"), false);
@@ -229,8 +228,8 @@ QList<QVariantMap> documentsPrintRows(const HarvestRegisterFilter& f) {
                  deliveryYieldPercent(Decimal::fromVariant(r.value(QStringLiteral("PESO_QLI"))),
                                       Decimal::fromVariant(r.value(QStringLiteral("RESA_LT"))))
                      .toVariant());
-        r.insert(QStringLiteral("NOME_APZ"), printNameList(linePlots[i], plots, 640));
-        r.insert(QStringLiteral("NOME_POD"), printNameList(lineFarms[i], farms, 240));
+        r.insert(QStringLiteral("NOME_APZ"), printNameList(linePlots[i], plots));
+        r.insert(QStringLiteral("NOME_POD"), printNameList(lineFarms[i], farms));
     }
     return rows;
 }

@@ -65,7 +65,7 @@ QList<QVariantMap> treatments(const Filter& f, bool printOrder) {
         companyColumn("NOME_BREVE", kPlaceCompany, true) + QStringLiteral(" AS AZ_DOVE, ") +
         companyColumn("COLORE", kPlaceCompany, false) +
         QStringLiteral(" AS COLORE_AZ, e.TRATTAMENTO_PROGRAMMATO AS ID_TIPO_TRATTAMENTO, tp.NOME AS TIPO_TRATTAMENTO, "
-                       "(SELECT CAST(LIST(DISTINCT p.NOME_PRODOTTO, ',') AS VARCHAR(2000)) FROM TRATTAMENTI_PROG p "
+                       "(SELECT LIST(DISTINCT p.NOME_PRODOTTO, ',') FROM TRATTAMENTI_PROG p "
                        "WHERE p.ACCOUNT = :ACCOUNT AND p.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) AS PRODOTTI, ") +
         events::sql::plannedState(QStringLiteral("e.TRATTAMENTO_PROGRAMMATO")) +
         QStringLiteral(" AS STATO, tp.TP_T_RAGGRUPPAMENTO, e.NUMERO_DOC_INTERNO, ut.AZIENDA AS UTENTE_AZIENDA, "

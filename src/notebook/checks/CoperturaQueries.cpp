@@ -17,7 +17,7 @@ QList<Group> groups(const QDate& startFrom, const QDate& to, std::optional<qint6
     // places is left out (its LUOGHI_IDS is compared as text).
     QString sql = QStringLiteral(
         "SELECT A.DATA, LU.NOME_BREVE, FIC.AVVERSITA, MAX(FIC.TEMPO_DI_COPERTURA), "
-        "CAST(SUBSTRING(LIST(DISTINCT FI.DESCRIZIONE, ' - ') FROM 1 FOR 2000) AS VARCHAR(2000)) "
+        "LIST(DISTINCT FI.DESCRIZIONE, ' - ') "
         "FROM TRATTAMENTI A "
         "JOIN FITOFARMACI FI ON FI.ID = A.FITOFARMACO AND FI.ACCOUNT = :ACCOUNT "
         "JOIN FITO_COLTURA FIC ON FIC.FITO_NREG = FI.NUMERO_REGISTRAZIONE AND FIC.TIPO_COLTURA = A.TIPO_COLTURA "

@@ -264,9 +264,14 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
             for (qint64 id : named)
                 if (const printdata::Plot* p = plotById.value(id))
                     n << p->name;
-            apz = n.join(kLfNotebookPrint).left(2400);
+            apz = n.join(kLfNotebookPrint);
         }
         m.insert(QStringLiteral("NOME_APZ"), apz);
+        // Each row's operators once, sorted, all of them.
+        QStringList operators = m.value(QStringLiteral("OPERATORI_NOME")).toString().split(QChar(1), Qt::SkipEmptyParts);
+        operators.removeDuplicates();
+        operators.sort();
+        m.insert(QStringLiteral("OPERATORI_NOME"), operators.join(QStringLiteral(", ")));
         m.insert(QStringLiteral("FASE_FENOLOGICA"), phaseOn(phases, day));
     });
     d.sites = printdata::sites(scope.company, scope.crop, f.from, f.to);

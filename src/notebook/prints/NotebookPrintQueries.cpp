@@ -5,6 +5,7 @@
 #include "base/Latin1.h"
 
 #include "data/DBData.h"
+#include "data/ListKey.h"
 #include "data/Session.h"
 #include "reports/RowSource.h"
 
@@ -84,10 +85,8 @@ std::shared_ptr<reports::MemoryRows> notebookRows(RowKind kind, const NotebookSc
             "0 AS ZOLFO_PERC, 0 AS KG_ZOLFO, "
             "SUM(A.SUPERFICIE) AS SUPERFICIE, SUM(A.QTA_TOT) AS QTA_IMPIEGATA, "
             "SUM(CAST(COALESCE(A.GR_RAME, 0) AS DECIMAL(18,4))) / 1000 AS KG_RAME, "
-            "CAST(SUBSTRING(LIST(DISTINCT A.NOME_OPERATORE, ', ') FROM 1 FOR 260) AS VARCHAR(260)) AS OPERATORI_NOME, "
-            "CAST(SUBSTRING(LIST(DISTINCT A.NOME_LUOGHI, ', ') FROM 1 FOR 1000) AS VARCHAR(1000)) AS PODERI_NOMI, "
-            "CAST(SUBSTRING(LIST(DISTINCT A.APPEZZAMENTI_IDS, ',') FROM 1 FOR 8000) AS VARCHAR(8000)) AS APZ_IDS, "
-            "CAST(SUBSTRING(LIST(DISTINCT A.LUOGHI_IDS, ',') FROM 1 FOR 2000) AS VARCHAR(2000)) AS LU_IDS "
+            "LIST(A.NOME_OPERATORE, ASCII_CHAR(1)) AS OPERATORI_NOME, LIST(DISTINCT A.NOME_LUOGHI, ', ') AS PODERI_NOMI, "
+            "LIST(A.APPEZZAMENTI_IDS, ',') AS APZ_IDS, LIST(A.LUOGHI_IDS, ',') AS LU_IDS "
             "FROM TRATTAMENTI A "
             "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
             "JOIN AZIENDA AZD ON AZD.ID = A.AZIENDA_ID AND AZD.ACCOUNT = :ACCOUNT "
@@ -140,25 +139,28 @@ std::shared_ptr<reports::MemoryRows> licensedOperators(qint64 company) {
 std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
     QVariantMap binds = scopeBinds(s);
     QString sql = QStringLiteral(
-        "SELECT A.DATA_QDC, A.AZIENDA_ID, A.AZIENDA AS NOME_AZ_DOVE, A.PODERI_IDS AS ID_PODERE, "
+        "SELECT A.DATA_QDC, A.AZIENDA_ID, A.AZIENDA AS NOME_AZ_DOVE, MAX(A.PODERI_IDS) AS ID_PODERE, "
         "A.NOME_LUOGHI AS NOME_PODERI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, "
         "SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 AS KG_RAME_USATO_TRATTAMENTO "
         "FROM TRATTAMENTI A WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.TIPO_COLTURA = :COLTURA "
         "AND A.GR_RAME > 0 AND A.DATA_QDC >= :DADATA AND A.DATA_QDC <= :ADATA");
     sql += operatorRule(s, binds);
-    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, A.PODERI_IDS, A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, "
-                          "A.SUPERFICIE, A.DATA_QDC "
-                          "ORDER BY A.AZIENDA_ID, A.AZIENDA, A.PODERI_IDS, A.NOME_LUOGHI, A.DATA_QDC DESC, "
-                          "A.NOME_APPEZZAMENTI");
+    // The farm list is a text blob: grouped on its key, sorted on its first
+    // characters (the engine sorts a blob by its reference).
+    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, ") + db::listGroupKey(QStringLiteral("A.PODERI_IDS")) +
+           QStringLiteral(", A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, A.DATA_QDC "
+                          "ORDER BY A.AZIENDA_ID, A.AZIENDA, CAST(SUBSTRING(MAX(A.PODERI_IDS) FROM 1 FOR 64) AS VARCHAR(64)), "
+                          "A.NOME_LUOGHI, A.DATA_QDC DESC, A.NOME_APPEZZAMENTI");
     return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const QDate& to) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
-        QStringLiteral("SELECT A.PODERI_IDS, SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
+        QStringLiteral("SELECT MAX(A.PODERI_IDS), SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
                        "WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.DATA_QDC >= :DADATA "
-                       "AND A.DATA_QDC <= :ADATA GROUP BY A.PODERI_IDS"),
+                       "AND A.DATA_QDC <= :ADATA GROUP BY ") +
+            db::listGroupKey(QStringLiteral("A.PODERI_IDS")),
         {{QStringLiteral("ACCOUNT"), accountUtente()},
          {QStringLiteral("AZIENDA"), company},
          {QStringLiteral("DADATA"), from},

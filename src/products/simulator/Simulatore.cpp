@@ -583,9 +583,16 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         t.tipoTrattamento = q.value(6).toLongLong();
         t.superficie = Decimal::fromVariant(q.value(7));
         t.filari = Decimal::fromVariant(q.value(8));
-        t.aziendeIds = joinIdList(splitIdList(text(q.value(9))));
-        t.poderiIds = joinIdList(splitIdList(text(q.value(10))));
-        t.apzIds = joinIdList(splitIdList(text(q.value(11))));
+        // The rows' lists are text blobs, which LIST(DISTINCT ...) does not
+        // tell apart by their text: each id is kept once here.
+        auto once = [&](const QVariant& v) {
+            QStringList ids = splitIdList(text(v));
+            ids.removeDuplicates();
+            return joinIdList(ids);
+        };
+        t.aziendeIds = once(q.value(9));
+        t.poderiIds = once(q.value(10));
+        t.apzIds = once(q.value(11));
         out << t;
     }
     return out;

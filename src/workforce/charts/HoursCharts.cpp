@@ -1,6 +1,7 @@
 #include "HoursCharts.h"
 
 #include "data/DBData.h"
+#include "data/ListKey.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -167,8 +168,9 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
 
     // The vine surface of the places worked under every filter but the company.
     QVariantMap sb = accountBinds();
-    const QString placesSql = QStringLiteral("SELECT DISTINCT a.LUOGHI_IDS FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT") +
-                              placeOperatorWorkRange(f).sql(sb);
+    const QString placesSql =
+        QStringLiteral("SELECT MAX(a.LUOGHI_IDS) AS LUOGHI_IDS FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT") +
+        placeOperatorWorkRange(f).sql(sb) + QStringLiteral(" GROUP BY ") + db::listGroupKey(QStringLiteral("a.LUOGHI_IDS"));
     QList<qint64> places;
     for (const QVariantMap& r : readFirstRows(placesSql, sb, -1))
         for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS")).toString()))

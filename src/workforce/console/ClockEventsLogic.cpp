@@ -104,7 +104,7 @@ void addNames(QList<QVariantMap>& rows) {
             if (names.contains(id) && !out.contains(names.value(id)))
                 out << names.value(id);
         out.sort();
-        return out.join(QLatin1Char('\n')).left(256);
+        return out.join(QLatin1Char('\n'));
     };
     for (QVariantMap& r : rows) {
         const QString apz = r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString().trimmed();

@@ -8,6 +8,8 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 
+#include <QSet>
+
 namespace orv::workforce::ops {
 
 namespace {
@@ -89,7 +91,21 @@ QList<QVariantMap> plannedList(const PlannedListFilter& f) {
       << QString::fromLatin1(kResourceJoins) << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
     addConditions(s, f);
     s << QStringLiteral(" ORDER BY a.DATA_INS DESC, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, 15, a.RAGGRUPPAMENTO");
-    return DBData::instance().readRows(DbRole::Main, s.text(), s.binds());
+    // The lists are text blobs, which DISTINCT tells apart by reference, not
+    // by text: rows alike in every value are kept once here, in order.
+    QList<QVariantMap> out;
+    QSet<QString> seen;
+    for (QVariantMap& r : DBData::instance().readRows(DbRole::Main, s.text(), s.binds())) {
+        QStringList values;
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            values << (it.value().isNull() ? QStringLiteral("\x1e") : it.value().toString());
+        const QString key = values.join(QChar(0x1f));
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out << std::move(r);
+        }
+    }
+    return out;
 }
 
 QString plannedDeleteQuestion(const QVariantMap& line) {

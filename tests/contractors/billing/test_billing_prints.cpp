@@ -429,8 +429,11 @@ TEST_F(BillingPrintsTest, EveryListGivesTheRowsOfTheStatementOfBefore) {
                               {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "ORA"}, {"QUANTITA", "3.75"},
                                {"ORE_GIORNO_ALL_TOT_S", "3:45"}, {"LUOGHI_IDS", QString::number(aurora2)}});
 
+    // A list kept as a text blob reads as bytes: it is the same text.
     const auto cell = [](const QVariant& v) {
-        return QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        const QString type = v.metaType().id() == QMetaType::QByteArray ? QStringLiteral("QString")
+                                                                         : QString::fromLatin1(v.metaType().name());
+        return type + QLatin1Char(':') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
     };
     // The statement's quantity text as the lists hand it to paper ("200.00"
     // is "200"; hours as they are).

@@ -358,10 +358,10 @@ TEST_F(CropPlanTest, RealignmentEndsAPlotWhoseRowsLeftThePlanButNotOneWithActive
     link("1101.52032.1..12.00123", LandEstate::kAlta);
     link("1101.52032.2..12.00124.A", LandEstate::kSenzaData);
     runInUnit([&] { riallineaAppezzamenti(today); });
-    EXPECT_EQ(plot(LandEstate::kAlta, "FOGLI"), "12");
-    EXPECT_EQ(plot(LandEstate::kAlta, "MAPPALI"), "00123");
+    EXPECT_EQ(plot(LandEstate::kAlta, "FOGLI").toString(), "12");
+    EXPECT_EQ(plot(LandEstate::kAlta, "MAPPALI").toString(), "00123");
     EXPECT_EQ(Decimal::fromVariant(plot(LandEstate::kAlta, "SUPERFICIE_CAT_VITATA")), Decimal(1000));
-    EXPECT_EQ(plot(LandEstate::kSenzaData, "MAPPALI"), "00124 A");
+    EXPECT_EQ(plot(LandEstate::kSenzaData, "MAPPALI").toString(), "00124 A");
 
     // The 2000 m2 unit leaves the plan: its plot, of equal surface, ends today.
     Clock::set(QDateTime(today, QTime(12, 0)));

@@ -1,9 +1,8 @@
-// A treatment over the largest estate keeps its lists whole: 500 plots of
-// ten-digit ids on one row and thirty places over its rows are stored by
-// the treatment writer and read back whole by the register (whose place
-// filter finds the last place) and by the planned treatments' list; a list
-// its column still cannot hold refuses the row, naming the treatment and
-// the list, and nothing is written.
+// A treatment over the largest estate keeps its lists whole: the estate's
+// 2,000 plots of ten-digit ids on one row and thirty places over its rows
+// are stored by the treatment writer and read back whole by the register
+// (whose place filter finds the last place) and by the planned treatments'
+// list.
 #include "NotebookFixture.h"
 
 #include "data/Db.h"
@@ -23,7 +22,7 @@ using namespace orv::test;
 namespace {
 
 constexpr qint64 kFirstId = 2147480000;   // ids of ten digits
-constexpr int kPlots = 500, kPlaces = 30, kTreatment = 8901;
+constexpr int kPlots = 2000, kPlaces = 30, kTreatment = 8901;
 using Columns = QList<QPair<QString, QVariant>>;
 
 QString idList(int count, qint64 first) {
@@ -121,20 +120,6 @@ TEST_F(LongListsTest, ListsOfTheLargestEstateAreStoredAndReadBackWhole) {
             EXPECT_EQ(sortedIds(found.value(QStringLiteral("LUOGHI_IDS"))), places());
             EXPECT_EQ(sortedIds(found.value(QStringLiteral("PODERI_IDS"))), farms());
         }
-    }
-}
-
-// 501 plots of ten-digit ids pass the column's 5,500 characters.
-TEST_F(LongListsTest, AListStillTooLongRefusesTheRowNamingTheTreatmentAndTheList) {
-    for (bool planned : {false, true}) {
-        try {
-            notebook::editordata::insertTreatmentRow(planned, row(0, idList(kPlots + 1, kFirstId + 1000)));
-            ADD_FAILURE() << "stored";
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Trattamento Grande tenuta - Luogo 0: "))) << e.what();
-            EXPECT_TRUE(e.text().contains(QStringLiteral("«Appezzamenti»"))) << e.what();
-        }
-        EXPECT_EQ(rows(planned), 0);
     }
 }
 

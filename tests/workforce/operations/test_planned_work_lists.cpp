@@ -1,7 +1,7 @@
 // A planned work over a large estate keeps its lists whole: 500 plots of
 // ten-digit ids and five farms of 128-character names are saved and read
-// back as they were; a list that its column still cannot hold refuses the
-// save, naming the list, and nothing is written.
+// back as they were, and eight such farms (past a thousand characters of
+// names) too.
 #include "WorkforceFixture.h"
 
 #include "data/DBData.h"
@@ -9,7 +9,6 @@
 #include "workforce/operations/PlannedWorkLogic.h"
 
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -96,28 +95,23 @@ TEST_F(PlannedListsTest, FiveHundredPlotsAndFiveLongFarmNamesAreKeptWhole) {
     EXPECT_EQ(back.farms, e.farms);
 }
 
-// Eight farms of 128 characters make a list of names longer than its column:
-// the save is refused naming the work and the list, nothing is written, and a
-// work saved before under the same code stays.
-TEST_F(PlannedListsTest, AListStillTooLongRefusesTheSaveNamingIt) {
+// Eight farms of 128 characters make a list of names past the thousand
+// characters a text column once gave it: the work saved before under the
+// same code is saved again with every name whole.
+TEST_F(PlannedListsTest, EightLongFarmNamesAreKeptWhole) {
     PlannedWorkEntry e = entry(kPlotFarms);
     savePlannedWork(e);
     PlannedWorkEntry longer = entry(kFarms);
     longer.code = e.code;
-    try {
-        savePlannedWork(longer);
-        FAIL() << "saved";
-    } catch (const std::invalid_argument& x) {
-        const QString what = QString::fromUtf8(x.what());
-        EXPECT_TRUE(what.startsWith(QStringLiteral("Lavorazione programmata ") + e.code)) << x.what();
-        EXPECT_TRUE(what.contains(QStringLiteral("«DOVE VOGLIO EFFETTUARE IL LAVORO (nomi dei poderi)»"))) << x.what();
-    }
-    EXPECT_EQ(MDBData()
-                  .scalar(DbRole::MainAux,
-                          QStringLiteral("SELECT COUNT(*) FROM LAVORAZIONI_PROG WHERE RAGGRUPPAMENTO = :R AND PODERI = 5"),
-                          {{QStringLiteral("R"), e.code}})
-                  .toInt(),
-              2);
+    savePlannedWork(longer);
+    const QString names = longer.farmNames.join(QLatin1Char(','));
+    ASSERT_GT(names.size(), 1024);
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::MainAux, QStringLiteral("SELECT NOME_PODERI FROM LAVORAZIONI_PROG WHERE RAGGRUPPAMENTO = :R AND PODERI = 8"),
+        {{QStringLiteral("R"), e.code}});
+    ASSERT_EQ(rows.size(), 2);
+    for (const QVariantMap& r : rows)
+        EXPECT_EQ(r.value(QStringLiteral("NOME_PODERI")).toString(), names);
 }
 
 } // namespace

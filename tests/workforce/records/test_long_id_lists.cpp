@@ -1,9 +1,8 @@
 // Work records over the largest estate keep their lists whole: an hours row
-// and a contractor work over 500 plots of ten-digit ids, and an hours row
-// over sixty places, are stored by the writers and read back whole, and the
-// works register reads them (a row of one place is counted there, a row of
-// many places is left out as before); a list its column still cannot hold
-// refuses the row, naming the list, and nothing is written.
+// and a contractor work over the estate's 2,000 plots of ten-digit ids, and
+// an hours row over sixty places, are stored by the writers and read back
+// whole, and the works register reads them (a row of one place is counted
+// there, a row of many places is left out as before).
 #include "WorkforceFixture.h"
 
 #include "estate/LandEstate.h"
@@ -19,7 +18,7 @@ using namespace orv::workforce;
 namespace {
 
 constexpr qint64 kFirstId = 2147480000;   // ids of ten digits
-constexpr int kPlots = 500, kPlaces = 60;
+constexpr int kPlots = 2000, kPlaces = 60;
 
 QList<qint64> ids(int count, qint64 first) {
     QList<qint64> out;
@@ -99,11 +98,11 @@ TEST_F(LongListsTest, ListsOfTheLargestEstateAreStoredAndReadBackWhole) {
         QList<qint64> places;
         int inRegister;
     } cases[] = {
-        {"hours over 500 plots", "ORE_OPERATORI",
+        {"hours over 2,000 plots", "ORE_OPERATORI",
          [&](const QDate& d) { return insertHours(hours(d, {LandEstate::kColle}, plots)); }, {LandEstate::kColle}, 1},
         {"hours over 60 places", "ORE_OPERATORI",
          [&](const QDate& d) { return insertHours(hours(d, ids(kPlaces, kFirstId), plots)); }, ids(kPlaces, kFirstId), 0},
-        {"contractor work over 500 plots", "LAVORAZIONI",
+        {"contractor work over 2,000 plots", "LAVORAZIONI",
          [&](const QDate& d) { return insertContractorWork(work(d, plots)); }, {LandEstate::kColle}, 1},
     };
     QDate day(2024, 3, 1);
@@ -117,39 +116,6 @@ TEST_F(LongListsTest, ListsOfTheLargestEstateAreStoredAndReadBackWhole) {
         underTenantCheck([&] { shown = registerRows(day); });
         EXPECT_EQ(shown, c.inRegister);
         day = day.addDays(1);
-    }
-}
-
-// 501 plots of ten-digit ids pass the column's 5,500 characters: every
-// writer refuses the row naming the list, and a batch writes none of its rows.
-TEST_F(LongListsTest, AListStillTooLongRefusesTheRowNamingTheList) {
-    const QDate day(2024, 3, 10);
-    const QList<qint64> tooMany = ids(kPlots + 1, kFirstId + 1000);
-    const struct {
-        const char* name;
-        const char* table;
-        const char* head;
-        std::function<void()> write;
-    } cases[] = {
-        {"hours", "ORE_OPERATORI", "Ore Operatori: ", [&] { insertHours(hours(day, {LandEstate::kColle}, tooMany)); }},
-        {"hours batch", "ORE_OPERATORI", "Ore Operatori: ",
-         [&] { insertHours(QList<HoursRow>{hours(day, {LandEstate::kColle}, {}), hours(day, {LandEstate::kColle}, tooMany)}); }},
-        {"hours one by one", "ORE_OPERATORI", "Ore Operatori: ",
-         [&] { RowInserter().hours(hours(day, {LandEstate::kColle}, tooMany)); }},
-        {"contractor work", "LAVORAZIONI", "Lavorazioni: ", [&] { insertContractorWork(work(day, tooMany)); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCOUNT = 100").arg(QLatin1String(c.table));
-        const qint64 before = count(rows);
-        try {
-            c.write();
-            ADD_FAILURE() << "stored";
-        } catch (const WorkRowRefused& e) {
-            EXPECT_TRUE(e.text().startsWith(QString::fromLatin1(c.head))) << e.what();
-            EXPECT_TRUE(e.text().contains(QStringLiteral("«Appezzamenti»"))) << e.what();
-        }
-        EXPECT_EQ(count(rows), before);
     }
 }
 

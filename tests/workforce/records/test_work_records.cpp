@@ -147,6 +147,7 @@ QStringList columnsOf(const char* table) {
         QString kind = type == 12   ? "date"
                        : type == 13 ? "time"
                        : type == 37 ? QStringLiteral("text(%1)").arg(q.value(3).toInt())
+                       : type == 261 ? "long text"
                        : scale < 0  ? QStringLiteral("decimal%1").arg(scale)
                                     : "integer";
         out << q.value(0).toString() + " " + kind + (q.value(4).toInt() ? " required" : "");
@@ -161,9 +162,9 @@ TEST_F(WorkRecordsTest, BothTablesHoldExactlyTheirColumns) {
         "AZIENDA integer required", "OPERATORE integer required", "DATA date required", "ORA_IN time required",
         "ORA_OUT time required", "ORA_IN2 time", "ORA_OUT2 time", "ORA_IN3 time", "ORA_OUT3 time", "ORA_IN4 time",
         "ORA_OUT4 time", "TIPOLAVO integer required", "LAVO_RAGGRUPPAMENTO text(16) required",
-        "LUOGHI integer required", "LUOGHI_IDS text(2750) required", "PODERI integer required",
-        "PODERI_IDS text(2750) required", "APPEZZAMENTI integer required", "APPEZZAMENTI_IDS text(5500) required",
-        "NOME_LUOGHI text(240)", "NOTE text(640)", "ORE_GIORNO_TOT time required", "OPERATORI integer",
+        "LUOGHI integer required", "LUOGHI_IDS long text required", "PODERI integer required",
+        "PODERI_IDS long text required", "APPEZZAMENTI integer required", "APPEZZAMENTI_IDS long text required",
+        "NOME_LUOGHI long text", "NOTE text(640)", "ORE_GIORNO_TOT time required", "OPERATORI integer",
         "ORE_GIORNO_ALL_TOT_S text(16)", "ORE_GIORNO_ALL_TOT_DT text(32)", "COSTO_ORA decimal-2",
         "RETRIBUZIONE_ORA decimal-2", "COSTO_GG decimal-2", "RETRIBUZIONE_GG decimal-2",
         "COSTO_GG_ALL_TOT decimal-2", "RETRIBUZIONE_GG_ALL_TOT decimal-2", "NDOC_INT_TER integer",
@@ -177,9 +178,9 @@ TEST_F(WorkRecordsTest, BothTablesHoldExactlyTheirColumns) {
         "ORE_GIORNO_TOT time", "OPERATORI integer required", "OPERATORE_IDS text(240) required",
         "ORE_GIORNO_ALL_TOT_S text(16)", "ORE_GIORNO_ALL_TOT_DT text(32)", "UM text(8)", "QUANTITA decimal-2",
         "COSTO decimal-2", "COSTO_TOTALE decimal-2", "SUPERFICIE decimal-2", "LUNGHEZZA_FILARI decimal-2",
-        "LUOGHI integer required", "LUOGHI_IDS text(2750) required", "PODERI integer required",
-        "PODERI_IDS text(2750) required", "APPEZZAMENTI integer required", "APPEZZAMENTI_IDS text(5500) required",
-        "NOME_LUOGHI text(240)", "NOTE text(640)", "PRODOTTI integer", "PRODOTTI_IDS text(240)", "TIPO_EU text(12)",
+        "LUOGHI integer required", "LUOGHI_IDS long text required", "PODERI integer required",
+        "PODERI_IDS long text required", "APPEZZAMENTI integer required", "APPEZZAMENTI_IDS long text required",
+        "NOME_LUOGHI long text", "NOTE text(640)", "PRODOTTI integer", "PRODOTTI_IDS text(240)", "TIPO_EU text(12)",
         "DA_APP text(8)", "ID_SQUADRA integer", "NUMERO_DOC_INTERNO text(50)", "NDOC_INT_TER integer",
         "DATA_PAGAMENTO date",
         // Columns no writer of these records fills.
