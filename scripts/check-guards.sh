@@ -153,8 +153,6 @@ cut_allowed=(
   "src/land/cropplan/PianoColturale.cpp:NOME"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME_BREVE"
   "src/land/cropplan/PianoColturaleTerreni.cpp:NOME"
-  "src/monitoring/traps/TrapsLogic.cpp:NOME"
-  "src/monitoring/traps/TrapsLogic.cpp:MAL"
 )
 # TEMPORARY: files being reworked at this time by their own change, which
 # takes these cuts and limits away. To be emptied when that work is in.

@@ -446,13 +446,16 @@ QVariant openClockNote(qint64 eventId) {
 
 namespace {
 
-// The event's note with the mark of the change; a note its column cannot
-// hold with the mark is refused before anything is written.
+// The event's note with the mark of the change. A cancel and a re-enable
+// are held the same way: a note its column cannot hold with either mark is
+// refused before anything is written, so that an event that could be
+// cancelled can always be re-enabled (its mark is the longer one).
 QString markedClockNote(qint64 eventId, bool cancelled) {
-    const QString note = clockEventNote(openClockNote(eventId), cancelled);
-    if (const QString no = clockNoteOverlong(eventId, note); !no.isEmpty())
-        throw DbError(no);
-    return note;
+    const QVariant stored = openClockNote(eventId);
+    for (bool mark : {!cancelled, cancelled})
+        if (const QString no = clockNoteOverlong(eventId, clockEventNote(stored, mark)); !no.isEmpty())
+            throw DbError(no);
+    return clockEventNote(stored, cancelled);
 }
 
 } // namespace

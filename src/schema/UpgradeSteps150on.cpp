@@ -167,6 +167,25 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
          StepAction::statement(
              QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN PRINCIPIO_ATTIVO TYPE VARCHAR(256)")),
          StepAction::script(steps65::getIntegerListBlobProcedure())}});
+    // ---- Codes and descriptions the program composes ----
+    // A device's code is the account and the device (ten digits each at
+    // most), the place's short name (16) and the model (128), joined by
+    // three dashes: 167. A rent's plan is "AFFITTO - " (10), the landlord's
+    // short name (40), " - " (3) and the farm's name (128): 181. A catch
+    // keeps the insect's name and scientific name as the reference list
+    // holds them (64 and 128). A customer made from a company keeps the
+    // company's mail (100). A clock event is cancelled only where its
+    // re-enable's mark (two characters longer) fits too; the events
+    // cancelled before with a note of 302 or 303 characters get the room
+    // to be re-enabled (322).
+    steps.push_back(UpgradeStep{
+        152, QStringLiteral("Codice dispositivo, affitto, insetto, mail cliente, note eventi interi"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE HARDWARE ALTER COLUMN CODICE TYPE VARCHAR(167)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE PIANO_FINANZIARIO ALTER COLUMN DESCRIZIONE TYPE VARCHAR(181)")),
+         StepAction::statement(QStringLiteral(
+             "ALTER TABLE CATTURE ALTER COLUMN NOME_INSETTO TYPE VARCHAR(64), ALTER COLUMN MALATTIA TYPE VARCHAR(128)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE ANACLIFOR ALTER COLUMN EMAIL TYPE VARCHAR(100)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(322)"))}});
 }
 
 } // namespace orv::schema

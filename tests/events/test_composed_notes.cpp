@@ -42,8 +42,11 @@ TEST_F(ComposedNotesTest, AMarkedNoteIsKeptWholeOrTheChangeIsRefused) {
     };
     const Case cases[] = {
         {"a 300-character note cancelled", Change::Cancel, 300, true},
-        {"cancelled at the column's length", Change::Cancel, limit - cancelMark, true},
-        {"cancelled one past it", Change::Cancel, limit - cancelMark + 1, false},
+        // A cancel holds room for the re-enable's longer mark, so that a
+        // cancelled event can always be re-enabled.
+        {"cancelled where its re-enable fits", Change::Cancel, limit - reenableMark, true},
+        {"cancelled one past it, though the cancel's mark would fit", Change::Cancel, limit - reenableMark + 1, false},
+        {"cancelled at the column's length", Change::Cancel, limit - cancelMark, false},
         {"re-enabled at the column's length", Change::Reenable, limit - reenableMark, true},
         {"re-enabled one past it", Change::Reenable, limit - reenableMark + 1, false},
         {"a 300-character unload note corrected", Change::Unload, 300, true},

@@ -115,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 87u);
+    ASSERT_EQ(steps.size(), 88u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -784,7 +784,11 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " DESCRIZIONE_FOR VARCHAR(128), COSTO DECIMAL(8,2), ALIQUOTA_IVA DECIMAL(8,2),"
                        " CATEGORIA VARCHAR(32), ABILITA_MAGAZZINO VARCHAR(8), GIACENZA_INIZIALE DECIMAL(8,2),"
                        " NOTE VARCHAR(240), ABILITA_ATR VARCHAR(8), VEDI_SU_APP VARCHAR(8))"),
-        QStringLiteral("CREATE TABLE ANACLIFOR (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE ANACLIFOR (ID INTEGER NOT NULL PRIMARY KEY, EMAIL VARCHAR(80))"),
+        QStringLiteral("CREATE TABLE HARDWARE (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(32))"),
+        QStringLiteral("CREATE TABLE PIANO_FINANZIARIO (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(120))"),
+        QStringLiteral("CREATE TABLE CATTURE (ID INTEGER NOT NULL PRIMARY KEY, NOME_INSETTO VARCHAR(32),"
+                       " MALATTIA VARCHAR(32), TAG VARCHAR(32))"),
         QStringLiteral("CREATE TABLE DISCIPLINARE_RESE_APPO (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2),"
                        " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
@@ -834,7 +838,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 87);
+    EXPECT_EQ(rows, 88);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "

@@ -67,6 +67,8 @@ void buildTemplate(const QString& folder, const TestInstallation::Options& opt) 
         mainP.path = Installation::current().resolve(QStringLiteral("db_clienti/%1/%1-main.fdb").arg(opt.account));
         d.connect(DbRole::Main, mainP);
         schema::UpdateDatabaseSchema(opt.account);
+        if (opt.estate)
+            opt.estate(opt.account);
         DBData::shutdown();
         if (opt.demoEstate.isValid()) {
             connectAccountDatabases(opt.account);
@@ -95,7 +97,8 @@ QString templateFor(const TestInstallation::Options& opt) {
     static std::vector<std::unique_ptr<QTemporaryDir>> keep;
     const QString key =
         QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded) +
-        demoKey(opt.demoEstate);
+        demoKey(opt.demoEstate) +
+        QString::fromLatin1(opt.estateKey);
     auto it = made.find(key);
     if (it != made.end())
         return it->second;

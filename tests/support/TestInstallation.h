@@ -27,6 +27,10 @@ public:
         // day (as writeDemoEstate, on the clock as it stands), made once with
         // the prepared files instead of once per test.
         QDate demoEstate{};
+        // Records written into the upgraded account once, into the prepared
+        // files every test copies (named by estateKey).
+        void (*estate)(int account) = nullptr;
+        const char* estateKey = "";
     };
     TestInstallation();
     explicit TestInstallation(const Options& opt);

@@ -16,14 +16,25 @@ namespace {
 
 const QString kBr = QStringLiteral("\r\n");
 
-// The customer's columns the company copies, in the company's names.
-const ColumnPair kCopied[] = {
-    {"CODICE", "CODICE"},         {"DENOMINAZIONE", "NOME"},      {"NOME_BREVE", "NOME_BREVE"},
-    {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                 {"LOCALITA", "LOCALITA"},
-    {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
-    {"TELEFONO", "TELEFONO"},     {"EMAIL", "EMAIL"},             {"PEC", "PEC"},
-    {"CODICE_SDI", "CODICE_SDI"}, {"BANCA", "BANCA"},             {"FILIALE", "FILIALE"},
-    {"IBAN", "IBAN"}};
+// The customer's columns the company copies, in the company's names, with
+// the captions of the company's fields.
+const CopiedColumn kCopied[] = {
+    {"CODICE", "CODICE", "Codice"},
+    {"DENOMINAZIONE", "NOME", "Descrizione"},
+    {"NOME_BREVE", "NOME_BREVE", "Nome Breve"},
+    {"INDIRIZZO", "INDIRIZZO", "Indirizzo"},
+    {"CAP", "CAP", "CAP"},
+    {"LOCALITA", "LOCALITA", "Comune"},
+    {"PROVINCIA", "PROVINCIA", "Prov."},
+    {"PARTITA_IVA", "PARTITA_IVA", "Partita IVA"},
+    {"CODICE_FISCALE", "CODICE_FISCALE", "Cod.Fiscale - CUAA"},
+    {"TELEFONO", "TELEFONO", "Telefono"},
+    {"EMAIL", "EMAIL", "Mail"},
+    {"PEC", "PEC", "PEC"},
+    {"CODICE_SDI", "CODICE_SDI", "Codice SDI"},
+    {"BANCA", "BANCA", "Banca"},
+    {"FILIALE", "FILIALE", "Filiale"},
+    {"IBAN", "IBAN", "IBAN"}};
 
 } // namespace
 
@@ -78,6 +89,13 @@ bool creaAziendaDaCliente(qint64 cliFor) {
             p.message(messaggioAziendaPivaNonValida(den, vat), Prompter::Kind::Warning);
             return false;
         }
+        // A value the company's field cannot hold whole stops the copy
+        // before anything is asked or written.
+        if (const QString no = copiedOverlong(QStringLiteral("AZIENDA"), kCopied, c, QStringLiteral("Cliente ") + den);
+            !no.isEmpty()) {
+            p.message(no, Prompter::Kind::Warning);
+            return false;
+        }
         const CopyQuestions q{QStringLiteral("AZIENDA"), "NOME",
                               [](const QVariant& twin) { return messaggioAziendaEsistente(twin.toString()); },
                               domandaAziendaPivaNonValida(den), domandaAziendaStessaAnagrafica(den),
@@ -97,12 +115,7 @@ bool creaAziendaDaCliente(qint64 cliFor) {
                           QStringLiteral("RECUPERO_IVA_ACQ"), QStringLiteral("SCARICA_FITO")},
                          {QStringLiteral(":ACCOUNT"), QStringLiteral("'CLIENTE'"), QStringLiteral("'TRUE'"),
                           QStringLiteral("'FALSE'"), QStringLiteral("'FALSE'")},
-                         kCopied, c, [](const char* to, const QVariant& v) {
-                             // The company's short name holds 16 characters.
-                             return QLatin1String(to) == QLatin1String("NOME_BREVE") && !v.isNull()
-                                        ? QVariant(v.toString().left(16))
-                                        : v;
-                         });
+                         kCopied, c);
         });
     } catch (const DbError& e) {
         p.message(QStringLiteral("ERRORE inserimento AZIENDA da Cliente ") + e.text(), Prompter::Kind::Error);

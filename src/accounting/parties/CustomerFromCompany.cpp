@@ -17,14 +17,26 @@ const QString kBr = QStringLiteral("\r\n");
 // The key of one customer record per account and code (schema step 141).
 constexpr const char* kCodeKey = "UNQ_ANACLIFOR_CODICE";
 
-// The company's columns that the customer copies, in the customer's names.
-const ColumnPair kCopied[] = {
-    {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},     {"NOME_BREVE", "NOME_BREVE"},
-    {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                {"LOCALITA", "LOCALITA"},
-    {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
-    {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"TELEFONO", "TELEFONO"}, {"EMAIL", "EMAIL"},
-    {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},  {"BANCA", "BANCA"},
-    {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
+// The company's columns that the customer copies, in the customer's names,
+// with the captions of the customer's fields.
+const CopiedColumn kCopied[] = {
+    {"CODICE", "CODICE", "Codice"},
+    {"NOME", "DENOMINAZIONE", "Descrizione"},
+    {"NOME_BREVE", "NOME_BREVE", "Descrizione Breve"},
+    {"INDIRIZZO", "INDIRIZZO", "Indirizzo"},
+    {"CAP", "CAP", "CAP"},
+    {"LOCALITA", "LOCALITA", "Località"},
+    {"PROVINCIA", "PROVINCIA", "Provincia"},
+    {"PARTITA_IVA", "PARTITA_IVA", "Partita Iva"},
+    {"CODICE_FISCALE", "CODICE_FISCALE", "Cod.Fiscale - CUAA"},
+    {"LEGALE_RAPPRESENTANTE", "REFERENTE", "Referente"},
+    {"TELEFONO", "TELEFONO", "Telefono"},
+    {"EMAIL", "EMAIL", "EMail"},
+    {"PEC", "PEC", "Pec"},
+    {"CODICE_SDI", "CODICE_SDI", "Cod. SDI"},
+    {"BANCA", "BANCA", "Banca"},
+    {"FILIALE", "FILIALE", "Filiale"},
+    {"IBAN", "IBAN", "IBAN"}};
 
 } // namespace
 
@@ -72,6 +84,13 @@ bool creaClienteDaAzienda(qint64 azienda) {
         }
 
         const QString nome = c.value(QStringLiteral("NOME")).toString();
+        // A value the customer's field cannot hold whole stops the copy
+        // before anything is asked or written.
+        if (const QString no = copiedOverlong(QStringLiteral("ANACLIFOR"), kCopied, c, QStringLiteral("Azienda ") + nome);
+            !no.isEmpty()) {
+            p.message(no, Prompter::Kind::Warning);
+            return false;
+        }
         // A customer that already carries the company's code is the
         // company's customer: a second one would double every link by code.
         const CopyQuestions q{QStringLiteral("ANACLIFOR"), "ID",

@@ -3,15 +3,16 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 
 namespace orv::accounting {
 
-QSqlRecord readCopied(const QString& table, std::span<const ColumnPair> columns, qint64 id) {
+QSqlRecord readCopied(const QString& table, std::span<const CopiedColumn> columns, qint64 id) {
     QStringList cols;
-    for (const auto& [from, to] : columns)
-        cols << QString::fromLatin1(from);
+    for (const CopiedColumn& c : columns)
+        cols << QString::fromLatin1(c.from);
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
         QStringLiteral("SELECT %1 FROM %2 WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(cols.join(QStringLiteral(", ")), table),
@@ -29,15 +30,27 @@ QVariant firstWhere(const QString& table, const char* selected, const char* colu
                                      {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("V"), v}});
 }
 
+QString copiedOverlong(const QString& table, std::span<const CopiedColumn> columns, const QSqlRecord& source,
+                       const QString& record) {
+    for (const CopiedColumn& c : columns) {
+        const QVariant v = source.value(QString::fromLatin1(c.from));
+        if (v.isNull())
+            continue;
+        const QString no = overlongForColumn(QString::fromUtf8(c.caption), v.toString(),
+                                             ColumnRef{DbRole::Main, table, QString::fromLatin1(c.to)});
+        if (!no.isEmpty())
+            return QStringLiteral("%1: %2 Nulla è stato registrato.").arg(record, no);
+    }
+    return {};
+}
+
 void insertCopied(const QString& table, QStringList fixedColumns, QStringList fixedValues,
-                  std::span<const ColumnPair> columns, const QSqlRecord& source,
-                  const std::function<QVariant(const char* target, const QVariant& value)>& adjust) {
+                  std::span<const CopiedColumn> columns, const QSqlRecord& source) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    for (const auto& [from, to] : columns) {
-        fixedColumns << QString::fromLatin1(to);
-        fixedValues << QLatin1Char(':') + QString::fromLatin1(to);
-        const QVariant v = source.value(QString::fromLatin1(from));
-        binds.insert(QString::fromLatin1(to), adjust ? adjust(to, v) : v);
+    for (const CopiedColumn& c : columns) {
+        fixedColumns << QString::fromLatin1(c.to);
+        fixedValues << QLatin1Char(':') + QString::fromLatin1(c.to);
+        binds.insert(QString::fromLatin1(c.to), source.value(QString::fromLatin1(c.from)));
     }
     DBData::instance().writeReturning(DbRole::Main,
                                       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")

@@ -7,27 +7,36 @@
 #include <QVariant>
 #include <functional>
 #include <span>
-#include <utility>
 
 namespace orv::accounting {
 
-// Source column, target column.
-using ColumnPair = std::pair<const char*, const char*>;
+// A column copied: its name in the source, its name in the target and the
+// caption of the target's field on screen (which a refusal names).
+struct CopiedColumn {
+    const char* from;
+    const char* to;
+    const char* caption;
+};
 
 // The source columns of the account's row with this id; an empty record
 // when the account has no such row. Throws DbError.
-QSqlRecord readCopied(const QString& table, std::span<const ColumnPair> columns, qint64 id);
+QSqlRecord readCopied(const QString& table, std::span<const CopiedColumn> columns, qint64 id);
 
 // The selected column of the account's first row (by id) whose column holds
 // the value; null when none. An empty value matches nothing.
 QVariant firstWhere(const QString& table, const char* selected, const char* column, const QVariant& value);
 
+// The refusal of the copy when a source value does not fit its target
+// column whole, naming the record and the target's field; empty when every
+// value fits. Nothing is ever cut to fit.
+QString copiedOverlong(const QString& table, std::span<const CopiedColumn> columns, const QSqlRecord& source,
+                       const QString& record);
+
 // Inserts the target row: the fixed columns with their statement values
 // (":ACCOUNT" is bound to the account), then the copied columns bound from
-// the source, each passed through adjust when given. Throws DbError.
+// the source, whole. Throws DbError.
 void insertCopied(const QString& table, QStringList fixedColumns, QStringList fixedValues,
-                  std::span<const ColumnPair> columns, const QSqlRecord& source,
-                  const std::function<QVariant(const char* target, const QVariant& value)>& adjust = {});
+                  std::span<const CopiedColumn> columns, const QSqlRecord& source);
 
 // What one direction of the copy asks and tells before it writes.
 struct CopyQuestions {

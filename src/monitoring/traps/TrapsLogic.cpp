@@ -295,8 +295,8 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
                              {QStringLiteral("LUOGO"), trap.luogo},
                              {QStringLiteral("FILARE"), trap.filare},
                              {QStringLiteral("INS"), insect->id},
-                             {QStringLiteral("NOME"), insect->nome.left(32)},
-                             {QStringLiteral("MAL"), insect->nomeScientifico.left(32)},
+                             {QStringLiteral("NOME"), insect->nome},
+                             {QStringLiteral("MAL"), insect->nomeScientifico},
                              {QStringLiteral("N"), *count},
                              {QStringLiteral("NOTE"), nullIfEmpty(note)},
                              {QStringLiteral("TAG"), nullIfEmpty(trap.tag)}}));
@@ -399,8 +399,8 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
                                      {QStringLiteral("LUOGO"), luogo},
                                      {QStringLiteral("FILARE"), filare},
                                      {QStringLiteral("INS"), insect->id},
-                                     {QStringLiteral("NOME"), insect->nome.left(32)},
-                                     {QStringLiteral("MAL"), insect->nomeScientifico.left(32)},
+                                     {QStringLiteral("NOME"), insect->nome},
+                                     {QStringLiteral("MAL"), insect->nomeScientifico},
                                      {QStringLiteral("N"), count},
                                      {QStringLiteral("TAG"), tag}}));
             if (!events::closeImportedCapture(captureEventId, Clock::today()))

@@ -19,6 +19,8 @@
 #include "estate/Estate.h"
 #include "estate/LandEstate.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
+#include "data/Db.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -207,7 +209,12 @@ TEST_F(LoansTest, WhatThePlanCannotKeepIsRefusedNamingTheField) {
         {"document number of twelve digits", [](PlanHeader& h, PlanEntry&) { h.numeroDoc = QStringLiteral("123456789012"); },
          "«N. Doc.»"},
         {"document number with a letter", [](PlanHeader& h, PlanEntry&) { h.numeroDoc = QStringLiteral("12a"); }, "«N. Doc.»"},
-        {"description too long", [](PlanHeader& h, PlanEntry&) { h.descrizione = QString(121, QLatin1Char('D')); },
+        {"description too long",
+         [](PlanHeader& h, PlanEntry&) {
+             h.descrizione = QString(columnTextLength({DbRole::Main, QStringLiteral("PIANO_FINANZIARIO"),
+                                                       QStringLiteral("DESCRIZIONE")}) + 1,
+                                     QLatin1Char('D'));
+         },
          "«Descrizione»"},
         {"instalment past the cent", [](PlanHeader&, PlanEntry& e) { e.instalment = QStringLiteral("1234,567"); }, "«Rata»"},
         {"rate that is no figure", [](PlanHeader&, PlanEntry& e) { e.rate = QStringLiteral("5 %"); }, "«Interessi %»"},
@@ -523,9 +530,15 @@ TEST_F(LoansTest, ARentImportThatFailsLeavesEverythingAsBefore) {
     prompter->answers = {true};
     ASSERT_TRUE(importaAffitti({}, false, {}).written);
     EXPECT_EQ(count(), 3);
-    // A second group whose description cannot be stored.
-    const qint64 longName = farmUnit(QString(115, QLatin1Char('Z')));
-    rentPlot(longName, "Z1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "10.00");
+    // A second group the engine refuses (a trigger stands in for any failure
+    // of the database).
+    const qint64 refused = farmUnit(QStringLiteral("RIFIUTATO"));
+    rentPlot(refused, "Z1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "10.00");
+    db::exec(DBData::instance().main(), QStringLiteral("CREATE EXCEPTION E_RIFIUTO 'rifiutato'"));
+    db::exec(DBData::instance().main(),
+             QStringLiteral("CREATE TRIGGER T_RIFIUTO FOR PIANO_FINANZIARIO BEFORE INSERT AS BEGIN "
+                            "IF (NEW.PODERE = %1) THEN EXCEPTION E_RIFIUTO; END")
+                 .arg(refused));
     runInUnit([&] {
         DBData::instance().write(DbRole::Main,
                                  QStringLiteral("UPDATE APPEZZAMENTO SET IMPORTO_A_PAGARE = 900 WHERE ACCOUNT = 100"
