@@ -420,6 +420,10 @@ TEST_F(FigureRule, AFigureCellShowsAndStoresItsFigureInItalianForm) {
             EXPECT_EQ(Decimal::fromVariant(q->editValue(QStringLiteral("DOSE"))),
                       Decimal::fromString(QString::fromLatin1(c.stored)));
             q->cancel();
+        }
+    }
+    DBData::shutdown();
+}
 
 // A figure the column's type cannot hold is refused at once, however it
 // comes, naming the field by the label beside it as it reads then (a label

@@ -82,13 +82,18 @@ qint64 minutiRecord(const QVariant& v) {
     return h.toLongLong() * 60 + m.toLongLong();
 }
 
-// An amount of two decimals as the database driver gives a DECIMAL(18,2)
-// column: its cents times 0.01 as a double, written as the shortest text
-// of that double ("31.5", "0"); the layouts read the lists' amounts so.
+// An amount of two decimals as the data layer reads a DECIMAL(18,2) column:
+// the shortest machine text of its figure ("31.5", "0.35", "0"); the layouts
+// read the lists' amounts so.
 QVariant importoLetto(const Decimal& d) {
-    QVariant v(double(d.rounded(2).raw() / (Decimal::kFactor / 100)) * std::pow(10.0, -2));
-    v.convert(QMetaType(QMetaType::QString));
-    return v;
+    QString t = d.rounded(2).toString(2);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return QVariant(t);
 }
 
 QString annoMese(const QDate& d) {
