@@ -287,13 +287,6 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
             DBEdit2->setText(m_editAmount);
         }
     });
-    connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.contains(QLatin1Char('.'))) {
-            const int pos = DBEdit2->cursorPosition();
-            DBEdit2->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
-            DBEdit2->setCursorPosition(pos);
-        }
-    });
     connect(btPagata, &QPushButton::clicked, this, [this] {
         const qint64 id = currentId();
         if (id > 0 && registraPagata(id, dtpDataPagamento->date()))

@@ -484,15 +484,6 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
         });
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });
-    // "." typed in an amount becomes ",".
-    for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eImportoScadUnicaML})
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
-            if (t.contains(QLatin1Char('.'))) {
-                const int pos = e->cursorPosition();
-                e->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
-                e->setCursorPosition(pos);
-            }
-        });
     connect(eDurataAnniML, &QLineEdit::editingFinished, this, [this] {
         seNRateML->setValue(totalInstalmentsOf(eNRateAnnoML->text(), eDurataAnniML->text()).toInt());
     });

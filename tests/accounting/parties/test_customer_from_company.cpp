@@ -4,6 +4,8 @@
 
 #include "accounting/AccountingArea.h"
 #include "accounting/parties/CustomerFromCompany.h"
+#include "data/Db.h"
+#include "data/DBData.h"
 #include "estate/Estate.h"
 
 #include <QSqlQuery>
@@ -116,10 +118,14 @@ TEST_F(AccountingTest, CustomerCopiesTheCompanyThroughTheOpener) {
 
 TEST_F(AccountingTest, AFailingWriteIsToldAndLeavesNothing) {
     estate::Writer w(100);
-    // A mail address longer than the customer record holds.
     const qint64 id = estate::land::company(w, QStringLiteral("AZL"), QStringLiteral("Posta Lunga"), QStringLiteral("LUNGA"),
-                                            {{"EMAIL", QString(85, QLatin1Char('x')) + QStringLiteral("@example.it")},
-                                             {"PARTITA_IVA", "77777777777"}});
+                                            {{"EMAIL", QStringLiteral("posta@example.it")}, {"PARTITA_IVA", "77777777777"}});
+    // The engine refuses the customer's row (a trigger stands in for any
+    // failure of the database).
+    db::exec(DBData::instance().main(), QStringLiteral("CREATE EXCEPTION E_RIFIUTO 'rifiutato'"));
+    db::exec(DBData::instance().main(),
+             QStringLiteral("CREATE TRIGGER T_RIFIUTO FOR ANACLIFOR BEFORE INSERT AS BEGIN "
+                            "IF (NEW.CODICE = 'AZL') THEN EXCEPTION E_RIFIUTO; END"));
     prompter->answers = {true};
     EXPECT_FALSE(creaClienteDaAzienda(id));
     EXPECT_TRUE(prompter->lastMessage().startsWith("ERRORE inserimento Cliente ")) << prompter->lastMessage().toStdString();

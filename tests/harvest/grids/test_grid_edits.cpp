@@ -130,7 +130,7 @@ protected:
         auto* rip = new RipeningTab;
         rip->dtpDataMaturazione->setDate(QDate(2024, 8, 20));
         out.push_back(grid(rip, rip->dbgMaturazione, rip->cells, [rip] { rip->filtraMaturazione(); }, sample,
-                           "Valore|182,5|182,50|MATURAZIONE|VALORE|VALORE|185"));
+                           "Valore|182,5|182,500|MATURAZIONE|VALORE|VALORE|185"));
         auto* sci = new ScionsRegisterTab;
         out.push_back(grid(sci, sci->dbgBarbatelle, sci->cells, [sci] { sci->refresh(); }, scion,
                            "Clone|R25|R25|BARBATELLE|CLONE|FILARE|9"));

@@ -20,7 +20,10 @@ TEST_F(WorkforceTest, ACancelFromTheConsoleKeepsTheNoteWholeOrIsRefused) {
     AppPeer peer(100);
     peer.user(kApp);
     const int limit = columnTextLength({DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
-    const int mark = int(events::clockEventNote(QString(), true).size());
+    // A cancel keeps room for the re-enable's longer mark, so that what is
+    // cancelled can be enabled again.
+    const int mark = int(std::max(events::clockEventNote(QString(), true).size(),
+                                  events::clockEventNote(QString(), false).size()));
     const QDateTime at(LandEstate::today(), QTime(9, 0));
     const struct {
         const char* name;
