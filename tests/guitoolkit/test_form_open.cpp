@@ -196,6 +196,43 @@ TEST_F(FormOpenTest, DestroyedUnconfirmedEditorRollsBack) {
     EXPECT_EQ(committedRows(), 0);
 }
 
+// An editor with a slot on its own field: once the editor is destroyed, the
+// base class must not let that slot run any more.
+struct EditorLife {
+    bool gone = false;
+    bool slotRanWhenGone = false;
+};
+class TidyingEditor : public RowEditor {
+public:
+    TidyingEditor(NamedQuery* q, EditorLife& life) : RowEditor(nullptr, q), m_life(life) {
+        connect(eNOME, &QLineEdit::editingFinished, this, [&life] {
+            if (life.gone)
+                life.slotRanWhenGone = true;
+        });
+    }
+    ~TidyingEditor() override { m_life.gone = true; }
+
+private:
+    EditorLife& m_life;
+};
+
+TEST_F(FormOpenTest, DestroyingAFocusedEditorRunsNoneOfItsSlots) {
+    EditorLife life;
+    q->append();
+    auto* e = new TidyingEditor(q, life);
+    e->setModal(false);
+    e->show();
+    QApplication::setActiveWindow(e);
+    e->eNOME->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(e->eNOME->hasFocus());
+    delete e;   // hiding on the way out takes the focus off the field
+    EXPECT_TRUE(life.gone);
+    EXPECT_FALSE(life.slotRanWhenGone);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    EXPECT_EQ(committedRows(), 0);
+}
+
 TEST_F(FormOpenTest, NestedEditorWorksUnderASavepoint) {
     DBData& d = MDBData();
     UnitOfWork outer;

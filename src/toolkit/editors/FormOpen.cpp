@@ -207,6 +207,12 @@ void EditorForm::showEvent(QShowEvent* e) {
 }
 
 EditorForm::~EditorForm() {
+    // The derived editor is gone by now, yet its slots stay connected until
+    // QObject's own destructor. QDialog's destructor still hides the window,
+    // and a focused field then reports editingFinished into a dead editor:
+    // silence the children first. Cancelling below stays as it was.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
     if (m_unit->active() && m_query && m_query->state() != NamedQuery::State::Browse)
         m_query->cancel();
 }
