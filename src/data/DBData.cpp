@@ -236,22 +236,26 @@ QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds
 namespace {
 
 // The text lengths and the decimals of a table's columns, in one read of the
-// catalogue: 14 is CHAR, 37 VARCHAR; 7, 8 and 16 are the exact numbers
+// catalogue: 14 is CHAR, 37 VARCHAR, 261 a blob (of text when its sub type
+// is 1); 7, 8 and 16 are the exact numbers
 // (SMALLINT, INTEGER, BIGINT and the NUMERIC and DECIMAL kept in them), whose
 // scale is negative.
 void readColumnSizes(const DBData& db, DbRole role, const QString& table, QHash<QString, int>& lengths,
                      QHash<QString, int>& decimals, QHash<QString, int>& wholeTypes) {
     QSqlQuery q = db.read(role,
                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length, "
-                                         "f.rdb$field_scale "
+                                         "f.rdb$field_scale, f.rdb$field_sub_type "
                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                         "where rf.rdb$relation_name = :T and f.rdb$field_type in (14, 37, 7, 8, 16)"),
+                                         "where rf.rdb$relation_name = :T and f.rdb$field_type in (14, 37, 7, 8, 16, 261)"),
                           {{QStringLiteral("T"), table}});
     while (q.next()) {
         const int type = q.value(1).toInt();
         if (type == 14 || type == 37)
             lengths.insert(q.value(0).toString(), q.value(2).toInt());
-        else {
+        else if (type == 261) {
+            if (q.value(4).toInt() == 1)   // a text blob, not a binary one
+                lengths.insert(q.value(0).toString(), DBData::kAnyLength);
+        } else {
             decimals.insert(q.value(0).toString(), -q.value(3).toInt());
             wholeTypes.insert(q.value(0).toString(), type);
         }

@@ -86,9 +86,11 @@ public:
     // A read kept whole: every row as column name to value.
     QList<QVariantMap> readRows(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
 
+    // What a text blob holds: any text, with no length to keep to.
+    static constexpr int kAnyLength = -1;
     // The characters a text column holds (CHAR or VARCHAR), from the
-    // database's catalogue, read once per table and connection; 0 for a
-    // column that is not text or not there.
+    // database's catalogue, read once per table and connection; kAnyLength
+    // for a text blob; 0 for a column that is not text or not there.
     int textLength(DbRole role, const QString& table, const QString& column);
     // The decimals an exact numeric column keeps (its scale), read the same
     // way; -1 for a column that is not an exact number or not there.

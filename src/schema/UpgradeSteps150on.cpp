@@ -186,6 +186,19 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
              "ALTER TABLE CATTURE ALTER COLUMN NOME_INSETTO TYPE VARCHAR(64), ALTER COLUMN MALATTIA TYPE VARCHAR(128)")),
          StepAction::statement(QStringLiteral("ALTER TABLE ANACLIFOR ALTER COLUMN EMAIL TYPE VARCHAR(100)")),
          StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(322)"))}});
+    // ---- A plot's sheets and parcels, a calibration's text per place ----
+    // The sheets and parcels a plot takes from the crop plan (a group of 60
+    // parcels and more) and a calibration's litres per place (a text for
+    // each of the treatment's places) are lists the program composes: text
+    // blobs, in their places, their values whole.
+    steps.push_back(UpgradeStep{
+        153, QStringLiteral("Fogli e mappali degli appezzamenti, erogazione per luogo come testi lunghi"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            const QString text = QStringLiteral("BLOB SUB_TYPE TEXT");
+            retype(db, QStringLiteral("APPEZZAMENTO"), {QStringLiteral("FOGLI"), QStringLiteral("MAPPALI")}, text);
+            retype(db, QStringLiteral("TARATURA_ATR"), {QStringLiteral("PODERI_EROGAZIONE")}, text);
+        })}});
 }
 
 } // namespace orv::schema

@@ -43,7 +43,7 @@ protected:
         DBData& d = MDBData();
         d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_PREZZI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
                                              "COSTO NUMERIC(15,2), RATA NUMERIC(15,2), N_DOC INTEGER, "
-                                             "NOTE VARCHAR(10))"));
+                                             "NOTE VARCHAR(10), ELENCO BLOB SUB_TYPE TEXT)"));
         d.write(DbRole::Main, QStringLiteral("CREATE SEQUENCE GEN_GT_PREZZI_ID"));
     }
     void TearDown() override { DBData::shutdown(); }
@@ -112,6 +112,50 @@ TEST_F(FieldGuard, EveryWayOfEditingIsRefusedWholeNamingTheField) {
 
 // Qt's own limit, which cuts a paste silently, is not what holds a field;
 // a stored text longer than the field's limit is shown whole.
+// A field of a text blob is held by the guard with no limit: every way of
+// editing brings a long list in whole, untold, and the editor stores it whole.
+TEST_F(FieldGuard, AFieldOfATextBlobTakesAnyLengthWhole) {
+    const ColumnRef list{DbRole::Main, QStringLiteral("GT_PREZZI"), QStringLiteral("ELENCO")};
+    EXPECT_EQ(columnTextLength(list), DBData::kAnyLength);
+    EXPECT_TRUE(overlongForColumn(QStringLiteral("Elenco"), QString(5000, QLatin1Char('1')), list).isEmpty());
+    QStringList parcels;
+    for (int i = 0; i < 600; ++i)
+        parcels << QString::number(20000 + i);
+    const QString whole = parcels.join(QLatin1Char(','));   // 3,599 characters
+    for (int kind = 0; kind < 4; ++kind)
+        for (EditWay way : kEditWays) {
+            std::unique_ptr<QWidget> c = textControl(kind);
+            SCOPED_TRACE(std::string(c->metaObject()->className()) + " " + editWayName(way));
+            c->show();
+            bindTextToColumn(c.get(), list, QStringLiteral("Elenco"));
+            EXPECT_TRUE(isTextHeld(c.get()));
+            EXPECT_EQ(textLimit(c.get()), 0);
+            setControlText(c.get(), QString());
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, c.get(), way == EditWay::Keys ? QStringLiteral("123") : whole));
+            EXPECT_EQ(controlText(c.get()), way == EditWay::Keys ? QStringLiteral("123") : whole);
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+    // Through an editor's binding, stored whole.
+    TableEditorLogic logic(QStringLiteral("GT_PREZZI"), QStringLiteral("GEN_GT_PREZZI_ID"));
+    logic.addField(QStringLiteral("ELENCO"), FieldType::Text, QStringLiteral("Elenco"));
+    ASSERT_TRUE(logic.load());
+    QLineEdit eElenco;
+    EditorBinding b(FieldStore::of(logic));
+    b.add({QStringLiteral("ELENCO"), &eElenco, FieldType::Text, QStringLiteral("Elenco")});
+    b.toWidgets();
+    EXPECT_TRUE(isTextHeld(&eElenco));
+    eElenco.setText(whole);
+    eElenco.setModified(true);
+    b.toStore();
+    {
+        UnitOfWork unit;
+        logic.save();
+        unit.commit();
+    }
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT ELENCO FROM GT_PREZZI")).toString(), whole);
+}
+
 TEST_F(FieldGuard, AFieldIsNotHeldByQtsLengthAndShowsALongerStoredTextWhole) {
     QLineEdit e;
     e.setMaxLength(5);

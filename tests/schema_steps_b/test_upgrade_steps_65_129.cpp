@@ -115,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 88u);
+    ASSERT_EQ(steps.size(), 89u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -758,7 +758,8 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " NOME VARCHAR(128), NOME_BREVE VARCHAR(64), TIPO_AZIENDA VARCHAR(16))"),
         QStringLiteral("CREATE TABLE LUOGO (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE PODERE (ID INTEGER NOT NULL PRIMARY KEY)"),
-        QStringLiteral("CREATE TABLE APPEZZAMENTO (ID INTEGER NOT NULL PRIMARY KEY, DATA_FINE_IMPIANTO DATE)"),
+        QStringLiteral("CREATE TABLE APPEZZAMENTO (ID INTEGER NOT NULL PRIMARY KEY, DATA_FINE_IMPIANTO DATE,"
+                       " FOGLI VARCHAR(64), MAPPALI VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TIPO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE VARIETA_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
                        " TIPO_COLTURA INTEGER, NOME_VARIETA VARCHAR(64), NOME_CLONE VARCHAR(64),"
@@ -819,7 +820,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     for (const QString& c : base)
         ddl(c);
     exec(QStringLiteral("INSERT INTO ACCOUNT VALUES (100)"));
-    exec(QStringLiteral("INSERT INTO APPEZZAMENTO VALUES (7, '2019-04-01')"));
+    exec(QStringLiteral("INSERT INTO APPEZZAMENTO VALUES (7, '2019-04-01', '12, 13', '00123, 00124 A')"));
     exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 7, NULL, NULL)"));
     exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (1, 'nota', '7', '8, 9', '10,11')"));
 
@@ -838,7 +839,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 88);
+    EXPECT_EQ(rows, 89);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "
@@ -850,6 +851,21 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     while (c.next())
         shape << c.value(0).toString() + (c.value(1).toInt() == 261 ? QStringLiteral(" blob") : QString());
     EXPECT_EQ(shape.mid(0, 5), (QStringList{"ID", "NOTE", "LUOGHI_IDS blob", "PODERI_IDS blob", "APPEZZAMENTI_IDS blob"}));
+    // A plot's sheets and parcels and a calibration's text per place too.
+    const auto shapeOf = [&](const char* table) {
+        QSqlQuery t = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS rf "
+                                                  "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                                  "WHERE rf.RDB$RELATION_NAME = :T ORDER BY rf.RDB$FIELD_POSITION"),
+                               {{QStringLiteral("T"), QLatin1String(table)}});
+        QStringList out;
+        while (t.next())
+            out << t.value(0).toString() + (t.value(1).toInt() == 261 ? QStringLiteral(" blob") : QString());
+        return out;
+    };
+    EXPECT_EQ(shapeOf("APPEZZAMENTO").mid(0, 4), (QStringList{"ID", "DATA_FINE_IMPIANTO", "FOGLI blob", "MAPPALI blob"}));
+    EXPECT_TRUE(shapeOf("TARATURA_ATR").contains(QStringLiteral("PODERI_EROGAZIONE blob")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FOGLI || '|' || MAPPALI FROM APPEZZAMENTO WHERE ID = 7")).toString(),
+              QStringLiteral("12, 13|00123, 00124 A"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT PODERI_IDS || '|' || APPEZZAMENTI_IDS FROM ORE_OPERATORI WHERE ID = 1"))
                   .toString(),
               QStringLiteral("8, 9|10,11"));

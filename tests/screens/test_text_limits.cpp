@@ -72,6 +72,18 @@ int catalogueLength(DbRole role, const QString& table, const QString& column) {
     return v.isValid() ? v.toInt() : 0;
 }
 
+// Whether the column is a text blob, which holds any length.
+bool catalogueTextBlob(DbRole role, const QString& table, const QString& column) {
+    return MDBData()
+               .scalar(role,
+                       QStringLiteral("select count(*) from rdb$relation_fields rf join rdb$fields f "
+                                      "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :T "
+                                      "and trim(rf.rdb$field_name) = :C and f.rdb$field_type = 261 "
+                                      "and f.rdb$field_sub_type = 1"),
+                       {{QStringLiteral("T"), table.toUpper()}, {QStringLiteral("C"), column.toUpper()}})
+               .toInt() > 0;
+}
+
 bool readOnly(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return e->isReadOnly();
@@ -635,7 +647,17 @@ protected:
                 }
                 continue;
             }
-            if (ref.isValid()) {
+            // A field of a text blob is held with no limit: nothing to refuse.
+            const bool anyLength = ref.isValid() && catalogueTextBlob(ref.role, ref.table, ref.column);
+            if (anyLength) {
+                met << win + QLatin1Char('|') + c->objectName() + QLatin1Char('|') + ref.table + QLatin1Char('.') +
+                           ref.column;
+                if (textLimit(c) > 0)
+                    out << where + QStringLiteral(": %1 accetta %2 caratteri, %3.%4 è un testo senza limite")
+                                       .arg(c->objectName())
+                                       .arg(textLimit(c))
+                                       .arg(ref.table, ref.column);
+            } else if (ref.isValid()) {
                 const int holds = catalogueLength(ref.role, ref.table, ref.column);
                 const int takes = textLimit(c);
                 met << win + QLatin1Char('|') + c->objectName() + QLatin1Char('|') + ref.table + QLatin1Char('.') +
@@ -658,7 +680,7 @@ protected:
                     out << where + QStringLiteral(": %1 è nominato «%2», non «%3»")
                                        .arg(c->objectName(), textCaption(c), QLatin1String(t.caption));
             // A field of the lists above is not driven.
-            if (heldText && !isListed && !driven.contains(key)) {
+            if (heldText && !anyLength && !isListed && !driven.contains(key)) {
                 driven << key;
                 out << drive(c, win, where, textLimit(c));
             }

@@ -283,16 +283,6 @@ QString normalVarietyCode(const QString& code) {
     return t.mid(i);
 }
 
-QString plotListsRefusal(const QString& plot, const QString& fogli, const QString& mappali) {
-    const auto column = [](const char* c) {
-        return ColumnRef{DbRole::Main, QStringLiteral("APPEZZAMENTO"), QString::fromLatin1(c)};
-    };
-    const QString no = firstOverlong({{QStringLiteral("Fogli"), fogli, column("FOGLI")},
-                                      {QStringLiteral("Mappali"), mappali, column("MAPPALI")}});
-    return no.isEmpty() ? no
-                        : QStringLiteral("Appezzamento %1: %2 Nulla è stato registrato.").arg(plot, no);
-}
-
 bool isAutomaticCode(const QString& code) {
     static const QRegularExpression automatic(QStringLiteral("^AU\\d+$"));
     return automatic.match(code.trimmed()).hasMatch();
@@ -726,14 +716,8 @@ void riallineaAppezzamenti(const QDate& today) {
     QSet<qint64> withActiveRows;
     for (const Group& g : groups)
         if (g.active)
-            for (Plot* p : plotsOf(g.key)) {
+            for (Plot* p : plotsOf(g.key))
                 withActiveRows.insert(p->id);
-                // Sheets and parcels are kept whole: a plot that cannot hold
-                // its group's refuses the re-alignment before anything is written.
-                if (p->vendita.isNull() || !p->vendita.isValid())
-                    if (const QString no = plotListsRefusal(p->name, g.fogli, g.mappali); !no.isEmpty())
-                        throw DbError(no);
-            }
     for (const Group& g : groups) {
         for (Plot* p : plotsOf(g.key)) {
             if (!p->vendita.isNull() && p->vendita.isValid())

@@ -83,11 +83,6 @@ std::optional<PcFileError> parsePianoColturale(const QString& text, PcFile& out)
 // same code.
 QString normalVarietyCode(const QString& code);
 
-// The sheets and parcels a plot takes from the crop plan are kept whole: the
-// refusal naming the plot and the field ("Fogli", "Mappali") when one does
-// not fit its column of APPEZZAMENTO, empty when both fit.
-QString plotListsRefusal(const QString& plot, const QString& fogli, const QString& mappali);
-
 // A code the program gave to land it made by itself: "AU" and digits.
 bool isAutomaticCode(const QString& code);
 

@@ -248,12 +248,6 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                                   {QStringLiteral("CEPPI"), g.value(10)},
                                   {QStringLiteral("S"), Decimal::fromVariant(g.value(11)).toString(2)},
                                   {QStringLiteral("OGGI"), today}};
-                    // Sheets and parcels are kept whole: a group its plot
-                    // cannot hold refuses the whole creation (nothing stays).
-                    if (const QString no = plotListsRefusal(nome + QStringLiteral(" (") + key + QLatin1Char(')'),
-                                                            g.value(8).toString(), g.value(9).toString());
-                        !no.isEmpty())
-                        throw DbError(no);
                     addPlace(b, ref.of(m.code));
                     groups << Group{b, key};
                 }

@@ -415,8 +415,9 @@ void EditorBinding::applyColumn(const FieldBinding& r) const {
     if (!c.isValid())
         return;
     // A text control of a column that is not a text (a coordinate, a time)
-    // holds what its type lets the database read.
-    if (columnTextLength(c) > 0)
+    // holds what its type lets the database read; one of a text blob is
+    // held with no limit.
+    if (columnTextLength(c) != 0)
         bindTextToColumn(r.widget, c, r.required);
     else
         r.widget->setProperty("orvBoundText", false);

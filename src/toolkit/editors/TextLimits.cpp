@@ -386,12 +386,17 @@ void setLineRule(QLineEdit* edit, LineRule* rule) {
 
 void limitText(QWidget* control, int max) {
     QWidget* c = limitedControl(control);
-    if (!c || max <= 0)
+    if (!c || max == 0)
         return;
-    // A smaller limit the control already keeps stays.
+    // A smaller limit the control already keeps stays; a field held with no
+    // limit (a text blob's) keeps the guard's mark, below 0.
     const int now = c->property(kLimit).toInt();
-    if (now <= 0 || now > max)
+    if (max < 0) {
+        if (now == 0)
+            c->setProperty(kLimit, DBData::kAnyLength);
+    } else if (now <= 0 || now > max) {
         c->setProperty(kLimit, max);
+    }
     if (auto* e = qobject_cast<QLineEdit*>(c))
         guardLine(e);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
@@ -402,7 +407,7 @@ void limitText(QWidget* control, int max) {
 
 bool isTextHeld(const QWidget* control) {
     QWidget* c = limitedControl(const_cast<QWidget*>(control));
-    if (!c || c->property(kLimit).toInt() <= 0)
+    if (!c || c->property(kLimit).toInt() == 0)
         return false;
     if (auto* e = qobject_cast<const QLineEdit*>(c))
         return guardOf(e) && e->maxLength() >= 32767;
@@ -511,7 +516,7 @@ int columnDecimals(const ColumnRef& column) {
 
 int textLimit(const QWidget* control) {
     const QWidget* c = limitedControl(const_cast<QWidget*>(control));
-    return c ? c->property(kLimit).toInt() : 0;
+    return c ? std::max(c->property(kLimit).toInt(), 0) : 0;
 }
 
 void bindTextToColumn(QWidget* control, const ColumnRef& column, const QString& caption) {

@@ -29,16 +29,20 @@ struct ColumnRef {
 // The column that keeps the options' values.
 ColumnRef optionColumn();
 
-// The characters the column holds; 0 when it is not a text column (or there
-// is no connection to ask).
+// The characters the column holds; DBData::kAnyLength (below 0) for a text
+// blob, which holds any text; 0 when it is not a text column (or there is no
+// connection to ask). Every limit below takes the negative value as "no
+// limit": a field bound to a text blob is held by the guard (its rule, its
+// caption, no cut of Qt's) and takes any length.
 int columnTextLength(const ColumnRef& column);
 // The decimals the column keeps; -1 when it is not an exact number (or there
 // is no connection to ask).
 int columnDecimals(const ColumnRef& column);
 
 // Holds a text control (a line edit, an editable list, a plain or rich text
-// box) to max characters; 0 or less leaves it as it is. A smaller limit the
-// control already keeps stays. The toolkit's guard acts on the change itself,
+// box) to max characters; below 0 (a text blob's DBData::kAnyLength) holds it
+// with no limit; 0 leaves it as it is. A smaller limit the control already
+// keeps stays. The toolkit's guard acts on the change itself,
 // whichever way it comes (keys, Ctrl+V, the context menu's paste, a drop,
 // the middle button, an input method): a change that would make the text
 // longer than the limit is refused whole, told in Italian naming the field

@@ -1,7 +1,6 @@
-// The sheets and parcels a plot takes from the crop plan are kept whole: a
-// group whose lists its plot's columns cannot hold refuses the creation of
-// the land and the re-alignment, naming the plot and the field, and nothing
-// is written.
+// The sheets and parcels a plot takes from the crop plan are kept whole,
+// however many: a group of 60 units on 60 sheets with 60 parcels makes its
+// plot with both lists whole, and the re-alignment writes them whole.
 #include "CropPlanFixture.h"
 
 #include "data/Db.h"
@@ -19,66 +18,51 @@ using namespace orv::test::cropplan;
 
 namespace {
 
-// 25 units of one group in Siena: on 25 sheets of four digits (124
-// characters of sheets, past 64), or on one sheet with 25 parcels of five
-// digits (149 characters of parcels, past 128).
-QList<U> manySheets() {
+// 60 units of one group in Siena, each on a sheet of four digits with a
+// parcel of five: 299 characters of sheets and 359 of parcels.
+constexpr int kUnits = 60;
+QList<U> manyUnits() {
     QList<U> out;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < kUnits; ++i) {
         U u;
-        u.prog = QString::number(10 + i), u.foglio = QString::number(1000 + i), u.part = QStringLiteral("7");
+        u.prog = QString::number(10 + i), u.foglio = QString::number(1000 + i), u.part = QString::number(20000 + i);
         out << u;
     }
     return out;
 }
-QList<U> manyParcels() {
-    QList<U> out;
-    for (int i = 0; i < 25; ++i) {
-        U u;
-        u.prog = QString::number(10 + i), u.foglio = QStringLiteral("12"), u.part = QString::number(20000 + i);
-        out << u;
-    }
-    return out;
+// Whether a stored list holds each of the 60 values from first.
+bool holdsAll(const QVariant& stored, int first) {
+    const QStringList items = stored.toString().split(QLatin1Char(','));
+    for (int i = 0; i < kUnits; ++i)
+        if (!items.contains(QString::number(first + i)))
+            return false;
+    return true;
 }
 
 class PlotListsTest : public CropPlanTest {};
 
 } // namespace
 
-TEST_F(PlotListsTest, ListsTheirPlotCannotHoldRefuseTheCreationNamingThePlotAndTheField) {
-    const struct {
-        const char* name;
-        std::function<QList<U>()> units;
-        const char* field;
-    } cases[] = {{"sheets", manySheets, "«Fogli»"}, {"parcels", manyParcels, "«Mappali»"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM PIANO_COLTURALE WHERE ACCOUNT = 100"));
-        ASSERT_TRUE(import(rossiFile(c.units())).imported);
-        const auto before = state();
-        const PcCreaResult r = creaAppezzamentiDaPianoColturale(LandEstate::today());
-        EXPECT_FALSE(r.done);
-        const QString said = prompter->lastMessage();
-        EXPECT_TRUE(said.contains(QStringLiteral("Appezzamento A-SANGIOVESE 2010 250x100 0 (1101.52032."))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QString::fromUtf8(c.field))) << said.toStdString();
-        EXPECT_EQ(state(), before);
-    }
+TEST_F(PlotListsTest, AGroupOfSixtyUnitsMakesItsPlotWithBothListsWhole) {
+    ASSERT_TRUE(import(rossiFile(manyUnits())).imported);
+    const PcCreaResult r = creaAppezzamentiDaPianoColturale(LandEstate::today());
+    EXPECT_TRUE(r.done) << prompter->lastMessage().toStdString();
+    const QList<QVariantMap> made = MDBData().readRows(
+        DbRole::MainAux, QStringLiteral("SELECT FOGLI, MAPPALI FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND RAGGRUPPAMENTO_PC IS NOT NULL"));
+    int whole = 0;
+    for (const QVariantMap& p : made)
+        whole += holdsAll(p.value(QStringLiteral("FOGLI")), 1000) && holdsAll(p.value(QStringLiteral("MAPPALI")), 20000);
+    EXPECT_EQ(whole, 1);
 }
 
-TEST_F(PlotListsTest, ListsTheirPlotCannotHoldRefuseTheRealignmentNamingThePlot) {
-    ASSERT_TRUE(import(rossiFile(manySheets())).imported);
+TEST_F(PlotListsTest, TheRealignmentWritesBothListsWhole) {
+    ASSERT_TRUE(import(rossiFile(manyUnits())).imported);
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE PIANO_COLTURALE SET APPEZZAMENTO = :P WHERE ACCOUNT = 100 "
                                                  "AND COD_ISTAT = 52032"),
                     {{"P", LandEstate::kAlta}});
-    const QVariant sheets = scalar(QStringLiteral("SELECT FOGLI FROM APPEZZAMENTO WHERE ID = %1").arg(LandEstate::kAlta));
-    try {
-        runInUnit([&] { riallineaAppezzamenti(LandEstate::today()); });
-        ADD_FAILURE() << "realigned";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Appezzamento "))) << e.what();
-        EXPECT_TRUE(e.text().contains(QStringLiteral("«Fogli»"))) << e.what();
-    }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FOGLI FROM APPEZZAMENTO WHERE ID = %1").arg(LandEstate::kAlta)), sheets);
+    runInUnit([&] { riallineaAppezzamenti(LandEstate::today()); });
+    EXPECT_TRUE(holdsAll(scalar(QStringLiteral("SELECT FOGLI FROM APPEZZAMENTO WHERE ID = %1").arg(LandEstate::kAlta)), 1000));
+    EXPECT_TRUE(holdsAll(scalar(QStringLiteral("SELECT MAPPALI FROM APPEZZAMENTO WHERE ID = %1").arg(LandEstate::kAlta)), 20000));
 }
 
 } } // namespace
