@@ -743,6 +743,10 @@ const struct {
     {"frmMainRaccolta", "dbgConsorzi.NOTE", "CONSORZIO.NOTE"},
     {"frmSegnalazioniAPP", "eDescEvento", "TIPO_EVENTO.NOME"},
     {"frmSegnalazioniAPP", "eNomeBreve", "TIPO_EVENTO.NOME_BREVE"},
+    // Lists kept as text blobs: held with no limit.
+    {"frmAppezzamento", "eFogli", "APPEZZAMENTO.FOGLI"},
+    {"frmAppezzamento", "eMappali", "APPEZZAMENTO.MAPPALI"},
+    {"frmTaraturaATR", "rePoderiErogazione", "TARATURA_ATR.PODERI_EROGAZIONE"},
 };
 
 // Fields switched off until a box is ticked, which the walk must switch on.
