@@ -186,6 +186,18 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
              "ALTER TABLE CATTURE ALTER COLUMN NOME_INSETTO TYPE VARCHAR(64), ALTER COLUMN MALATTIA TYPE VARCHAR(128)")),
          StepAction::statement(QStringLiteral("ALTER TABLE ANACLIFOR ALTER COLUMN EMAIL TYPE VARCHAR(100)")),
          StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(322)"))}});
+    // A treatment row names the plots it was done on: " TUTTI APZ", or the
+    // farm and the names of the plots chosen on it, one a line. That is a
+    // list the program composes, kept as a text blob like the row's other
+    // lists.
+    steps.push_back(UpgradeStep{
+        153, QStringLiteral("Trattamenti: nomi degli appezzamenti come testi lunghi"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            for (const char* table : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
+                retype(db, QLatin1String(table), {QStringLiteral("NOME_APPEZZAMENTI")},
+                       QStringLiteral("BLOB SUB_TYPE TEXT"));
+        })}});
 }
 
 } // namespace orv::schema

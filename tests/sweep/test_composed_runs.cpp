@@ -15,6 +15,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -186,6 +187,134 @@ TEST_F(SweepRunsTest, TheSimulatorKeepsItsListsWholeAndPrintsThem) {
             << prompter->lastMessage().toStdString();
         EXPECT_EQ(reports::MDBReport().templateFilename, QStringLiteral("VerificaDisponibilitai.rtm"));
         expectDrawn(drawn(rep), {product, companyName.toUpper()}, "VerificaDisponibilitai");
+    }
+
+    // The purchase proposals keep the product and their note whole; a note
+    // past its column is refused naming the product and the field, and the
+    // proposals stay as they were.
+    const QString plan = full::text(QStringLiteral("Trattamento"), 64);
+    ASSERT_TRUE(products::creaProposte(7901, plan, day, day, full::kCompany, companyName))
+        << prompter->lastMessage().toStdString();
+    const QString note = QStringLiteral("Magazzino di ") + companyName.toUpper() +
+                         QStringLiteral("  -  Trattamenti TRATTAMENTO: ") + plan;
+    auto proposals = [] { return rows(QStringLiteral("SELECT NOME_AZIENDA, NOTE FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")); };
+    ASSERT_EQ(proposals().size(), 1);
+    EXPECT_EQ(proposals()[0].value(QStringLiteral("NOME_AZIENDA")).toString(), product);
+    EXPECT_EQ(proposals()[0].value(QStringLiteral("NOTE")).toString(), note);
+    const int limit = columnTextLength({DbRole::Main, QStringLiteral("MOVI_PROD_APPO"), QStringLiteral("NOTE")});
+    prompter->messages.clear();
+    EXPECT_FALSE(products::creaProposte(7901, plan, day, day, full::kCompany, full::text(QStringLiteral("Magazzino"), limit)));
+    expectNamedRefusal(prompter->lastMessage(), product, QStringLiteral("Note"));
+    ASSERT_EQ(proposals().size(), 1);
+    EXPECT_EQ(proposals()[0].value(QStringLiteral("NOTE")).toString(), note);
+}
+
+// A treatment done by the company's licensed operators with the product of
+// the full ingredient: its rows keep every operator's name, the whole
+// ingredient and the names of the plots chosen on a farm (one farm's four
+// names of 128 are past the 240 the column held), and the field notebook
+// prints them whole.
+TEST_F(SweepRunsTest, ATreatmentKeepsItsOperatorsAndIngredientWholeInTheNotebook) {
+    AreaRegistry areas;
+    products::registerProductsArea(areas);
+    notebook::registerNotebookArea(areas);
+    const QString ingredient =
+        scalar(QStringLiteral("SELECT PRINCIPIO_ATTIVO FROM FITOFARMACI WHERE ID = :ID"), {{QStringLiteral("ID"), full::kProduct}})
+            .toString();
+    struct Case {
+        const char* name;
+        int operators;    // the first licensed operators, ticked
+        int ingredient;   // characters of the product's active ingredient
+        int plots;        // the first plots of the company, ticked (five a farm)
+    };
+    const Case cases[] = {
+        {"at full length: 40 operators, an ingredient of 256, 19 plots of four farms", full::kLicensed, 256, 19},
+        {"just past 128: three operators, an ingredient of 129, two plots of a farm", 3, 129, 2},
+    };
+    // The plots' vines, a hectare each.
+    write(QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 10000 WHERE ACCOUNT = 100"));
+    QDate day(2024, 5, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        day = day.addDays(1);
+        const QString ing = ingredient.left(c.ingredient);
+        write(QStringLiteral("UPDATE FITOFARMACI SET PRINCIPIO_ATTIVO = :P WHERE ID = :ID"),
+              {{QStringLiteral("P"), ing}, {QStringLiteral("ID"), full::kProduct}});
+        const QList<qint64> operators = idRange(full::kFirstLicensed, c.operators);
+        const QList<qint64> plots = idRange(full::kFirstPlot, c.plots);
+        qint64 treatment = 0;
+        {
+            UnitOfWork unit;
+            notebook::TreatmentEditorLogic g;
+            g.daCHI = QStringLiteral("EFFETTUATO");
+            g.open();
+            g.setDate(day);
+            g.chooseModel(full::kModel);
+            g.nome = full::text(QStringLiteral("Trattamento del giorno"), 64);
+            g.condizioni = QStringLiteral("SERENO");
+            g.allCompanies(true);
+            g.appezza.checked = QSet<qint64>(plots.begin(), plots.end());
+            g.updatePlantationArea();
+            g.chooseExecutingCompany(full::kCompany);
+            for (qint64 o : operators)
+                g.operatori.checked.insert(o);
+            ASSERT_EQ(g.operatori.checkedIds().size(), c.operators);
+            g.chooseFito(full::kProduct);
+            g.panel.qtaHa = QStringLiteral("1");
+            g.panel.qtaTot = QStringLiteral("1");
+            prompter->messages.clear();
+            ASSERT_TRUE(g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")))
+                << prompter->lastMessage().toStdString();
+            ASSERT_TRUE(g.confermaTrattamento()) << prompter->lastMessage().toStdString();
+            unit.commit();
+            // Nothing was shortened on the way.
+            for (const QString& m : prompter->messages)
+                EXPECT_FALSE(m.contains(QStringLiteral("accorciat"))) << m.toStdString();
+            treatment = g.IDTratta;
+        }
+        const QStringList opNames = [&] {
+            QStringList out;
+            for (qint64 o : operators)
+                out << rows(QStringLiteral("SELECT TRIM(COGNOME) || ' ' || TRIM(NOME) AS N FROM OPERATORI WHERE ID = :ID"),
+                            {{QStringLiteral("ID"), o}})
+                           .value(0)
+                           .value(QStringLiteral("N"))
+                           .toString();
+            return out;
+        }();
+        const QList<QVariantMap> stored =
+            rows(QStringLiteral("SELECT * FROM TRATTAMENTI WHERE ACCOUNT = 100 AND ID_TRATTAMENTO = :T ORDER BY PODERI_IDS"),
+                 {{QStringLiteral("T"), treatment}});
+        ASSERT_EQ(stored.size(), (c.plots + 4) / 5);
+        const QStringList plotNames = namesOf("APPEZZAMENTO", plots);
+        QStringList named;   // the plots a row names one by one
+        for (const QVariantMap& r : stored) {
+            EXPECT_EQ(textOf(r.value(QStringLiteral("NOME_OPERATORE"))), opNames.join(QLatin1Char(',')));
+            EXPECT_EQ(textOf(r.value(QStringLiteral("OPERATORI_IDS"))), joined(operators));
+            EXPECT_EQ(r.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString(), ing);
+            const QString label = textOf(r.value(QStringLiteral("NOME_APPEZZAMENTI")));
+            if (label == QLatin1String(" TUTTI APZ"))
+                continue;
+            for (const QString& apz : textOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))).split(QLatin1Char(','))) {
+                named << plotNames.value(plots.indexOf(apz.toLongLong()));
+                EXPECT_TRUE(label.contains(named.last())) << apz.toStdString();
+            }
+        }
+
+        // The notebook of the company and crop draws every operator and
+        // the whole ingredient.
+        reports::Report& rep = toPdf("ppQDC");
+        notebook::QdcFilter f;
+        f.from = f.to = day;
+        f.company = full::kCompany;
+        f.crop = full::kCrop;
+        f.companyText = QStringLiteral("AZIENDA");
+        f.cropText = QStringLiteral("VITE");
+        prompter->texts = {QStringLiteral("01/09/2024"), QStringLiteral("30/09/2024")};
+        ASSERT_EQ(notebook::stampaQDC(QStringLiteral("FITO;PDF"), f), notebook::QdcOutcome::Printed)
+            << prompter->lastMessage().toStdString();
+        EXPECT_FALSE(named.isEmpty());
+        expectDrawn(drawn(rep), QStringList{ing} + opNames + named, "Qdc");
     }
 }
 
