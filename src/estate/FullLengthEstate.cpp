@@ -134,20 +134,20 @@ void build(Writer& w, const QDate& today) {
                                              kCrop,
                                              QDate(today.year() - 4, 1, 1)};
                      });
-        // The treatments: a model, a product used on the crop (one unit a
-        // hectare, 1 to 2), licensed operators.
+        // The treatments: a model, a product used on the crop (1 to 2 of
+        // its unit a hectare), licensed operators.
         w.insert(QStringLiteral("TIPO_TRATTAMENTO"),
                  with(filled(QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral("MOD"), {"NOME"}),
                       {{"ID", kModel}, {"TIPO_COLTURA", kCrop}, {"TIPO_SUPERFICIE", "TUTTE"}}));
         w.insert(QStringLiteral("FITOFARMACI"),
                  with(filled(QStringLiteral("FITOFARMACI"), QStringLiteral("FT1"),
-                             {"CODICE", "DESCRIZIONE", "PRINCIPIO_ATTIVO", "AVVERSITA"}),
-                      {{"ID", kProduct}, {"NUMERO_REGISTRAZIONE", kRegistration}, {"UM_FITO", "KG"}, {"COSTO", "5"},
+                             {"CODICE", "DESCRIZIONE", "PRINCIPIO_ATTIVO", "AVVERSITA", "UM_FITO"}),
+                      {{"ID", kProduct}, {"NUMERO_REGISTRAZIONE", kRegistration}, {"COSTO", "5"},
                        {"GIACENZA_INIZIALE", "100000"}}));
         w.insert(QStringLiteral("FITO_COLTURA"),
-                 with(filled(QStringLiteral("FITO_COLTURA"), QStringLiteral("FC1"), {"AVVERSITA"}),
+                 with(filled(QStringLiteral("FITO_COLTURA"), QStringLiteral("FC1"), {"AVVERSITA", "UM_FITO"}),
                       {{"FITO_NREG", kRegistration}, {"TIPO_COLTURA", kCrop}, {"TEMPO_DI_COPERTURA", 7},
-                       {"DOSE_HA_MIN", "1"}, {"DOSE_HA_MAX", "2"}, {"UM_FITO", "KG"},
+                       {"DOSE_HA_MIN", "1"}, {"DOSE_HA_MAX", "2"},
                        {"TIPO_COLTURA_ID_COMUNE", land::kVineCommonCode}}));
         for (int i = 0; i < kLicensed; ++i) {
             const QString stem = QStringLiteral("O") + two(i + 1);

@@ -189,15 +189,20 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
     // A treatment row names the plots it was done on: " TUTTI APZ", or the
     // farm and the names of the plots chosen on it, one a line. That is a
     // list the program composes, kept as a text blob like the row's other
-    // lists.
+    // lists; so are a planned row's operators' names, as a recorded row's
+    // already are. The unit a row copies takes what the product and the
+    // fertiliser hold (16).
     steps.push_back(UpgradeStep{
-        153, QStringLiteral("Trattamenti: nomi degli appezzamenti come testi lunghi"),
+        153, QStringLiteral("Trattamenti: nomi di appezzamenti e operatori come testi lunghi, unità a 16 caratteri"),
         {StepAction::directly([](UpgradeRun& run) {
-            const QSqlDatabase db = run.mainDb();
-            for (const char* table : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
-                retype(db, QLatin1String(table), {QStringLiteral("NOME_APPEZZAMENTI")},
-                       QStringLiteral("BLOB SUB_TYPE TEXT"));
-        })}});
+             const QSqlDatabase db = run.mainDb();
+             const QString text = QStringLiteral("BLOB SUB_TYPE TEXT");
+             retype(db, QStringLiteral("TRATTAMENTI"), {QStringLiteral("NOME_APPEZZAMENTI")}, text);
+             retype(db, QStringLiteral("TRATTAMENTI_PROG"),
+                    {QStringLiteral("NOME_APPEZZAMENTI"), QStringLiteral("NOME_OPERATORE")}, text);
+         }),
+         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI ALTER COLUMN UM TYPE VARCHAR(16)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN UM TYPE VARCHAR(16)"))}});
 }
 
 } // namespace orv::schema

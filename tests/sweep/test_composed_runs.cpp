@@ -209,18 +209,25 @@ TEST_F(SweepRunsTest, TheSimulatorKeepsItsListsWholeAndPrintsThem) {
     EXPECT_EQ(proposals()[0].value(QStringLiteral("NOTE")).toString(), note);
 }
 
-// A treatment done by the company's licensed operators with the product of
-// the full ingredient: its rows keep every operator's name, the whole
-// ingredient and the names of the plots chosen on a farm (one farm's four
-// names of 128 are past the 240 the column held), and the field notebook
-// prints them whole.
+// A treatment by the company's licensed operators with the product at its
+// full length (an active ingredient of 256, a unit of use of 16), recorded and
+// planned: its rows keep every operator's name, the whole ingredient, the
+// product's, pest's, company's, place's and unit's names and the names of
+// the plots chosen on a farm (one farm's four names of 128 are past the 240
+// the column held), and the field notebook prints them whole.
 TEST_F(SweepRunsTest, ATreatmentKeepsItsOperatorsAndIngredientWholeInTheNotebook) {
     AreaRegistry areas;
     products::registerProductsArea(areas);
     notebook::registerNotebookArea(areas);
-    const QString ingredient =
-        scalar(QStringLiteral("SELECT PRINCIPIO_ATTIVO FROM FITOFARMACI WHERE ID = :ID"), {{QStringLiteral("ID"), full::kProduct}})
-            .toString();
+    const QVariantMap product =
+        rows(QStringLiteral("SELECT p.DESCRIZIONE, p.PRINCIPIO_ATTIVO, c.UM_FITO, c.AVVERSITA FROM FITOFARMACI p "
+                            "JOIN FITO_COLTURA c ON c.FITO_NREG = p.NUMERO_REGISTRAZIONE AND c.ACCOUNT = p.ACCOUNT "
+                            "WHERE p.ID = :ID"),
+             {{QStringLiteral("ID"), full::kProduct}})
+            .value(0);
+    const QVariantMap company =
+        rows(QStringLiteral("SELECT NOME_BREVE FROM AZIENDA WHERE ID = :ID"), {{QStringLiteral("ID"), full::kCompany}})
+            .value(0);
     struct Case {
         const char* name;
         int operators;    // the first licensed operators, ticked
@@ -235,86 +242,96 @@ TEST_F(SweepRunsTest, ATreatmentKeepsItsOperatorsAndIngredientWholeInTheNotebook
     write(QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 10000 WHERE ACCOUNT = 100"));
     QDate day(2024, 5, 2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        day = day.addDays(1);
-        const QString ing = ingredient.left(c.ingredient);
-        write(QStringLiteral("UPDATE FITOFARMACI SET PRINCIPIO_ATTIVO = :P WHERE ID = :ID"),
-              {{QStringLiteral("P"), ing}, {QStringLiteral("ID"), full::kProduct}});
-        const QList<qint64> operators = idRange(full::kFirstLicensed, c.operators);
-        const QList<qint64> plots = idRange(full::kFirstPlot, c.plots);
-        qint64 treatment = 0;
-        {
-            UnitOfWork unit;
-            notebook::TreatmentEditorLogic g;
-            g.daCHI = QStringLiteral("EFFETTUATO");
-            g.open();
-            g.setDate(day);
-            g.chooseModel(full::kModel);
-            g.nome = full::text(QStringLiteral("Trattamento del giorno"), 64);
-            g.condizioni = QStringLiteral("SERENO");
-            g.allCompanies(true);
-            g.appezza.checked = QSet<qint64>(plots.begin(), plots.end());
-            g.updatePlantationArea();
-            g.chooseExecutingCompany(full::kCompany);
-            for (qint64 o : operators)
-                g.operatori.checked.insert(o);
-            ASSERT_EQ(g.operatori.checkedIds().size(), c.operators);
-            g.chooseFito(full::kProduct);
-            g.panel.qtaHa = QStringLiteral("1");
-            g.panel.qtaTot = QStringLiteral("1");
-            prompter->messages.clear();
-            ASSERT_TRUE(g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")))
-                << prompter->lastMessage().toStdString();
-            ASSERT_TRUE(g.confermaTrattamento()) << prompter->lastMessage().toStdString();
-            unit.commit();
-            // Nothing was shortened on the way.
-            for (const QString& m : prompter->messages)
-                EXPECT_FALSE(m.contains(QStringLiteral("accorciat"))) << m.toStdString();
-            treatment = g.IDTratta;
-        }
-        const QStringList opNames = [&] {
-            QStringList out;
-            for (qint64 o : operators)
-                out << rows(QStringLiteral("SELECT TRIM(COGNOME) || ' ' || TRIM(NOME) AS N FROM OPERATORI WHERE ID = :ID"),
-                            {{QStringLiteral("ID"), o}})
-                           .value(0)
-                           .value(QStringLiteral("N"))
-                           .toString();
-            return out;
-        }();
-        const QList<QVariantMap> stored =
-            rows(QStringLiteral("SELECT * FROM TRATTAMENTI WHERE ACCOUNT = 100 AND ID_TRATTAMENTO = :T ORDER BY PODERI_IDS"),
-                 {{QStringLiteral("T"), treatment}});
-        ASSERT_EQ(stored.size(), (c.plots + 4) / 5);
-        const QStringList plotNames = namesOf("APPEZZAMENTO", plots);
-        QStringList named;   // the plots a row names one by one
-        for (const QVariantMap& r : stored) {
-            EXPECT_EQ(textOf(r.value(QStringLiteral("NOME_OPERATORE"))), opNames.join(QLatin1Char(',')));
-            EXPECT_EQ(textOf(r.value(QStringLiteral("OPERATORI_IDS"))), joined(operators));
-            EXPECT_EQ(r.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString(), ing);
-            const QString label = textOf(r.value(QStringLiteral("NOME_APPEZZAMENTI")));
-            if (label == QLatin1String(" TUTTI APZ"))
-                continue;
-            for (const QString& apz : textOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))).split(QLatin1Char(','))) {
-                named << plotNames.value(plots.indexOf(apz.toLongLong()));
-                EXPECT_TRUE(label.contains(named.last())) << apz.toStdString();
+        for (const bool planned : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (planned ? ", planned" : ", recorded"));
+            day = day.addDays(1);
+            const QString ing = product.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString().left(c.ingredient);
+            write(QStringLiteral("UPDATE FITOFARMACI SET PRINCIPIO_ATTIVO = :P WHERE ID = :ID"),
+                  {{QStringLiteral("P"), ing}, {QStringLiteral("ID"), full::kProduct}});
+            const QList<qint64> operators = idRange(full::kFirstLicensed, c.operators);
+            const QList<qint64> plots = idRange(full::kFirstPlot, c.plots);
+            qint64 treatment = 0;
+            {
+                UnitOfWork unit;
+                notebook::TreatmentEditorLogic g;
+                g.daCHI = planned ? QStringLiteral("PROGRAMMATO") : QStringLiteral("EFFETTUATO");
+                g.open();
+                g.setDate(day);
+                g.chooseModel(full::kModel);
+                g.nome = full::text(QStringLiteral("Trattamento del giorno"), 64);
+                g.condizioni = QStringLiteral("SERENO");
+                g.allCompanies(true);
+                g.appezza.checked = QSet<qint64>(plots.begin(), plots.end());
+                g.updatePlantationArea();
+                g.chooseExecutingCompany(full::kCompany);
+                for (qint64 o : operators)
+                    g.operatori.checked.insert(o);
+                ASSERT_EQ(g.operatori.checkedIds().size(), c.operators);
+                g.chooseFito(full::kProduct);
+                g.panel.qtaHa = QStringLiteral("1");
+                g.panel.qtaTot = QStringLiteral("1");
+                prompter->messages.clear();
+                ASSERT_TRUE(g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")))
+                    << prompter->lastMessage().toStdString();
+                ASSERT_TRUE(g.confermaTrattamento()) << prompter->lastMessage().toStdString();
+                unit.commit();
+                // Nothing was shortened on the way.
+                for (const QString& m : prompter->messages)
+                    EXPECT_FALSE(m.contains(QStringLiteral("accorciat"))) << m.toStdString();
+                treatment = g.IDTratta;
             }
-        }
+            QStringList opNames;
+            for (qint64 o : operators)
+                opNames << scalar(QStringLiteral("SELECT TRIM(COGNOME) || ' ' || TRIM(NOME) FROM OPERATORI WHERE ID = :ID"),
+                                  {{QStringLiteral("ID"), o}})
+                               .toString();
+            const QList<QVariantMap> stored =
+                rows(QStringLiteral("SELECT * FROM %1 WHERE ACCOUNT = 100 AND ID_TRATTAMENTO = :T ORDER BY PODERI_IDS")
+                         .arg(planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI")),
+                     {{QStringLiteral("T"), treatment}});
+            ASSERT_EQ(stored.size(), (c.plots + 4) / 5);
+            const QStringList plotNames = namesOf("APPEZZAMENTO", plots);
+            QStringList named;   // the plots a row names one by one
+            for (const QVariantMap& r : stored) {
+                EXPECT_EQ(textOf(r.value(QStringLiteral("NOME_OPERATORE"))), opNames.join(QLatin1Char(',')));
+                EXPECT_EQ(textOf(r.value(QStringLiteral("OPERATORI_IDS"))), joined(operators));
+                EXPECT_EQ(r.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString(), ing);
+                for (const auto& [column, source] :
+                     {std::pair{"NOME_PRODOTTO", product.value(QStringLiteral("DESCRIZIONE"))},
+                      std::pair{"UM", product.value(QStringLiteral("UM_FITO"))},
+                      std::pair{"AVVERSITA", product.value(QStringLiteral("AVVERSITA"))},
+                      std::pair{"AZIENDA", company.value(QStringLiteral("NOME_BREVE"))}})
+                    EXPECT_EQ(r.value(QLatin1String(column)).toString(), source.toString()) << column;
+                const qint64 place = r.value(QStringLiteral("LUOGHI_IDS")).toLongLong();
+                EXPECT_EQ(r.value(QStringLiteral("NOME_LUOGHI")).toString(),
+                          scalar(QStringLiteral("SELECT NOME_BREVE FROM LUOGO WHERE ID = :ID"), {{QStringLiteral("ID"), place}})
+                              .toString());
+                const QString label = textOf(r.value(QStringLiteral("NOME_APPEZZAMENTI")));
+                if (label == QLatin1String(" TUTTI APZ"))
+                    continue;
+                for (const QString& apz : textOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))).split(QLatin1Char(','))) {
+                    named << plotNames.value(plots.indexOf(apz.toLongLong()));
+                    EXPECT_TRUE(label.contains(named.last())) << apz.toStdString();
+                }
+            }
+            EXPECT_FALSE(named.isEmpty());
+            if (planned)
+                continue;
 
-        // The notebook of the company and crop draws every operator and
-        // the whole ingredient.
-        reports::Report& rep = toPdf("ppQDC");
-        notebook::QdcFilter f;
-        f.from = f.to = day;
-        f.company = full::kCompany;
-        f.crop = full::kCrop;
-        f.companyText = QStringLiteral("AZIENDA");
-        f.cropText = QStringLiteral("VITE");
-        prompter->texts = {QStringLiteral("01/09/2024"), QStringLiteral("30/09/2024")};
-        ASSERT_EQ(notebook::stampaQDC(QStringLiteral("FITO;PDF"), f), notebook::QdcOutcome::Printed)
-            << prompter->lastMessage().toStdString();
-        EXPECT_FALSE(named.isEmpty());
-        expectDrawn(drawn(rep), QStringList{ing} + opNames + named, "Qdc");
+            // The notebook of the company and crop draws every operator, the
+            // whole ingredient and the plots named one by one.
+            reports::Report& rep = toPdf("ppQDC");
+            notebook::QdcFilter f;
+            f.from = f.to = day;
+            f.company = full::kCompany;
+            f.crop = full::kCrop;
+            f.companyText = QStringLiteral("AZIENDA");
+            f.cropText = QStringLiteral("VITE");
+            prompter->texts = {QStringLiteral("01/09/2024"), QStringLiteral("30/09/2024")};
+            ASSERT_EQ(notebook::stampaQDC(QStringLiteral("FITO;PDF"), f), notebook::QdcOutcome::Printed)
+                << prompter->lastMessage().toStdString();
+            expectDrawn(drawn(rep), QStringList{ing} + opNames + named, "Qdc");
+        }
     }
 }
 
