@@ -193,16 +193,22 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
     // already are. The unit a row copies takes what the product and the
     // fertiliser hold (16).
     steps.push_back(UpgradeStep{
-        153, QStringLiteral("Trattamenti: nomi di appezzamenti e operatori come testi lunghi, unità a 16 caratteri"),
+        153, QStringLiteral("Trattamenti: nomi di appezzamenti e operatori testi lunghi, UM a 16"),
         {StepAction::directly([](UpgradeRun& run) {
              const QSqlDatabase db = run.mainDb();
              const QString text = QStringLiteral("BLOB SUB_TYPE TEXT");
              retype(db, QStringLiteral("TRATTAMENTI"), {QStringLiteral("NOME_APPEZZAMENTI")}, text);
              retype(db, QStringLiteral("TRATTAMENTI_PROG"),
                     {QStringLiteral("NOME_APPEZZAMENTI"), QStringLiteral("NOME_OPERATORE")}, text);
-         }),
-         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI ALTER COLUMN UM TYPE VARCHAR(16)")),
-         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN UM TYPE VARCHAR(16)"))}});
+             for (const char* table : {"TRATTAMENTI", "TRATTAMENTI_PROG"}) {
+                 const ColumnShape um = shapeOf(db, QLatin1String(table), QStringLiteral("UM"));
+                 if (um.exists && !um.blob && um.length < 16)
+                     db::inTransaction(db, [&] {
+                         db::execRaw(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN UM TYPE VARCHAR(16)")
+                                             .arg(QLatin1String(table)));
+                     });
+             }
+         })}});
 }
 
 } // namespace orv::schema
