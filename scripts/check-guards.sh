@@ -123,25 +123,13 @@ fi
 #    reason (file:COLUMN, the column the line names first).
 cut_allowed=(
   # Not a text a user typed or will read back whole.
-  "src/events/EventQueries.cpp:IP"            # the app's network address, a trace
-  "src/events/TreatmentEventQueries.cpp:IP"   # the same
-  "src/events/EventQueries.cpp:TIPO"          # an action code of the app protocol
-  "src/harvest/scions/ScionsLogic.cpp:ACCOUNT" # a read's parameter (IDS), nothing stored
   "src/land/crops/Coltura.cpp:CODICE_NAZIONALE" # the register's code is 8 characters by definition
   "src/land/cropplan/PianoColturale.cpp:COD_NAZIONALE_COMUNE" # the same
   "src/land/cropplan/PianoColturale.cpp:SIGLA_PROV"           # a province is two letters
-  # Scratch rows a print or statistic is drawn from, composed by the program.
-  "src/contractors/billing/WorkTypeTotals.cpp:TITOLO"
-  "src/contractors/billing/WorkTypeTotals.cpp:NOME"
-  "src/contractors/billing/WorkTypeTotals.cpp:ORE"
+  # Rows a print or a list draws, made in memory and never stored (a scratch
+  # table's rows are held whole or refused, as every stored text).
   "src/harvest/regulations/YieldCheck.cpp:NOME_VARIETA"
   "src/notebook/prints/NotebookPrint.cpp:TITOLO"
-  "src/products/simulator/Simulatore.cpp:UM"
-  "src/products/simulator/Simulatore.cpp:NOME_AZIENDA"
-  "src/products/simulator/Simulatore.cpp:NOTE"
-  "src/registries/statistics/EquipmentStatsExports.cpp:TRATTRICI"
-  "src/registries/statistics/EquipmentStatsInternal.h:NOMECH"
-  "src/registries/statistics/EquipmentStatsInternal.h:OPERATORI"
   "src/monitoring/reports/SegnalazioniLogic.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
   "src/workforce/hours/HoursRegister.cpp:NOME_ATR"   # the same rows (equipmentNamesOf), never written back
@@ -172,6 +160,18 @@ fi
 hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE '\bfitComposed\(' 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "Questi testi composti vengono accorciati invece di essere tenuti interi o rifiutati (overlongText):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+# No writer shortens a text it stores through the toolkit's notice of
+# shortened texts (ShortenedTexts) either: the treatment rows keep the names
+# they copy whole or refuse the line naming the field. Still to be brought
+# to the rule: the supplier e-invoice import and the contractors' invoice.
+shortened_allowed='^src/(toolkit/editors/ShortenedTexts\.(h|cpp)|accounting/einvoice/EInvoiceImport\.cpp|contractors/billing/CreaFatturaTER\.(h|cpp))$'
+hits=$(printf '%s\n' "$src_files" | grep -vE "$shortened_allowed" | grep -v '^$' |
+  xargs -d '\n' grep -nE '\bShortenedTexts\b' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi scrittori accorciano un testo (ShortenedTexts) invece di tenerlo intero o rifiutarlo nominando il campo:" >&2
   printf '  %s\n' "$hits" >&2
   status=1
 fi

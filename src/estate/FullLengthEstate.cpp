@@ -134,6 +134,29 @@ void build(Writer& w, const QDate& today) {
                                              kCrop,
                                              QDate(today.year() - 4, 1, 1)};
                      });
+        // The treatments: a model, a product used on the crop (1 to 2 of
+        // its unit a hectare), licensed operators.
+        w.insert(QStringLiteral("TIPO_TRATTAMENTO"),
+                 with(filled(QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral("MOD"), {"NOME"}),
+                      {{"ID", kModel}, {"TIPO_COLTURA", kCrop}, {"TIPO_SUPERFICIE", "TUTTE"}}));
+        w.insert(QStringLiteral("FITOFARMACI"),
+                 with(filled(QStringLiteral("FITOFARMACI"), QStringLiteral("FT1"),
+                             {"CODICE", "DESCRIZIONE", "PRINCIPIO_ATTIVO", "AVVERSITA", "UM_FITO"}),
+                      {{"ID", kProduct}, {"NUMERO_REGISTRAZIONE", kRegistration}, {"COSTO", "5"},
+                       {"GIACENZA_INIZIALE", "100000"}}));
+        w.insert(QStringLiteral("FITO_COLTURA"),
+                 with(filled(QStringLiteral("FITO_COLTURA"), QStringLiteral("FC1"), {"AVVERSITA", "UM_FITO"}),
+                      {{"FITO_NREG", kRegistration}, {"TIPO_COLTURA", kCrop}, {"TEMPO_DI_COPERTURA", 7},
+                       {"DOSE_HA_MIN", "1"}, {"DOSE_HA_MAX", "2"},
+                       {"TIPO_COLTURA_ID_COMUNE", land::kVineCommonCode}}));
+        for (int i = 0; i < kLicensed; ++i) {
+            const QString stem = QStringLiteral("O") + two(i + 1);
+            w.insert(QStringLiteral("OPERATORI"),
+                     with(filled(QStringLiteral("OPERATORI"), stem, {"COGNOME", "NOME"}),
+                          {{"ID", kFirstLicensed + i}, {"AZIENDA", kCompany}, {"TIPO_OPERATORE", "DIPENDENTE"},
+                           {"DATA_PATENTINO_FITO", QDate(today.year() - 4, 1, 1)},
+                           {"DATA_SCAD_PAT_FITO", QDate(today.year() + 4, 1, 1)}}));
+        }
         Writer ref(w.account(), DbRole::Reference);
         ref.insertShared(QStringLiteral("INSETTI"),
                          with(filled(QStringLiteral("INSETTI"), QStringLiteral("I1"), {"NOME", "NOME_SCENTIFICO"},

@@ -4,7 +4,10 @@
 // 25 places and 100 farms (four a place) and 500 plots (five a farm, all
 // rented from one landlord), a customer and a client company with every
 // column the conversions copy at its length, and an insect of the
-// reference list at its lengths. Ids are fixed, so that a test names them.
+// reference list at its lengths; for the treatments, a model of the crop,
+// a product used on it (its active ingredient at the product's 256) and 40
+// operators licensed for treatments. Ids are fixed, so that a test names
+// them.
 #include "Estate.h"
 
 namespace orv::estate::fulllength {
@@ -23,6 +26,11 @@ inline constexpr qint64 kInsect = 7501;         // in the reference database
 inline constexpr qint64 kCrop = 7701;           // the plots' crop (vine)
 inline constexpr qint64 kWorkType = 7702;
 inline constexpr qint64 kOperator = 7703;       // an operator of the own company
+inline constexpr qint64 kModel = 7704;          // a treatment model of the crop
+inline constexpr qint64 kProduct = 7705;        // a plant-protection product used on the crop
+inline constexpr int kRegistration = 77050;     // its registration number
+inline constexpr qint64 kFirstLicensed = 7801;  // operators of the own company licensed for treatments
+inline constexpr int kLicensed = 40;
 
 // A text of exactly n characters that starts with the stem (cut to n when
 // longer). Up to 16 characters: letters and digits only (a code, a short

@@ -19,6 +19,16 @@ namespace orv::events {
 
 namespace {
 
+// A text of the app's protocol (the sender's address, a retype's mark)
+// goes into its column whole, or nothing is written and the record and
+// field are named.
+void holdEventText(const QString& record, const QString& label, const QString& text, const char* column) {
+    if (const QString no =
+            overlongForColumn(label, text, ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QString::fromLatin1(column)});
+        !no.isEmpty())
+        throw DbError(record + QStringLiteral(": ") + no + QStringLiteral(" Nulla è stato registrato."));
+}
+
 const QString kAccount = QStringLiteral("ACCOUNT");
 
 // Up to this many ids travel in the statement itself.
@@ -159,6 +169,7 @@ int markNotImportedByHand(qint64 plannedTreatment) {
 }
 
 qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, const QDateTime& now) {
+    holdEventText(QStringLiteral("Trattamento programmato %1").arg(plannedTreatment), QStringLiteral("IP"), ip, "IP");
     qint64 id = 0;
     runInUnit([&] {
         DBData& d = DBData::instance();
@@ -172,7 +183,7 @@ qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, 
                  {QStringLiteral("QUANDO"), now},
                  {QStringLiteral("TIPO"), code::kConcluded},
                  {QStringLiteral("UTENTE"), user},
-                 {QStringLiteral("IP"), ip.left(255)},
+                 {QStringLiteral("IP"), ip},
                  {QStringLiteral("TP"), plannedTreatment},
                  {QStringLiteral("NOTE"), L(text::kClosedByPc)}});
     });
@@ -323,8 +334,9 @@ void retypeReport(qint64 eventId, int newType, const QString& actionText) {
         throw DbError(QStringLiteral("Tipo di segnalazione non ammesso: %1").arg(newType));
     QString action = actionText.startsWith(L(text::kRetypedPrefix)) ? actionText
                                                                     : L(text::kRetypedPrefix) + actionText;
+    holdEventText(QStringLiteral("Segnalazione %1").arg(eventId), QStringLiteral("Azione"), action, "AZIONE_DESC");
     update(QStringLiteral("TIPO_EVENTO = :TIPO, AZIONE_DESC = :AZ"),
-           {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action.left(16)}},
+           {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action}},
            reportRow(eventId).ne(QStringLiteral("TIPO_EVENTO"), code::kCapture), true);
 }
 
@@ -357,8 +369,9 @@ int retypeReports(const QList<qint64>& eventIds, int newType, const QString& act
         return 0;
     const QString action = actionText.startsWith(L(text::kRetypedPrefix)) ? actionText
                                                                           : L(text::kRetypedPrefix) + actionText;
+    holdEventText(QStringLiteral("Segnalazioni"), QStringLiteral("Azione"), action, "AZIONE_DESC");
     return update(QStringLiteral("TIPO_EVENTO = :TIPO, AZIONE_DESC = :AZ"),
-                  {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action.left(16)}},
+                  {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action}},
                   liveReports(eventIds).ne(QStringLiteral("TIPO_EVENTO"), code::kCapture));
 }
 

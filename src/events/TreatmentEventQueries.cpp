@@ -7,6 +7,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 
@@ -169,9 +170,16 @@ qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, 
                         const QString& ip, const Decimal& quantity, const QDateTime& now) {
     auto& db = DBData::instance();
     const bool ferti = kind == UnloadProduct::Ferti;
+    // The sender's address goes whole (an IPv6 one too), or nothing is
+    // written and the unload and field are named.
+    if (const QString no = overlongForColumn(QStringLiteral("IP"), ip,
+                                             ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("IP")});
+        !no.isEmpty())
+        throw DbError(QStringLiteral("Scarico del trattamento programmato %1: ").arg(plannedTreatment) + no +
+                      QStringLiteral(" Nulla è stato registrato."));
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()},
                   {QStringLiteral("UTENTE"), user},
-                  {QStringLiteral("IP"), ip.left(32)},
+                  {QStringLiteral("IP"), ip},
                   {QStringLiteral("TP"), plannedTreatment},
                   {QStringLiteral("FITO"), ferti ? QVariant() : QVariant(product)},
                   {QStringLiteral("FERTI"), ferti ? QVariant(product) : QVariant()},

@@ -199,6 +199,33 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
             retype(db, QStringLiteral("APPEZZAMENTO"), {QStringLiteral("FOGLI"), QStringLiteral("MAPPALI")}, text);
             retype(db, QStringLiteral("TARATURA_ATR"), {QStringLiteral("PODERI_EROGAZIONE")}, text);
         })}});
+    // A treatment row names the plots it was done on: " TUTTI APZ", or the
+    // farm and the names of the plots chosen on it, one a line. That is a
+    // list the program composes, kept as a text blob like the row's other
+    // lists; so are a planned row's operators' names, as a recorded row's
+    // already are. The unit a row copies takes what the product and the
+    // fertiliser hold (16); the active ingredients take the longest the
+    // row composes: a product's 256, or a fertiliser's "N-P-K " (6), its
+    // composition (128), "  Altro  " (9) and its other elements (128): 271.
+    steps.push_back(UpgradeStep{
+        154, QStringLiteral("Trattamenti: appezzamenti e operatori testi lunghi, UM e principio attivo"),
+        {StepAction::directly([](UpgradeRun& run) {
+             const QSqlDatabase db = run.mainDb();
+             const QString text = QStringLiteral("BLOB SUB_TYPE TEXT");
+             retype(db, QStringLiteral("TRATTAMENTI"), {QStringLiteral("NOME_APPEZZAMENTI")}, text);
+             retype(db, QStringLiteral("TRATTAMENTI_PROG"),
+                    {QStringLiteral("NOME_APPEZZAMENTI"), QStringLiteral("NOME_OPERATORE")}, text);
+             for (const char* table : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
+                 for (const auto& [column, length] : {std::pair{"UM", 16}, std::pair{"PRINCIPIO_ATTIVO", 271}}) {
+                     const ColumnShape c = shapeOf(db, QLatin1String(table), QLatin1String(column));
+                     if (c.exists && !c.blob && c.length < length)
+                         db::inTransaction(db, [&] {
+                             db::execRaw(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                                 .arg(QLatin1String(table), QLatin1String(column))
+                                                 .arg(length));
+                         });
+                 }
+         })}});
 }
 
 } // namespace orv::schema

@@ -92,6 +92,30 @@ TEST_F(ComposedNotesTest, AMarkedNoteIsKeptWholeOrTheChangeIsRefused) {
     }
 }
 
+// The sender's address of an office unload is kept whole, an IPv6 one past
+// the 32 characters it was cut to before; the mark of a retyped report past
+// its column is refused naming the report and the field.
+TEST_F(ComposedNotesTest, TheAppTextsAreKeptWholeOrRefused) {
+    const QString ipv6 = QStringLiteral("fe80:0000:0000:0000:0202:b3ff:fe1e:8329%eth0");
+    const qint64 id = peer.unload(kUser, kPlanned, 1, QStringLiteral("2.500"), now);
+    runInUnit([&] {
+        events::saveOfficeUnload(id, kPlanned, events::UnloadProduct::Fito, 1, kUser, ipv6, Decimal(3), now);
+    });
+    EXPECT_EQ(value("IP", id).toString(), ipv6);
+
+    const qint64 report = peer.report(1001, kUser, 0, QVariant(), now);
+    const int limit = columnTextLength({DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("AZIONE_DESC")});
+    const QString mark = QStringLiteral("MEV;").leftJustified(limit + 1, QLatin1Char('9'));
+    try {
+        events::retypeReport(report, 1002, mark);
+        ADD_FAILURE() << "a mark past its column was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("«Azione»"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QString::number(report))) << e.text().toStdString();
+    }
+    EXPECT_EQ(value("TIPO_EVENTO", report).toInt(), 1001);
+}
+
 } // namespace
 
 } } // namespace

@@ -124,11 +124,19 @@ TEST_F(SweepTest, ACompanyFromACustomerIsWholeOrRefusedByName) {
         const QVariantMap company = rows(QStringLiteral("SELECT * FROM AZIENDA WHERE ACCOUNT = 100 AND CODICE = :C"),
                                          {{QStringLiteral("C"), customer.value(QStringLiteral("CODICE"))}})
                                         .value(0);
+        // Every column the copy takes, read back whole.
         const std::pair<const char*, const char*> copied[] = {
-            {"DENOMINAZIONE", "NOME"}, {"NOME_BREVE", "NOME_BREVE"}, {"EMAIL", "EMAIL"}, {"PEC", "PEC"},
-            {"INDIRIZZO", "INDIRIZZO"}, {"IBAN", "IBAN"},           {"BANCA", "BANCA"}};
-        for (const auto& [from, to] : copied)
+            {"CODICE", "CODICE"},         {"DENOMINAZIONE", "NOME"},         {"NOME_BREVE", "NOME_BREVE"},
+            {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                    {"LOCALITA", "LOCALITA"},
+            {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"},    {"CODICE_FISCALE", "CODICE_FISCALE"},
+            {"TELEFONO", "TELEFONO"},     {"EMAIL", "EMAIL"},                {"PEC", "PEC"},
+            {"CODICE_SDI", "CODICE_SDI"}, {"BANCA", "BANCA"},                {"FILIALE", "FILIALE"},
+            {"IBAN", "IBAN"}};
+        ASSERT_FALSE(company.isEmpty());
+        for (const auto& [from, to] : copied) {
+            EXPECT_FALSE(customer.value(QLatin1String(from)).toString().isEmpty()) << from;
             EXPECT_EQ(company.value(QLatin1String(to)).toString(), customer.value(QLatin1String(from)).toString()) << to;
+        }
     }
 }
 
@@ -149,11 +157,19 @@ TEST_F(SweepTest, ACustomerFromACompanyKeepsEveryFieldWhole) {
         const QVariantMap customer = rows(QStringLiteral("SELECT * FROM ANACLIFOR WHERE ACCOUNT = 100 AND CODICE = :C"),
                                           {{QStringLiteral("C"), company.value(QStringLiteral("CODICE"))}})
                                          .value(0);
+        // Every column the copy takes, read back whole.
         const std::pair<const char*, const char*> copied[] = {
-            {"NOME", "DENOMINAZIONE"}, {"NOME_BREVE", "NOME_BREVE"}, {"EMAIL", "EMAIL"}, {"PEC", "PEC"},
-            {"INDIRIZZO", "INDIRIZZO"}, {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"IBAN", "IBAN"}};
-        for (const auto& [from, to] : copied)
+            {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},       {"NOME_BREVE", "NOME_BREVE"},
+            {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                  {"LOCALITA", "LOCALITA"},
+            {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"},  {"CODICE_FISCALE", "CODICE_FISCALE"},
+            {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"TELEFONO", "TELEFONO"}, {"EMAIL", "EMAIL"},
+            {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},    {"BANCA", "BANCA"},
+            {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
+        ASSERT_FALSE(customer.isEmpty());
+        for (const auto& [from, to] : copied) {
+            EXPECT_FALSE(company.value(QLatin1String(from)).toString().isEmpty()) << from;
             EXPECT_EQ(customer.value(QLatin1String(to)).toString(), company.value(QLatin1String(from)).toString()) << to;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QComboBox>
@@ -162,6 +163,16 @@ QList<TotaleLavorazione> calcolaTotaliPerLavorazione(const FiltroTotali& f, cons
 }
 
 void scriviTotaliChartAppo(const QList<TotaleLavorazione>& totali, const QString& titolo) {
+    // The texts go whole into the scratch rows, or nothing is written.
+    auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("CHART_APPO"), QString::fromLatin1(c)};
+    };
+    for (const TotaleLavorazione& t : totali)
+        if (const QString no = firstOverlong({{QStringLiteral("Titolo"), titolo, column("OPERATORI")},
+                                              {QStringLiteral("Lavorazione"), t.nome, column("NOMECH")},
+                                              {QStringLiteral("Ore"), t.oreDip, column("ATTREZZATURA")}});
+            !no.isEmpty())
+            throw DbError(QStringLiteral("Totali per lavorazione, ") + t.nome + QStringLiteral(":\r\n") + no);
     runInUnit([&] {
         DBData& db = DBData::instance();
         db.write(DbRole::Main, QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = :ACCOUNT"),
@@ -175,12 +186,12 @@ void scriviTotaliChartAppo(const QList<TotaleLavorazione>& totali, const QString
                      {{QStringLiteral("ACCOUNT"), accountUtente()},
                       {QStringLiteral("OGGI"), Clock::today()},
                       {QStringLiteral("TL"), t.tipoLavo},
-                      {QStringLiteral("TITOLO"), titolo.left(240)},
-                      {QStringLiteral("NOME"), t.nome.left(128)},
+                      {QStringLiteral("TITOLO"), titolo},
+                      {QStringLiteral("NOME"), t.nome},
                       {QStringLiteral("UMSEC"), t.umSecondaria},
                       {QStringLiteral("VDIP"), t.valoreDip.toString(4)},
                       {QStringLiteral("VTER"), t.valoreTer.toString(2)},
-                      {QStringLiteral("ORE"), t.oreDip.left(10)},
+                      {QStringLiteral("ORE"), t.oreDip},
                       {QStringLiteral("HSD"), t.haSingoliDip.toString(2)},
                       {QStringLiteral("HST"), t.haSingoliTer.toString(2)},
                       {QStringLiteral("HTD"), t.haTotDip.toString(2)},

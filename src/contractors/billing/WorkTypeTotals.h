@@ -43,7 +43,9 @@ QList<TotaleLavorazione> calcolaTotaliPerLavorazione(const FiltroTotali& f, cons
                                                      const std::function<void(const QString&)>& progress = {});
 
 // Replaces the account's scratch chart rows by the totals, in one
-// transaction, ids from the generator.
+// transaction, ids from the generator. A title, work type name or hours
+// text longer than its scratch column throws DbError naming the work type
+// and the field, before anything is written.
 void scriviTotaliChartAppo(const QList<TotaleLavorazione>& totali, const QString& titolo);
 
 // The statement the report reads (the account's scratch rows by name).

@@ -140,7 +140,7 @@ QList<QPair<QString, QString>> ScionsLogic::varieties(const QString& scionIds) {
                        "JOIN VARIETA_COLTURA vc ON vc.ID = r.VARIETA_COLTURA AND vc.ACCOUNT = r.ACCOUNT "
                        "WHERE r.ACCOUNT = :ACCOUNT AND r.ID IN (SELECT ID FROM GETINTEGERLIST(:IDS)) "
                        "ORDER BY vc.NOME_VARIETA, r.CLONE"),
-        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("IDS"), scionIds.left(3200)}});
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("IDS"), scionIds}});
     while (q.next())
         out << qMakePair(q.value(0).toString(), q.value(1).toString());
     return out;

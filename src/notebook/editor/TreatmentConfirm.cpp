@@ -10,7 +10,6 @@
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
-#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::notebook {
@@ -67,6 +66,8 @@ QString TreatmentEditorLogic::textRefusal() const {
                           {kCaptionNoteQdc, noteQdc, column(rows::col::NOTE2)},
                           {QStringLiteral("Operatori"), idsOrNull(operatori.checkedIds()).toString(),
                            column(rows::col::OPERATORI_IDS)},
+                          {QStringLiteral("Operatori"), operatori.checkedTexts().join(QLatin1Char(',')),
+                           column(rows::col::NOME_OPERATORE)},
                           {QStringLiteral("Attrezzature"),
                            programmato() ? QString() : idsOrNull(attrezzature.checkedIds()).toString(),
                            column(rows::col::ATTREZZATURA_IDS)}});
@@ -83,16 +84,9 @@ void TreatmentEditorLogic::aggiornaTestata() {
     put(rows::col::CONDIZIONI_CLIMA, textOrNullTreatmentConfirm(condizioni));
     put(rows::col::ATTREZZATURA_IDS, idsOrNull(equipment));
     put(rows::col::OPERATORI_IDS, idsOrNull(ops));
-    // The operators' names copied onto the rows are kept to what their
-    // column holds; the user is told when they were shortened.
-    ShortenedTexts shortened(QStringLiteral("Trattamento ") + nome +
-                             QStringLiteral(": nomi copiati accorciati a quanto il registro conserva"));
+    // The operators' names copied onto the rows go whole (a text blob).
     put(rows::col::NOME_OPERATORE,
-        ops.isEmpty() ? QVariant()
-                      : QVariant(shortened.fit(operatori.checkedTexts().join(QLatin1Char(',')),
-                                               ColumnRef{DbRole::Main, latin1(planned ? rows::kPlanned : rows::kTreatments),
-                                                         latin1(rows::col::NOME_OPERATORE)},
-                                               nome + QStringLiteral(" (Operatori)"))));
+        ops.isEmpty() ? QVariant() : QVariant(operatori.checkedTexts().join(QLatin1Char(','))));
     put(rows::col::AZIENDA_CHE_ESEGUE, idOrNull(aziendaCheEsegue));
     if (!planned) {
         // Neither company chosen: no unloading company.
@@ -104,7 +98,6 @@ void TreatmentEditorLogic::aggiornaTestata() {
     if (!updateWhere(latin1(planned ? rows::kPlanned : rows::kTreatments), set,
                      Where().eq(latin1(rows::col::ID_TRATTAMENTO), IDTratta)))
         throw DbError(QStringLiteral("Aggiornamento del Trattamento non riuscito."));
-    shortened.tell();
 }
 
 bool TreatmentEditorLogic::InserisciTRdaAPP() {

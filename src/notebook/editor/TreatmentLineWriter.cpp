@@ -8,7 +8,8 @@
 #include "events/TreatmentEvents.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
-#include "toolkit/editors/ShortenedTexts.h"
+#include "toolkit/editors/TextLimits.h"
+#include "data/Db.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QMap>
@@ -207,10 +208,9 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     auto flag = [&](int i) { return i < flags.size() ? flags.at(i).trimmed() : QString(); };
 
     // The names a row copies (product, operators, company, places, plots,
-    // pest, ingredients) are kept to what their columns hold; the user is
-    // told which rows were shortened once they are written.
-    ShortenedTexts shortened(QStringLiteral("Trattamento ") + nome +
-                             QStringLiteral(": nomi copiati accorciati a quanto il registro conserva"));
+    // pest, ingredients, unit) go whole: one that its column cannot hold
+    // refuses the line, naming the row and the field, and the line's unit
+    // leaves nothing written.
     try {
         runInUnit([&] {
             // 6. The line's earlier rows, whatever farms they were on.
@@ -271,32 +271,35 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(latin1(col), value); };
                 const QString rowsTable = latin1(planned ? rows::kPlanned : rows::kTreatments);
                 const QString record = fi.name + QStringLiteral(" - ") + v.name;
-                auto cut = [&](const QString& text, const char* col, const char* field) {
-                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, latin1(col)},
-                                         record + QStringLiteral(" (") + QString::fromUtf8(field) + QLatin1Char(')'));
+                auto whole = [&](const QString& text, const char* col, const char* field) {
+                    if (const QString no = overlongForColumn(QString::fromUtf8(field), text,
+                                                             ColumnRef{DbRole::Main, rowsTable, latin1(col)});
+                        !no.isEmpty())
+                        throw DbError(record + QStringLiteral(": ") + no);
+                    return text;
                 };
                 put(rows::col::ID_TRATTAMENTO, IDTratta);
                 put(rows::col::DATA, rowDate);
                 put(rows::col::MESE, monthCode(rowDate));
                 put(rows::col::NOME, nome);
-                put(rows::col::NOME_PRODOTTO, cut(v.name, rows::col::NOME_PRODOTTO, "Prodotto"));
+                put(rows::col::NOME_PRODOTTO, whole(v.name, rows::col::NOME_PRODOTTO, "Prodotto"));
                 put(rows::col::TIPO_SUPERFICIE, surfaceKind);
                 if (programmato())
                     put(rows::col::ATTIVO, attivoApp ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 put(rows::col::TP_T_RAGGRUPPAMENTO, raggruppa);
                 put(rows::col::TIPO_TRATTAMENTO, modello ? QVariant(*modello) : QVariant());
                 put(rows::col::OPERATORI_IDS, ops.isEmpty() ? QVariant() : QVariant(joinIdsTreatmentLineWriter(ops)));
-                put(rows::col::NOME_OPERATORE, ops.isEmpty() ? QVariant() : QVariant(cut(opNames, rows::col::NOME_OPERATORE, "Operatori")));
+                put(rows::col::NOME_OPERATORE, ops.isEmpty() ? QVariant() : QVariant(whole(opNames, rows::col::NOME_OPERATORE, "Operatori")));
                 put(rows::col::ATTREZZATURA_IDS, equipment.isEmpty() ? QVariant() : QVariant(joinIdsTreatmentLineWriter(equipment)));
                 put(rows::col::AZIENDA_CHE_ESEGUE, aziendaCheEsegue ? QVariant(*aziendaCheEsegue) : QVariant());
                 put(rows::col::AZIENDA_ID, fi.company);
-                put(rows::col::AZIENDA, cut(fi.companyShort, rows::col::AZIENDA, "Azienda"));
+                put(rows::col::AZIENDA, whole(fi.companyShort, rows::col::AZIENDA, "Azienda"));
                 put(rows::col::LUOGHI_IDS, QString::number(fi.place));
                 put(rows::col::PODERI_IDS, QString::number(farm));
                 put(rows::col::APPEZZAMENTI_IDS, joinIdsTreatmentLineWriter(plotIds));
                 put(rows::col::TUTTI_APZ, plotsOfFarm(int(plots.size()), activeCount));
-                put(rows::col::NOME_LUOGHI, cut(fi.placeShort, rows::col::NOME_LUOGHI, "Luogo"));
-                put(rows::col::NOME_APPEZZAMENTI, cut(plotsLabel, rows::col::NOME_APPEZZAMENTI, "Appezzamenti"));
+                put(rows::col::NOME_LUOGHI, whole(fi.placeShort, rows::col::NOME_LUOGHI, "Luogo"));
+                put(rows::col::NOME_APPEZZAMENTI, whole(plotsLabel, rows::col::NOME_APPEZZAMENTI, "Appezzamenti"));
                 put(rows::col::FITO_FERTI, latin1(v.ferti ? rows::kFerti : rows::kFito));
                 if (effettuato() || appInsert) {
                     put(rows::col::DATA_QDC, qdcDate);
@@ -312,9 +315,9 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                     put(rows::col::FERTILIZZANTE, QVariant());
                     put(rows::col::FITO_NREG, v.registration);
                 }
-                put(rows::col::AVVERSITA, cut(v.pest, rows::col::AVVERSITA, "Avversità"));
-                put(rows::col::PRINCIPIO_ATTIVO, cut(v.ingredients, rows::col::PRINCIPIO_ATTIVO, "Principio attivo"));
-                put(rows::col::UM, cut(v.um, rows::col::UM, "UM"));
+                put(rows::col::AVVERSITA, whole(v.pest, rows::col::AVVERSITA, "Avversità"));
+                put(rows::col::PRINCIPIO_ATTIVO, whole(v.ingredients, rows::col::PRINCIPIO_ATTIVO, "Principio attivo"));
+                put(rows::col::UM, whole(v.um, rows::col::UM, "UM"));
                 put(rows::col::QTA_TOT, qty.toVariant());
                 put(rows::col::GR_RAME, copper.toVariant());
                 put(rows::col::QTA_HA, v.qtaHa.rounded(3).toVariant());
@@ -349,8 +352,6 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                                      Prompter::Kind::Error);
         return false;
     }
-    shortened.tell();
-
     if (form) {
         lbInfo = v.name + QStringLiteral(" - ") + data.toString(QStringLiteral("dd/MM/yyyy"));
         FiltraGiaInseriti();

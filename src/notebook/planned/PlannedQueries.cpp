@@ -92,7 +92,7 @@ bool PlannedFilter::anyChoice() const {
 QList<QVariantMap> plans(const PlannedFilter& f) {
     QVariantMap binds;
     const QString where = conditions(f, binds, true);
-    return rows(
+    QList<QVariantMap> out = rows(
         QStringLiteral(
             "SELECT T.ID_TRATTAMENTO, T.NOME AS NOME_TRATTAMENTO, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, "
             "TC.NOME AS NOME_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
@@ -104,7 +104,7 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
             "LIST(DISTINCT T.OPERATORI_IDS, ',') AS OPERATORI_IDS, "
             "LIST(DISTINCT T.AZIENDA_ID, ',') AS AZIENDE_IDS, "
             "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
-            "LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS NOME_APZ, "
+            "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ, "
             "LIST(DISTINCT T.AVVERSITA || ' ', ASCII_CHAR(13)) AS AVVERSITA, "
             "LIST(DISTINCT SUBSTRING(T.NOME_PRODOTTO FROM 1 FOR 30), ASCII_CHAR(13)) AS PRODOTTI "
             "FROM TRATTAMENTI_PROG T LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT") +
@@ -113,6 +113,14 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
                            "T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, "
                            "T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
         binds);
+    // The rows' plot names are text blobs, which LIST(DISTINCT ...) does not
+    // tell apart by their text: each once here, a line between them.
+    for (QVariantMap& r : out) {
+        QStringList names = r.value(QStringLiteral("NOME_APZ")).toString().split(QChar(1), Qt::SkipEmptyParts);
+        names.removeDuplicates();
+        r.insert(QStringLiteral("NOME_APZ"), names.join(QChar(13)));
+    }
+    return out;
 }
 
 QVariantMap totals(const PlannedFilter& f) {

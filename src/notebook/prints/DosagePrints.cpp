@@ -99,6 +99,20 @@ bool show(reports::Report& rep, QWidget* owner) { return rep.print(owner); }
 
 // ---- Reading ----------------------------------------------------------------------
 
+namespace {
+
+// The plots' names of a plan's rows (text blobs, which the engine's
+// LIST(DISTINCT ...) does not tell apart by their text), listed with the
+// character 1 between them: each once, one after the other on lines of their
+// own (a row's names run over several lines themselves).
+QString distinctPlotNames(const QVariant& listed) {
+    QStringList names = listed.toString().split(QChar(1), Qt::SkipEmptyParts);
+    names.removeDuplicates();
+    return names.join(QChar(13));
+}
+
+} // namespace
+
 // The plan's lists of ids and names come whole (long texts), however many
 // rows and places the plan has.
 DosagePlan readDosagePlan(qint64 id) {
@@ -109,7 +123,7 @@ DosagePlan readDosagePlan(qint64 id) {
             "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
             "LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
             "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
-            "LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS NOME_APZ "
+            "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ "
             "FROM TRATTAMENTI_PROG T LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT "
             "WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP"),
         planBinds(id));
@@ -127,7 +141,7 @@ DosagePlan readDosagePlan(qint64 id) {
     p.luoghiIds = m.value(QStringLiteral("LUOGHI_IDS")).toString();
     p.aziende = m.value(QStringLiteral("NOMI_AZIENDE")).toString();
     p.luoghi = m.value(QStringLiteral("NOME_LUOGHI")).toString();
-    p.apz = m.value(QStringLiteral("NOME_APZ")).toString();
+    p.apz = distinctPlotNames(m.value(QStringLiteral("NOME_APZ")));
     return p;
 }
 

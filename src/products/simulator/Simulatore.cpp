@@ -11,6 +11,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -501,16 +502,30 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
         const qint64 id = fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
         const Decimal need = Decimal::fromVariant(q.value(4));
         const Decimal stock = stockOf(fito, id, to, company);
+        // The texts go whole, or the proposals are refused naming the
+        // product and the field, before anything is written.
+        const QString um = q.value(6).toString(), name = q.value(7).toString();
+        auto column = [](const char* c) {
+            return ColumnRef{DbRole::Main, QStringLiteral("MOVI_PROD_APPO"), QString::fromLatin1(c)};
+        };
+        if (const QString no = firstOverlong({{QStringLiteral("UM"), um, column("UM")},
+                                              {QStringLiteral("Prodotto"), name, column("NOME_AZIENDA")},
+                                              {QStringLiteral("Note"), note, column("NOTE")}});
+            !no.isEmpty()) {
+            Prompter::instance().message(QStringLiteral("Proposta d'ordine di ") + name + QStringLiteral(":\r\n") + no,
+                                         Prompter::Kind::Warning);
+            return false;
+        }
         QVariantMap v{{QStringLiteral("DATA_AZIONE"), Clock::today()},
-                      {QStringLiteral("UM"), q.value(6).toString().left(16)},
+                      {QStringLiteral("UM"), um},
                       {QStringLiteral("COSTO_UM"), dec(Decimal::fromVariant(q.value(3)))},
                       {QStringLiteral("QTA_PRODOTTO"), dec(need)},
                       {QStringLiteral("IMPORTO_PRODOTTO"), dec(Decimal::fromVariant(q.value(5)))},
                       {QStringLiteral("NUM_CONFEZIONI"), dec(Decimal::fromVariant(q.value(2)))},
                       {QStringLiteral("COSTO_CONFEZIONE"), dec(stock)},
                       {QStringLiteral("CONFEZIONE_DA"), dec(stock - need)},
-                      {QStringLiteral("NOME_AZIENDA"), q.value(7).toString().left(128)},
-                      {QStringLiteral("NOTE"), note.left(640)}};
+                      {QStringLiteral("NOME_AZIENDA"), name},
+                      {QStringLiteral("NOTE"), note}};
         v.insert(fito ? QStringLiteral("PRODOTTO") : QStringLiteral("FERTILIZZANTE"), id);
         rows << v;
     }

@@ -81,7 +81,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                 QVariantMap v{{f("VALORE"), hoursOf(hm).toVariant()},
                               {f("QTA_TOT_DECIMAL"), money(am)},
                               {f("LEVELCH"), t[0]},
-                              {f("TRATTRICI"), t[1].toString().left(240)},
+                              {f("TRATTRICI"), t[1].toString()},
                               {f("QTA_DECIMAL"), money(hoursOf(t[4].toLongLong()))},
                               {f("PEZZI_RICAMBIO"), money(superficieLavorata(t[0].toLongLong(), m.id, sc))},
                               {f("COSTI_TOTALI"), money(hoursOf(mMinutes))},

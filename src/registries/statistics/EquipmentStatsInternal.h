@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QSqlError>
@@ -51,6 +52,15 @@ public:
     }
     void row(qint64 machine, const QString& nomech, const QVariantMap& values, const QDate& from = {},
              const QDate& to = {}) {
+        // The texts go whole, or the build stops naming the bar and the
+        // field; the build's transaction then leaves nothing written.
+        auto column = [](const char* c) { return ColumnRef{DbRole::Main, f("CHART_APPO"), f(c)}; };
+        if (const QString no = firstOverlong({{f("Titolo"), m_title, column("OPERATORI")},
+                                              {f("Nome"), nomech, column("NOMECH")},
+                                              {f("Lavorazione"), values.value(f("TRATTRICI")).toString(),
+                                               column("TRATTRICI")}});
+            !no.isEmpty())
+            throw DbError(QStringLiteral("Statistiche, ") + nomech + QStringLiteral(":\r\n") + no);
         if (!m_insert)
             m_insert = std::make_unique<db::Prepared>(MDBData().main(), statsql::insertChartRow(chartColumns()));
         QVariantMap b;
@@ -58,10 +68,10 @@ public:
             b.insert(c, values.value(c));
         b.insert(f("ID"), ++m_n);
         b.insert(f("ACCOUNT"), accountUtente());
-        b.insert(f("NOMECH"), nomech.left(128));
+        b.insert(f("NOMECH"), nomech);
         b.insert(f("DATA_INIZIO"), from.isValid() ? from : m_from);
         b.insert(f("DATA_FINE"), to.isValid() ? to : m_to);
-        b.insert(f("OPERATORI"), m_title.left(240));
+        b.insert(f("OPERATORI"), m_title);
         b.insert(f("ID_ATR"), machine);
         m_insert->run(b);
     }

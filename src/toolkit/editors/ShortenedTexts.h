@@ -4,7 +4,8 @@
 // shortened to what their column holds, with the user told which records
 // were: one Italian message through the prompter after the action, naming
 // at most twenty records and then how many more. Used by the supplier
-// e-invoice import, contractor billing and the notebook's treatment rows.
+// e-invoice import and contractor billing only (scripts/check-guards.sh),
+// until they too keep their texts whole or refuse them.
 #include "toolkit/editors/TextLimits.h"
 
 #include <QString>

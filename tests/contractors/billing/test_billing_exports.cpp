@@ -381,6 +381,26 @@ TEST_F(WorkTypeTotalsTest, QuantitiesHoursAndHectaresPerWorkType) {
     EXPECT_EQ(of(fatte, trasporto), nullptr);
 }
 
+// A title longer than its scratch column is refused naming the field, and
+// the rows of the last build stay as they were: nothing is cut.
+TEST_F(WorkTypeTotalsTest, ATitlePastItsScratchColumnIsRefusedNamingIt) {
+    const QList<TotaleLavorazione> l = calcolaTotaliPerLavorazione(maggioTotali(), QStringLiteral("TUTTE"));
+    ASSERT_FALSE(l.isEmpty());
+    const QString whole(240, QLatin1Char('T'));
+    scriviTotaliChartAppo(l, whole);
+    try {
+        scriviTotaliChartAppo(l, whole + QLatin1Char('T'));
+        ADD_FAILURE() << "a title of 241 characters was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("«Titolo»"))) << e.text().toStdString();
+    }
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main, QStringLiteral("SELECT OPERATORI FROM CHART_APPO WHERE ACCOUNT = 100"));
+    ASSERT_EQ(rows.size(), l.size());
+    for (const QVariantMap& r : rows)
+        EXPECT_EQ(r.value(QStringLiteral("OPERATORI")).toString(), whole);
+}
+
 TEST_F(WorkTypeTotalsTest, TheScratchRowsAreTheAccountsOwnAndReplacedAtEveryBuild) {
     const QList<TotaleLavorazione> l = calcolaTotaliPerLavorazione(maggioTotali(), QStringLiteral("TUTTE"));
     ASSERT_FALSE(l.isEmpty());
