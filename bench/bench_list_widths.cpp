@@ -9,10 +9,13 @@
 // "larga"). Each read runs in turns with the narrow copy's
 // (rapporto = table / narrow copy; rapporto_larga = wide copy / narrow copy).
 // Before the timing a row of another year is given a list of 500 plots of
-// ten-digit ids, which must read back whole.
+// ten-digit ids, which must read back whole as the program reads it; the
+// table and the narrow copy must give the same rows.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
+#include "data/ListColumns.h"
+#include "data/ListKey.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,10 +123,14 @@ bool prepare() {
         db::exec(db, QStringLiteral("UPDATE ORE_OPERATORI SET APPEZZAMENTI_IDS = :L WHERE ID = :ID"),
                  {{QStringLiteral("L"), list}, {QStringLiteral("ID"), row}});
     });
-    const QString back = MDBData()
-                             .scalar(DbRole::Main, QStringLiteral("SELECT APPEZZAMENTI_IDS FROM ORE_OPERATORI WHERE ID = :ID"),
-                                     {{QStringLiteral("ID"), row}})
-                             .toString();
+    // Read as the program reads its lists: in the row when short, else as
+    // the blob (data/ListColumns.h).
+    const QList<QVariantMap> read = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT ") + db::listColumns(QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("APPEZZAMENTI_IDS")) +
+            QStringLiteral(" FROM ORE_OPERATORI WHERE ID = :ID"),
+        {{QStringLiteral("ID"), row}});
+    const QString back = read.isEmpty() ? QString() : read.first().value(QStringLiteral("APPEZZAMENTI_IDS")).toString();
     ready = back == list ? 1 : 0;
     if (!ready)
         std::fprintf(stderr, "lista di 500 appezzamenti non riletta intera (%lld caratteri su %lld)\n",
@@ -140,24 +147,62 @@ QVariantMap yearBinds() {
 // The reads of a year: 0 the counts per operator and work type (every row
 // of the year unpacked, no list named), 1 the rows of the year with their
 // place list (the list read as well), 2 the works register's grouping of
-// the rows on their single place.
+// the rows on their single place. The narrow copy is read as the program
+// read its lists before they were widened; the table as the program reads
+// its text blobs: a list in its row as two columns (a short one inline, a
+// long one as the blob, data/ListColumns.h), the grouping on the list's
+// short text (data/ListKey.h), each group's place found once.
 QString yearRead(int kind, const char* table) {
     const QString t = QLatin1String(table);
+    const bool blobs = t == QLatin1String(kTable);
     switch (kind) {
     case 0:
         return QStringLiteral("SELECT a.OPERATORE, a.TIPOLAVO, COUNT(*), SUM(a.COSTO_GG_ALL_TOT) FROM %1 a "
                               "WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2")
             .arg(t);
     case 1:
-        return QStringLiteral("SELECT a.ID, a.OPERATORE, a.DATA, a.LUOGHI_IDS FROM %1 a "
+        return QStringLiteral("SELECT a.ID, a.OPERATORE, a.DATA, %2 FROM %1 a "
                               "WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL AND :AL")
-            .arg(t);
+            .arg(t, blobs ? db::listColumns(QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS"))
+                          : QStringLiteral("a.LUOGHI_IDS"));
     default:
+        if (blobs)
+            return QStringLiteral("SELECT g.P, SUM(g.C) FROM (SELECT IIF(CHAR_LENGTH(TRIM(k.K)) <= 11, "
+                                  "CAST(TRIM(k.K) AS VARCHAR(11)), NULL) AS P, k.C FROM (SELECT %2 AS K, "
+                                  "SUM(a.COSTO_GG_ALL_TOT) AS C FROM %1 a WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL "
+                                  "AND :AL GROUP BY 1) k) g GROUP BY 1")
+                .arg(t, db::shortListKey(QStringLiteral("a.LUOGHI_IDS"), 32));
         return QStringLiteral("SELECT g.P, SUM(g.C) FROM (SELECT IIF(CHAR_LENGTH(TRIM(a.LUOGHI_IDS)) <= 11, "
                               "CAST(TRIM(a.LUOGHI_IDS) AS VARCHAR(11)), NULL) AS P, SUM(a.COSTO_GG_ALL_TOT) AS C "
                               "FROM %1 a WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL AND :AL GROUP BY 1) g GROUP BY 1")
             .arg(t);
     }
+}
+
+// A statement read to its end as the data layer reads it: a list read as
+// its two columns joined into one text.
+void readJoined(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q = rawQuery(db, sql, binds);
+    const QSqlRecord layout = q.record();
+    const db::ListPairs lists(layout);
+    while (q.next())
+        for (int c = 0; c < layout.count(); ++c)
+            if (!lists.isLongPart(c))
+                (void)lists.value(q, c, &layout);
+}
+
+// The rows of the statements on the table and on the narrow copy, which
+// must be the same: each row as the text of its values, in order.
+QStringList rowsOf(const QString& sql, const QVariantMap& binds) {
+    QStringList out;
+    for (const QVariantMap& r : MDBData().readRows(DbRole::Main, sql, binds)) {
+        QStringList values;
+        for (const QVariant& v : r)
+            values << (v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
+        out << values.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
 }
 
 void BM_OreAnnoListe(benchmark::State& state) {
@@ -169,7 +214,11 @@ void BM_OreAnnoListe(benchmark::State& state) {
     const QVariantMap b = yearBinds();
     const QSqlDatabase db = MDBData().main();
     const QString table = yearRead(kind, kTable), narrow = yearRead(kind, kNarrow), wide = yearRead(kind, kWide);
-    const auto [tableMs, narrowMs] = alternate(state, [&] { readRaw(db, table, b); }, [&] { readRaw(db, narrow, b); });
+    if (rowsOf(table, b) != rowsOf(narrow, b)) {
+        state.SkipWithError("la tabella e la copia stretta danno righe diverse");
+        return;
+    }
+    const auto [tableMs, narrowMs] = alternate(state, [&] { readJoined(db, table, b); }, [&] { readRaw(db, narrow, b); });
     // The wide copy in turns with the narrow one, outside the timed loop.
     std::vector<qint64> wideNs, narrowNs;
     for (int i = 0; i < 5; ++i) {

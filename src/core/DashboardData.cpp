@@ -1,6 +1,7 @@
 #include "DashboardData.h"
 
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/ListKey.h"
 #include "data/LockedWrite.h"
 #include "events/Events.h"
@@ -445,6 +446,8 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
     // One pass per table over the year. The rows are grouped by place list,
     // month and whether they fall up to the monthly costs' last day; the
     // months' and the year's sums are taken by the engine over those groups.
+    // A group's list is read once, from one of its rows, in the row when it
+    // is short (data/ListColumns.h).
     const QDate costsTo = c.year == c.today.year() ? c.today : yearEnd(c.year);
     const QVariantMap b = binds(c, {{QStringLiteral("DAL"), yearStart(c.year)},
                                     {QStringLiteral("AL"), yearEnd(c.year)},
@@ -458,13 +461,16 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
                                 "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
         QSqlQuery q = db::exec(
             c.db,
-            S("SELECT G.L, G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), SUM(G.FE) OVER (PARTITION BY G.M, G.F), "
-              "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q FROM (SELECT MAX(T.LUOGHI_IDS) AS L, "
+            S("SELECT ") + db::shortListPart(S("R.LUOGHI_IDS"), S("L")) +
+                S(", G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), SUM(G.FE) OVER (PARTITION BY G.M, G.F), "
+                  "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q, ") +
+                db::longListPart(S("R.LUOGHI_IDS"), S("L")) + S(" FROM (SELECT MIN(T.ID) AS R, "
               "EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, SUM(") +
                 fito + S(") AS FI, SUM(") + ferti +
                 S(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
                   "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
-                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY ") + db::listGroupKey(S("T.LUOGHI_IDS")) + S(", 2, 3) G"),
+                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY ") + db::listGroupKey(S("T.LUOGHI_IDS")) +
+                S(", 2, 3) G JOIN TRATTAMENTI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1) {
@@ -474,24 +480,27 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
             y.fitoYear = dec(q.value(5));
             y.fertiYear = dec(q.value(6));
             if (!q.value(7).isNull())
-                y.treatmentsByPlaces[q.value(0).toString()] += dec(q.value(7));
+                y.treatmentsByPlaces[db::listText(q.value(0), q.value(8)).toString()] += dec(q.value(7));
         }
     }
     {
         QSqlQuery q = db::exec(
             c.db,
-            S("SELECT G.L, G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K "
-              "FROM (SELECT MAX(O.LUOGHI_IDS) AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
+            S("SELECT ") + db::shortListPart(S("R.LUOGHI_IDS"), S("L")) +
+                S(", G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K, ") +
+                db::longListPart(S("R.LUOGHI_IDS"), S("L")) +
+                S(" FROM (SELECT MIN(O.ID) AS R, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
               "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
               "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY ") + db::listGroupKey(S("O.LUOGHI_IDS")) + S(", 2, 3) G"),
+              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY ") + db::listGroupKey(S("O.LUOGHI_IDS")) +
+                S(", 2, 3) G JOIN ORE_OPERATORI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1)
                 y.operatorsByMonth[q.value(1).toInt()] = dec(q.value(3));
             y.operatorsYear = dec(q.value(4));
             if (!q.value(5).isNull())
-                y.operatorsByPlaces[q.value(0).toString()] += dec(q.value(5));
+                y.operatorsByPlaces[db::listText(q.value(0), q.value(6)).toString()] += dec(q.value(5));
         }
     }
     {
@@ -571,13 +580,15 @@ DashKgUva loadKgUva(const DashContext& c) {
                      std::map<QString, Decimal> works;
                      QSqlQuery q = db::exec(
                          c.db,
-                         S("SELECT MAX(W.LUOGHI_IDS), SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
-                           "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
-                           "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY ") +
-                             db::listGroupKey(S("W.LUOGHI_IDS")),
+                         S("SELECT ") + db::listColumns(S("R.LUOGHI_IDS"), S("L")) +
+                             S(", G.C FROM (SELECT MIN(W.ID) AS R, SUM(W.COSTO_TOTALE) AS C FROM LAVORAZIONI W "
+                               "WHERE W.ACCOUNT = :ACCOUNT "
+                               "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
+                               "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY ") +
+                             db::listGroupKey(S("W.LUOGHI_IDS")) + S(") G JOIN LAVORAZIONI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
                          b);
                      while (q.next())
-                         works[q.value(0).toString()] += dec(q.value(1));
+                         works[db::listText(q.value(0), q.value(1)).toString()] += dec(q.value(2));
                      return works;
                  }());
     perPlaceList(QStringLiteral("TRATTAMENTI"), y.treatmentsByPlaces);

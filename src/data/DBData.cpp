@@ -1,6 +1,7 @@
 #include "DBData.h"
 #include "ExactValues.h"
 #include "LockedWrite.h"
+#include "ListColumns.h"
 #include "NamedQuery.h"
 #include "base/Decimal.h"
 
@@ -337,14 +338,17 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
     // The names once: QSqlQuery::record() asks the database about every
     // numeric column, which costs milliseconds a row.
     const QSqlRecord layout = q.record();
+    // A list read as its two columns comes back as one (ListColumns.h).
+    const db::ListPairs lists(layout);
     QStringList names;
     for (int i = 0; i < layout.count(); ++i)
-        names << layout.fieldName(i);
+        names << (lists.isLongPart(i) ? QString() : layout.fieldName(i));
     // Every row copies one map of the names and fills it in the map's order
     // (a name given twice keeps its last column, as inserting them did).
     QVariantMap shape;
     for (const QString& n : std::as_const(names))
-        shape.insert(n, QVariant());
+        if (!n.isEmpty())
+            shape.insert(n, QVariant());
     std::vector<int> columnOf;
     for (auto it = shape.cbegin(); it != shape.cend(); ++it)
         columnOf.push_back(int(names.lastIndexOf(it.key())));
@@ -352,8 +356,12 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
     while (q.next()) {
         QVariantMap m = shape;
         size_t k = 0;
-        for (auto it = m.begin(); it != m.end(); ++it)
-            *it = db::value(q, columnOf[k++], &layout);
+        if (lists.empty())
+            for (auto it = m.begin(); it != m.end(); ++it)
+                *it = db::value(q, columnOf[k++], &layout);
+        else
+            for (auto it = m.begin(); it != m.end(); ++it)
+                *it = lists.value(q, columnOf[k++], &layout);
         out << m;
     }
     return out;
@@ -362,8 +370,10 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
 QVariantMap DBData::rowOf(const QSqlQuery& q) {
     QVariantMap m;
     const QSqlRecord r = q.record();
+    const db::ListPairs lists(r);
     for (int i = 0; i < r.count(); ++i)
-        m.insert(r.fieldName(i), db::value(q, i, &r));
+        if (!lists.isLongPart(i))
+            m.insert(r.fieldName(i), lists.value(q, i, &r));
     return m;
 }
 

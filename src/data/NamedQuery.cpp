@@ -1,5 +1,6 @@
 #include "NamedQuery.h"
 #include "ExactValues.h"
+#include "ListColumns.h"
 #include "RowConflict.h"
 #include "Session.h"
 #include "base/Clock.h"
@@ -168,6 +169,8 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
     // The computed columns' reads are made once for the read, at its first row.
     std::function<void(QSqlRecord&)> fill;
     bool prepared = false;
+    // A list read as its two columns is read whole into its own (ListColumns.h).
+    const db::ListPairs lists(m_rowLayout);
     while (n <= 0 || got < n) {
         if (!q.next()) {
             if (q.lastError().isValid())
@@ -180,7 +183,7 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
         // It holds the computed columns too, after the statement's own.
         QSqlRecord rec = m_layout;
         for (int i = 0; i < m_rowColumns; ++i)
-            rec.setValue(i, db::value(q, i, &m_rowLayout));
+            rec.setValue(i, lists.value(q, i, &m_rowLayout));
         if (pages() && keyColumn >= 0) {
             const QVariant k = rec.value(keyColumn);
             const QString key = k.isNull() ? QString() : k.toString();

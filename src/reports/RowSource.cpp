@@ -1,6 +1,7 @@
 #include "RowSource.h"
 
 #include "data/ExactValues.h"
+#include "data/ListColumns.h"
 #include "data/NamedQuery.h"
 
 #include <QSqlQuery>
@@ -61,15 +62,21 @@ QVariant MemoryRows::value(int row, const QString& field) const {
 std::shared_ptr<MemoryRows> MemoryRows::fromQuery(QSqlQuery& q) {
     auto rows = std::make_shared<MemoryRows>();
     const QSqlRecord rec = q.record();
+    // A list read as its two columns is one field (data/ListColumns.h).
+    const db::ListPairs lists(rec);
     QStringList fields;
+    std::vector<int> columns;
     for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
+        if (!lists.isLongPart(i)) {
+            fields << rec.fieldName(i);
+            columns.push_back(i);
+        }
     rows->setFields(fields);
     while (q.next()) {
         QVariantList values;
         values.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            values << db::value(q, i, &rec);
+        for (int i : columns)
+            values << lists.value(q, i, &rec);
         rows->addRow(values);
     }
     return rows;

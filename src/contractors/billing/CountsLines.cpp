@@ -9,6 +9,7 @@
 #include "contractors/BillableQuantity.h"
 
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 
@@ -565,6 +566,12 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
         scale.ore = layout.field(cQtaOre).precision();
         scale.lavori = layout.field(cQtaLav).precision();
         scale.eventi = layout.field(cQtaEv).precision();
+        // The two lists' long texts follow the raw columns (data/ListColumns.h).
+        const int luoghiLunghi = layout.indexOf(db::longListName(QStringLiteral("LUOGHI")));
+        const int apzLunghi = layout.indexOf(db::longListName(QStringLiteral("APZ")));
+        const auto lista = [&](int corta, int lunga) {
+            return lunga < 0 ? q.value(corta) : db::listText(q.value(corta), q.value(lunga));
+        };
         while (q.next()) {
             Grezza r;
             const auto fonte = fonteDa(q.value(cFonte).toString());
@@ -574,7 +581,8 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
             r.id = q.value(cId).toLongLong();
             r.azChe = q.value(cAzChe).toLongLong();
             r.tipo = optId(q.value(cTipo));
-            r.luoghi = q.value(cLuoghi).toString();
+            const QVariant luoghi = lista(cLuoghi, luoghiLunghi);
+            r.luoghi = luoghi.toString();
             if (r.fonte == Fonte::Articoli) {
                 if (!poderi)
                     poderi = leggiPoderi(db);
@@ -620,9 +628,9 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
                 g.giorni << r.giorno;
                 g.ultimo = std::max(g.ultimo, r.giorno);
             }
-            if (v == Vista::Sintetica && !q.value(cLuoghi).isNull())
+            if (v == Vista::Sintetica && !luoghi.isNull())
                 g.luoghi << withoutTrailingBlanks(r.luoghi);
-            const QVariant apz = q.value(cApz);
+            const QVariant apz = lista(cApz, apzLunghi);
             if (!apz.isNull())
                 aggiungiIds(g.somme.plots, apz.toString());
             if (r.terzista)

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/IdLists.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "toolkit/editors/FormOpen.h"
@@ -37,10 +38,20 @@ QString colonne(const QStringList& exprs) {
                                                      "GIORNO", "ISTANTE", "FINE", "ORE", "SUPERFICIE", "QTA_ORE",
                                                      "QTA_LAV", "QTA_TRAT", "QTA_EV", "UM_RIGA", "TERZISTA", "LINK",
                                                      "ALIVA_RIGA", "OPERATORE"};
-    QStringList out;
-    for (int i = 0; i < kColonneGrezze; ++i)
-        out << exprs.value(i) + QStringLiteral(" AS ") + QLatin1String(nomi[i]);
-    return out.join(QStringLiteral(", "));
+    // The two lists are read in the row when they are short, as blobs only
+    // when long (data/ListColumns.h): their long texts follow the raw
+    // columns, so that these keep their places.
+    QStringList out, longs;
+    for (int i = 0; i < kColonneGrezze; ++i) {
+        const QString name = QLatin1String(nomi[i]);
+        if (i == cLuoghi || i == cApz) {
+            out << db::shortListPart(exprs.value(i), name);
+            longs << db::longListPart(exprs.value(i), name);
+        } else {
+            out << exprs.value(i) + QStringLiteral(" AS ") + name;
+        }
+    }
+    return (out + longs).join(QStringLiteral(", "));
 }
 
 const QString kNullNum = QStringLiteral("cast(null as integer)");

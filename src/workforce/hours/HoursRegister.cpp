@@ -3,6 +3,7 @@
 #include "workforce/records/WorkRules.h"
 #include "events/Events.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "base/Clock.h"
 #include "toolkit/Conversions.h"
@@ -138,8 +139,15 @@ Where filterWhere(const RegisterFilter& f, const QString& a) {
     return w;
 }
 
+// The lists of a row of hours, kept as text blobs.
+const QStringList& rowLists() {
+    static const QStringList lists{QStringLiteral("LUOGHI_IDS"), QStringLiteral("PODERI_IDS"),
+                                   QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("NOME_LUOGHI")};
+    return lists;
+}
+
 const char* const kRegisterHead =
-    "SELECT a.*, b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, "
+    ", b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, "
     "b.MANSIONE, azChe.NOME_BREVE AS NOME_AZIENDA, azDove.NOME_BREVE AS NOME_AZIENDA_DOVE, "
     "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.COSTO_ORA AS COSTO_ORA_OPE, b.PREZZO_ORA, "
     "b.DATA_SCAD_ASS_CONTRATTO, b.ID_UTENTE_ACC_APP AS ID_UTENTE, EXTRACT(MONTH FROM a.DATA) AS MESE, "
@@ -161,7 +169,13 @@ const char* const kRegisterFrom =
 
 QString registerStatement(const RegisterFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    return QLatin1String(kRegisterHead) + QLatin1String(kNamesNotAsked) +
+    // Every column of the row, its lists read in the row when they are short
+    // (data/ListColumns.h): a blob fetched for every row of a year would
+    // cost the first screen several times the rows themselves.
+    return QStringLiteral("SELECT ") +
+           db::columnsWithLists(DBData::instance().main(), QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"),
+                                rowLists()) +
+           QLatin1String(kRegisterHead) + QLatin1String(kNamesNotAsked) +
            QLatin1String(kRegisterFrom) + filterWhere(f, QStringLiteral("a.")).sql(binds) +
            QStringLiteral(" ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID");
 }

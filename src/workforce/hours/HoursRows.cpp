@@ -3,6 +3,7 @@
 
 #include "workforce/records/WorkRows.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -151,14 +152,19 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     // The column names are read once: asking the driver for the record of
     // every row costs more than the rows themselves.
+    // A list read as its two columns comes back as one (data/ListColumns.h).
     QStringList names;
     const QSqlRecord rec = q.record();
+    const db::ListPairs lists(rec);
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
     while ((maxRows < 0 || out.size() < maxRows) && q.next()) {
         QVariantMap m;
         for (int i = 0; i < names.size(); ++i)
-            m.insert(names[i], q.value(i));
+            if (lists.empty())
+                m.insert(names[i], q.value(i));
+            else if (!lists.isLongPart(i))
+                m.insert(names[i], lists.value(q, i, &rec));
         out << m;
     }
     return out;

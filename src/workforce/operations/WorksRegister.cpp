@@ -1,6 +1,7 @@
 #include "WorksRegister.h"
 
 #include "base/SafePath.h"
+#include "data/ListKey.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "land/LandSql.h"
@@ -91,15 +92,16 @@ QString placeOfList(const QString& list) {
 }
 
 // An arm over rows that name their places in a list (hours, contractor
-// works): its rows grouped by the engine on the list when it can be one
-// place's id (eleven characters at most, blanks aside; a longer list names
-// no place and its rows are left out as placeOfList leaves them), then the
-// place of each group found (placeOfList), the groups of one row of the
-// register added up. fromWhere: the arm's tables (no LUOGO) and conditions.
+// works): its rows grouped by the engine on the list's text when the list
+// is short enough to be one place's id (32 bytes, blanks and all: the list
+// is a text blob, which the engine would otherwise group by its reference;
+// a longer list names no place and its rows are left out as placeOfList
+// leaves them), then the place of each group found once (placeOfList), the
+// groups of one row of the register added up. fromWhere: the arm's tables
+// (no LUOGO) and conditions.
 QString groupedByPlace(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
                        const QString& fromWhere, const QString& account) {
-    const QString rows = armHead(f, a, QStringLiteral("IIF(CHAR_LENGTH(TRIM(a.LUOGHI_IDS)) <= 11, "
-                                                                      "CAST(TRIM(a.LUOGHI_IDS) AS VARCHAR(11)), NULL)")) + QStringLiteral("SUM(") + cost +
+    const QString rows = armHead(f, a, db::shortListKey(QStringLiteral("a.LUOGHI_IDS"), 32)) + QStringLiteral("SUM(") + cost +
                          QStringLiteral(") AS COSTO, SUM(") + minutes + QStringLiteral(") AS MINUTI ") + fromWhere +
                          QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
     return QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.NOME_AZ_DOVE, g.COLORE_AZ_DOVE, g.AZIENDA_CHE_ESEGUE, g.NOME_AZ_CHE, "
