@@ -5,6 +5,7 @@
 
 #include "base/Prompter.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/files/ReplacingFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QScrollBar>
 #include <QGraphicsView>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextLayout>
 #include <cmath>
@@ -260,12 +260,12 @@ bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QStri
     }
     // Written beside the target and put in its place only when whole: a
     // failure leaves the earlier file as it was.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(fileErrorReason(out));
+    ReplacingFile out(fileName);
+    if (!out.open())
+        return fail(out.errorReason());
     bool painted = false;
     {
-        PdfFile w(&out, pageLayout(*r.layout), 300);
+        PdfFile w(out.device(), pageLayout(*r.layout), 300);
         w.setTitle(r.layout->name);
         w.setCreator(QStringLiteral("Orvantia"));
         // The painter's end() is the file's: false when it could not be written.
@@ -273,13 +273,13 @@ bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QStri
     }
     if (!painted) {
         const QString reason = out.error() != QFileDevice::NoError
-                                   ? fileErrorReason(out)
+                                   ? out.errorReason()
                                    : QStringLiteral("la stampa non si è potuta comporre");
-        out.cancelWriting();
+        out.cancel();
         return fail(reason);
     }
     if (!out.commit())
-        return fail(fileErrorReason(out));
+        return fail(out.errorReason());
     return true;
 }
 

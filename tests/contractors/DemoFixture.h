@@ -16,10 +16,10 @@ protected:
         registries::registerRegistriesArea(*areas);
         workforce::registerWorkforceArea(*areas);
         contractors::registerContractorsArea(*areas);
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
+        // The estate is written once, with the prepared databases, and copied.
         Clock::set(QDateTime(today, QTime(10, 0)));
-        writeDemoEstate(100, today);
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true, .demoEstate = today});
+        inst->connectAccount(100);
     }
     void TearDown() override {
         Clock::reset();

@@ -2,10 +2,12 @@
 #include "base/CodePage.h"
 #include "base/Installation.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/files/ReplacingFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,52 @@ TEST(WriteFile, FailuresAreToldInItalian) {
     for (const auto& k : kinds)
         EXPECT_EQ(fileErrorReason(k.error, k.system, dir.filePath(QStringLiteral("ore.csv"))), QString::fromUtf8(k.reason))
             << k.system.toStdString();
+}
+
+// A file put in place whole: through a link to the file it points to, with
+// the permissions the file had; until the commit readers see the old bytes,
+// and a file dropped before it leaves nothing behind.
+TEST(ReplacingFile, ReplacesWholeThroughALinkKeepingPermissions) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("stampa.pdf"));
+    const QString link = dir.filePath(QStringLiteral("ultima.pdf"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("prima");
+    }
+    const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, kept));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    {
+        ReplacingFile out(link);
+        ASSERT_TRUE(out.open()) << out.errorReason().toStdString();
+        out.device()->write("dopo");
+        EXPECT_EQ(readAll(target), "prima");
+        ASSERT_TRUE(out.commit()) << out.errorReason().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(target), "dopo");
+    EXPECT_EQ(QFile::permissions(target) & 0x7077, kept);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), entries);
+    {
+        ReplacingFile dropped(target);
+        ASSERT_TRUE(dropped.open());
+        dropped.device()->write("mai");
+    }
+    EXPECT_EQ(readAll(target), "dopo");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), entries);
+    // A new file takes the permissions any file the program makes takes.
+    const QString fresh = dir.filePath(QStringLiteral("nuova.pdf")), plain = dir.filePath(QStringLiteral("semplice.pdf"));
+    {
+        ReplacingFile out(fresh);
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.commit());
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(QFile::permissions(fresh), QFile::permissions(plain));
 }
 
 TEST(CodePage, AnsiFilesAreWindows1252AndOutsideTextIsUtf8OrWindows1252) {

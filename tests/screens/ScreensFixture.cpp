@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstring>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
@@ -184,15 +185,28 @@ QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& l
     return out;
 }
 
-namespace {
-
 // The colours of a patch and how often each shows, in an open-addressed
-// table of `size` slots (a power of two, over twice the patch's pixels). The
-// test code is built without optimisation, where a hash container made this
-// loop a third of the contrast walk; this one routine is optimised.
+// table of `size` slots (a power of two, over twice the patch's pixels),
+// kept from one patch to the next. The test code is built without
+// optimisation, where a hash container, or a table allocated and filled for
+// each patch, made this a third of the contrast walk; this one routine is
+// optimised.
 #pragma GCC push_options
 #pragma GCC optimize("O2")
-void countColours(const QImage& img, const QRect& r, QRgb* keys, int* counts, unsigned size) {
+double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
+    const QRect r = patch.intersected(img.rect());
+    unsigned size = 16;
+    while (size < 2u * unsigned(std::max(1, r.width() * r.height())))
+        size *= 2;
+    static std::vector<QRgb> keyTable;
+    static std::vector<int> countTable;
+    if (keyTable.size() < size) {
+        keyTable.resize(size);
+        countTable.resize(size);
+    }
+    QRgb* keys = keyTable.data();
+    int* counts = countTable.data();
+    std::memset(counts, 0, size * sizeof(int));
     const unsigned mask = size - 1;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -203,19 +217,6 @@ void countColours(const QImage& img, const QRect& r, QRgb* keys, int* counts, un
             keys[h] = c;
             ++counts[h];
         }
-}
-#pragma GCC pop_options
-
-} // namespace
-
-double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
-    const QRect r = patch.intersected(img.rect());
-    unsigned size = 16;
-    while (size < 2u * unsigned(std::max(1, r.width() * r.height())))
-        size *= 2;
-    std::vector<QRgb> keys(size);
-    std::vector<int> counts(size, 0);
-    countColours(img, r, keys.data(), counts.data(), size);
     QRgb ground = 0;
     int most = -1, distinct = 0;
     for (unsigned i = 0; i < size; ++i)
@@ -235,6 +236,7 @@ double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
         *oneColour = distinct == 1;
     return best;
 }
+#pragma GCC pop_options
 
 void OfficeFixture::SetUp() {
     demoEstate = QDate::currentDate();

@@ -9,6 +9,7 @@
 #include "schema/SchemaUpgrade.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QLockFile>
@@ -89,9 +90,31 @@ QString demoKey(const QDate& day) {
            (now.date() == day ? QLatin1Char('h') + QString::number(now.time().hour()) : QString());
 }
 
+// What names the prepared installations of one build: the program's name and
+// build when the test adds records of its own; else the builds of the
+// libraries that make them (ORV_TEMPLATE_LIBS), so that every test program of
+// one build shares them instead of each program making its own.
+std::pair<QString, QString> templateOwner(bool ownRecords) {
+    QStringList files;
+    QString prefix;
+    if (ownRecords) {
+        files << QCoreApplication::applicationFilePath();
+        prefix = QFileInfo(files.front()).fileName() + QLatin1Char('-');
+    } else {
+        files = QStringLiteral(ORV_TEMPLATE_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        prefix = QStringLiteral("shared-");
+    }
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& f : files) {
+        const QFileInfo info(f);
+        h.addData(QStringLiteral("%1|%2|%3;").arg(f).arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size()).toUtf8());
+    }
+    return {prefix, QString::fromLatin1(h.result().toHex().left(16))};
+}
+
 // The prepared installation for a set of options. With ORV_TEST_CACHE set
 // (ctest sets it), it is made once for all the test processes of one build
-// of the test program and shared through that folder; otherwise once per process.
+// and shared through that folder; otherwise once per process.
 QString templateFor(const TestInstallation::Options& opt) {
     static std::map<QString, QString> made;
     static std::vector<std::unique_ptr<QTemporaryDir>> keep;
@@ -108,10 +131,7 @@ QString templateFor(const TestInstallation::Options& opt) {
         buildTemplate(keep.back()->path(), opt);
         return made[key] = keep.back()->path();
     }
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString prefix = exe.fileName() + QLatin1Char('-');
-    const QString stamp =
-        QString::number(exe.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(exe.size());
+    const auto [prefix, stamp] = templateOwner(opt.estate != nullptr);
     QDir root(cacheRoot);
     root.mkpath(QStringLiteral("."));
     const QString name = prefix + stamp + QLatin1Char('-') + key;
@@ -120,7 +140,7 @@ QString templateFor(const TestInstallation::Options& opt) {
     lock.setStaleLockTime(0);
     lock.lock();
     if (!QFile::exists(QDir(folder).filePath(QStringLiteral("READY")))) {
-        // Templates of earlier builds of this program go.
+        // Templates of earlier builds go.
         for (const QString& old : root.entryList({prefix + QLatin1Char('*')}, QDir::Dirs))
             if (!old.startsWith(prefix + stamp + QLatin1Char('-')))
                 QDir(root.filePath(old)).removeRecursively();

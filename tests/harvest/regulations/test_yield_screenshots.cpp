@@ -38,11 +38,12 @@ TEST(YieldScreenshots, PrintsAndChartOnTheDemo) {
     AreaRegistry areas;
     land::registerLandArea(areas);
     registerHarvestArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
+    // The demo estate as "orvantia-setup demo" writes it, written once with the
+    // prepared databases and copied.
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true, .demoEstate = today});
+    inst.connectAccount(100);
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
     QTemporaryDir tmp;
     for (const char* r : {"ppRese", "ppDisciplinare"}) {

@@ -34,11 +34,12 @@ TEST(ReportsScreenshots, TabsChartAndCompanyReport) {
     auto prompter = scriptedPrompter();
     AreaRegistry areas;
     registerMonitoringArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
+    // The demo estate as "orvantia-setup demo" writes it, written once with the
+    // prepared databases and copied.
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true, .demoEstate = today});
+    inst.connectAccount(100);
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
 
     TfrmSegnalazioniAPP w;

@@ -31,11 +31,12 @@ TEST(CustomersScreenshots, TabEditorAndRegistryPrint) {
     land::registerLandArea(areas);
     registries::registerRegistriesArea(areas);
     products::registerProductsArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
+    // The demo estate as "orvantia-setup demo" writes it, written once with the
+    // prepared databases and copied.
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);   // as "orvantia-setup demo" writes it
+    TestInstallation inst(TestInstallation::Options{.upgraded = true, .demoEstate = today});
+    inst.connectAccount(100);
     {
         TfrmAnagrafiche w;
         w.resize(1366, 728);

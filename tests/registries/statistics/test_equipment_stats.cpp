@@ -541,11 +541,12 @@ TEST(EquipmentStatsDemo, TheDemoEstateHasHoursAndMaintenanceOfItsTractor) {
     land::registerLandArea(areas);
     registries::registerRegistriesArea(areas);
     contractors::registerContractorsArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
+    // The demo estate as "orvantia-setup demo" writes it, written once with the
+    // prepared databases and copied.
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true, .demoEstate = today});
+    inst.connectAccount(100);
     const qint64 tractor =
         MDBData().scalar(DbRole::Main, QStringLiteral("SELECT ID FROM ATTREZZATURE WHERE ACCOUNT = 100 AND CODICE = 'TR01'"))
             .toLongLong();
