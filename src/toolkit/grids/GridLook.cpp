@@ -264,6 +264,12 @@ QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
+    if (index.data(DBGridModel::kNoMarkupRole).toBool()) {
+        const QString title = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        if (!title.isEmpty())
+            setTextCaption(editor, title);
+        refuseMarkup(editor);
+    }
     // A cell of a figure column takes the one rule of figure fields, named
     // by its column's heading: a whole number's cell too, whose spin box
     // would drop a letter without a word.
