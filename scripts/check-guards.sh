@@ -330,8 +330,6 @@ prompt_allowed=(
   # A price or quantity read by its own rule, with its own message, and
   # written through DBData::exactFigure: rounded once to the decimals its
   # column keeps, and refused naming it when the column cannot hold it.
-  "src/contractors/billing/PriceEdit.cpp|Inserisci il Prezzo a "
-  "src/contractors/billing/PriceEdit.cpp|Se Vuoi MODIFICARE il Prezzo a "
   "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"      # the unload, written by the events module
 )
 prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '
