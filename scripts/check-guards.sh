@@ -196,9 +196,10 @@ fi
 #    row of the binding, holdClockTime, refuseMarkup), which refuse at once,
 #    naming the field, whatever comes by keys, a paste or a drop; a filter
 #    of keys or a validator of the window drops a key or a paste without a
-#    word.
+#    word, and so does a reader that sifts a typed text through the
+#    characters' check (VerificaCaratteri) instead of refuseMarkup.
 own_keys=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/' | grep -v '^$' |
-  xargs -d '\n' grep -nE 'setValidator\(|Q[A-Za-z]*Validator\b|installKeyFilter\(|NumberKeys|CheckFloatFormat\(|class KeyFilter\b' 2>/dev/null || true)
+  xargs -d '\n' grep -nE 'setValidator\(|Q[A-Za-z]*Validator\b|installKeyFilter\(|NumberKeys|CheckFloatFormat\(|class KeyFilter\b|VerificaCaratteri\(' 2>/dev/null || true)
 if [ -n "$own_keys" ]; then
   echo "Questi campi hanno un filtro dei tasti o un validatore proprio invece delle regole del toolkit (holdFigure, bindFigureToColumn, holdClockTime, refuseMarkup):" >&2
   printf '  %s\n' "$own_keys" >&2
