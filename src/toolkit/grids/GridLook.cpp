@@ -308,14 +308,8 @@ void ColorGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         QStyledItemDelegate::setEditorData(editor, index);
         return;
     }
-    QString t = d.toItalian(std::min(decimals, int(Decimal::kScale)), false);
-    if (t.contains(QLatin1Char(','))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char(',')))
-            t.chop(1);
-    }
-    line->setText(t);
+    line->setText(Decimal::withoutTrailingZeros(d.toItalian(std::min(decimals, int(Decimal::kScale)), false),
+                                                QLatin1Char(',')));
 }
 
 void ColorGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
