@@ -864,11 +864,16 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
         faults << proveExempted(d.get());
         d->done(QDialog::Rejected);
     }
+    QStringList unwalked;
     for (const QString& id : windowOpeners(*areas))
-        openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) {
-            faults << onEveryTab(d, id, look);
-            faults << proveExempted(d);
-        });
+        if (!openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) {
+                faults << onEveryTab(d, id, look);
+                faults << proveExempted(d);
+            }))
+            unwalked << id;
+    // Every opener's window is walked: one that shows none is named.
+    EXPECT_TRUE(unwalked.isEmpty()) << "nessuna finestra da percorrere: "
+                                    << unwalked.join(QStringLiteral(", ")).toStdString();
     // The editors a tab opens by a button of its own, with no opener: each
     // as its tab opens it for a new record.
     {
