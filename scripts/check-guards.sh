@@ -196,9 +196,10 @@ fi
 #    row of the binding, holdClockTime, refuseMarkup), which refuse at once,
 #    naming the field, whatever comes by keys, a paste or a drop; a filter
 #    of keys or a validator of the window drops a key or a paste without a
-#    word.
+#    word, and so does a reader that sifts a typed text through the
+#    characters' check (VerificaCaratteri) instead of refuseMarkup.
 own_keys=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/' | grep -v '^$' |
-  xargs -d '\n' grep -nE 'setValidator\(|Q[A-Za-z]*Validator\b|installKeyFilter\(|NumberKeys|CheckFloatFormat\(|class KeyFilter\b' 2>/dev/null || true)
+  xargs -d '\n' grep -nE 'setValidator\(|Q[A-Za-z]*Validator\b|installKeyFilter\(|NumberKeys|CheckFloatFormat\(|class KeyFilter\b|VerificaCaratteri\(' 2>/dev/null || true)
 if [ -n "$own_keys" ]; then
   echo "Questi campi hanno un filtro dei tasti o un validatore proprio invece delle regole del toolkit (holdFigure, bindFigureToColumn, holdClockTime, refuseMarkup):" >&2
   printf '  %s\n' "$own_keys" >&2
@@ -330,8 +331,6 @@ prompt_allowed=(
   # A price or quantity read by its own rule, with its own message, and
   # written through DBData::exactFigure: rounded once to the decimals its
   # column keeps, and refused naming it when the column cannot hold it.
-  "src/contractors/billing/PriceEdit.cpp|Inserisci il Prezzo a "
-  "src/contractors/billing/PriceEdit.cpp|Se Vuoi MODIFICARE il Prezzo a "
   "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"      # the unload, written by the events module
 )
 prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '

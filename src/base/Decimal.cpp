@@ -330,6 +330,16 @@ QString Decimal::toItalian(int decimals, bool grouping) const {
                            grouping ? QChar(u'.') : QChar());
 }
 
+QString Decimal::withoutTrailingZeros(QString text, QChar point) {
+    if (!text.contains(point))
+        return text;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(point))
+        text.chop(1);
+    return text;
+}
+
 Decimal Decimal::rounded(int decimals) const {
     const int n = qBound(0, decimals, kScale);
     std::int64_t unit = 1;

@@ -85,6 +85,11 @@ public:
     QString toString(int decimals = kScale) const;
     // Italian form with n decimals: "1.234,50" (no thousands points when grouping is false).
     QString toItalian(int decimals = 2, bool grouping = true) const;
+    // A decimal text without the zeros that end its decimals, nor its
+    // decimal sign left bare: "2.500" gives "2.5", "3,000" "3", "1.234,50"
+    // (point ',') "1.234,5"; `point` is the text's decimal sign ('.' in
+    // machine form, ',' in Italian form). A text without it stays as it is.
+    static QString withoutTrailingZeros(QString text, QChar point = QLatin1Char('.'));
     // For binding to a NUMERIC parameter: the machine form as text.
     QVariant toVariant() const { return QVariant(toString(kScale)); }
 

@@ -1,4 +1,5 @@
 #include "DashboardData.h"
+#include "base/Decimal.h"
 
 #include "data/Db.h"
 #include "data/ListColumns.h"
@@ -737,14 +738,7 @@ QString dashText(const QVariant& v) {
 }
 
 QString dashPlainNumber(const Decimal& d) {
-    QString t = d.toItalian(Decimal::kScale, true);
-    if (t.contains(QLatin1Char(','))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char(',')))
-            t.chop(1);
-    }
-    return t;
+    return Decimal::withoutTrailingZeros(d.toItalian(Decimal::kScale, true), QLatin1Char(','));
 }
 
 } // namespace orv

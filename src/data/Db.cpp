@@ -220,14 +220,7 @@ bool noisyNumber(const QString& text, detail::DigitText* digits) {
 }
 
 QString machineForm(const detail::DigitText& d, int scale) {
-    QString t = d.format(scale, QLatin1Char('.'));
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t;
+    return Decimal::withoutTrailingZeros(d.format(scale, QLatin1Char('.')));
 }
 
 bool textType(const QSqlField& f) {

@@ -80,6 +80,25 @@ TEST(Decimal, RoundsHalfAwayFromZeroAndFormats) {
     EXPECT_EQ(Decimal(12).toVariant().toString(), QStringLiteral("12.0000"));
 }
 
+// One strip of a decimal text's ending zeros serves the database's machine
+// form, the lists' amounts, the weather's coordinates and the dashboard's
+// figures alike.
+TEST(Decimal, DropsTheZerosThatEndADecimalText) {
+    const struct {
+        const char* text;
+        char point;
+        const char* plain;
+    } cases[] = {{"2.500", '.', "2.5"},          {"3.000", '.', "3"},        {"120", '.', "120"},
+                 {"0.0000", '.', "0"},           {"-0.70", '.', "-0.7"},     {"43.0586000", '.', "43.0586"},
+                 {"1.234,5000", ',', "1.234,5"}, {"1.250,0000", ',', "1.250"}, {"100", ',', "100"},
+                 {"0,013", ',', "0,013"},        {"", '.', ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Decimal::withoutTrailingZeros(QString::fromLatin1(c.text), QLatin1Char(c.point)),
+                  QString::fromLatin1(c.plain));
+    }
+}
+
 } // namespace
 
 } } // namespace ORV_FILE_NS

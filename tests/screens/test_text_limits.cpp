@@ -2,7 +2,8 @@
 // types into (line edits, password fields, editable lists, text boxes, spin
 // boxes) is held by the toolkit's guard, or is named here one by one, by its
 // own name, with the reason its value is never stored; each so named is typed
-// into, the window's save pressed, and no row of the account may change. The
+// into, the save its entry names pressed (or the window closed, where the
+// window keeps nothing of its own), and no row of the account may change. The
 // boxes of a window are ticked in turn, so that a field switched off until a
 // box is ticked is walked too. A held text field takes at most what
 // its column holds (an option's value for the settings) and refuses a longer
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTabWidget>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QAbstractProxyModel>
@@ -53,6 +55,8 @@
 #include <QTextEdit>
 #include <QDateTimeEdit>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -190,92 +194,107 @@ bool namesCaption(const QString& said, const QString& seen) {
     return false;
 }
 
+// How an exempted field's proof stores: the object name of the window's
+// button that saves (or of the action that would store what its tab
+// shows), which must be there and on; or, in a window that keeps nothing of
+// its own (a console's search, a board's day, a list's filter), its
+// closing, where a window would keep what the user left in it.
+constexpr const char* kClosing = "(chiusura)";
+
 // The fields whose value is never stored as typed, one by one by fieldKey,
-// each with its reason. A field not here that a user types into is held by
-// the toolkit's guard, or the walk fails; an entry the walk no longer meets
-// fails it too, so that the list stays what it says.
-// Each is proved: a text typed into it, Enter pressed, the window's save
-// pressed (the button named, else its "btConferma"), no row of the account
-// changed.
+// each with its reason and the way its proof stores. A field not here that a
+// user types into is held by the toolkit's guard, or the walk fails; an
+// entry the walk no longer meets fails it too, so that the list stays what
+// it says. Each is proved once its window is walked: a text typed into it,
+// Enter pressed, the save pressed (the window closed, for kClosing), no row
+// of the account changed.
 const struct {
     const char* field;
     const char* reason;
-    const char* save = nullptr;
+    const char* save;
+    // A table the save writes whatever was typed (the window's own values,
+    // as it shows them), and its column of texts: it may change, but no
+    // value of it may hold the text typed (a marker, in place of "7").
+    const char* writes = nullptr;
+    const char* writesColumn = nullptr;
 } kNotStored[] = {
     // Searches and filters of lists: they choose rows, nothing is written.
-    {"TfrmOperativita|eFiltro", "filtro dell'elenco"},
-    {"frmAnagrafiche|eDescAzi", "ricerca per nome"},
-    {"frmAnagrafiche|eDescCliFor", "ricerca per nome"},
-    {"frmAnagrafiche|eDescOpe", "ricerca per nome"},
-    {"frmAnagrafiche|eFiltro", "filtro dell'elenco"},
-    {"frmAppezzamento|eRicerca", "ricerca"},
-    {"frmCaricaDocBarbatelle|eAppezzamento", "filtro delle righe"},
-    {"frmCaricaDocBarbatelle|eClone", "filtro delle righe"},
-    {"frmCaricaDocBarbatelle|eFilare", "filtro delle righe"},
-    {"frmCaricaDocBarbatelle|eVarieta", "filtro delle righe"},
-    {"frmFitoColtura|cbCercaFito", "ricerca del prodotto"},
-    {"frmMainContabilita|eDescCliFor", "ricerca per nome"},
-    {"frmMainContabilita|eFiltro", "filtro dell'elenco"},
+    {"TfrmOperativita|eFiltro", "filtro dell'elenco", kClosing},
+    {"frmAnagrafiche|eDescAzi", "ricerca per nome", kClosing},
+    {"frmAnagrafiche|eDescCliFor", "ricerca per nome", kClosing},
+    {"frmAnagrafiche|eDescOpe", "ricerca per nome", kClosing},
+    {"frmAnagrafiche|eFiltro", "filtro dell'elenco", kClosing},
+    {"frmAppezzamento|eRicerca", "ricerca", "btConferma"},
+    {"frmCaricaDocBarbatelle|eAppezzamento", "filtro delle righe", "btConferma"},
+    {"frmCaricaDocBarbatelle|eClone", "filtro delle righe", "btConferma"},
+    {"frmCaricaDocBarbatelle|eFilare", "filtro delle righe", "btConferma"},
+    {"frmCaricaDocBarbatelle|eVarieta", "filtro delle righe", "btConferma"},
+    {"frmFitoColtura|cbCercaFito", "ricerca del prodotto", "btConferma"},
+    {"frmMainContabilita|eDescCliFor", "ricerca per nome", kClosing},
+    {"frmMainContabilita|eFiltro", "filtro dell'elenco", kClosing},
     {"frmMainContabilita|eDescARTF", "ricerca per descrizione negli articoli", "btInserisciArticolo"},
     {"frmMainContabilita|eCategoriaARTF", "ricerca per categoria negli articoli", "btInserisciArticolo"},
-    {"frmMainMenuTerreni|eDesc", "ricerca per nome"},
-    {"frmMainMenuTerreni|eFiltro", "filtro dell'elenco"},
-    {"frmMainQDC|eFiltro", "filtro dell'elenco"},
-    {"frmMainQDC|eDesc", "ricerca per descrizione nei fitofarmaci"},
-    {"frmMainQDC|eDescFerti", "ricerca per descrizione nei fertilizzanti"},
-    {"frmMainRaccolta|eAppezzamento", "filtro delle righe", "btRegistraBarbatelle"},
-    {"frmMainRaccolta|eClone", "filtro delle righe", "btRegistraBarbatelle"},
-    {"frmMainRaccolta|eFilare", "filtro delle righe", "btRegistraBarbatelle"},
-    {"frmMainRaccolta|eFiltro", "filtro dell'elenco"},
-    {"frmMainRaccolta|eVarieta", "filtro delle righe", "btRegistraBarbatelle"},
-    {"frmMainRisorseUmane|eDescOpe", "ricerca per nome"},
+    {"frmMainMenuTerreni|eDesc", "ricerca per nome", kClosing},
+    {"frmMainMenuTerreni|eFiltro", "filtro dell'elenco", kClosing},
+    {"frmMainQDC|eFiltro", "filtro dell'elenco", kClosing},
+    {"frmMainQDC|eDesc", "ricerca per descrizione nei fitofarmaci", kClosing},
+    {"frmMainQDC|eDescFerti", "ricerca per descrizione nei fertilizzanti", kClosing},
+    // The scions' filters close their grid to typing: its "Registra" stays
+    // off, so what would keep them is the window's closing.
+    {"frmMainRaccolta|eAppezzamento", "filtro delle righe", kClosing},
+    {"frmMainRaccolta|eClone", "filtro delle righe", kClosing},
+    {"frmMainRaccolta|eFilare", "filtro delle righe", kClosing},
+    {"frmMainRaccolta|eFiltro", "filtro dell'elenco", kClosing},
+    {"frmMainRaccolta|eVarieta", "filtro delle righe", kClosing},
+    {"frmMainRisorseUmane|eDescOpe", "ricerca per nome", kClosing},
     {"frmSegnalazioniAPP|eTagES", "filtro delle segnalazioni", "btSalvaRapporto"},
-    {"frmEventi|eNomeATR", "ricerca dell'attrezzatura"},
-    {"OreOperatoreForm|eNomeATR", "ricerca dell'attrezzatura"},
-    {"OreOperatoreForm|eNomeVarieta", "ricerca della varieta'"},
-    {"frmMainContabilita|eNomeAzDoveTer", "ricerca dell'azienda"},
+    {"frmEventi|eNomeATR", "ricerca dell'attrezzatura", "btConferma"},
+    {"OreOperatoreForm|eNomeATR", "ricerca dell'attrezzatura", "btInsORE"},
+    {"OreOperatoreForm|eNomeVarieta", "ricerca della varieta'", "btInsORE"},
+    {"frmMainContabilita|eNomeAzDoveTer", "ricerca dell'azienda", kClosing},
     // Choices from a list: what is stored is the item chosen, not the text.
-    {"frmAttrezzatura|cbTipoPossesso2", "scelta da elenco"},
-    {"frmCliFor|cbComune", "scelta del comune dall'elenco"},
-    {"frmOperatori|cbComune", "scelta del comune dall'elenco"},
-    {"frmOperatori|cbComuneNascita", "scelta del comune dall'elenco"},
-    {"frmFitoColtura|cbIndPericolo", "scelta da elenco"},
-    {"frmMainQDC|cbAnnoOP", "scelta dell'anno"},
-    {"frmMainQDC|cbComune", "scelta del comune dall'elenco"},
-    {"frmMainQDC|cbComuneS", "scelta del comune dall'elenco"},
-    {"frmOperatori|eCodNazComune", "riempito dalla scelta del comune"},
-    {"frmOperatori|ePrefTel", "riempito dalla scelta del comune"},
+    {"frmAttrezzatura|cbTipoPossesso2", "scelta da elenco", "btConferma"},
+    {"frmCliFor|cbComune", "scelta del comune dall'elenco", "btConferma"},
+    {"frmOperatori|cbComune", "scelta del comune dall'elenco", "btConferma"},
+    {"frmOperatori|cbComuneNascita", "scelta del comune dall'elenco", "btConferma"},
+    {"frmFitoColtura|cbIndPericolo", "scelta da elenco", "btConferma"},
+    {"frmMainQDC|cbAnnoOP", "scelta dell'anno", kClosing},
+    {"frmMainQDC|cbComune", "scelta del comune dall'elenco", kClosing},
+    {"frmMainQDC|cbComuneS", "scelta del comune dall'elenco", kClosing},
+    {"frmOperatori|eCodNazComune", "riempito dalla scelta del comune", "btConferma"},
+    {"frmOperatori|ePrefTel", "riempito dalla scelta del comune", "btConferma"},
     // Positions pasted from a map: read into latitude and longitude, never
     // stored as typed.
-    {"frmLuogo|eCoord", "posizione incollata, letta in LAT e LNG"},
-    {"frmHardware2|eCoord", "posizione incollata, letta in LAT e LNG"},
+    {"frmLuogo|eCoord", "posizione incollata, letta in LAT e LNG", "btConferma"},
+    {"frmHardware2|eCoord", "posizione incollata, letta in LAT e LNG", "btConferma"},
     // Filters of a list.
-    {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
-    {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
-    {"frmMainRisorseUmane|seOreMin", "filtro delle ore dell'elenco"},
-    {"frmMainRisorseUmane|seOreMax", "filtro delle ore dell'elenco"},
+    {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco", kClosing},
+    {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco", kClosing},
+    {"frmMainRisorseUmane|seOreMin", "filtro delle ore dell'elenco", kClosing},
+    {"frmMainRisorseUmane|seOreMax", "filtro delle ore dell'elenco", kClosing},
     // The account's password: only its hash is stored, in the accounts'
-    // database, whatever its length. "Conferma" writes the settings' own
-    // options, so the proof stops at the field.
-    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta", ""},
+    // database, whatever its length. "Conferma" also writes the settings'
+    // own options as the window shows them: none of them holds the password.
+    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta", "btConferma",
+     "OPZIONI", "PARAM_VALUE"},
     // Thresholds of a list's colours, and the forecast day a board shows.
-    {"OreOperatoreForm|seOreMin", "soglia di colore delle ore dell'elenco"},
-    {"OreOperatoreForm|seOreMax", "soglia di colore delle ore dell'elenco"},
-    {"frmControlloVisivo|seGG", "giorno della previsione mostrata"},
+    {"OreOperatoreForm|seOreMin", "soglia di colore delle ore dell'elenco", "btInsORE"},
+    {"OreOperatoreForm|seOreMax", "soglia di colore delle ore dell'elenco", "btInsORE"},
+    {"frmControlloVisivo|seGG", "giorno della previsione mostrata", kClosing},
     // Years chosen for a list or a statistic.
-    {"TfrmOperativita|seAnnoST", "anno della statistica"},
-    {"frmAnagrafiche|seAnnoST", "anno della statistica"},
-    {"frmMainContabilita|seAnnoST", "anno della statistica"},
-    {"frmMainQDC|seAnnoDoc", "anno dell'elenco"},
-    {"frmMainQDC|seAnnoFerti", "anno dell'elenco"},
-    {"frmMainQDC|seAnnoFito", "anno dell'elenco"},
-    {"frmSegnalazioniAPP|seAnnoLS", "anno dell'elenco"},
-    {"frmMainContabilita|seAnnoMagArt", "anno da cui la scheda di magazzino elenca i movimenti"},
+    {"TfrmOperativita|seAnnoST", "anno della statistica", kClosing},
+    {"frmAnagrafiche|seAnnoST", "anno della statistica", kClosing},
+    {"frmMainContabilita|seAnnoST", "anno della statistica", kClosing},
+    {"frmMainQDC|seAnnoDoc", "anno dell'elenco", kClosing},
+    {"frmMainQDC|seAnnoFerti", "anno dell'elenco", kClosing},
+    {"frmMainQDC|seAnnoFito", "anno dell'elenco", kClosing},
+    {"frmSegnalazioniAPP|seAnnoLS", "anno dell'elenco", kClosing},
+    {"frmMainContabilita|seAnnoMagArt", "anno da cui la scheda di magazzino elenca i movimenti", "btInserisciArticolo"},
     // The year field of a date picker's calendar: the date is what is stored.
-    {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data"},
-    {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data"},
-    {"frmMainRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
-    {"frmRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
+    {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data", kClosing},
+    {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data", kClosing},
+    {"frmMainRaccolta|qt_calendar_yearedit", "anno del calendario di una data", kClosing},
+    {"frmRaccolta|qt_calendar_yearedit", "anno del calendario di una data", "btInserisci"},
 };
 
 // Held fields whose keys the window reads itself (a time typed key by key):
@@ -509,31 +528,40 @@ protected:
         }
     }
 
-    // An exempted field is typed into, left with Enter, and the window's save
-    // pressed: no row of the account may change.
-    QStringList proveNotStored(QWidget* window, QWidget* c, const QString& key) {
-        QStringList out;
-        const char* save = nullptr;
-        for (const auto& n : kNotStored)
-            if (key == QLatin1String(n.field))
-                save = n.save;
-        if (!rows)
-            rows = std::make_unique<TenantCheck>();
-        const int account = accountUtente();
-        const QHash<QString, QString> before = rows->snapshot(account);
-        const QString was = controlText(c);
-        const bool enabled = c->isEnabled();
-        c->setEnabled(true);
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [window] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d && d != window && d->isVisible())
-                d->done(QDialog::Rejected);
-        });
-        closer.start();
-        // Typed as a user types it, over what the field shows, and left (Enter
-        // moves on in every window of the program).
+    // The exempted fields met and not yet proved: each is proved once its
+    // window is walked (proveExempted), so that a save that closes the
+    // window ends no walk.
+    struct Pending {
+        QPointer<QWidget> window;
+        QPointer<QWidget> field;
+        QString key;
+        QString save;
+        QString writes, writesColumn;
+    };
+    QList<Pending> pending;
+
+    QStringList changedRows(const QHash<QString, QString>& before) const {
+        const QHash<QString, QString> after = rows->snapshot(accountUtente());
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value())
+                changed << it.key();
+        changed.sort();
+        return changed;
+    }
+
+    // Brings forward the tab pages that hold the field, as a user reaches it.
+    static void bringForward(QWidget* c) {
+        for (QWidget* p = c; p && p->parentWidget(); p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(p) >= 0)
+                tabs->setCurrentWidget(p);
+        QApplication::processEvents();
+    }
+
+    // Typed as a user types it, over what the field shows, and left (Enter
+    // moves on in every window of the program).
+    static void typeAndLeave(QWidget* c, const QString& text = QStringLiteral("7")) {
         QWidget* typedInto = c;
         if (auto* cb = qobject_cast<QComboBox*>(c); cb && cb->lineEdit())
             typedInto = cb->lineEdit();
@@ -542,32 +570,106 @@ protected:
         else
             setControlText(c, QString());
         typedInto->setFocus();
-        QTest::keyClicks(typedInto, QStringLiteral("7"));
+        QTest::keyClicks(typedInto, text);
         if (auto* e = qobject_cast<QLineEdit*>(typedInto))
             QMetaObject::invokeMethod(e, "editingFinished", Qt::DirectConnection);
         typedInto->clearFocus();
-        settleClosing(window);
-        const QString saveName = save ? QString::fromLatin1(save) : QStringLiteral("btConferma");
-        QPushButton* button = saveName.isEmpty() ? nullptr : window->findChild<QPushButton*>(saveName);
-        if (save && *save && !button)
-            out << key + QStringLiteral(": il salvataggio %1 non c'è").arg(QLatin1String(save));
+    }
 
-        if (button && button->isEnabled())
-            button->click();
-        settleClosing(window);
-        closer.stop();
-        const QHash<QString, QString> after = rows->snapshot(account);
-        QStringList changed;
-        for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (before.value(it.key()) != it.value())
-                changed << it.key();
-        if (!changed.isEmpty())
-            out << key + QStringLiteral(": scritto e salvato, cambiano righe di %1").arg(changed.join(QStringLiteral(", ")));
-        if (window->isVisible()) {
-            setControlText(c, was);
-            c->setEnabled(enabled);
+    // Every exempted field of the window walked is typed into, left with
+    // Enter, and its save pressed: no row of the account may change. A save
+    // that is not there, or stays off, proves nothing and fails the proof.
+    // The fields kept by no save of the window are typed into together, the
+    // window is closed as a user closes it, and no row may change.
+    QStringList proveExempted(QWidget* window) {
+        QStringList out;
+        if (!rows)
+            rows = std::make_unique<TenantCheck>();
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [window] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && d != window && d->isVisible())
+                d->done(QDialog::Rejected);
+        });
+        closer.start();
+        QList<Pending> atClosing;
+        for (const Pending& p : std::as_const(pending)) {
+            if (p.window != window)
+                continue;
+            if (p.save == QLatin1String(kClosing)) {
+                atClosing << p;
+                continue;
+            }
+            if (!window->isVisible()) {
+                out << p.key + QStringLiteral(": la finestra si è chiusa prima della prova");
+                continue;
+            }
+            QWidget* c = p.field;
+            bringForward(c);
+            const QHash<QString, QString> before = rows->snapshot(accountUtente());
+            const QString was = controlText(c);
+            const bool enabled = c->isEnabled();
+            c->setEnabled(true);
+            const QString marker = QStringLiteral("Prova7Segno");
+            typeAndLeave(c, p.writes.isEmpty() ? QStringLiteral("7") : marker);
+            settleClosing(window);
+            auto* button = window->findChild<QAbstractButton*>(p.save);
+            if (!button)
+                out << p.key + QStringLiteral(": il salvataggio %1 non c'è").arg(p.save);
+            else if (!button->isEnabled())
+                out << p.key + QStringLiteral(": il salvataggio %1 è spento, la prova non salva").arg(p.save);
+            else
+                button->click();
+            settleClosing(window);
+            QStringList changed = changedRows(before);
+            if (!p.writes.isEmpty() && changed.removeAll(p.writes) > 0 &&
+                MDBData()
+                        .scalar(DbRole::Main,
+                                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCOUNT = :A AND %2 CONTAINING :T")
+                                    .arg(p.writes, p.writesColumn),
+                                {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("T"), marker}})
+                        .toInt() > 0)
+                out << p.key + QStringLiteral(": scritto e salvato con %1, %2 tiene il testo scritto")
+                                   .arg(p.save, p.writes);
+            if (!changed.isEmpty())
+                out << p.key + QStringLiteral(": scritto e salvato con %1, cambiano righe di %2")
+                                   .arg(p.save, changed.join(QStringLiteral(", ")));
+            if (c && window->isVisible()) {
+                setControlText(c, was);
+                c->setEnabled(enabled);
+            }
+            prompter->messages.clear();
         }
-        prompter->messages.clear();
+        if (!atClosing.isEmpty() && window->isVisible()) {
+            const QHash<QString, QString> before = rows->snapshot(accountUtente());
+            QStringList keys;
+            for (const Pending& p : std::as_const(atClosing)) {
+                if (!p.field)
+                    continue;
+                keys << p.key;
+                bringForward(p.field);
+                p.field->setEnabled(true);
+                typeAndLeave(p.field);
+                settleClosing(window);
+            }
+            window->close();
+            settleClosing(window);
+            if (window->isVisible())
+                out << keys.join(QStringLiteral(", ")) + QStringLiteral(": la finestra non si chiude");
+            if (const QStringList changed = changedRows(before); !changed.isEmpty())
+                out << keys.join(QStringLiteral(", ")) +
+                           QStringLiteral(": scritti e chiusa la finestra, cambiano righe di %1")
+                               .arg(changed.join(QStringLiteral(", ")));
+            prompter->messages.clear();
+        }
+        closer.stop();
+        for (const Pending& p : std::as_const(pending))
+            if (p.window == window && p.field)
+                proven << p.key;
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [window](const Pending& p) { return !p.window || p.window == window; }),
+                      pending.end());
         return out;
     }
 
@@ -631,9 +733,17 @@ protected:
                                    .arg(c->objectName())
                                    .arg(e->maxLength())
                                    .arg(key);
-            if (isListed && !proven.contains(key)) {
-                proven << key;
-                out << proveNotStored(window, c, key);
+            if (isListed && !proven.contains(key) &&
+                std::none_of(pending.cbegin(), pending.cend(), [&key](const Pending& p) { return p.key == key; }))
+                {
+                Pending p{window, c, key, {}, {}, {}};
+                for (const auto& n : kNotStored)
+                    if (key == QLatin1String(n.field)) {
+                        p.save = QString::fromLatin1(n.save);
+                        p.writes = QString::fromLatin1(n.writes);
+                        p.writesColumn = QString::fromLatin1(n.writesColumn);
+                    }
+                pending << p;
             }
             if (!heldText && !heldFigure) {
                 // A field shown read-only or switched off, and never held, is
@@ -770,16 +880,26 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         d->show();
         faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), look);
+        faults << proveExempted(d.get());
         d->done(QDialog::Rejected);
     }
     for (const QString& id : areas->formIds()) {
         std::unique_ptr<QDialog> d(areas->form(id)(&owner));
         d->show();
         faults << onEveryTab(d.get(), id, look);
+        faults << proveExempted(d.get());
         d->done(QDialog::Rejected);
     }
+    QStringList unwalked;
     for (const QString& id : windowOpeners(*areas))
-        openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults << onEveryTab(d, id, look); });
+        if (!openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) {
+                faults << onEveryTab(d, id, look);
+                faults << proveExempted(d);
+            }))
+            unwalked << id;
+    // Every opener's window is walked: one that shows none is named.
+    EXPECT_TRUE(unwalked.isEmpty()) << "nessuna finestra da percorrere: "
+                                    << unwalked.join(QStringLiteral(", ")).toStdString();
     // The editors a tab opens by a button of its own, with no opener: each
     // as its tab opens it for a new record.
     {
@@ -787,18 +907,21 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
         w.frmSTATO = harvest::DeliveryLogic::insertMode();
         w.show();
         faults << onEveryTab(&w, QStringLiteral("frmRaccolta"), look);
+        faults << proveExempted(&w);
     }
     {
         harvest::TfrmDisciplinare w(&owner);
         w.frmSTATO = QStringLiteral("INSERIMENTO");
         w.show();
         faults << onEveryTab(&w, QStringLiteral("frmDisciplinare"), look);
+        faults << proveExempted(&w);
     }
     {
         contractors::TfrmTerzistiEttaro w(&owner);
         w.frmSTATO = QStringLiteral("INSERIMENTO");
         w.show();
         faults << onEveryTab(&w, QStringLiteral("frmTerzistiEttaro"), look);
+        faults << proveExempted(&w);
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
@@ -820,8 +943,10 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
             << metList.filter(QLatin1String(t.control)).join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(driven.contains(QString::fromLatin1(t.window) + QLatin1Char('|') + QLatin1String(t.control)));
     }
-    for (const auto& n : kNotStored)
+    for (const auto& n : kNotStored) {
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
+        EXPECT_TRUE(proven.contains(QLatin1String(n.field))) << n.field << " non è stato provato";
+    }
     for (const char* k : kMustSwitchOn)
         EXPECT_TRUE(switchedOn.contains(QLatin1String(k))) << k << " non è stato acceso da nessuna casella";
 }

@@ -7,13 +7,14 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace orv::contractors::billing {
@@ -50,19 +51,12 @@ QString prezzoTesto(const Decimal& p) { return p == Decimal() ? QStringLiteral("
 void setSceltaUnita(SceltaUnita chooser) { sceltaSlot() = std::move(chooser); }
 
 std::optional<Decimal> prezzoDigitato(const QString& testo) {
-    QString t = testo.trimmed();
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (t.isEmpty())
-        return Decimal();
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+(,\\d*)?|,\\d+)$"));
-    if (!number.match(t).hasMatch())
+    // The one reading of a typed figure: a point typed is the comma, the
+    // thousands points the program showed are such.
+    const TakenFigure t = takeFigure(QStringLiteral("Prezzo"), testo, 4);
+    if (!t.ok())
         return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const Decimal d = Decimal::fromString(t, &ok);
-    if (!ok)
-        return std::nullopt;
-    return d.rounded(4);
+    return t.empty ? Decimal() : t.value;
 }
 
 bool modificaPrezzo(const ConteggioRiga& riga, const std::function<void()>& riesegui, QString* lbInfoTER,
@@ -90,16 +84,19 @@ bool modificaPrezzo(const ConteggioRiga& riga, const std::function<void()>& ries
             p.message(QStringLiteral("Non è stata effettuata nessuna selezione."));
             return false;
         }
-        digitato = p.askText(QStringLiteral("Inserisci il Prezzo della Lavorazione a ") + unita,
-                             QStringLiteral("Inserisci il Prezzo a ") + unita + QStringLiteral("  per  ") +
-                                 riga.descrizione + kBr + kBr + QStringLiteral("(es. 10,5 o 10.5)"));
+        digitato = askFigureText(QStringLiteral("Inserisci il Prezzo della Lavorazione a ") + unita,
+                                 QStringLiteral("Inserisci il Prezzo a ") + unita + QStringLiteral("  per  ") +
+                                     riga.descrizione + kBr + kBr + QStringLiteral("(es. 10,5 o 10.5)"),
+                                 QStringLiteral("Prezzo a ") + unita, QString(), 4);
     } else {
         unita = um;
-        digitato = p.askText(QStringLiteral("Inserisci il Prezzo della Lavorazione a ") + unita,
-                             QStringLiteral("Se Vuoi MODIFICARE il Prezzo a ") + unita + QStringLiteral(" di  ") +
-                                 riga.descrizione + kBr + kBr + QStringLiteral("Inseriscilo Qui (es. 10,5 o 10.5)") +
-                                 kBr,
-                             false, attuale);
+        // The field shows the price as the grid does ("1.250,00"): its
+        // thousands points stay such while the user edits it.
+        digitato = askFigureText(QStringLiteral("Inserisci il Prezzo della Lavorazione a ") + unita,
+                                 QStringLiteral("Se Vuoi MODIFICARE il Prezzo a ") + unita + QStringLiteral(" di  ") +
+                                     riga.descrizione + kBr + kBr +
+                                     QStringLiteral("Inseriscilo Qui (es. 10,5 o 10.5)") + kBr,
+                                 QStringLiteral("Prezzo a ") + unita, attuale, 4);
     }
     if (!digitato) {
         p.message(QStringLiteral("Nessuna Modifica Effettuata"));

@@ -20,8 +20,9 @@ using SceltaUnita =
     std::function<QString(const QString& etichetta, const QString& testo, const QStringList& voci, QWidget* owner)>;
 void setSceltaUnita(SceltaUnita chooser);   // null: the chooser dialog
 
-// The typed price: "." read as the decimal comma, rounded to four decimals,
-// an empty text 0; nullopt when it is not a number.
+// The typed price, read by the figure rule (a typed "." is the decimal
+// comma, the thousands points the program showed stay such), rounded to four
+// decimals, an empty text 0; nullopt when it is not a number.
 std::optional<Decimal> prezzoDigitato(const QString& testo);
 
 // The price edit of the current counts line (double click on "€").

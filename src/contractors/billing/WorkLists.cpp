@@ -1,4 +1,5 @@
 #include "WorkLists.h"
+#include "base/Decimal.h"
 
 #include "BillingTab.h"
 #include "PrintOutput.h"
@@ -86,14 +87,7 @@ qint64 minutiRecord(const QVariant& v) {
 // the shortest machine text of its figure ("31.5", "0.35", "0"); the layouts
 // read the lists' amounts so.
 QVariant importoLetto(const Decimal& d) {
-    QString t = d.rounded(2).toString(2);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return QVariant(t);
+    return QVariant(Decimal::withoutTrailingZeros(d.rounded(2).toString(2)));
 }
 
 QString annoMese(const QDate& d) {

@@ -1,4 +1,5 @@
 #include "contractors/stats/CostStats.h"
+#include "base/Decimal.h"
 
 #include "base/Prompter.h"
 #include "land/LandSql.h"
@@ -569,12 +570,7 @@ namespace {
 // A number as its plain text: no thousands separator, a comma, no trailing
 // zeros ("15000", "1234,5").
 QString csvNumber(const Decimal& d) {
-    QString t = d.toString(4);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return Decimal::withoutTrailingZeros(d.toString(4)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // Every field followed by ";": the values and one empty field.

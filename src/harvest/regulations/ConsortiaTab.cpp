@@ -5,7 +5,6 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridModel.h"
@@ -37,11 +36,7 @@ QString ConsortiaTab::askDeleteText(const QString& name) {
 }
 
 QVariant ConsortiaTab::typedValue(const QString& field, const QVariant& typed) {
-    QString t;
-    for (const QChar c : typed.toString())
-        if (!VerificaCaratteri(c).isNull())
-            t += c;
-    t = t.trimmed();
+    const QString t = typed.toString().trimmed();
     if (t.isEmpty() && field.compare(QLatin1String("NOTE"), Qt::CaseInsensitive) == 0)
         return QVariant(QMetaType::fromType<QString>());
     return t;
@@ -71,6 +66,7 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     list->btEsporta->setVisible(false);
     list->btStampa->setVisible(false);
     list->model().setEditableFields({QStringLiteral("DESCRIZIONE"), QStringLiteral("NOTE")}, &ConsortiaTab::typedValue);
+    list->model().setMarkupFreeFields({QStringLiteral("DESCRIZIONE"), QStringLiteral("NOTE")});
     list->dbg->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     list->setDoubleClickAction([this](const QModelIndex& i) { list->dbg->edit(i); });

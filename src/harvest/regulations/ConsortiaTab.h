@@ -41,8 +41,8 @@ public:
     // The delete of the navigator.
     bool elimina(const QSqlRecord& row);
 
-    // What a typed text becomes: the forbidden characters dropped, an empty
-    // note stored as none.
+    // What a typed text becomes: trimmed, an empty note stored as none (a
+    // quote or an angle bracket is refused by the grid's cells).
     static QVariant typedValue(const QString& field, const QVariant& typed);
 
 private:

@@ -1,4 +1,5 @@
 #include "harvest/regulations/DisciplinareLogic.h"
+#include "base/Decimal.h"
 #include "toolkit/editors/Periods.h"
 
 #include "harvest/regulations/RegulationQueries.h"
@@ -64,14 +65,7 @@ QVariant disciplinareKey(qint64 id) { return id > 0 ? QVariant(id) : QVariant();
 QString disciplinarePlainText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("0");
-    QString t = Decimal::fromVariant(v).toString(4);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return Decimal::withoutTrailingZeros(Decimal::fromVariant(v).toString(4)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString disciplinareWhole(const Decimal& d) { return ftosNdec(d, 0); }

@@ -42,12 +42,7 @@ namespace {
 QString weightText(const QVariant& kg) {
     if (kg.isNull())
         return QStringLiteral("0");
-    QString t = Decimal::fromVariant(kg).toItalian(4, false);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char(',')))
-        t.chop(1);
-    return t;
+    return Decimal::withoutTrailingZeros(Decimal::fromVariant(kg).toItalian(4, false), QLatin1Char(','));
 }
 
 ListDef appWeightsView() {

@@ -492,7 +492,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     captionClearsDate(lbPrimoPag, dtpDataPrimoPag);
     captionClearsDate(lbFineImpianto, dtpDataFineImpianto);
     captionClearsDate(lbScadenza, dtpDataScadContratto, [this] { logic.pickContractEnd(QDate()); });
-    dropQuotesWhileTyping(eDescrizione);
+    refuseMarkup(eDescrizione);
     for (QWidget* w : {static_cast<QWidget*>(eRicerca), static_cast<QWidget*>(cbComune),
                        static_cast<QWidget*>(eSuperficieCAT), static_cast<QWidget*>(eSuperficieCOL),
                        static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})

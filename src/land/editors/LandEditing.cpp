@@ -1,4 +1,5 @@
 #include "land/editors/LandEditing.h"
+#include "base/Decimal.h"
 
 #include "land/editors/AppezzamentoLogic.h"
 
@@ -12,13 +13,7 @@ QVariant coordinateText(const QVariant& v, int decimals) {
     const double d = raw.toDouble(&ok);
     if (raw.isEmpty() || !ok)
         return {};
-    QString t = QString::number(d, 'f', decimals);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
+    QString t = Decimal::withoutTrailingZeros(QString::number(d, 'f', decimals));
     if (t == QLatin1String("-0"))
         t = QStringLiteral("0");
     return t;

@@ -38,20 +38,6 @@ private:
     QDateTimeEdit* m_picker;
 };
 
-class NoQuotes : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
-                t == QLatin1String(">"))
-                return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
-
 class DoubleClickFilter : public QObject {
 public:
     DoubleClickFilter(QLabel* caption, QDateTimeEdit* picker, std::function<void()> cleared)
@@ -104,8 +90,6 @@ QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code) {
     QObject::connect(b, &QPushButton::clicked, b, [code] { openComuneSite(code()); });
     return b;
 }
-
-void dropQuotesWhileTyping(QWidget* field) { field->installEventFilter(new NoQuotes(field)); }
 
 void showPlotRows(QTableWidget* grid, const QList<QStringList>& rows) {
     grid->setRowCount(0);

@@ -32,10 +32,6 @@ void forceCase(QLineEdit* e, bool upper);
 // code the function gives.
 QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code);
 
-// Typing a double or single quote, "<" or ">" in the field does nothing: a
-// name or an address must not hold them.
-void dropQuotesWhileTyping(QWidget* field);
-
 // The colour choice of a company or a plot: the standard colour names with
 // their swatches, the stored name as each item's data.
 void fillColourCombo(QComboBox* combo);

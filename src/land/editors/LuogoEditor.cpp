@@ -233,7 +233,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     }
     for (QWidget* w : {static_cast<QWidget*>(eDescrizione), static_cast<QWidget*>(eNomeBreve),
                        static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune)})
-        dropQuotesWhileTyping(w);
+        refuseMarkup(w);
     cbComune->installEventFilter(this);
     eLAT->installEventFilter(this);
     eLNG->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "monitoring/devices/Hardware2.h"
+#include "base/Decimal.h"
 #include "toolkit/window/HintTimings.h"
 
 #include "base/Clock.h"
@@ -450,12 +451,7 @@ void TfrmHardware2::syncControls() {
         const double d = v.toString().toDouble(&ok);
         if (v.isNull() || !ok)
             return v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
-        QString t = QString::number(d, 'f', 7);
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-        return t.replace(QLatin1Char('.'), QLatin1Char(','));
+        return Decimal::withoutTrailingZeros(QString::number(d, 'f', 7)).replace(QLatin1Char('.'), QLatin1Char(','));
     };
     eLat->setText(italian(logic.value(f("LAT"))));
     eLng->setText(italian(logic.value(f("LNG"))));

@@ -1,4 +1,5 @@
 #include "monitoring/devices/HardwareLogic.h"
+#include "base/Decimal.h"
 #include "base/Latin1.h"
 
 #include "monitoring/board/CameraPictures.h"
@@ -192,13 +193,7 @@ std::optional<QVariantMap> HardwareLogic::readRecord(const QVariant& id) {
     if (rec)
         for (const char* c : {"LAT", "LNG"}) {
             // Decimals as stored, without the trailing zeros of the column.
-            QString v = rec->value(latin1(c)).toString();
-            if (v.contains(QLatin1Char('.'))) {
-                while (v.endsWith(QLatin1Char('0')))
-                    v.chop(1);
-                if (v.endsWith(QLatin1Char('.')))
-                    v.chop(1);
-            }
+            const QString v = Decimal::withoutTrailingZeros(rec->value(latin1(c)).toString());
             (*rec)[latin1(c)] = v.isEmpty() ? QVariant() : QVariant(v);
         }
     return rec;

@@ -93,13 +93,8 @@ bool EventiLogic::open(const QDateTime& now) {
             plot = num("APPEZZAMENTO");
         }
         const QVariant q = row->value(QStringLiteral("QUANTITA"));
-        qta = q.isNull() ? QStringLiteral("0") : Decimal::fromVariant(q).toItalian(3, false);
-        if (qta.contains(QLatin1Char(','))) {
-            while (qta.endsWith(QLatin1Char('0')))
-                qta.chop(1);
-            if (qta.endsWith(QLatin1Char(',')))
-                qta.chop(1);
-        }
+        qta = q.isNull() ? QStringLiteral("0")
+                         : Decimal::withoutTrailingZeros(Decimal::fromVariant(q).toItalian(3, false), QLatin1Char(','));
         if (isReport())
             qtaSegnala = q.isNull() ? QString() : QString::number(Decimal::fromVariant(q).toString(0).toLongLong());
         const QVariant f = row->value(QStringLiteral("FILARE"));

@@ -1,4 +1,5 @@
 #include "monitoring/weather/MeteoLogic.h"
+#include "base/Decimal.h"
 #include "base/Latin1.h"
 
 #include "monitoring/weather/Forecast.h"
@@ -25,13 +26,7 @@ QString decimalText(const QVariant& v) {
     const double d = QLocale::c().toDouble(t, &ok);
     if (ok)
         t = QString::number(d, 'f', 7);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t;
+    return Decimal::withoutTrailingZeros(t);
 }
 } // namespace
 

@@ -1,15 +1,10 @@
 #include "notebook/checks/CheckResult.h"
+#include "base/Decimal.h"
 
 namespace orv::notebook {
 
 QString plainNumber(const Decimal& value) {
-    QString t = value.toString(Decimal::kScale);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
+    QString t = Decimal::withoutTrailingZeros(value.toString(Decimal::kScale));
     if (t == QLatin1String("-0"))
         t = QStringLiteral("0");
     t.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -1,4 +1,5 @@
 #include "products/orders/OrdineFitoFerti.h"
+#include "base/Decimal.h"
 
 #include "data/RowConflict.h"
 
@@ -80,10 +81,7 @@ QString num(const Decimal& d) { return ftos(d); }
 
 // A number as the user would type it: Italian comma, no trailing zeros.
 QString typed(const Decimal& d) {
-    QString t = d.toItalian(4, false);
-    while (t.contains(QLatin1Char(',')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char(','))))
-        t.chop(1);
-    return t;
+    return Decimal::withoutTrailingZeros(d.toItalian(4, false), QLatin1Char(','));
 }
 
 } // namespace

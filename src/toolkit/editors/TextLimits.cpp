@@ -576,6 +576,10 @@ void refuseMarkup(QWidget* control) {
         guardBox(t);
 }
 
+QString markupRefusal(const QString& caption, const QString& text) {
+    return hasMarkup(text) ? markupRefused(caption) : QString();
+}
+
 void holdDigits(QLineEdit* edit) {
     if (edit)
         setLineRule(edit, new DigitsRule(edit));

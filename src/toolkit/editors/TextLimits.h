@@ -56,6 +56,9 @@ void limitText(QWidget* control, int max);
 // field, and the control keeps its text. A line edit so held takes no other
 // rule of the toolkit.
 void refuseMarkup(QWidget* control);
+// The refusal of a text that holds such a character, naming the field
+// `caption`; empty when it holds none.
+QString markupRefusal(const QString& caption, const QString& text);
 // A text of digits only (a document number kept as a text): anything else,
 // typed, pasted or dropped, is refused whole, told naming the field.
 void holdDigits(QLineEdit* edit);

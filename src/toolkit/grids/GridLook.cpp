@@ -264,6 +264,12 @@ QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
+    if (index.data(DBGridModel::kNoMarkupRole).toBool()) {
+        const QString title = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        if (!title.isEmpty())
+            setTextCaption(editor, title);
+        refuseMarkup(editor);
+    }
     // A cell of a figure column takes the one rule of figure fields, named
     // by its column's heading: a whole number's cell too, whose spin box
     // would drop a letter without a word.
@@ -302,14 +308,8 @@ void ColorGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         QStyledItemDelegate::setEditorData(editor, index);
         return;
     }
-    QString t = d.toItalian(std::min(decimals, int(Decimal::kScale)), false);
-    if (t.contains(QLatin1Char(','))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char(',')))
-            t.chop(1);
-    }
-    line->setText(t);
+    line->setText(Decimal::withoutTrailingZeros(d.toItalian(std::min(decimals, int(Decimal::kScale)), false),
+                                                QLatin1Char(',')));
 }
 
 void ColorGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {

@@ -231,6 +231,8 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return {};
     if (role == kTextLimitRole)
         return textLimit(field);
+    if (role == kNoMarkupRole)
+        return m_noMarkup.contains(field.toUpper());
     const QVariant v = value(idx.row(), field);
     if (role == Qt::EditRole)
         return v;
@@ -284,6 +286,12 @@ void DBGridModel::setEditableFields(const QStringList& fields, CellReader reader
     m_reader = std::move(reader);
 }
 
+void DBGridModel::setMarkupFreeFields(const QStringList& fields) {
+    m_noMarkup.clear();
+    for (const QString& f : fields)
+        m_noMarkup.insert(f.toUpper());
+}
+
 int DBGridModel::textLimit(const QString& field) const {
     const NamedQuery* q = isEditable(field) ? query() : nullptr;
     if (!q || q->def().table.isEmpty())
@@ -328,10 +336,17 @@ bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int rol
     if (!q || role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable))
         return false;
     const QString field = m_columns.value(idx.column()).field;
+    const QString title = m_columns.value(idx.column()).title;
+    if (m_noMarkup.contains(field.toUpper())) {
+        const QString no = markupRefusal(title.isEmpty() ? db::columnWords(field) : title, typed.toString());
+        if (!no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Error);
+            return false;
+        }
+    }
     QVariant v = m_reader ? m_reader(field, typed) : typed;
     if (!v.isValid())
         return false;
-    const QString title = m_columns.value(idx.column()).title;
     if (!q->def().table.isEmpty()) {
         // A figure as its column keeps it; a text that is no figure, or one
         // the column cannot hold, is refused naming the column.

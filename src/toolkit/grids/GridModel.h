@@ -88,6 +88,12 @@ public:
     // refused in Italian, naming the column's title and the limit.
     int textLimit(const QString& field) const;
     static constexpr int kTextLimitRole = Qt::UserRole + 71;
+    // Editable text fields that keep quotes and angle brackets out (a name
+    // the program writes into its files): the cell's editor refuses such a
+    // character at once, however it comes, naming the column's title, and
+    // so does setData (kNoMarkupRole tells the editor).
+    void setMarkupFreeFields(const QStringList& fields);
+    static constexpr int kNoMarkupRole = Qt::UserRole + 72;
     // The query's pending row shown on the grid (-1 none).
     int pendingRow() const;
     // Starts a new row at the foot of the grid.
@@ -107,6 +113,7 @@ private:
     QHash<QString, int> m_fieldColumns;
     QList<QMetaObject::Connection> m_conns;
     QSet<QString> m_editable;
+    QSet<QString> m_noMarkup;
     CellReader m_reader;
 };
 

@@ -31,14 +31,7 @@ inline QString yesNoShown(const QString& value, const QString& field) {
 
 // Exact decimal without trailing zeros, in Italian form: 2.5 gives "2,5".
 inline QString shortItalian(const Decimal& d) {
-    QString s = d.toItalian(4, false);
-    if (s.contains(QLatin1Char(','))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char(',')))
-            s.chop(1);
-    }
-    return s;
+    return Decimal::withoutTrailingZeros(d.toItalian(4, false), QLatin1Char(','));
 }
 
 inline QDate toDate(const QVariant& v) {

@@ -386,8 +386,9 @@ TEST_F(PriceEditTest, TypedPricesAreReadWithEitherDecimalSignAndFourDecimals) {
     const struct {
         const char* typed;
         const char* value;   // empty: refused
-    } cases[] = {{"12.5", "12.5000"}, {"12,5", "12.5000"}, {"12,34567", "12.3457"}, {"", "0.0000"},
-                 {" 7 ", "7.0000"},   {"1.234,5", ""},      {"dodici", ""},          {"12,5,1", ""}};
+    } cases[] = {{"12.5", "12.5000"},   {"12,5", "12.5000"}, {"12,34567", "12.3457"}, {"", "0.0000"},
+                 {" 7 ", "7.0000"},     {"1.234,5", "1234.5000"}, {"1.250", "1.2500"}, {"dodici", ""},
+                 {"12,5,1", ""},        {"12 q", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::optional<Decimal> d = prezzoDigitato(QString::fromUtf8(c.typed));

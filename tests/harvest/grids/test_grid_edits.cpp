@@ -2,6 +2,7 @@
 // a row another program changed since the grid read it is not overwritten,
 // and a row typed and not yet stored is never dropped without a question
 // (the list read again, the window closed).
+#include "EditWays.h"
 #include "HarvestFixture.h"
 
 #include "data/NamedQuery.h"
@@ -163,6 +164,18 @@ TEST_F(GridEditsTest, AConsortiumTextOverItsColumnIsRefused) {
         auto* line = qobject_cast<QLineEdit*>(editor.get());
         ASSERT_TRUE(line);
         EXPECT_EQ(textLimit(line), 124);
+        // A quote, typed or pasted into the cell, is refused naming the column.
+        for (EditWay way : kEditWays) {
+            SCOPED_TRACE(editWayName(way));
+            line->setText(QStringLiteral("Zona"));
+            prompter->messages.clear();
+            if (!editBy(way, line, way == EditWay::Keys ? QStringLiteral("\"") : QStringLiteral("<alta>")))
+                continue;
+            EXPECT_EQ(line->text(), "Zona");
+            EXPECT_TRUE(prompter->lastMessage().startsWith(
+                QStringLiteral("Carattere non ammesso in «%1»").arg(QLatin1String(title))))
+                << prompter->lastMessage().toStdString();
+        }
         EXPECT_FALSE(m.setData(cell, QString(130, QLatin1Char('x'))));
         EXPECT_EQ(prompter->lastMessage(),
                   QStringLiteral("Testo troppo lungo in «%1»: al massimo 124 caratteri (ne ha 130).").arg(QLatin1String(title)));

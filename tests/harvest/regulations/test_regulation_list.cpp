@@ -251,8 +251,8 @@ TEST_F(RegulationListTest, ConsortiaAreKeptInTheirTab) {
     ConsortiaTab tab;
     tab.refresh();
     EXPECT_EQ(tab.list->rowCount(), 4) << "the four seed rows";
-    // New: a row at the grid's foot, typed in its cells, the forbidden
-    // characters dropped.
+    // New: a row at the grid's foot, typed in its cells; a quote or an
+    // angle bracket is refused naming the column, never dropped.
     DBGridModel& grid = tab.list->model();
     tab.startEditing(true);
     ASSERT_EQ(tab.list->rowCount(), 5);
@@ -261,7 +261,10 @@ TEST_F(RegulationListTest, ConsortiaAreKeptInTheirTab) {
     prompter->messages.clear();
     EXPECT_FALSE(tab.registra()) << "no description";
     EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n");
-    ASSERT_TRUE(grid.setData(fresh, QStringLiteral("CONSORZIO \"CHIANTI\" <CLASSICO> L'ALTRO")));
+    EXPECT_FALSE(grid.setData(fresh, QStringLiteral("CONSORZIO \"CHIANTI\" <CLASSICO> L'ALTRO")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Carattere non ammesso in «Descrizione»")))
+        << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(grid.setData(fresh, QStringLiteral("CONSORZIO CHIANTI CLASSICO LALTRO")));
     EXPECT_EQ(tab.list->rowTexts(4).first(), "CONSORZIO CHIANTI CLASSICO LALTRO");
     EXPECT_FALSE(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable) << "one row at a time";
     ASSERT_TRUE(tab.registra());
@@ -281,7 +284,9 @@ TEST_F(RegulationListTest, ConsortiaAreKeptInTheirTab) {
         if (tab.list->rowTexts(r).first() == QLatin1String("CONSORZIO CHIANTI CLASSICO LALTRO"))
             chianti = r;
     ASSERT_GE(chianti, 0);
-    ASSERT_TRUE(grid.setData(grid.index(chianti, 1), QStringLiteral("Zona <alta>")));
+    EXPECT_FALSE(grid.setData(grid.index(chianti, 1), QStringLiteral("Zona <alta>")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Carattere non ammesso in «Note»")));
+    ASSERT_TRUE(grid.setData(grid.index(chianti, 1), QStringLiteral("Zona alta")));
     EXPECT_EQ(tab.list->rowTexts(chianti)[1], "Zona alta");
     tab.annulla();
     EXPECT_EQ(tab.list->rowTexts(chianti)[1], "");

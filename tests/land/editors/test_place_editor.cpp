@@ -1,6 +1,7 @@
 // The place editor: the municipality and its questions, the position and zoom
 // that reach the place's farms and plots, the pasted position, the pictures'
 // order, the lists; and its run under the editor contract.
+#include "EditWays.h"
 #include "EditorContract.h"
 #include "LandFixture.h"
 
@@ -10,6 +11,7 @@
 #include "land/editors/LuogoEditor.h"
 #include "land/editors/LuogoLogic.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -246,6 +248,33 @@ TEST_F(PlaceEditorTest, TheFormPastesAndSpinsOnItsControls) {
     EXPECT_EQ(f->result(), QDialog::Rejected);
     delete f;
     EXPECT_EQ(rows(kFarms), "1301:-:-:-:- | 1303:-:-:-:-");
+}
+
+// A quote or an angle bracket in the place's name, short name, address or
+// municipality is refused at once, however it comes, naming the field, which
+// keeps its text (it was dropped without a word).
+TEST_F(PlaceEditorTest, AQuoteInANameIsRefusedNamingTheField) {
+    auto* f = new TfrmLuogo(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->luogoID = LandEstate::kColle;
+    f->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{f->eDescrizione, f->eNomeBreve, f->eIndirizzo, f->cbComune}) {
+        const QString caption = textCaption(w);
+        SCOPED_TRACE(caption.toStdString());
+        ASSERT_FALSE(caption.isEmpty());
+        for (EditWay way : kEditWays) {
+            SCOPED_TRACE(editWayName(way));
+            setControlText(w, QStringLiteral("Colle"));
+            prompter->messages.clear();
+            if (!editBy(way, w, way == EditWay::Keys ? QStringLiteral("'") : QStringLiteral("d\"Orcia")))
+                continue;
+            EXPECT_EQ(controlText(w), "Colle");
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Carattere non ammesso in «%1»").arg(caption)))
+                << prompter->lastMessage().toStdString();
+        }
+    }
+    f->btAnnulla->click();
+    delete f;
 }
 
 } // namespace
