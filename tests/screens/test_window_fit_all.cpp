@@ -1,9 +1,12 @@
 // Every window and dialog that the areas register opens on a laptop screen
 // (1366 x 768 less the task bar): no larger than the screen, title bar in
-// sight, its buttons in reach and no page moving sideways, on every tab. A
-// window that blocks its owners has no minimise button.
+// sight, its buttons in reach and no page moving sideways, on every tab. No
+// label widens its window: each given a long text, the window keeps its size
+// and its buttons their places. A window that blocks its owners has no
+// minimise button.
 #include "ScreensFixture.h"
 
+#include "toolkit/window/LabelRoom.h"
 #include "toolkit/window/OwnMinimise.h"
 
 #include <QAbstractButton>
@@ -27,6 +30,10 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QPointer>
+#include <cstdlib>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -155,6 +162,104 @@ QStringList faultsOf(QWidget* w, const QString& where) {
     return out;
 }
 
+// A value far longer than any room: a name, a note, a path the program
+// shows; as many lines as the label had.
+QString longValue(int lines) {
+    QString t;
+    while (t.size() < 300)
+        t += QStringLiteral("Mario Rossi Bianchi Verdi ");
+    t = t.left(299) + QStringLiteral("!");
+    const int each = int(t.size()) / std::max(lines, 1);
+    for (int i = lines - 1; i > 0; --i)
+        t.insert(i * each, QLatin1Char('\n'));
+    return t;
+}
+
+// A label that may show data: not a field's caption, not a picture, not a
+// text laid out over lines by its width, not inside a list.
+bool showsData(const QLabel* l, const QWidget* w) {
+    if (!l->isVisible() || l->window() != w || l->wordWrap() || isFieldCaption(l) || !l->pixmap().isNull() || l->movie() ||
+        l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) ||
+        l->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    for (const QWidget* p = l->parentWidget(); p && p != w; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return false;
+    return true;
+}
+
+// What moves in the shown page when each label that may show data is given a
+// long text: the window's size, its buttons' places, the pages of its scroll
+// areas. Each label shows the start of the text and "…", or the text whole,
+// the whole text in its hint. The labels get their own texts back.
+QStringList labelFaults(QWidget* w, const QString& where) {
+    // The window laid out again first, so that only what the texts move is
+    // measured.
+    if (w->layout())
+        w->layout()->invalidate();
+    for (int i = 0; i < 2; ++i)
+        QApplication::processEvents();
+    QStringList out;
+    const QSize size = w->size();
+    QList<QPair<QPointer<QAbstractButton>, QRect>> buttons;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->window() == w)
+            buttons.append({b, placeIn(b)});
+    QList<QPair<QPointer<QScrollArea>, QSize>> pages;
+    for (QScrollArea* a : w->findChildren<QScrollArea*>())
+        if (a->isVisible() && a->window() == w && a->widget())
+            pages.append({a, a->widget()->size()});
+    QList<QPair<QPointer<QLabel>, QString>> filled;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!showsData(l, w))
+            continue;
+        filled.append({l, l->text()});
+        l->setText(longValue(int(l->text().count(QLatin1Char('\n'))) + 1));
+    }
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    if (w->size() != size)
+        out << where + QStringLiteral(": la finestra passa da %1x%2 a %3x%4")
+                           .arg(size.width()).arg(size.height()).arg(w->width()).arg(w->height());
+    // (A pixel or two is the layout's rounding as a label's least changes;
+    // the window's own size is held to the pixel.)
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    for (const auto& [b, was] : buttons)
+        if (b && !(near(placeIn(b).x(), was.x()) && near(placeIn(b).y(), was.y()) &&
+                   near(placeIn(b).width(), was.width()) && near(placeIn(b).height(), was.height())))
+            out << where + QStringLiteral(": il pulsante %1 \"%2\" si sposta da %3 a %4")
+                               .arg(b->objectName(), b->text(), rectText(was), rectText(placeIn(b)));
+    for (const auto& [a, was] : pages)
+        if (a && a->widget() && !(near(a->widget()->width(), was.width()) && near(a->widget()->height(), was.height())))
+            out << where + QStringLiteral(": la pagina di %1 passa da %2x%3 a %4x%5")
+                               .arg(a->objectName())
+                               .arg(was.width()).arg(was.height())
+                               .arg(a->widget()->width()).arg(a->widget()->height());
+    for (const auto& [l, text] : filled) {
+        if (!l)
+            continue;
+        // What fits of it, to a bare "…" (or nothing) where the label has
+        // next to no room: the whole is in its hint.
+        const QString shown = shownLabelText(l);
+        const bool cut = isCut(l) && (shown.contains(QChar(0x2026)) || shown.trimmed().isEmpty());
+        if (shown != l->text() && !cut)
+            out << where + QStringLiteral(": l'etichetta %1 (\"%2\") mostra \"%3\"")
+                               .arg(l->objectName(), text.left(30), shown.left(40));
+        if (cut) {
+            const QPoint at = l->rect().center();
+            QHelpEvent hint(QEvent::ToolTip, at, l->mapToGlobal(at));
+            QApplication::sendEvent(l, &hint);
+            if (QToolTip::text() != l->text())
+                out << where + QStringLiteral(": l'etichetta %1 (\"%2\") ha come suggerimento \"%3\"")
+                                   .arg(l->objectName(), text.left(30), QToolTip::text().left(40));
+            QToolTip::hideText();
+        }
+        l->setText(text);
+    }
+    QApplication::processEvents();
+    return out;
+}
+
 // A window that holds its owners while it is open cannot be minimised.
 QStringList minimiseFaults(QWidget* w, const QString& where) {
     if (blocksOwners(w) && w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowMinimizeButtonHint))
@@ -163,7 +268,7 @@ QStringList minimiseFaults(QWidget* w, const QString& where) {
 }
 
 QStringList windowFaults(QWidget* w, const QString& where) {
-    return faultsOf(w, where) + minimiseFaults(w, where);
+    return faultsOf(w, where) + minimiseFaults(w, where) + labelFaults(w, where);
 }
 
 class WindowFit : public ScreensFixture {};

@@ -1,4 +1,5 @@
 #include "toolkit/window/Application.h"
+#include "toolkit/window/LabelRoom.h"
 #include "toolkit/window/OwnMinimise.h"
 #include "toolkit/window/ScreenFit.h"
 #include "toolkit/grids/WholeHeadings.h"
@@ -20,6 +21,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installOwnMinimise();
     // Every line edit opens showing the beginning of its text.
     installTextStart();
+    // No label widens its window, whatever text it is given.
+    installLabelRoom();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,9 @@
 #include "toolkit/window/HintTimings.h"
+#include "toolkit/window/LabelRoom.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QToolTip>
 #include <QWidget>
@@ -22,10 +24,13 @@ protected:
         if (e->type() != QEvent::ToolTip || !o->isWidgetType() || current().hideMs < 0)
             return false;
         auto* w = static_cast<QWidget*>(o);
-        if (w->toolTip().isEmpty())
+        // A label that shows only part of its value gives the whole as its hint.
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const QString hint = label ? labelHint(label) : w->toolTip();
+        if (hint.isEmpty())
             return false;
         auto* he = static_cast<QHelpEvent*>(e);
-        QToolTip::showText(he->globalPos(), w->toolTip(), w, {}, current().hideMs);
+        QToolTip::showText(he->globalPos(), hint, w, {}, current().hideMs);
         return true;
     }
 };

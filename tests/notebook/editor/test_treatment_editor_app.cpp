@@ -10,6 +10,7 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/window/LabelRoom.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -19,6 +20,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <cstdlib>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -179,6 +184,61 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
     delete f;
     EXPECT_EQ(events::unloadedQuantity(planned, events::UnloadProduct::Fito, EditorEstate::kFito).toString(3),
               QStringLiteral("1.100"));
+}
+
+// An unloading user's name however long keeps to its label's room: the
+// editor keeps its size, its pages and its buttons their places; the label
+// shows the name's start and "…", the whole name in its hint.
+TEST_F(EditorWindowTest, ALongUnloadingUserNameMovesNothing) {
+    auto* f = openWindow(QStringLiteral("APP"));
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+    const QSize size = f->size();
+    QList<QPair<QPushButton*, QRect>> buttons;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->isVisible())
+            buttons.append({b, QRect(b->mapTo(f, QPoint(0, 0)), b->size())});
+    ASSERT_FALSE(buttons.isEmpty());
+    QList<QPair<QScrollArea*, QSize>> pages;
+    for (QScrollArea* a : f->findChildren<QScrollArea*>())
+        if (a->isVisible() && a->widget())
+            pages.append({a, a->widget()->size()});
+
+    auto* label = child<QLabel>(f, "lbUtenteScaricoCorrente");
+    QString name = QStringLiteral("UTENTE SCARICO: ");
+    while (name.size() < 316)
+        name += QStringLiteral("BIANCHI ROSSI MARIA ");
+    name.truncate(316);
+    f->logic.lbUtenteScaricoCorrente = name;
+    f->syncControls();
+    settle();
+
+    EXPECT_EQ(f->size(), size);
+    // (A pixel or two is the layout's rounding as the label's least changes.)
+    const auto near = [](const QRect& a, const QRect& b) {
+        return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2 && std::abs(a.width() - b.width()) <= 2 &&
+               std::abs(a.height() - b.height()) <= 2;
+    };
+    for (const auto& [b, was] : buttons)
+        EXPECT_PRED2(near, QRect(b->mapTo(f, QPoint(0, 0)), b->size()), was) << b->objectName().toStdString();
+    for (const auto& [a, was] : pages)
+        EXPECT_PRED2(near, QRect(QPoint(), a->widget()->size()), QRect(QPoint(), was)) << a->objectName().toStdString();
+    EXPECT_EQ(label->text(), name);
+    EXPECT_TRUE(isCut(label));
+    const QString shown = shownLabelText(label);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("UTENTE SCARICO: B"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    // The whole name is the label's hint.
+    const QPoint at = label->rect().center();
+    QHelpEvent hint(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &hint);
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
+    f->reject();
+    delete f;
 }
 
 // The verification's captions stand still from the copper line, with its
