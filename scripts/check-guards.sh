@@ -163,12 +163,10 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
-# No writer shortens a text it stores through the toolkit's notice of
-# shortened texts (ShortenedTexts) either: the treatment rows keep the names
-# they copy whole or refuse the line naming the field. Still to be brought
-# to the rule: the supplier e-invoice import and the contractors' invoice.
-shortened_allowed='^src/(toolkit/editors/ShortenedTexts\.(h|cpp)|accounting/einvoice/EInvoiceImport\.cpp|contractors/billing/CreaFatturaTER\.(h|cpp))$'
-hits=$(printf '%s\n' "$src_files" | grep -vE "$shortened_allowed" | grep -v '^$' |
+# No writer shortens a text it stores and tells the user afterwards (the
+# notice of shortened texts, ShortenedTexts, is gone): a copied or imported
+# text is kept whole or refused naming the record and the field.
+hits=$(printf '%s\n' "$src_files" | grep -v '^$' |
   xargs -d '\n' grep -nE '\bShortenedTexts\b' 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "Questi scrittori accorciano un testo (ShortenedTexts) invece di tenerlo intero o rifiutarlo nominando il campo:" >&2

@@ -226,6 +226,24 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                          });
                  }
          })}});
+    // A supplier's e-invoice line is kept as the exchange gives it: its
+    // description holds up to 1000 characters, its quantity 12 digits, the
+    // decimal comma and 8 decimals (21). The columns grow only where they
+    // are shorter.
+    steps.push_back(UpgradeStep{
+        155, QStringLiteral("Documenti: descrizione e quantità delle righe come la fattura elettronica"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            for (const auto& [column, length] : {std::pair{"DESCRIZIONE_ART", 1000}, std::pair{"QTA_STR", 21}}) {
+                const ColumnShape c = shapeOf(db, QStringLiteral("DOCUMENTI_GEST"), QLatin1String(column));
+                if (c.exists && !c.blob && c.length < length)
+                    db::inTransaction(db, [&] {
+                        db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN %1 TYPE VARCHAR(%2)")
+                                            .arg(QLatin1String(column))
+                                            .arg(length));
+                    });
+            }
+        })}});
 }
 
 } // namespace orv::schema

@@ -159,6 +159,15 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
     bare.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Trasporto</Descrizione>"
                 "<PrezzoUnitario>110.00</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale>"
                 "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    // A line as long as the exchange allows: 1000 characters of description
+    // (counted as characters, not bytes), a quantity of 12 digits and 8 decimals.
+    const QString longDescription = QString(999, QChar(0x00E8)) + QLatin1Char('.');
+    FileShape longTexts;
+    longTexts.numero = QStringLiteral("777");
+    longTexts.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>" + longDescription.toUtf8() +
+                     "</Descrizione><Quantita>123456789012.12345678</Quantita><UnitaMisura>KG</UnitaMisura>"
+                     "<PrezzoUnitario>55.00</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale>"
+                     "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
     const QList<Case> cases = {
         {"TD01", {}, {}, true,
          {{"TIPO_DOC", "FATTURA FOR"}, {"NUMERO_DOC", 123}, {"NR_DOC_FINALE", "123"}, {"UM", "KG"},
@@ -171,6 +180,8 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
          {{"NUMERO_DOC", 12}, {"NR_DOC_FINALE", "FPR 12/2024"}}},
         {"no quantity nor unit", bare, {}, true, {{"QTA_STR", "1"}, {"UM", "NR"}, {"QUANTITA_ART", "1.0000"}}},
         {"no item chosen", {}, {}, false, {{"ARTICOLO", 914}}},
+        {"texts as long as the exchange allows", longTexts, {}, true,
+         {{"DESCRIZIONE_ART", longDescription}, {"QTA_STR", "123456789012,12345678"}}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -262,6 +273,10 @@ TEST_F(EInvoiceImportTest, Refusals) {
     pathVat.sellerVat = QStringLiteral("../../tmp/x");
     FileShape longVat;
     longVat.sellerVat = QStringLiteral("IT05550001234567");
+    FileShape longDescription;
+    longDescription.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>" + QByteArray(1001, 'D') +
+                           "</Descrizione><Quantita>2.00</Quantita><PrezzoUnitario>55.00</PrezzoUnitario>"
+                           "<PrezzoTotale>110.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
     FileShape longUnit;
     longUnit.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione><Quantita>2.00"
                     "</Quantita><UnitaMisura>CONFEZIONE</UnitaMisura><PrezzoUnitario>55.00</PrezzoUnitario>"
@@ -288,6 +303,8 @@ TEST_F(EInvoiceImportTest, Refusals) {
          QStringLiteral("Partita IVA del fornitore non valida")},
         {"unit longer than its column", longUnit, {true}, {}, {},
          QStringLiteral("Unità di misura troppo lunga in DettaglioLinee 1")},
+        {"description longer than the exchange allows", longDescription, {true}, {}, {},
+         QStringLiteral("(Descrizione)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,6 +667,24 @@ TEST(EInvoiceImportRules, AmountsVatAndWords) {
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP05")), QStringLiteral("bonifico"));
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP17")), QStringLiteral("domiciliazione postale"));
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP18")), QString());
+}
+
+// A line's texts as the document keeps them, and the refusal of one its
+// column cannot hold, naming the line and the element.
+TEST(EInvoiceImportRules, LineTextsWholeOrRefused) {
+    const struct {
+        const char *file, *kept;
+    } quantities[] = {{"", "1"}, {" 2.50 ", "2,50"}, {"007.00", "7"}, {"123456789012.12345678", "123456789012,12345678"}};
+    for (const auto& q : quantities)
+        EXPECT_EQ(fe::lineQuantityText(QString::fromLatin1(q.file)), QString::fromLatin1(q.kept)) << q.file;
+    const QString where = QStringLiteral("DettaglioLinee 2");
+    EXPECT_TRUE(fe::overlongLineTexts(where, QString(256, QChar(0x00E8)), QString(16, QLatin1Char('9')), 256, 16).isEmpty());
+    EXPECT_TRUE(fe::overlongLineTexts(where, QString(5000, QLatin1Char('d')), QStringLiteral("1"), -1, 0).isEmpty());
+    EXPECT_EQ(fe::overlongLineTexts(where, QString(257, QLatin1Char('d')), QString(17, QLatin1Char('9')), 256, 16),
+              (QStringList{QStringLiteral("DettaglioLinee 2: Testo troppo lungo in «Descrizione»: al massimo 256 caratteri "
+                                          "(ne ha 257)."),
+                           QStringLiteral("DettaglioLinee 2: Testo troppo lungo in «Quantita»: al massimo 16 caratteri "
+                                          "(ne ha 17).")}));
 }
 
 // Pictures of an import, written when ORV_ACCOUNTING_SCREENSHOTS names a

@@ -115,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 90u);
+    ASSERT_EQ(steps.size(), 91u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -737,6 +737,27 @@ TEST_F(StepsDb, TheEventNoteWidensKeepingTheNotes) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE FROM EVENTO WHERE ID = 1")).toString(), composed);
 }
 
+// The document lines' description and quantity grow to what an e-invoice
+// line holds, their values kept; a column already wider is left as it is.
+TEST_F(StepsDb, Step155WidensTheDocumentLinesTexts) {
+    ddl(QStringLiteral("CREATE TABLE DOCUMENTI_GEST (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE_ART VARCHAR(256),"
+                       " QTA_STR VARCHAR(30))"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (1, 'Concime', '12,50')"));
+    runStep(155);
+    EXPECT_FALSE(noteOf(155).startsWith(QStringLiteral("ERR"))) << noteOf(155).toStdString();
+    QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), COALESCE(f.RDB$CHARACTER_LENGTH, 0) "
+                                              "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                              "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                              "WHERE rf.RDB$RELATION_NAME = 'DOCUMENTI_GEST' ORDER BY rf.RDB$FIELD_POSITION"));
+    QStringList shape;
+    while (c.next())
+        shape << c.value(0).toString() + QLatin1Char(' ') + c.value(1).toString();
+    EXPECT_EQ(shape, (QStringList{QStringLiteral("ID 0"), QStringLiteral("DESCRIZIONE_ART 1000"),
+                                  QStringLiteral("QTA_STR 30")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCRIZIONE_ART || '|' || QTA_STR FROM DOCUMENTI_GEST")).toString(),
+              QStringLiteral("Concime|12,50"));
+}
+
 TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     const QString workType =
         QStringLiteral("CODICE VARCHAR(16), NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
@@ -839,7 +860,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 90);
+    EXPECT_EQ(rows, 91);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "
@@ -862,6 +883,16 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             out << t.value(0).toString() + (t.value(1).toInt() == 261 ? QStringLiteral(" blob") : QString());
         return out;
     };
+    // A document line holds an e-invoice line's description and quantity whole.
+    const auto lengthOf = [&](const char* table, const char* column) {
+        return scalar(QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                     "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :T "
+                                     "AND rf.RDB$FIELD_NAME = :C"),
+                      {{QStringLiteral("T"), QLatin1String(table)}, {QStringLiteral("C"), QLatin1String(column)}})
+            .toInt();
+    };
+    EXPECT_EQ(lengthOf("DOCUMENTI_GEST", "DESCRIZIONE_ART"), 1000);
+    EXPECT_EQ(lengthOf("DOCUMENTI_GEST", "QTA_STR"), 21);
     EXPECT_EQ(shapeOf("APPEZZAMENTO").mid(0, 4), (QStringList{"ID", "DATA_FINE_IMPIANTO", "FOGLI blob", "MAPPALI blob"}));
     EXPECT_TRUE(shapeOf("TARATURA_ATR").contains(QStringLiteral("PODERI_EROGAZIONE blob")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FOGLI || '|' || MAPPALI FROM APPEZZAMENTO WHERE ID = 7")).toString(),

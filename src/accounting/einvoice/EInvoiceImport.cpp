@@ -12,7 +12,6 @@
 #include "data/Session.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
-#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -22,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <tuple>
 
 namespace orv::accounting::einvoice {
 
@@ -364,6 +364,10 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         Decimal quantita, prezzo, importo, sconto, aliquota;
     };
     std::vector<LineAmounts> amounts;
+    // Each line's quantity as the document keeps it.
+    QStringList quantityTexts;
+    const ColumnRef descrColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("DESCRIZIONE_ART")};
+    const ColumnRef qtaColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("QTA_STR")};
     Decimal imponibile, imposta;
     // The file's summary by VAT rate (blocks of one rate with different
     // natures added up).
@@ -377,11 +381,17 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                 bad << amountRefusal(where, element, text);
             return v.value_or(Decimal());
         };
+        // The line's texts are kept whole: one longer than the document's
+        // column (a file outside the exchange's rules) stops here too.
+        const int descrLimit = columnTextLength(descrColumn);
+        const int qtaLimit = columnTextLength(qtaColumn);
         int n = 0;
         for (const LineRecord& l : lines) {
             const QString where = L("DettaglioLinee ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(n + 1)
                                                                                            : l.numeroLinea.trimmed());
             ++n;
+            quantityTexts << lineQuantityText(l.quantita);
+            bad << overlongLineTexts(where, l.descrizione, quantityTexts.last(), descrLimit, qtaLimit);
             amounts.push_back({read(l.quantita, where, "Quantita", "1"), read(l.prezzoUnitario, where, "PrezzoUnitario", nullptr),
                                read(l.prezzoTotale, where, "PrezzoTotale", nullptr),
                                read(l.scontoPercentuale, where, "Percentuale", "0"),
@@ -588,23 +598,15 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                       Prompter::Kind::Information);
     }
 
-    // The texts the document keeps that the file gives longer: shortened,
-    // and told once the rows are written.
-    const ColumnRef descrColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("DESCRIZIONE_ART")};
-    const ColumnRef qtaColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("QTA_STR")};
+    // The rows, each line's texts whole as the file gives them.
     const QString finale = header->numero;
     const std::function<void()> writeRows = [=, this] {
-        ShortenedTexts shortened(L("Fattura da XML: testi del file accorciati a quanto il documento conserva"));
         for (size_t k = 0; k < lines.size(); ++k) {
             const LineRecord& l = lines[k];
             const LineAmounts& a = amounts[k];
-            const QString where = L("riga ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(k + 1)
-                                                                                 : l.numeroLinea.trimmed());
             // The line as the file gives it: its unit price, discount and total.
             LineMoney money = LineMoney::kept(a.prezzo, a.quantita, figures.amounts[k], a.sconto);
-            const QString qta = l.quantita.trimmed().isEmpty() ? L("1") : l.quantita.trimmed();
-            money.setQuantityText(shortened.fit(quantityText(qta).value_or(qta), qtaColumn, where + L(" (Quantità)"),
-                                                quantityText(money.quantity())));
+            money.setQuantityText(quantityTexts[qsizetype(k)]);
             QVariantMap v{{L("ACCOUNT"), accountUtente()},
                           {L("DATA_DOC"), date},
                           {L("AZIENDA"), azienda},
@@ -620,7 +622,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                           {L("ARTICOLO"), item},
                           {L("ATTREZZATURA"), equipment > 0 ? QVariant(equipment) : QVariant()},
                           {L("PERIODO_RIF"), periodoRif(date)},
-                          {L("DESCRIZIONE_ART"), shortened.fit(l.descrizione, descrColumn, where + L(" (Descrizione)"))},
+                          {L("DESCRIZIONE_ART"), l.descrizione},
                           {L("AZIONE"), L("NON MOVIMENTA")},
                           {L("TOTALE_IMPONIBILE_DOC"), figures.taxable.toVariant()},
                           {L("TOTALE_IMPOSTA_DOC"), figures.tax.toVariant()},
@@ -634,11 +636,25 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                                 cols.join(L(", :")) + L(")"),
                             v);
         }
-        shortened.tell();
     };
     info = L("ULTIMO INSERIMENTO:  Fattura da XML n. ") + header->numero;
     openEntryForm(nDocInterno, writeRows);
     return true;
+}
+
+QString lineQuantityText(const QString& quantita) {
+    const QString qta = quantita.trimmed().isEmpty() ? L("1") : quantita.trimmed();
+    return quantityText(qta).value_or(qta);
+}
+
+QStringList overlongLineTexts(const QString& where, const QString& descrizione, const QString& quantityText,
+                              int descrLimit, int qtaLimit) {
+    QStringList out;
+    for (const auto& [element, text, limit] :
+         {std::tuple{"Descrizione", descrizione, descrLimit}, std::tuple{"Quantita", quantityText, qtaLimit}})
+        if (const QString no = overlongText(QString::fromLatin1(element), text, limit); !no.isEmpty())
+            out << where + L(": ") + no;
+    return out;
 }
 
 qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {

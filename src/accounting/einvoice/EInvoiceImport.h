@@ -65,6 +65,15 @@ inline constexpr int kMaxSupplierVat = 13;
 bool plainSupplierVat(const QString& idCodice);
 // A VAT number made comparable: no blanks, capitals, no country prefix.
 QString normalVat(const QString& vat);
+// A line's quantity as the document keeps it (QTA_STR): the file's number
+// in Italian form with every decimal it has ("2,50", "0,12345678"), "1"
+// when the line gives none.
+QString lineQuantityText(const QString& quantita);
+// The refusals of a line's texts longer than the document's columns keep
+// (a limit below 1: any length), one for each, naming the line (`where`)
+// and the file's element; empty when both fit.
+QStringList overlongLineTexts(const QString& where, const QString& descrizione, const QString& quantityText,
+                              int descrLimit, int qtaLimit);
 
 class EInvoiceImport {
 public:

@@ -11,7 +11,6 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FigureLimits.h"
-#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
@@ -33,9 +32,9 @@ const QString kTab = QStringLiteral("\t");
 
 // Widths of the document's text columns.
 constexpr int kPeriodoRif = 100;
-constexpr int kDescrizione = 256;
+constexpr int kDescrizione = 1000;
 constexpr int kNoteArticolo = 448;
-constexpr int kQtaStr = 16;
+constexpr int kQtaStr = 21;
 constexpr int kUm = 8;
 
 // The financial reason of the billed work and the items that stand for
@@ -368,24 +367,29 @@ QString periodoAdattato(const QString& annoMese) {
     return mesi.first().trimmed() + QStringLiteral(" -> ") + mesi.last().trimmed();
 }
 
-QString periodoRifiutato(const LineaDocumento& l) {
-    const QString no = overlongText(QStringLiteral("Periodo di Rifer."), l.periodoRif, kPeriodoRif);
-    return no.isEmpty() ? no
-                        : QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.").arg(l.descrizione, no);
+QString testoRifiutato(const LineaDocumento& l) {
+    const struct {
+        const char* campo;
+        QString testo;
+        int limite;
+    } testi[] = {{"UM", l.um, kUm},
+                 {"Descrizione", l.descrizione, kDescrizione},
+                 {"Note Articolo", l.note, kNoteArticolo},
+                 {"Periodo di Rifer.", l.periodoRif, kPeriodoRif},
+                 {"Q.ta", l.money.quantityText(), kQtaStr}};
+    for (const auto& t : testi)
+        if (const QString no = overlongText(QString::fromUtf8(t.campo), t.testo, t.limite); !no.isEmpty())
+            return QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.")
+                .arg(l.riga.isEmpty() ? l.descrizione : l.riga, no);
+    return {};
 }
 
-LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened) {
+LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
     LineaDocumento l;
     const bool dettagliata = r.vista == Vista::Dettagliata;
-    // The record a shortened text is told under: the work and its place.
-    const QString record = riga.descrizione.trimmed() +
-                           (riga.nomeLuogo.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + riga.nomeLuogo.trimmed());
-    auto fit = [&](const QString& text, int limit, const char* field) {
-        if (shortened)
-            return shortened->fit(text, limit, record + QStringLiteral(" (") + QString::fromLatin1(field) + QLatin1Char(')'));
-        return db::firstCharacters(text, limit);
-    };
-    l.um = fit(riga.um.trimmed(), kUm, "UM");
+    l.riga = riga.descrizione.trimmed() +
+             (riga.nomeLuogo.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + riga.nomeLuogo.trimmed());
+    l.um = riga.um.trimmed();
     l.periodoRif = periodoAdattato(riga.annoMese);
     if (dettagliata)
         l.note = riga.nomeLuogo;
@@ -411,13 +415,11 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, Sho
                      QStringLiteral("  - ") + apz.join(kBr + QStringLiteral("  - "));
         }
     }
-    l.descrizione = fit(l.descrizione, kDescrizione, "Descrizione");
-    l.note = fit(l.note, kNoteArticolo, "Note");
     // The counts' money, the discount taken once on the exact amount.
     l.money = LineMoney::counted(riga.prezzo, riga.qtaCent, riga.importo, sconto(r.scontoPerc).value_or(Decimal()));
     // Hours keep their "h:mm"; every other quantity is written as the form writes it.
     if (riga.qtaStr.contains(QLatin1Char(':')))
-        l.money.setQuantityText(fit(riga.qtaStr.trimmed(), kQtaStr, "Quantità"));
+        l.money.setQuantityText(riga.qtaStr.trimmed());
     l.tipoEsenzioneIva = riga.tipoEsenzioneIva.trimmed();
     l.aliquota = riga.aliva;
     return l;
@@ -569,12 +571,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
                 daBloccare[*f] << id;
             }
     }
-    // Every source row must still be there, open: linked first, so that a
-    // refusal has written nothing else; then, held by the links, the lines
-    // must still count as the grid showed them.
-    blocca(daBloccare, chiave);
-    verificaConteggi(r, righe, chiave);
-
     // The lines.
     QList<LineaDocumento> linee;
     const int n = int(righe.size());
@@ -582,7 +578,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         if (r.info)
             r.info(QString::number(i) + QStringLiteral(" di ") + QString::number(n));
     };
-    ShortenedTexts shortened(QStringLiteral("Fattura da TERZISTI: testi accorciati a quanto il documento conserva"));
     if (voce) {
         LineaDocumento l;
         // The single line bills the sum of the counts' discounted amounts
@@ -596,7 +591,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         l.tipoLavo = voce->id;
         l.um = QStringLiteral("QTA");
         l.periodoRif = dataBreve(r.daData, "dd.MM") + QStringLiteral(" -> ") + dataBreve(r.aData, "dd.MM.yy");
-        l.descrizione = shortened.fit(voce->nome, kDescrizione, voce->nome + QStringLiteral(" (Descrizione)"));
+        l.descrizione = voce->nome;
         const std::optional<Decimal> perc = sconto(r.scontoPerc);
         l.money = perc ? LineMoney::kept(piena, Decimal(1), somma, *perc) : LineMoney::kept(somma, Decimal(1), somma);
         l.tipoEsenzioneIva = voce->tipoEsenzioneIva;
@@ -606,14 +601,21 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         linee.reserve(n);
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
-            linee << lineaDa(*righe[i], r, &shortened);
+            linee << lineaDa(*righe[i], r);
         }
     }
-    // A line's period is kept whole: one its column cannot hold refuses the
-    // document, naming the line and the field, and nothing is written.
+    // A line's texts are kept whole: one its column cannot hold refuses the
+    // document, naming the line and the field, before anything is written.
     for (const LineaDocumento& l : linee)
-        if (const QString no = periodoRifiutato(l); !no.isEmpty())
+        if (const QString no = testoRifiutato(l); !no.isEmpty())
             throw Rifiuto{no};
+
+    // Every source row must still be there, open: linked first, so that a
+    // refusal has written nothing else; then, held by the links, the lines
+    // must still count as the grid showed them.
+    blocca(daBloccare, chiave);
+    verificaConteggi(r, righe, chiave);
+
     // Each line's columns and tax from its money; the document's VAT by rate
     // and its total from the amounts, as the document form and the e-invoice
     // take them. An exempt line has no rate.
@@ -684,7 +686,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         valori << v;
     }
     inserisciRighe(comune, colonne, valori);
-    shortened.tell();
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +

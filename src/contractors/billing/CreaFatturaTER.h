@@ -19,7 +19,6 @@ class QWidget;
 
 namespace orv {
 class Prompter;
-class ShortenedTexts;
 }
 
 namespace orv::contractors::billing {
@@ -58,6 +57,8 @@ struct LineaDocumento {
     QString tipoEsenzioneIva;
     Decimal aliquota;
     QString note;
+    // The work and its place, as a refusal names the line.
+    QString riga;
 };
 
 // The texts of the routine.
@@ -95,15 +96,16 @@ struct RigaScontata {
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc);
 // The document line of a counts line (modes SELEZIONE and CHIUDI
 // LAVORAZIONI), without its tax. Its quantity is written as the document
-// form writes it ("4", "2,50"; hours stay "h:mm"). A composed text longer
-// than its column is kept shortened and noted in `shortened` when given.
-LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened = nullptr);
+// form writes it ("4", "2,50"; hours stay "h:mm"). Its texts are whole:
+// testoRifiutato tells whether the document can hold them.
+LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r);
 // A line's period: the months whole when they fit the document's PERIODO_RIF
 // column, otherwise its first and last month.
 QString periodoAdattato(const QString& annoMese);
-// The refusal of a line whose period its column cannot hold, naming the line
-// and the field; empty when it fits.
-QString periodoRifiutato(const LineaDocumento& l);
+// The refusal of a line with a text its column cannot hold (the unit, the
+// description, the notes, the period, the quantity), naming the line (its
+// work and place, else its description) and the field; empty when all fit.
+QString testoRifiutato(const LineaDocumento& l);
 
 class CreaFatturaTER {
 public:

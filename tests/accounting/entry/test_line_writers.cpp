@@ -7,7 +7,6 @@
 #include "accounting/DocumentPrint.h"
 #include "base/LineMoney.h"
 #include "products/documents/DocumentiCS.h"
-#include "toolkit/editors/ShortenedTexts.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 
 namespace { namespace ORV_FILE_NS {
@@ -177,23 +176,6 @@ TEST_F(LineWriters, OldQuantitiesPrintInItalianForm) {
     QFile::remove(pdf);
     EXPECT_FALSE(paper.contains(QStringLiteral("4.000"))) << paper.toStdString();
     EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("\\b4\\b")))) << paper.toStdString();
-}
-
-// Texts kept shortened are told in one message: at most twenty records
-// named, then how many more.
-TEST(ShortenedTextsMessage, NamesTwentyThenCounts) {
-    ShortenedTexts s(QStringLiteral("Testi accorciati"));
-    EXPECT_EQ(s.fit(QStringLiteral("corto"), 8, QStringLiteral("riga 0")), QStringLiteral("corto"));
-    EXPECT_TRUE(s.message().isEmpty());
-    for (int i = 1; i <= 25; ++i)
-        EXPECT_EQ(s.fit(QString(10, QLatin1Char('x')), 8, QStringLiteral("riga %1").arg(i)).size(), 8);
-    EXPECT_EQ(s.fit(QStringLiteral("1234567,12345678"), 8, QStringLiteral("riga 26"), QStringLiteral("1234567")),
-              QStringLiteral("1234567"));
-    const QStringList lines = s.message().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 22);
-    EXPECT_EQ(lines.first(), QStringLiteral("Testi accorciati"));
-    EXPECT_EQ(lines[20], QStringLiteral("riga 20"));
-    EXPECT_EQ(lines.last(), QStringLiteral("… e altri 6."));
 }
 
 } } // namespace ORV_FILE_NS

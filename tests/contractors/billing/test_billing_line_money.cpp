@@ -6,7 +6,6 @@
 
 #include "base/LineMoney.h"
 #include "contractors/billing/BillingTab.h"
-#include "toolkit/editors/ShortenedTexts.h"
 
 #include <QRegularExpression>
 
@@ -91,19 +90,56 @@ TEST_F(BillingInvoice, BilledLinesKeepTheirAgreedPriceAndItalianQuantities) {
     }
 }
 
-// A work's note longer than the document keeps is kept shortened, and the
-// user is told which line, after the lines are written.
-TEST_F(BillingInvoice, AShortenedNoteIsTold) {
+// Every text a line copies is kept whole: one longer than the document's
+// column refuses the document, naming the line and the field, before
+// anything is written; texts as long as the columns hold are kept whole.
+TEST_F(BillingInvoice, ATextTooLongRefusesTheDocumentNamingTheField) {
+    const int locks = committedLocks();
+    const struct {
+        const char* name;
+        std::function<void(ConteggioRiga&)> change;
+        const char* field;
+    } cases[] = {
+        {"unit", [](ConteggioRiga& r) { r.um = QString(9, QLatin1Char('U')); }, "UM"},
+        {"description", [](ConteggioRiga& r) { r.descrizione = QString(1001, QLatin1Char('d')); }, "Descrizione"},
+        {"place named in the notes", [](ConteggioRiga& r) { r.nomeLuogo = QString(449, QLatin1Char('n')); },
+         "Note Articolo"},
+        {"hours", [](ConteggioRiga& r) { r.qtaStr = QString(19, QLatin1Char('9')) + QStringLiteral(":00"); }, "Q.ta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichiestaFattura r = request(kModoSelezione);
+        for (ConteggioRiga& riga : r.righe)
+            c.change(riga);
+        prompter->messages.clear();
+        CreaFatturaTER::Esito esito;
+        const Form f = run(r, true, &esito);
+        EXPECT_EQ(esito, CreaFatturaTER::Esito::Rifiutato);
+        EXPECT_FALSE(f.shown);
+        const QString m = prompter->lastMessage();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Fattura da TERZISTI, riga "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("Testo troppo lungo in «") + QString::fromUtf8(c.field) + QStringLiteral("»")))
+            << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("Nulla è stato registrato."))) << m.toStdString();
+        EXPECT_EQ(committedLocks(), locks);
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND CAUSALE = 904")).toInt(),
+            0);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }
+    // A line as long as the document's columns hold is kept whole.
     RichiestaFattura r = request(kModoSelezione);
-    ASSERT_FALSE(r.righe.isEmpty());
-    for (ConteggioRiga& riga : r.righe)
-        riga.nomeLuogo = QString(500, QLatin1Char('x'));
-    LineaDocumento l;
-    ShortenedTexts told(QStringLiteral("Fattura da TERZISTI"));
-    l = lineaDa(r.righe[0], r, &told);
-    EXPECT_EQ(l.note.size(), 448);
-    ASSERT_EQ(told.records().size(), 1);
-    EXPECT_TRUE(told.records()[0].endsWith(QStringLiteral("(Note)"))) << told.records()[0].toStdString();
+    ConteggioRiga riga = r.righe.first();
+    riga.manMec.clear();   // a work, all of its plots
+    riga.nApz.clear();
+    riga.descrizione = QString(1000, QChar(0x00E8));
+    riga.nomeLuogo = QString(448, QLatin1Char('n'));
+    riga.um = QStringLiteral("UUUUUUUU");
+    const LineaDocumento l = lineaDa(riga, r);
+    EXPECT_EQ(l.note, riga.nomeLuogo);
+    EXPECT_EQ(l.um, riga.um);
+    EXPECT_EQ(l.descrizione, riga.descrizione);
+    EXPECT_EQ(testoRifiutato(l), QString());
 }
 
 // The counts' grid shows a quantity as the billed line will: hours in

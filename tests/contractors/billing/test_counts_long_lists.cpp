@@ -68,9 +68,9 @@ TEST(BilledPeriod, MonthsAreKeptWholeOrGiveTheirFirstAndLast) {
     LineaDocumento l;
     l.descrizione = QStringLiteral("POTATURA");
     l.periodoRif = QString(100, QLatin1Char('p'));
-    EXPECT_EQ(periodoRifiutato(l), QString());
+    EXPECT_EQ(testoRifiutato(l), QString());
     l.periodoRif += QLatin1Char('p');
-    EXPECT_EQ(periodoRifiutato(l), QStringLiteral("Fattura da TERZISTI, riga POTATURA: Testo troppo lungo in «Periodo di "
+    EXPECT_EQ(testoRifiutato(l), QStringLiteral("Fattura da TERZISTI, riga POTATURA: Testo troppo lungo in «Periodo di "
                                                   "Rifer.»: al massimo 100 caratteri (ne ha 101). Nulla è stato registrato."));
 }
 
