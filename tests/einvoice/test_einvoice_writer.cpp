@@ -49,6 +49,23 @@ TEST(EInvoiceNames, FileNameAndNullText) {
     EXPECT_EQ(fe::valueTOStrCheckNull(QVariant(12)), QStringLiteral("12"));
 }
 
+// A line is stored only when its description and note fit one Descrizione
+// of the file: the widest description with no note, and the two together
+// up to the exchange's 1000 characters.
+TEST(EInvoiceTexts, ADescriptionAndItsNoteFitOneDescrizione) {
+    struct Case { int description; int note; bool refused; };
+    const Case cases[] = {{1000, 0, false}, {1001, 0, true}, {549, 448, false}, {550, 448, true}, {997, 1, true}};
+    for (const Case& c : cases) {
+        const QString no = fe::descriptionWithNoteRefusal(QString(c.description, QChar(0xE8)),
+                                                          c.note ? QString(c.note, QLatin1Char('n')) : QString());
+        EXPECT_EQ(!no.isEmpty(), c.refused) << c.description << "+" << c.note;
+        if (c.refused) {
+            EXPECT_TRUE(no.contains(QStringLiteral("«Descrizione»")) && no.contains(QStringLiteral("«Note Articolo»")))
+                << no.toStdString();
+        }
+    }
+}
+
 TEST(EInvoiceTexts, DescriptionNumbersAndMeans) {
     EXPECT_EQ(fe::lineDescription(QStringLiteral("red wine, 0.75 l"), QVariant()), QStringLiteral("red wine  0 75 l"));
     EXPECT_EQ(fe::lineDescription(QStringLiteral("Chianti d'annata"), QStringLiteral("  lotto 3, cassa.  ")),

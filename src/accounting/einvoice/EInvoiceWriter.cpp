@@ -272,7 +272,7 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         const QString lineRecord = docRecord + L(", riga ") + QString::number(k);
         l.code = text(r, "CODICE_ART").trimmed();
         l.description = latinText(lineDescription(text(r, "DESCRIZIONE_ART"), r.value(L("NOTE_ARTICOLO"))));
-        c.text(lineRecord, L("Descrizione"), l.description, 1000, true);
+        c.text(lineRecord, L("Descrizione"), l.description, kLineDescriptionMax, true);
         // PrezzoTotale is the stored amount; quantity, unit price and
         // discount are written so that the exchange's arithmetic gives it,
         // from the price the line was agreed at when it keeps one.
@@ -486,6 +486,16 @@ QString lineDescription(const QString& description, const QVariant& note) {
         d.replace(c, QLatin1Char(' '));
     const QString n = valueTOStrCheckNull(note).trimmed();
     return n.isEmpty() ? d : d + L(" (") + n + L(")");
+}
+
+QString descriptionWithNoteRefusal(const QString& description, const QString& note) {
+    const qsizetype n = lineDescription(description, note).size();
+    if (n <= kLineDescriptionMax)
+        return {};
+    return L("«Descrizione» e «Note Articolo» insieme hanno %1 caratteri: la fattura elettronica ne ammette al "
+             "massimo %2 nella descrizione della riga. Accorciare l'una o le altre.")
+        .arg(n)
+        .arg(kLineDescriptionMax);
 }
 
 QString naturaFor(const QVariant& tipoEsenzione) {

@@ -35,6 +35,11 @@ QString preciseText(const QVariant& value);
 // The line description: apostrophes, commas and full stops become blanks;
 // a non-empty note is added in brackets.
 QString lineDescription(const QString& description, const QVariant& note);
+// The most characters the exchange takes in a line's Descrizione.
+constexpr int kLineDescriptionMax = 1000;
+// Empty when a line's description and note go into one Descrizione, else the
+// refusal naming both fields and how long they are together.
+QString descriptionWithNoteRefusal(const QString& description, const QString& note);
 // Natura of a zero-rate line by its exemption type.
 QString naturaFor(const QVariant& tipoEsenzione);
 // ModalitaPagamento by the payment terms' description.

@@ -6,6 +6,7 @@
 
 #include "accounting/DocumentNumbers.h"
 #include "accounting/records/DocumentTypes.h"
+#include "accounting/einvoice/EInvoiceWriter.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -490,6 +491,15 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     // A name longer than the line keeps is refused, never cut.
     if (const QString no = overlongForColumn(QStringLiteral("Descrizione"), descrizione,
                                              ColumnRef{DbRole::Main, kTable, QStringLiteral("DESCRIZIONE_ART")});
+        !no.isEmpty()) {
+        p.message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    // The e-invoice writes the description with the note in brackets, in
+    // one Descrizione: a line whose two together pass what the exchange
+    // takes could never be sent, so it is refused here (an imported
+    // supplier's line, marked by its note, never goes out again).
+    if (const QString no = line.note.trimmed() == kDaXml ? QString() : descriptionWithNoteRefusal(descrizione, line.note);
         !no.isEmpty()) {
         p.message(no, Prompter::Kind::Warning);
         return false;
