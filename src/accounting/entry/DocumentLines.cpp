@@ -499,7 +499,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     // one Descrizione: a line whose two together pass what the exchange
     // takes could never be sent, so it is refused here (an imported
     // supplier's line, marked by its note, never goes out again).
-    if (const QString no = line.note.trimmed() == kDaXml ? QString() : descriptionWithNoteRefusal(descrizione, line.note);
+    if (const QString no = line.note.trimmed() == kDaXml ? QString() : einvoice::descriptionWithNoteRefusal(descrizione, line.note);
         !no.isEmpty()) {
         p.message(no, Prompter::Kind::Warning);
         return false;
