@@ -14,14 +14,16 @@
 set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process")
 
 # Under the sanitizers a report ends the process (and the programs it starts,
-# which inherit it), so that the test fails; leak detection is off: Qt's and the
-# Firebird client's caches that live until the process ends would be told as leaks.
+# which inherit it), so that the test fails. Leaks are told when the process
+# ends; tests/support/lsan.supp names the third-party allocations that live
+# until then (the Firebird client's converters), never one of the program's own.
 # The instrumented programs are some three times slower: so is their time limit.
 set(ORV_TEST_SANITIZER_ENV "")
 set(ORV_TEST_TIMEOUT 900)
 if(ORV_SANITIZE)
   set(ORV_TEST_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"
+    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   set(ORV_TEST_TIMEOUT 2700)
 endif()

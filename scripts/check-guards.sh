@@ -531,4 +531,15 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# 13. A chart filled again is emptied by the toolkit's clearChart, which deletes
+#     the axes it takes off: an axis only removed from its chart has no owner
+#     left and is never freed.
+hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/charts/ChartValues\.cpp$' | grep -v '^$' |
+  xargs -d '\n' grep -nE 'removeAxis\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
 exit $status

@@ -11,6 +11,7 @@
 #include "data/Session.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/charts/ChartValues.h"
 #include "CoreOptions.h"
 
 #include <QBarCategoryAxis>
@@ -232,15 +233,6 @@ inline void fitTicks(QChart* chart) {
     if (chart->scene() && !chart->scene()->views().isEmpty())
         if (auto* v = qobject_cast<QChartView*>(chart->scene()->views().first()))
             fitTicks(v);
-}
-
-inline void clearChart(QChart* c) {
-    c->removeAllSeries();
-    const auto axes = c->axes();
-    for (QAbstractAxis* a : axes) {
-        c->removeAxis(a);
-        delete a;
-    }
 }
 
 // A warning sign that blinks: it keeps its place and size while it is off,

@@ -1,5 +1,6 @@
 // The program and the administration program open the same embedded files
 // at once (every process of an installation runs Firebird as SuperClassic).
+#include "ProgramWaits.h"
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
@@ -22,7 +23,7 @@ TEST(SharedFiles, SetupWritesWhileTheProgramHoldsTheDatabases) {
     setup.start(QStringLiteral(ORV_SETUP_PROGRAM),
                 {QStringLiteral("add-supervisor"), inst.folder(), QStringLiteral("--id"), QStringLiteral("9"),
                  QStringLiteral("--name"), QStringLiteral("Assistenza"), QStringLiteral("--password"), QStringLiteral("x-1")});
-    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_TRUE(setup.waitForFinished(test::programWaitMs(60000)));
     EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
     MDBData().commit(DbRole::Account);
 

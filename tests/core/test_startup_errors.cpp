@@ -1,6 +1,7 @@
 // The program started where there is no usable installation: one message
 // that names the folder and the file and points to orvantia-setup, a
 // non-zero exit, and nothing made on disk.
+#include "ProgramWaits.h"
 #include "TestInstallation.h"
 
 #include <QDir>
@@ -43,16 +44,16 @@ ProgramRun startProgram(const QString& workDir, const std::function<void(QProces
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(ORV_PROGRAM), {});
     ProgramRun r;
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(test::programWaitMs(10000)))
         return r;
     QByteArray err;
-    for (int i = 0; i < 120 && !err.contains("orvantia-setup") && p.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 120 * test::kProgramWaitFactor && !err.contains("orvantia-setup") && p.state() == QProcess::Running; ++i) {
         p.waitForReadyRead(250);
         err += p.readAllStandardError();
     }
     if (p.state() == QProcess::Running)
         p.terminate();
-    if (!p.waitForFinished(15000)) {
+    if (!p.waitForFinished(test::programWaitMs(15000))) {
         p.kill();
         p.waitForFinished();
     }

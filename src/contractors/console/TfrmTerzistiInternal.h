@@ -72,9 +72,7 @@ inline QString cellText(const QVariant& v, const QString& field) {
 inline void showChart(QChartView* view, const QStringList& labels, const QList<double>& values, const QString& title,
                bool valuesShown = true, std::function<QString(int bar, double value)> text = {}) {
     QChart* c = view->chart();
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a);
+    clearChart(c);
     c->setTitle(title);
     auto* set = new QBarSet(QString());
     double top = 1;

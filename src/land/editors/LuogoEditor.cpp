@@ -12,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -463,9 +464,7 @@ void TfrmLuogo::showMappaPersonalizzata() {
 void TfrmLuogo::showFilari() {
     imgPers->hide();
     QChart* chart = dbcFilari->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a);
+    clearChart(chart);
     const QList<RowRange> ranges = logic.rowRanges();
     auto* set = new QBarSet(QStringLiteral("Filari"));
     QStringList labels;

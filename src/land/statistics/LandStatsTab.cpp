@@ -1,5 +1,6 @@
 #include "land/statistics/LandStatsTab.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -117,9 +118,7 @@ void LandStatsTab::showPage(int page) {
 }
 
 void LandStatsTab::buildSeries() {
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a);
+    clearChart(m_chart);
     const QList<StatRow> rows = m_logic.pageRows();
     if (rows.isEmpty())
         return;

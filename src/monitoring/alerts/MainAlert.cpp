@@ -20,6 +20,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -444,9 +445,7 @@ int TfrmMainAlert::chartBars(bool expired) const {
 void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
     const QVector<AlertBar> bars = alertChartCounts(expired, Clock::today());
     QChart* chart = view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a);
+    clearChart(chart);
     img->setPixmap(QPixmap(programImageFile(QStringLiteral("IconeProgramma/") +
                                             (bars.isEmpty() ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))));
     img->setVisible(true);

@@ -13,6 +13,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -483,9 +484,7 @@ void CattureChartTab::refresh() {
                      cbLuogoCattureChart->currentData().toLongLong(), cbInsettoCattureChart->currentData().toLongLong(),
                      cbTrattamenti->isChecked());
     QChart* chart = dbcCatture->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a);
+    clearChart(chart);
     m_bars = rows.size();
     if (rows.isEmpty()) {
         dbcCatture->hide();

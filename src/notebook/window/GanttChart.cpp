@@ -1,4 +1,5 @@
 #include "notebook/window/GanttChart.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -22,9 +23,7 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
     m_bars = bars;
     m_hovered = -1;
     QChart* c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a);
+    clearChart(c);
     // Two day axes over the same span: one with a cell a day, so that a bar
     // over a day fills that day's cell, and one with the days' names, each
     // under the middle of its day, every day while they fit, else every

@@ -145,6 +145,15 @@ private:
 
 } // namespace
 
+void clearChart(QChart* chart) {
+    chart->removeAllSeries();
+    const QList<QAbstractAxis*> axes = chart->axes();
+    for (QAbstractAxis* a : axes) {
+        chart->removeAxis(a);
+        delete a;
+    }
+}
+
 void moneyAxis(QValueAxis* axis) { axis->setLabelFormat(QStringLiteral("%.2f")); }
 
 void barValueLabels(QChart* chart, QAbstractBarSeries* series, const std::function<QString(int bar, double value)>& text) {

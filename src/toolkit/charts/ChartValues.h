@@ -12,6 +12,11 @@ class QValueAxis;
 
 namespace orv {
 
+// Empties a chart for its next bars: its series and axes removed and deleted
+// (a removed axis would otherwise stay alive, owned by nobody). Every chart the
+// program fills again goes through it.
+void clearChart(QChart* chart);
+
 // A value axis of euros: "28.366,00" (Italian separators: the chart must
 // localise its numbers, as every chart of the program does).
 void moneyAxis(QValueAxis* axis);

@@ -265,9 +265,7 @@ void HoursChartTab::showPage(int page) {
     const int pages = std::max<int>(1, (m_chart.bars.size() + kBarsPerPage - 1) / kBarsPerPage);
     m_page = std::clamp(page, 0, pages - 1);
     QChart* c = dbcOreLavo->chart();
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a);
+    clearChart(c);
     auto* set = new QBarSet(QString());
     set->setColor(QColor(QStringLiteral("#2e7d32")));
     set->setLabelColor(Qt::black);

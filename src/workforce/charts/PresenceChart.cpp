@@ -6,6 +6,7 @@
 
 #include "WholeLabels.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QBarCategoryAxis>
 #include <QStackedBarSeries>
@@ -90,9 +91,7 @@ void PresenceChart::updateChartTimbri() {
     dbcPresenze->setVisible(true);
     lbStatusPresenze->setText(QStringLiteral("..."));
     QChart* c = dbcPresenze->chart();
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a);
+    clearChart(c);
     // One set per bar, each in its own colour, on one category each.
     // Thin bars: a tenth of a category each.
     auto* series = new QStackedBarSeries;
