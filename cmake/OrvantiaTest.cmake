@@ -29,7 +29,7 @@ if(ORV_SANITIZE)
 endif()
 
 function(orv_add_test)
-  cmake_parse_arguments(T "" "NAME;PER_SHARD;COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;PER_SHARD;COST;ASAN_EXTRA" "SOURCES;LIBS" ${ARGN})
   if(NOT T_PER_SHARD)
     set(T_PER_SHARD ${ORV_TESTS_PER_SHARD})
   endif()
@@ -66,7 +66,11 @@ function(orv_add_test)
       set(tag "${i}")
     endif()
     add_test(NAME ${T_NAME}:${tag} COMMAND ${T_NAME} --gtest_brief=1)
-    set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i} ${ORV_TEST_SANITIZER_ENV})
+    set(san_env ${ORV_TEST_SANITIZER_ENV})
+    if(ORV_SANITIZE AND T_ASAN_EXTRA)
+      list(TRANSFORM san_env REPLACE "^ASAN_OPTIONS=(.*)$" "ASAN_OPTIONS=\\1:${T_ASAN_EXTRA}")
+    endif()
+    set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i} ${san_env})
     set_tests_properties(${T_NAME}:${tag} PROPERTIES
       ENVIRONMENT "${env}"
       LABELS ${T_NAME}
