@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "estate/FullLengthEstate.h"
+#include "reports/ReportModule.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -63,8 +64,31 @@ protected:
             EXPECT_FALSE(message.contains(QLatin1String(engine), Qt::CaseInsensitive)) << message.toStdString();
     }
 
+    // The estate's ids from `first`, `count` of them.
+    static QList<qint64> idRange(qint64 first, int count) {
+        QList<qint64> out;
+        for (int i = 0; i < count; ++i)
+            out << first + i;
+        return out;
+    }
+
     std::unique_ptr<TestInstallation> inst;
     std::shared_ptr<ScriptedPrompter> prompter;
+};
+
+// The sweep of actions whose prints are read from what they draw: the
+// shipped layouts from the sources.
+class SweepPrintsTest : public SweepTest {
+protected:
+    void SetUp() override {
+        SweepTest::SetUp();
+        reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    }
+    void TearDown() override {
+        reports::setReportsFolder(QString());
+        reports::ReportModule::reset();
+        SweepTest::TearDown();
+    }
 };
 
 } // namespace orv::test

@@ -37,18 +37,7 @@ QSet<QString> items(const QVariant& list) {
     return QSet<QString>(parts.cbegin(), parts.cend());
 }
 
-class LandSweep : public SweepTest {
-protected:
-    void SetUp() override {
-        SweepTest::SetUp();
-        reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
-    }
-    void TearDown() override {
-        reports::setReportsFolder(QString());
-        reports::ReportModule::reset();
-        SweepTest::TearDown();
-    }
-};
+using LandSweep = SweepPrintsTest;
 
 // One vine unit of a crop-plan file (its 23 fields).
 struct Unit {

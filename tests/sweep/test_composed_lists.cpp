@@ -18,13 +18,6 @@ namespace { namespace ORV_FILE_NS {
 using namespace orv;
 using namespace orv::test;
 
-QList<qint64> ids(qint64 first, int count) {
-    QList<qint64> out;
-    for (int i = 0; i < count; ++i)
-        out << first + i;
-    return out;
-}
-
 QStringList farmNames(const QList<qint64>& farms) {
     QStringList out;
     for (qint64 f : farms)
@@ -59,7 +52,7 @@ TEST_F(SweepTest, APlannedWorkKeepsItsListsWhole) {
         e.team = QStringLiteral("SQUADRA 1");
         e.from = QDate(2024, 6, 10);
         e.to = QDate(2024, 6, 10);
-        e.farms = ids(full::kFirstFarm, c.farms);
+        e.farms = idRange(full::kFirstFarm, c.farms);
         e.farmNames = farmNames(e.farms);
         e.listedFarms = full::kFarms;
         try {
@@ -95,7 +88,7 @@ TEST_F(SweepTest, TheClockEventsNameEveryPlotWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList list;
-        for (qint64 p : ids(full::kFirstPlot, c.plots))
+        for (qint64 p : idRange(full::kFirstPlot, c.plots))
             list << QString::number(p);
         const qint64 id = app.clock(900, user, 0, full::kFirstPlace, kNow.addSecs(-600), 0, {}, list.join(QLatin1Char(',')));
         workforce::ClockEventFilter f;

@@ -25,13 +25,6 @@ namespace { namespace ORV_FILE_NS {
 using namespace orv;
 using namespace orv::test;
 
-QList<qint64> idRange(qint64 first, int count) {
-    QList<qint64> out;
-    for (int i = 0; i < count; ++i)
-        out << first + i;
-    return out;
-}
-
 QString joined(const QList<qint64>& ids) {
     QStringList out;
     for (qint64 id : ids)
@@ -55,18 +48,8 @@ QStringList namesOf(const char* table, const QList<qint64>& ids) {
     return out;
 }
 
-class SweepRunsTest : public SweepTest {
+class SweepRunsTest : public SweepPrintsTest {
 protected:
-    void SetUp() override {
-        SweepTest::SetUp();
-        reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
-    }
-    void TearDown() override {
-        reports::setReportsFolder(QString());
-        reports::ReportModule::reset();
-        SweepTest::TearDown();
-    }
-
     // The report's output goes to a PDF of the test; what it draws comes
     // back, with the faults of the drawing (a text its box cuts).
     reports::Report& toPdf(const char* report) {
