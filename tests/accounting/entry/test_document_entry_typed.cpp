@@ -129,7 +129,12 @@ TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField)
         full.insert(QString::fromLatin1(t.column),
                     QString::fromLatin1(t.column).leftJustified(n - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     }
-    // The header's texts and an item line's, each at its full length, stored whole.
+    // The header's texts and an item line's, each at its full length, stored whole;
+    // beside a note at its full length the description takes what the
+    // e-invoice's one Descrizione leaves (1000 less the note and its brackets).
+    const int beside = 1000 - 448 - 3;
+    full.insert(QStringLiteral("DESCRIZIONE_ART"),
+                QStringLiteral("DESCRIZIONE_ART").leftJustified(beside - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     prompter->messages.clear();
     lineOf(f.cbSessionale)->setText(full[QStringLiteral("SESSIONALE")]);
     emit lineOf(f.cbSessionale)->editingFinished();
@@ -140,6 +145,12 @@ TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField)
     f.reInsModNote->setText(full[QStringLiteral("NOTE_ARTICOLO")]);
     leave(f.eQta, QStringLiteral("2"));
     leave(f.ePrezzo, QStringLiteral("10,00"));
+    // One character more and the line could not be e-invoiced: refused, naming both fields.
+    f.eDescrizionePersonalizzata->setText(full[QStringLiteral("DESCRIZIONE_ART")] + QLatin1Char('x'));
+    f.btInserisci->click();
+    EXPECT_TRUE(f.logic().lines().isEmpty());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note Articolo»"))) << prompter->lastMessage().toStdString();
+    f.eDescrizionePersonalizzata->setText(full[QStringLiteral("DESCRIZIONE_ART")]);
     f.btInserisci->click();
     ASSERT_EQ(f.logic().lines().size(), 1) << prompter->lastMessage().toStdString();
     const QVariantMap row = docLines(f.logic().nDocInterno).value(0);
