@@ -69,6 +69,21 @@ fi
 # are held to the same rule as the rest of the area's code.
 sql_allowed='^src/(data/|schema/|queries/|estate/EstateWriter\.cpp$|toolkit/(sql/SqlHelpers|sql/ListHelpers|editors/EditorLogic)\.cpp$)'
 src_files=$(printf '%s\n' "$files" | grep -E '^src/.*\.(cpp|h)$' || true)
+
+# forbid_in_src ALLOWED PATTERN MESSAGE: the sources (but those whose path
+# matches ALLOWED, an extended regex; empty for none) must not hold PATTERN
+# (an extended regex, case-insensitive when FORBID_CASE=i); the lines that do
+# are listed under MESSAGE and the check fails.
+forbid_in_src() {
+  local allowed=$1 pattern=$2 message=$3 found
+  found=$(printf '%s\n' "$src_files" | grep -vE "${allowed:-^$}" | grep -v '^$' |
+    xargs -d '\n' grep -n${FORBID_CASE:-}E "$pattern" 2>/dev/null || true)
+  if [ -n "$found" ]; then
+    echo "$message" >&2
+    printf '  %s\n' "$found" >&2
+    status=1
+  fi
+}
 checked=$(printf '%s\n' "$src_files" | grep -vE "$sql_allowed" | grep -v '^$' || true)
 
 # 1. A value turned into text and pasted into a statement (it must be bound),
@@ -166,13 +181,8 @@ fi
 # No writer shortens a text it stores and tells the user afterwards (the
 # notice of shortened texts, ShortenedTexts, is gone): a copied or imported
 # text is kept whole or refused naming the record and the field.
-hits=$(printf '%s\n' "$src_files" | grep -v '^$' |
-  xargs -d '\n' grep -nE '\bShortenedTexts\b' 2>/dev/null || true)
-if [ -n "$hits" ]; then
-  echo "Questi scrittori accorciano un testo (ShortenedTexts) invece di tenerlo intero o rifiutarlo nominando il campo:" >&2
-  printf '  %s\n' "$hits" >&2
-  status=1
-fi
+forbid_in_src '' '\bShortenedTexts\b' \
+  "Questi scrittori accorciano un testo (ShortenedTexts) invece di tenerlo intero o rifiutarlo nominando il campo:"
 # 4b. A figure field takes the toolkit's one figure rule (holdFigure,
 #    bindFigureToColumn, a figure row of the binding: a typed point is the
 #    decimal comma, a text that is no figure is refused naming the field),
@@ -523,23 +533,13 @@ fi
 #     treatment register's grid cuts its lists of names to what its text
 #     boxes show (RegisterQueries.cpp), and reads its lists of ids whole.
 list_cast_allowed='^src/notebook/register/RegisterQueries\.cpp$'
-hits=$(printf '%s\n' "$src_files" | grep -vE "$list_cast_allowed" | grep -v '^$' |
-  xargs -d '\n' grep -niE 'CAST\((SUBSTRING\()?LIST\(' 2>/dev/null || true)
-if [ -n "$hits" ]; then
-  echo "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:" >&2
-  printf '  %s\n' "$hits" >&2
-  status=1
-fi
+FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
+  "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:"
 
 # 13. A chart filled again is emptied by the toolkit's clearChart, which deletes
 #     the axes it takes off: an axis only removed from its chart has no owner
 #     left and is never freed.
-hits=$(printf '%s\n' "$src_files" | grep -v '^src/toolkit/charts/ChartValues\.cpp$' | grep -v '^$' |
-  xargs -d '\n' grep -nE 'removeAxis\(' 2>/dev/null || true)
-if [ -n "$hits" ]; then
-  echo "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):" >&2
-  printf '  %s\n' "$hits" >&2
-  status=1
-fi
+forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
+  "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):"
 
 exit $status
