@@ -2,9 +2,10 @@
 // year, on the large generated estate (a million rows of operator hours over
 // ten years). The engine unpacks every record to its declared size, so a
 // wide text column is paid by every read, even by one that never names it.
-// The lists are text blobs; beside the table as it is, two copies of it with
-// the same rows and indexes are timed, differing only in the lists'
-// columns: as they were before they were widened (240, 240 and 480
+// The lists are text blobs, each with its copy in the row (read as the
+// program reads them: data/ListColumns.h); beside the table as it is, two
+// copies of it with the same rows and indexes (the lists' copies left out)
+// are timed, differing only in the lists' columns: as they were before they were widened (240, 240 and 480
 // characters, "stretta") and as wide text columns (2,750, 2,750 and 5,500,
 // "larga"). Each read runs in turns with the narrow copy's
 // (rapporto = table / narrow copy; rapporto_larga = wide copy / narrow copy).
@@ -68,6 +69,8 @@ void makeCopy(const QString& copy, int places, int farms, int plots) {
                                      {QStringLiteral("APPEZZAMENTI_IDS"), plots}};
     while (q.next()) {
         const QString name = q.value(0).toString();
+        if (db::isRowCopy(name))
+            continue;   // the copies are the table's own way of reading its lists
         const QString type = widths.contains(name)
                                  ? QStringLiteral("VARCHAR(%1)").arg(widths.value(name))
                                  : typeText(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
@@ -127,7 +130,8 @@ bool prepare() {
     // the blob (data/ListColumns.h).
     const QList<QVariantMap> read = MDBData().readRows(
         DbRole::Main,
-        QStringLiteral("SELECT ") + db::listColumns(QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("APPEZZAMENTI_IDS")) +
+        QStringLiteral("SELECT ") + db::listColumns(db::TableList{QLatin1String(kTable), QString(), QStringLiteral("APPEZZAMENTI_IDS")},
+                        QStringLiteral("APPEZZAMENTI_IDS")) +
             QStringLiteral(" FROM ORE_OPERATORI WHERE ID = :ID"),
         {{QStringLiteral("ID"), row}});
     const QString back = read.isEmpty() ? QString() : read.first().value(QStringLiteral("APPEZZAMENTI_IDS")).toString();
@@ -163,7 +167,8 @@ QString yearRead(int kind, const char* table) {
     case 1:
         return QStringLiteral("SELECT a.ID, a.OPERATORE, a.DATA, %2 FROM %1 a "
                               "WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL AND :AL")
-            .arg(t, blobs ? db::listColumns(QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS"))
+            .arg(t, blobs ? db::listColumns(db::TableList{t, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                                                  QStringLiteral("LUOGHI_IDS"))
                           : QStringLiteral("a.LUOGHI_IDS"));
     default:
         if (blobs)
@@ -171,7 +176,7 @@ QString yearRead(int kind, const char* table) {
                                   "CAST(TRIM(k.K) AS VARCHAR(11)), NULL) AS P, k.C FROM (SELECT %2 AS K, "
                                   "SUM(a.COSTO_GG_ALL_TOT) AS C FROM %1 a WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL "
                                   "AND :AL GROUP BY 1) k) g GROUP BY 1")
-                .arg(t, db::shortListKey(QStringLiteral("a.LUOGHI_IDS"), 32));
+                .arg(t, db::shortListKey(db::TableList{t, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32));
         return QStringLiteral("SELECT g.P, SUM(g.C) FROM (SELECT IIF(CHAR_LENGTH(TRIM(a.LUOGHI_IDS)) <= 11, "
                               "CAST(TRIM(a.LUOGHI_IDS) AS VARCHAR(11)), NULL) AS P, SUM(a.COSTO_GG_ALL_TOT) AS C "
                               "FROM %1 a WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DAL AND :AL GROUP BY 1) g GROUP BY 1")

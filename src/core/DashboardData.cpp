@@ -462,15 +462,15 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
                                 "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
         QSqlQuery q = db::exec(
             c.db,
-            S("SELECT ") + db::shortListPart(S("R.LUOGHI_IDS"), S("L")) +
+            S("SELECT ") + db::shortListPart(db::tableList(S("TRATTAMENTI"), S("R.LUOGHI_IDS")), S("L")) +
                 S(", G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), SUM(G.FE) OVER (PARTITION BY G.M, G.F), "
                   "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q, ") +
-                db::longListPart(S("R.LUOGHI_IDS"), S("L")) + S(" FROM (SELECT MIN(T.ID) AS R, "
+                db::longListPart(db::tableList(S("TRATTAMENTI"), S("R.LUOGHI_IDS")), S("L")) + S(" FROM (SELECT MIN(T.ID) AS R, "
               "EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, SUM(") +
                 fito + S(") AS FI, SUM(") + ferti +
                 S(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
                   "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
-                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY ") + db::listGroupKey(S("T.LUOGHI_IDS")) +
+                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY ") + db::listGroupKey(db::tableList(S("TRATTAMENTI"), S("T.LUOGHI_IDS"))) +
                 S(", 2, 3) G JOIN TRATTAMENTI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
             b);
         while (q.next()) {
@@ -487,13 +487,13 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
     {
         QSqlQuery q = db::exec(
             c.db,
-            S("SELECT ") + db::shortListPart(S("R.LUOGHI_IDS"), S("L")) +
+            S("SELECT ") + db::shortListPart(db::tableList(S("ORE_OPERATORI"), S("R.LUOGHI_IDS")), S("L")) +
                 S(", G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K, ") +
-                db::longListPart(S("R.LUOGHI_IDS"), S("L")) +
+                db::longListPart(db::tableList(S("ORE_OPERATORI"), S("R.LUOGHI_IDS")), S("L")) +
                 S(" FROM (SELECT MIN(O.ID) AS R, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
               "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
               "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY ") + db::listGroupKey(S("O.LUOGHI_IDS")) +
+              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY ") + db::listGroupKey(db::tableList(S("ORE_OPERATORI"), S("O.LUOGHI_IDS"))) +
                 S(", 2, 3) G JOIN ORE_OPERATORI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
             b);
         while (q.next()) {
@@ -581,12 +581,12 @@ DashKgUva loadKgUva(const DashContext& c) {
                      std::map<QString, Decimal> works;
                      QSqlQuery q = db::exec(
                          c.db,
-                         S("SELECT ") + db::listColumns(S("R.LUOGHI_IDS"), S("L")) +
+                         S("SELECT ") + db::listColumns(db::tableList(S("LAVORAZIONI"), S("R.LUOGHI_IDS")), S("L")) +
                              S(", G.C FROM (SELECT MIN(W.ID) AS R, SUM(W.COSTO_TOTALE) AS C FROM LAVORAZIONI W "
                                "WHERE W.ACCOUNT = :ACCOUNT "
                                "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
                                "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY ") +
-                             db::listGroupKey(S("W.LUOGHI_IDS")) + S(") G JOIN LAVORAZIONI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
+                             db::listGroupKey(db::tableList(S("LAVORAZIONI"), S("W.LUOGHI_IDS"))) + S(") G JOIN LAVORAZIONI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
                          b);
                      while (q.next())
                          works[db::listText(q.value(0), q.value(1)).toString()] += dec(q.value(2));

@@ -3,6 +3,7 @@
 #include "UpgradeSteps65to129Internal.h"
 
 #include "data/Db.h"
+#include "data/ListColumns.h"
 
 #include <QSqlQuery>
 
@@ -242,6 +243,43 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                                             .arg(QLatin1String(column))
                                             .arg(length));
                     });
+            }
+        })}});
+    // ---- A copy of each id list in its row ----
+    // Every read of a list kept as a text blob opens it, at about the cost
+    // of its row. Each id list of places, farms and plots gets beside it a
+    // copy in the row, filled by the table's trigger from the list on every
+    // insert and update (data/ListColumns.h), so that a read takes a list
+    // from its row and opens the blob only for a long one. The copies of
+    // the rows there are filled here. The sign's scratch column of the
+    // active ingredient (a product's, or a fertiliser's composition and
+    // other elements: up to 271) is a text blob like its other lists.
+    steps.push_back(UpgradeStep{
+        156, QStringLiteral("Liste di luoghi, poderi e appezzamenti: copia breve nella riga"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            const auto change = [&](const QString& sql) { db::inTransaction(db, [&] { db::execRaw(db, sql); }); };
+            retype(db, QStringLiteral("FITO_APPO"), {QStringLiteral("OPERATORI_IDS")}, QStringLiteral("BLOB SUB_TYPE TEXT"));
+            for (const char* name : db::kTablesWithRowCopies) {
+                const QString table = QLatin1String(name);
+                QStringList adds, sets, fills;
+                for (const db::RowCopy& c : db::kRowCopies) {
+                    const QString list = QLatin1String(c.list), copy = db::rowCopyColumn(list);
+                    if (!shapeOf(db, table, list).blob)
+                        continue;
+                    if (!shapeOf(db, table, copy).exists)
+                        adds << QStringLiteral("ADD %1 VARCHAR(%2) CHARACTER SET ASCII").arg(copy).arg(c.chars);
+                    sets << QStringLiteral("NEW.%1 = %2;").arg(copy, db::rowCopyValue(QStringLiteral("NEW.") + list, c.chars));
+                    fills << QStringLiteral("%1 = %2").arg(copy, db::rowCopyValue(list, c.chars));
+                }
+                if (sets.isEmpty())
+                    continue;
+                if (!adds.isEmpty())
+                    change(QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.join(QStringLiteral(", "))));
+                change(QStringLiteral("CREATE OR ALTER TRIGGER %1_LISTE_BREVI FOR %1 ACTIVE BEFORE INSERT OR UPDATE "
+                                       "POSITION 0 AS BEGIN %2 END")
+                            .arg(table, sets.join(QLatin1Char(' '))));
+                change(QStringLiteral("UPDATE %1 SET %2").arg(table, fills.join(QStringLiteral(", "))));
             }
         })}});
 }

@@ -115,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 91u);
+    ASSERT_EQ(steps.size(), 92u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -860,7 +860,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 91);
+    EXPECT_EQ(rows, 92);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "
@@ -921,4 +921,46 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                            QStringLiteral("COD_AZI_CLI"), QStringLiteral("TIPO_LAVO"), QStringLiteral("UM"),
                            QStringLiteral("PREZZO"), QStringLiteral("DATA_ORA_COPIA"), QStringLiteral("COPIATO_DA"),
                            QStringLiteral("ID_RIF")}));
+}
+
+// Each id list gets its copy in the row, filled for the rows there and kept
+// by the table's trigger on every insert and update: the text where it is
+// plain ASCII and fits, else NULL. The sign's ingredient column takes any
+// length. A table the account lacks is left alone.
+TEST_F(StepsDb, Step156KeepsACopyOfEachIdListInItsRow) {
+    ddl(QStringLiteral("CREATE TABLE ORE_OPERATORI (ID INTEGER NOT NULL PRIMARY KEY, LUOGHI_IDS BLOB SUB_TYPE TEXT NOT NULL,"
+                       " PODERI_IDS BLOB SUB_TYPE TEXT, APPEZZAMENTI_IDS BLOB SUB_TYPE TEXT)"));
+    ddl(QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER NOT NULL PRIMARY KEY, OPERATORI_IDS VARCHAR(240),"
+                       " LUOGHI_IDS BLOB SUB_TYPE TEXT)"));
+    const QString longList = QStringList(60, QStringLiteral("2000000000")).join(QLatin1Char(','));
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (1, '12', '3,4', :L)"), {{QStringLiteral("L"), longList}});
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (2, :A, NULL, '5')"), {{QStringLiteral("A"), QStringLiteral("1\u00E8")}});
+    exec(QStringLiteral("INSERT INTO FITO_APPO VALUES (1, 'RAME', '7')"));
+    runStep(156);
+    EXPECT_FALSE(noteOf(156).startsWith(QStringLiteral("ERR"))) << noteOf(156).toStdString();
+    const auto copies = [&](int id) {
+        return column(QStringLiteral("SELECT LUOGHI_IDS_BREVE FROM ORE_OPERATORI WHERE ID = %1 UNION ALL "
+                                     "SELECT PODERI_IDS_BREVE FROM ORE_OPERATORI WHERE ID = %1 UNION ALL "
+                                     "SELECT APPEZZAMENTI_IDS_BREVE FROM ORE_OPERATORI WHERE ID = %1")
+                          .arg(id))
+            .join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(copies(1), QStringLiteral("12|3,4|<null>"));
+    EXPECT_EQ(copies(2), QStringLiteral("<null>|<null>|5"));
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI (ID, LUOGHI_IDS, PODERI_IDS) VALUES (3, ' 8, 9 ', :L)"),
+         {{QStringLiteral("L"), longList}});
+    exec(QStringLiteral("UPDATE ORE_OPERATORI SET LUOGHI_IDS = :L, APPEZZAMENTI_IDS = '6' WHERE ID = 1"),
+         {{QStringLiteral("L"), longList}});
+    EXPECT_EQ(copies(3), QStringLiteral(" 8, 9 |<null>|<null>"));
+    EXPECT_EQ(copies(1), QStringLiteral("<null>|3,4|6"));
+    // A copy written by hand is put back to the list's.
+    exec(QStringLiteral("UPDATE ORE_OPERATORI SET PODERI_IDS_BREVE = 'x' WHERE ID = 1"));
+    EXPECT_EQ(copies(1), QStringLiteral("<null>|3,4|6"));
+    // The scratch row's ingredient column is a text blob, its value kept.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OPERATORI_IDS FROM FITO_APPO WHERE ID = 1")).toString(), QStringLiteral("RAME"));
+    const QString ingredient = QString(256, QLatin1Char('R')) + QStringLiteral("  Altro  ") + QString(6, QLatin1Char('K'));
+    exec(QStringLiteral("UPDATE FITO_APPO SET OPERATORI_IDS = :P WHERE ID = 1"), {{QStringLiteral("P"), ingredient}});
+    EXPECT_EQ(QString::fromUtf8(scalar(QStringLiteral("SELECT OPERATORI_IDS FROM FITO_APPO WHERE ID = 1")).toByteArray()),
+              ingredient);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LUOGHI_IDS_BREVE FROM FITO_APPO WHERE ID = 1")).toString(), QStringLiteral("7"));
 }

@@ -33,7 +33,7 @@ struct Sorgente {
 
 // The select list of a source: its expressions named as the raw columns
 // (CountsRawColumns.h) in their order.
-QString colonne(const QStringList& exprs) {
+QString colonne(const QStringList& exprs, const QString& table) {
     static const char* const nomi[kColonneGrezze] = {"FONTE", "ID", "AZ_CHE", "AZ_DOVE", "TIPO", "LUOGHI", "APZ",
                                                      "GIORNO", "ISTANTE", "FINE", "ORE", "SUPERFICIE", "QTA_ORE",
                                                      "QTA_LAV", "QTA_TRAT", "QTA_EV", "UM_RIGA", "TERZISTA", "LINK",
@@ -45,8 +45,9 @@ QString colonne(const QStringList& exprs) {
     for (int i = 0; i < kColonneGrezze; ++i) {
         const QString name = QLatin1String(nomi[i]);
         if (i == cLuoghi || i == cApz) {
-            out << db::shortListPart(exprs.value(i), name);
-            longs << db::longListPart(exprs.value(i), name);
+            const db::TableList list = db::tableList(table, exprs.value(i));
+            out << db::shortListPart(list, name);
+            longs << db::longListPart(list, name);
         } else {
             out << exprs.value(i) + QStringLiteral(" AS ") + name;
         }
@@ -111,7 +112,7 @@ QString operatori(const ConteggiFiltri& f, const QList<qint64>& dove, QVariantMa
                          QStringLiteral("a.DATA_FINE_LAVORO"), QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"),
                          QStringLiteral("a.SUPERFICIE"), QStringLiteral("a.QUANTITA"), kNullNum, kNullNum, kNullNum, nullTesto(8),
                          kNullNum, QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum,
-                         QStringLiteral("a.OPERATORE")});
+                         QStringLiteral("a.OPERATORE")}, QStringLiteral("ORE_OPERATORI"));
     q += QStringLiteral(" FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
@@ -128,7 +129,7 @@ QString terzisti(const ConteggiFiltri& f, const QList<qint64>& dove, QVariantMap
                          QStringLiteral("a.DATA_FINE"), QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), kNullNum, kNullNum,
                          QStringLiteral("a.QUANTITA"), kNullNum, kNullNum, QStringLiteral("a.UM"),
                          QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"),
-                         kNullNum, kNullNum});
+                         kNullNum, kNullNum}, QStringLiteral("LAVORAZIONI"));
     q += QStringLiteral(" FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA"
                         " AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
@@ -143,7 +144,7 @@ QString trattamenti(const ConteggiFiltri& f, const QList<qint64>& dove, QVariant
                          QStringLiteral("a.AZIENDA_ID"), kNullNum, QStringLiteral("a.LUOGHI_IDS"), nullTesto(480),
                          QStringLiteral("a.DATA"), kNullIstante, kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum,
                          QStringLiteral("a.PREZZO_TOTALE"), kNullNum, QStringLiteral("a.FITO_FERTI"), kNullNum,
-                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), QStringLiteral("a.ALIVA"), kNullNum});
+                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), QStringLiteral("a.ALIVA"), kNullNum}, QStringLiteral("TRATTAMENTI"));
     q += QStringLiteral(" FROM TRATTAMENTI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     return q;
@@ -161,7 +162,7 @@ QString articoli(const ConteggiFiltri& f, QVariantMap& binds) {
                          QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("cast(a.DATA_EVENTO as date)"),
                          QStringLiteral("a.DATA_EVENTO"), kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum, kNullNum,
                          QStringLiteral("a.QUANTITA"), nullTesto(8), kNullNum, QStringLiteral("a.NUMERO_DOC_INTERNO"),
-                         kNullNum, kNullNum});
+                         kNullNum, kNullNum}, QStringLiteral("EVENTO"));
     q += QStringLiteral(" FROM EVENTO a"
                         " JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
                         " JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT"

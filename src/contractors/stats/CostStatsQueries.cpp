@@ -100,7 +100,7 @@ QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, cons
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
            workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
            QStringLiteral(" GROUP BY 1, 2, %1, 4) r GROUP BY 1, 2, %2, 4) g")
-               .arg(db::listGroupKey(QStringLiteral("a.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+               .arg(db::listGroupKey(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 // The treatment rows of the selection grouped by year and place text.
@@ -113,7 +113,7 @@ QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QStr
            s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
            s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
            QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2) g")
-               .arg(db::listGroupKey(QStringLiteral("t.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+               .arg(db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
@@ -237,7 +237,7 @@ void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
              s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
              QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2")
-                 .arg(db::listGroupKey(QStringLiteral("t.LUOGHI_IDS")), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+                 .arg(db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
 }
 
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {

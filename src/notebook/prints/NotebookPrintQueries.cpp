@@ -147,7 +147,7 @@ std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
     sql += operatorRule(s, binds);
     // The farm list is a text blob: grouped on its key, sorted on its first
     // characters (the engine sorts a blob by its reference).
-    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, ") + db::listGroupKey(QStringLiteral("A.PODERI_IDS")) +
+    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, ") + db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("PODERI_IDS")}) +
            QStringLiteral(", A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, A.DATA_QDC "
                           "ORDER BY A.AZIENDA_ID, A.AZIENDA, CAST(SUBSTRING(MAX(A.PODERI_IDS) FROM 1 FOR 64) AS VARCHAR(64)), "
                           "A.NOME_LUOGHI, A.DATA_QDC DESC, A.NOME_APPEZZAMENTI");
@@ -160,7 +160,7 @@ QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const 
         QStringLiteral("SELECT MAX(A.PODERI_IDS), SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
                        "WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.DATA_QDC >= :DADATA "
                        "AND A.DATA_QDC <= :ADATA GROUP BY ") +
-            db::listGroupKey(QStringLiteral("A.PODERI_IDS")),
+            db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("PODERI_IDS")}),
         {{QStringLiteral("ACCOUNT"), accountUtente()},
          {QStringLiteral("AZIENDA"), company},
          {QStringLiteral("DADATA"), from},

@@ -170,7 +170,7 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
     QVariantMap sb = accountBinds();
     const QString placesSql =
         QStringLiteral("SELECT MAX(a.LUOGHI_IDS) AS LUOGHI_IDS FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT") +
-        placeOperatorWorkRange(f).sql(sb) + QStringLiteral(" GROUP BY ") + db::listGroupKey(QStringLiteral("a.LUOGHI_IDS"));
+        placeOperatorWorkRange(f).sql(sb) + QStringLiteral(" GROUP BY ") + db::listGroupKey(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")});
     QList<qint64> places;
     for (const QVariantMap& r : readFirstRows(placesSql, sb, -1))
         for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS")).toString()))

@@ -41,6 +41,7 @@ QString rowInPlaces(SqlText& s, const QString& column, const QList<qint64>& plac
 struct Arm {
     QString account, company, companyName, companyColour, executing, executingName, executingColour;
     QString workType, date, source;
+    QString table;   // the table the arm reads as "a"
 };
 
 // The place column of the register: its place's short name when the view
@@ -101,7 +102,7 @@ QString placeOfList(const QString& list) {
 // (no LUOGO) and conditions.
 QString groupedByPlace(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
                        const QString& fromWhere, const QString& account) {
-    const QString rows = armHead(f, a, db::shortListKey(QStringLiteral("a.LUOGHI_IDS"), 32)) + QStringLiteral("SUM(") + cost +
+    const QString rows = armHead(f, a, db::shortListKey(db::TableList{a.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32)) + QStringLiteral("SUM(") + cost +
                          QStringLiteral(") AS COSTO, SUM(") + minutes + QStringLiteral(") AS MINUTI ") + fromWhere +
                          QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
     return QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.NOME_AZ_DOVE, g.COLORE_AZ_DOVE, g.AZIENDA_CHE_ESEGUE, g.NOME_AZ_CHE, "
@@ -167,7 +168,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
     Arm ope{QStringLiteral("a.ACCOUNT"),       QStringLiteral("a.AZIENDA"),      QStringLiteral("az.NOME_BREVE"),
             QStringLiteral("az.COLORE"),       QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("azche.NOME_BREVE"),
             QStringLiteral("azche.COLORE"),    QStringLiteral("a.TIPOLAVO"),     QStringLiteral("a.DATA"),
-            QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))")};
+            QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))"), QStringLiteral("ORE_OPERATORI")};
     QString where = QStringLiteral("FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, OPERATORI op "
                                    "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
                                    "AND op.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
@@ -184,6 +185,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
 
     // Contractor works: hourly rows and per-unit rows.
     Arm ter = ope;
+    ter.table = QStringLiteral("LAVORAZIONI");
     ter.date = QStringLiteral("a.DATA_LAVORAZIONE");
     ter.source = QStringLiteral(
         "CAST(IIF(a.ORE_GIORNO_TOT IS NOT NULL, CAST('TERZISTI' AS VARCHAR(16)), CAST('TERZISTI ORA' AS VARCHAR(16))) AS VARCHAR(16))");
@@ -203,7 +205,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
         Arm ev{QStringLiteral("a.ACCOUNT"),      QStringLiteral("azdove.ID"),     QStringLiteral("azdove.NOME_BREVE"),
                QStringLiteral("azdove.COLORE"),  QStringLiteral("azche.ID"),      QStringLiteral("azche.NOME_BREVE"),
                QStringLiteral("azche.COLORE"),   QStringLiteral("a.TIPO_LAVORAZIONE"), QStringLiteral("a.DATA_EVENTO"),
-               QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))")};
+               QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))"), QStringLiteral("EVENTO")};
         text += QStringLiteral(" UNION ") + armHead(f, ev) +
                 QStringLiteral("CAST(0 AS NUMERIC(18,2)) AS COSTO, CAST('0:00' AS VARCHAR(10)) AS ORE_60, "
                                "CAST(0 AS DECIMAL(8,2)) AS ORE_100 "

@@ -169,7 +169,9 @@ TEST_F(WorkRecordsTest, BothTablesHoldExactlyTheirColumns) {
         "RETRIBUZIONE_ORA decimal-2", "COSTO_GG decimal-2", "RETRIBUZIONE_GG decimal-2",
         "COSTO_GG_ALL_TOT decimal-2", "RETRIBUZIONE_GG_ALL_TOT decimal-2", "NDOC_INT_TER integer",
         "DATA_FINE_LAVORO date", "ATR_IDS text(448)", "TIPO_EU text(12)", "DA_APP text(8)",
-        "SUPERFICIE decimal-2", "QUANTITA decimal-2", "DATA_PAGAMENTO date"};
+        "SUPERFICIE decimal-2", "QUANTITA decimal-2", "DATA_PAGAMENTO date",
+        // The id lists' copies in the row, kept by the table's trigger.
+        "LUOGHI_IDS_BREVE text(240)", "PODERI_IDS_BREVE text(240)", "APPEZZAMENTI_IDS_BREVE text(480)"};
     QStringList works{
         "ACCOUNT integer required", "ID integer required", "AZIENDA_CHE_ESEGUE integer", "AZIENDA integer required",
         "AZIENDA_DA_ADDEBITARE integer", "TIPOLAVO integer required", "TIPO_COLTURA integer",
@@ -185,7 +187,8 @@ TEST_F(WorkRecordsTest, BothTablesHoldExactlyTheirColumns) {
         "DATA_PAGAMENTO date",
         // Columns no writer of these records fills.
         "TUTTI_APZ text(24)", "TRATTRICE integer", "ATTREZZATURA integer", "TRATTRICE_IDS text(240)",
-        "ATTREZZATURA_IDS text(240)", "PRIORITA integer"};
+        "ATTREZZATURA_IDS text(240)", "PRIORITA integer",
+        "LUOGHI_IDS_BREVE text(240)", "PODERI_IDS_BREVE text(240)", "APPEZZAMENTI_IDS_BREVE text(480)"};
     hours.sort();
     works.sort();
     EXPECT_EQ(columnsOf("ORE_OPERATORI"), hours);
