@@ -93,4 +93,41 @@ TEST(FullUpgrade, StepsAddTheirColumnsAndTables) {
                                 {{QStringLiteral("L"), QString()}}).next());
 }
 
+// The record of each table whose lists were widened, as the engine unpacks
+// it (every column at its declared size, a blob at its reference), is no
+// larger on the last version than at version 147, before the widening: the
+// lists are blobs with a one-byte-a-character copy in the row. EVENTO's list
+// is the app's 480 as it was; its note grew by two characters, so that a
+// cancelled event can always be re-enabled.
+TEST(FullUpgrade, TheListsTablesRecordsAreNoLargerThanBeforeTheListsGrew) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    const auto sizes = [] {
+        std::map<QString, int> out;
+        QSqlQuery q = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), SUM(CASE f.RDB$FIELD_TYPE WHEN 37 THEN f.RDB$FIELD_LENGTH + 2 "
+                           "WHEN 261 THEN 8 ELSE f.RDB$FIELD_LENGTH END) FROM RDB$RELATION_FIELDS rf "
+                           "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME IN "
+                           "('TRATTAMENTI', 'TRATTAMENTI_PROG', 'TIPO_TRATTAMENTO', 'LAVORAZIONI', 'LAVORAZIONI_PROG', "
+                           "'ORE_OPERATORI', 'EVENTO') GROUP BY 1"));
+        while (q.next())
+            out[q.value(0).toString()] = q.value(1).toInt();
+        return out;
+    };
+    const auto& all = upgradeSteps();
+    SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run({all.begin(), all.begin() + 147});
+    ASSERT_EQ(maxVersion(), 147);
+    const std::map<QString, int> before = sizes();
+    UpdateDatabaseSchema(100);
+    ASSERT_EQ(maxVersion(), kTargetVersion);
+    const std::map<QString, int> after = sizes();
+    ASSERT_EQ(after.size(), 7u);
+    for (const auto& [table, bytes] : after) {
+        SCOPED_TRACE(table.toStdString());
+        std::fprintf(stderr, "%s: %d byte alla versione 147, %d ora\n", qPrintable(table), before.at(table), bytes);
+        EXPECT_LE(bytes, before.at(table) + (table == QLatin1String("EVENTO") ? 2 * 4 : 0));
+    }
+}
+
 } } // namespace ORV_FILE_NS
