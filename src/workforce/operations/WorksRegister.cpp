@@ -29,7 +29,10 @@ QString hoursColumns(const QString& minutes) {
 }
 
 // The row's place column names one of the places (compared as text, so a
-// row naming several places never matches).
+// row naming several places never matches). The list's copy in the row
+// (data/ListColumns.h) holds every list of one place's id, and a list it
+// does not hold (a long one) names more than one place: comparing the copy
+// gives the same rows without opening the blob of each.
 QString rowInPlaces(SqlText& s, const QString& column, const QList<qint64>& places) {
     QStringList ph;
     for (qint64 id : places)
@@ -180,7 +183,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
     where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
-        where += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
+        where += rowInPlaces(s, db::rowCopyOf(db::TableList{ope.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
     QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, acc);
 
     // Contractor works: hourly rows and per-unit rows.
@@ -197,7 +200,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
     where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
-        where += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
+        where += rowInPlaces(s, db::rowCopyOf(db::TableList{ter.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
     text += QStringLiteral(" UNION ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, acc);
 
     // Clock events of the app not yet imported: no cost, no hours.
