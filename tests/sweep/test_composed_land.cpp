@@ -152,7 +152,8 @@ TEST_F(LandSweep, TheCropPlansLandKeepsItsSheetsAndParcelsWhole) {
 
 // A sprayer calibrated for a treatment over the company's 25 places keeps
 // every place in «Erogazione per Luogo» (stored and read back) and in both
-// dosage sheets (what the print draws).
+// dosage sheets (what the print draws), with the product's active
+// ingredient whole (the longest a row composes, 271, then just past 240).
 TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
     constexpr qint64 kPlan = 9100, kSprayer = 9101;
     {
@@ -169,14 +170,18 @@ TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
         const char* name;
         const char* nameColumn;   // of the places, on the plan's rows
         int past;                 // the per-place text is longer than this
+        int ingredient;           // characters of the active ingredient
     };
-    const Case cases[] = {{"at full length: 25 places of 128 characters", "NOME", 3000},
-                          {"just past 480: 25 places of 16 characters", "NOME_BREVE", 480}};
+    const Case cases[] = {{"at full length: 25 places of 128 characters", "NOME", 3000, 271},
+                          {"just past 480: 25 places of 16 characters", "NOME_BREVE", 480, 241}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(QStringLiteral("DELETE FROM TARATURA_ATR WHERE ACCOUNT = 100"));
         write(QStringLiteral("DELETE FROM TRATTAMENTI_PROG WHERE ACCOUNT = 100 AND ID_TRATTAMENTO = :P"),
               {{QStringLiteral("P"), kPlan}});
+        const QString ingredient = (QStringLiteral("Ossicloruro di rame tribasico è ") +
+                                    QString(c.ingredient, QLatin1Char('X')))
+                                       .left(c.ingredient);
         QStringList places;
         for (int i = 0; i < full::kPlaces; ++i) {
             const QString place =
@@ -189,7 +194,8 @@ TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
                        {"DATA", QDate(2024, 5, 20)}, {"FITOFARMACO", 9103}, {"FITO_FERTI", "FITO"},
                        {"NOME_PRODOTTO", "RAMATO BLU"}, {"UM", "KG"}, {"DOSE_HA_MAX", "2"}, {"DOSE_HA_MIN", "1"},
                        {"PERC_FITO_EROGATA", "100"}, {"SUPERFICIE", "10000"}, {"AZIENDA_ID", full::kCompany},
-                       {"LUOGHI_IDS", QString::number(full::kFirstPlace + i)}, {"NOME_LUOGHI", place}});
+                       {"LUOGHI_IDS", QString::number(full::kFirstPlace + i)}, {"NOME_LUOGHI", place},
+                       {"PRINCIPIO_ATTIVO", ingredient}});
         }
         // The calibration window as its group opens it.
         notebook::CalibrationsLogic group;
@@ -228,6 +234,7 @@ TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
             const QString drawn = bare(printed.allText());
             for (const QString& place : places)
                 EXPECT_TRUE(drawn.contains(bare(place))) << place.toStdString();
+            EXPECT_TRUE(drawn.contains(bare(ingredient)));
             EXPECT_TRUE(printed.cuts().isEmpty()) << printed.cuts().first().text.left(80).toStdString();
         }
     }
