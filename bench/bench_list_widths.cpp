@@ -153,9 +153,10 @@ QVariantMap yearBinds() {
 // place list (the list read as well), 2 the works register's grouping of
 // the rows on their single place. The narrow copy is read as the program
 // read its lists before they were widened; the table as the program reads
-// its text blobs: a list in its row as two columns (a short one inline, a
-// long one as the blob, data/ListColumns.h), the grouping on the list's
-// short text (data/ListKey.h), each group's place found once.
+// its text blobs: a list from its copy in the row, the blob only where the
+// copy is NULL (data/ListColumns.h), the grouping on the copy (data/ListKey.h),
+// each group's place found once. Both are read to their ends by the data
+// layer's own reader (readJoined), so that only the tables differ.
 QString yearRead(int kind, const char* table) {
     const QString t = QLatin1String(table);
     const bool blobs = t == QLatin1String(kTable);
@@ -184,8 +185,8 @@ QString yearRead(int kind, const char* table) {
     }
 }
 
-// A statement read to its end as the data layer reads it: a list read as
-// its two columns joined into one text.
+// A statement read to its end as the data layer reads it: each value read
+// exactly (db::value), a list read as its two columns joined into one text.
 void readJoined(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = rawQuery(db, sql, binds);
     const QSqlRecord layout = q.record();
@@ -223,7 +224,7 @@ void BM_OreAnnoListe(benchmark::State& state) {
         state.SkipWithError("la tabella e la copia stretta danno righe diverse");
         return;
     }
-    const auto [tableMs, narrowMs] = alternate(state, [&] { readJoined(db, table, b); }, [&] { readRaw(db, narrow, b); });
+    const auto [tableMs, narrowMs] = alternate(state, [&] { readJoined(db, table, b); }, [&] { readJoined(db, narrow, b); });
     // The wide copy in turns with the narrow one, outside the timed loop.
     std::vector<qint64> wideNs, narrowNs;
     for (int i = 0; i < 5; ++i) {
