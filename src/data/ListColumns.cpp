@@ -30,12 +30,16 @@ bool isRowCopy(const QString& column) {
     return false;
 }
 
-// Only a plain ASCII text has as many bytes as characters; a copy of one
-// byte a character then holds it as it is.
-QString rowCopyValue(const QString& expr, int chars) {
-    return QStringLiteral("IIF(CHAR_LENGTH(%1) <= %2 AND OCTET_LENGTH(%1) = CHAR_LENGTH(%1), "
-                          "CAST(%1 AS VARCHAR(%2) CHARACTER SET ASCII), NULL)")
-        .arg(expr)
+// The blob is measured by its bytes (read from its header) and cast only
+// when it fits; a text of n bytes holds no more than n characters, so the
+// cast never cuts. Only a plain ASCII text has as many bytes as characters:
+// a copy of one byte a character then holds it as it is. Each blob is
+// opened twice at most: measuring its characters too would read it whole
+// once more, which costs a write many times what the row itself does.
+QString rowCopyStatements(const QString& list, int chars) {
+    return QStringLiteral("V = NULL; IF (OCTET_LENGTH(NEW.%1) <= %3) THEN V = CAST(NEW.%1 AS VARCHAR(%3)); "
+                          "NEW.%2 = IIF(CHAR_LENGTH(V) = OCTET_LENGTH(V), V, NULL);")
+        .arg(list, rowCopyColumn(list))
         .arg(chars);
 }
 

@@ -45,8 +45,9 @@ inline constexpr const char* kTablesWithRowCopies[] = {"TRATTAMENTI",      "TRAT
 QString rowCopyColumn(const QString& list);
 // Whether a column is a list's copy (not a value of its own).
 bool isRowCopy(const QString& column);
-// "IIF(...)": the value of the copy of list x, `chars` characters at most.
-QString rowCopyValue(const QString& expr, int chars);
+// The trigger's statements that set the copy of NEW.list (`chars`
+// characters at most) through its variable V, a VARCHAR of at least `chars`.
+QString rowCopyStatements(const QString& list, int chars);
 // A list column of a table as a statement names it: the table, the alias
 // the statement gives it and the column. The readers below take a list
 // named so from its copy where the table keeps one.

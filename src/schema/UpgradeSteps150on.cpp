@@ -262,24 +262,30 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
             retype(db, QStringLiteral("FITO_APPO"), {QStringLiteral("OPERATORI_IDS")}, QStringLiteral("BLOB SUB_TYPE TEXT"));
             for (const char* name : db::kTablesWithRowCopies) {
                 const QString table = QLatin1String(name);
-                QStringList adds, sets, fills;
+                QStringList adds, sets;
+                QString someCopy;
+                int longest = 0;
                 for (const db::RowCopy& c : db::kRowCopies) {
                     const QString list = QLatin1String(c.list), copy = db::rowCopyColumn(list);
                     if (!shapeOf(db, table, list).blob)
                         continue;
                     if (!shapeOf(db, table, copy).exists)
                         adds << QStringLiteral("ADD %1 VARCHAR(%2) CHARACTER SET ASCII").arg(copy).arg(c.chars);
-                    sets << QStringLiteral("NEW.%1 = %2;").arg(copy, db::rowCopyValue(QStringLiteral("NEW.") + list, c.chars));
-                    fills << QStringLiteral("%1 = %2").arg(copy, db::rowCopyValue(list, c.chars));
+                    sets << db::rowCopyStatements(list, c.chars);
+                    someCopy = copy;
+                    longest = std::max(longest, c.chars);
                 }
                 if (sets.isEmpty())
                     continue;
                 if (!adds.isEmpty())
                     change(QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.join(QStringLiteral(", "))));
                 change(QStringLiteral("CREATE OR ALTER TRIGGER %1_LISTE_BREVI FOR %1 ACTIVE BEFORE INSERT OR UPDATE "
-                                       "POSITION 0 AS BEGIN %2 END")
-                            .arg(table, sets.join(QLatin1Char(' '))));
-                change(QStringLiteral("UPDATE %1 SET %2").arg(table, fills.join(QStringLiteral(", "))));
+                                      "POSITION 0 AS DECLARE VARIABLE V VARCHAR(%2); BEGIN %3 END")
+                           .arg(table)
+                           .arg(longest)
+                           .arg(sets.join(QLatin1Char(' '))));
+                // Any update sets the copies through the trigger.
+                change(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table, someCopy));
             }
         })}});
 }
