@@ -18,11 +18,18 @@ set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process
 # ends; tests/support/lsan.supp names the third-party allocations that live
 # until then (the Firebird client's converters), never one of the program's own.
 # The instrumented programs are some three times slower: so is their time limit.
+# intercept_tls_get_addr=0: the runtime's guess at the bounds of a thread's
+# block of dynamic thread-local storage reads a header this C library no
+# longer writes whenever the block (taken from the runtime's own malloc) starts
+# 16 bytes into a page; the leak check then scans the garbage range it read and
+# dies ("Tracer caught signal 11" in ScanRangeForPointers), at random. Such a
+# block is an ordinary heap block the thread's vector of blocks points to, so
+# the leak check still reaches what it holds.
 set(ORV_TEST_SANITIZER_ENV "")
 set(ORV_TEST_TIMEOUT 900)
 if(ORV_SANITIZE)
   set(ORV_TEST_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   set(ORV_TEST_TIMEOUT 2700)

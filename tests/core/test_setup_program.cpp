@@ -1,5 +1,6 @@
 // The setup program never leaves a half-made installation behind: a failing
 // command removes what it made and leaves an existing installation as it was.
+#include "ProgramWaits.h"
 #include "TestInstallation.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,9 @@ SetupRun setup(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(ORV_SETUP_PROGRAM), args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(test::sanitizerReport(err), QString()) << err.toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, err};
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes) {

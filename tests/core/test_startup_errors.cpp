@@ -60,6 +60,7 @@ ProgramRun startProgram(const QString& workDir, const std::function<void(QProces
     err += p.readAllStandardError();
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromUtf8(err);
+    EXPECT_EQ(test::sanitizerReport(r.err), QString()) << r.err.toStdString();
     return r;
 }
 

@@ -1,5 +1,6 @@
 // cmake --install puts the program where a Debian desktop program keeps its
 // files, and the installed programs work from there without the sources.
+#include "ProgramWaits.h"
 #include "ReportTestSupport.h"
 #include "TestInstallation.h"
 
@@ -55,8 +56,10 @@ TEST(InstalledProgram, RunsFromAnInstallPrefixAndPrints) {
     ASSERT_TRUE(program.waitForStarted(10000));
     EXPECT_FALSE(program.waitForFinished(4000)) << program.readAllStandardError().toStdString();
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(15000));
+    ASSERT_TRUE(program.waitForFinished(test::programWaitMs(15000)));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    const QString programErr = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(test::sanitizerReport(programErr), QString()) << programErr.toStdString();
 
     // A report printed from the installation's layouts.
     auto layout = std::make_shared<ReportLayout>(

@@ -383,7 +383,9 @@ void TfrmDocumentiSel::showDate(QDateEdit* edit, const QDate& d) {
 
 void TfrmDocumentiSel::loadFromRow() {
     NamedQuery* q = editedQuery();
-    if (!q || m_loaded)
+    // Without a row there is nothing to edit: the fields stay empty and keep
+    // nothing, as a bound field does.
+    if (!q || m_loaded || (q->state() == NamedQuery::State::Browse && q->currentRow() < 0))
         return;
     m_loaded = true;
     m_logic = std::make_unique<DocumentiSelLogic>(*q, lbTable->text());

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <memory>
+
 namespace orv::land {
 
 namespace {
@@ -122,7 +124,9 @@ void LandStatsTab::buildSeries() {
     const QList<StatRow> rows = m_logic.pageRows();
     if (rows.isEmpty())
         return;
-    auto* series = new QBarSeries;
+    // The chart owns the series once it shows it; one with no set shown goes.
+    auto owned = std::make_unique<QBarSeries>();
+    QBarSeries* series = owned.get();
     int shown = 0;
     QStringList names = LandStatsLogic::seriesNames();
     double top = 0;
@@ -150,7 +154,7 @@ void LandStatsTab::buildSeries() {
         return;
     // Each series a quarter of a place's room.
     series->setBarWidth(0.25 * shown);
-    m_chart->addSeries(series);
+    m_chart->addSeries(owned.release());
     auto* x = new QBarCategoryAxis;
     QStringList labels;
     for (const StatRow& r : rows)   // the axis needs each label once

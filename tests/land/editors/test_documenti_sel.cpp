@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace { namespace ORV_FILE_NS {
@@ -337,6 +338,24 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         EXPECT_EQ(QFile::exists(stored), ownerCommits);   // the local copy follows the owner
         prompter->messages.clear();
     }
+}
+
+// Opened on a list without a row, the dialog has nothing to edit: what is
+// typed or chosen is kept nowhere and nothing is refused or thrown (an error
+// thrown by a slot the line edit calls would cross Qt's own frames).
+TEST_F(DocumentiTest, WithoutARowTheDialogEditsNothing) {
+    NamedQuery& q = documents(QStringLiteral("PODERE"), 999999);
+    ASSERT_TRUE(q.isEmpty());
+    TfrmDocumentiSel d(nullptr);
+    d.show();
+    QTest::keyClicks(d.eDescrizione, QStringLiteral("Polizza"));
+    if (d.cbTipoDoc->count() > 0)
+        emit d.cbTipoDoc->activated(0);
+    d.dtpDataScadDocumento->setDate(QDate(2024, 9, 1));
+    d.caricaDocumento();
+    EXPECT_EQ(q.state(), NamedQuery::State::Browse);
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } } // namespace ORV_FILE_NS
