@@ -30,8 +30,9 @@ inline constexpr int kInlineListBytes = 240;
 // otherwise NULL. A trigger of each table fills the copies from the lists
 // on every insert and update, so no writer sets them and none can let them
 // differ. Readers take a list from its copy and open the blob only where
-// the copy is NULL. The copies are of one byte a character, so a record is
-// no larger than when the lists were narrow text columns.
+// the copy is NULL. The copies are of one byte a character (a text of no
+// character set, which the engine hands over as it is: only ASCII goes in),
+// so a record is no larger than when the lists were narrow text columns.
 struct RowCopy {
     const char* list;
     int chars;

@@ -270,7 +270,7 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                     if (!shapeOf(db, table, list).blob)
                         continue;
                     if (!shapeOf(db, table, copy).exists)
-                        adds << QStringLiteral("ADD %1 VARCHAR(%2) CHARACTER SET ASCII").arg(copy).arg(c.chars);
+                        adds << QStringLiteral("ADD %1 VARCHAR(%2) CHARACTER SET NONE").arg(copy).arg(c.chars);
                     sets << db::rowCopyStatements(list, c.chars);
                     someCopy = copy;
                     longest = std::max(longest, c.chars);
