@@ -1,4 +1,5 @@
 #include "EnterAsTab.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,13 +20,7 @@ bool isQtDialog(const QWidget* window) {
 }
 } // namespace
 
-void EnterAsTab::install() {
-    static EnterAsTab* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new EnterAsTab(qApp);
-    qApp->installEventFilter(filter);
-}
+void EnterAsTab::install() { installAppFilterOnce<EnterAsTab>(); }
 
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)

@@ -1,4 +1,5 @@
 #include "toolkit/editors/TextStart.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,12 +38,6 @@ protected:
 
 } // namespace
 
-void installTextStart() {
-    static TextStartFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new TextStartFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void installTextStart() { installAppFilterOnce<TextStartFilter>(); }
 
 } // namespace orv

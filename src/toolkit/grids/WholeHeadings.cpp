@@ -1,4 +1,5 @@
 #include "toolkit/grids/WholeHeadings.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -315,12 +316,6 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     return need > room ? text : QString();
 }
 
-void installWholeHeadings() {
-    static WholeHeadingsFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new WholeHeadingsFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void installWholeHeadings() { installAppFilterOnce<WholeHeadingsFilter>(); }
 
 } // namespace orv

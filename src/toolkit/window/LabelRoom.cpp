@@ -1,4 +1,5 @@
 #include "toolkit/window/LabelRoom.h"
+#include "toolkit/window/AppFilter.h"
 
 #include "toolkit/window/StatusLine.h"
 
@@ -307,12 +308,6 @@ void holdChangedLabels(QWidget* parent) {
     }
 }
 
-void installLabelRoom() {
-    static LabelRoomFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new LabelRoomFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void installLabelRoom() { installAppFilterOnce<LabelRoomFilter>(); }
 
 } // namespace orv

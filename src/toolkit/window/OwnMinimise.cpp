@@ -1,4 +1,5 @@
 #include "toolkit/window/OwnMinimise.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -57,12 +58,6 @@ protected:
 
 } // namespace
 
-void installOwnMinimise() {
-    static OwnMinimiseFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new OwnMinimiseFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void installOwnMinimise() { installAppFilterOnce<OwnMinimiseFilter>(); }
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "toolkit/window/ScreenFit.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -274,12 +275,6 @@ protected:
 
 } // namespace
 
-void installScreenFit() {
-    static ScreenFitFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new ScreenFitFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void installScreenFit() { installAppFilterOnce<ScreenFitFilter>(); }
 
 } // namespace orv

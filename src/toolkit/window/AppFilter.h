@@ -1,0 +1,21 @@
+#pragma once
+// The rules the toolkit keeps for every window of the program (a label's
+// room, a field's start, a window's size, the headings, a minimise) are
+// event filters on the application, each installed once for the process.
+#include <QCoreApplication>
+
+namespace orv {
+
+// Installs one filter of type F on the application, the first time only
+// (none before the application exists). F is made with the application as
+// its parent, which deletes it at the end.
+template <class F>
+void installAppFilterOnce() {
+    static F* filter = nullptr;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new F(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+} // namespace orv
