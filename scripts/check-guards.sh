@@ -542,4 +542,12 @@ FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
 forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
   "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):"
 
+# 14. A list's column of a quantity or a dose (QTA..., ...QUANTITA..., DOSE_...,
+#     GIACENZA..., CARICO, SCARICO, quintals, kilograms, litres: the toolkit's
+#     isQuantityField) shows it in its own form (ColumnFormat::Quantity: "4",
+#     "2,50", "0,125"), never in money's ("4,00") or rounded to fewer
+#     decimals than its column keeps.
+forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(TOT_)?SCARICO|QLI_\w+|\w+_QLI|KG_\w+|\w+_KG|LT_\w+|\w+_LT)"[^;]*\b(ColumnFormat|F)::(Decimal|Integer)\b' \
+  "Queste colonne di elenco mostrano una quantita' come denaro o arrotondata (usare ColumnFormat::Quantity):"
+
 exit $status
