@@ -529,11 +529,8 @@ if [ -n "$hits" ]; then
 fi
 
 # 12. A list the engine composes (LIST(...)) has no length: no statement casts
-#     it to a shorter text, which the engine refuses past its length. Only the
-#     treatment register's grid cuts its lists of names to what its text
-#     boxes show (RegisterQueries.cpp), and reads its lists of ids whole.
-list_cast_allowed='^src/notebook/register/RegisterQueries\.cpp$'
-FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
+#     it to a shorter text, which the engine refuses past its length.
+FORBID_CASE=i forbid_in_src '' 'CAST\((SUBSTRING\()?LIST\(' \
   "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:"
 
 # 13. A chart filled again is emptied by the toolkit's clearChart, which deletes
