@@ -529,11 +529,8 @@ if [ -n "$hits" ]; then
 fi
 
 # 12. A list the engine composes (LIST(...)) has no length: no statement casts
-#     it to a shorter text, which the engine refuses past its length. Only the
-#     treatment register's grid cuts its lists of names to what its text
-#     boxes show (RegisterQueries.cpp), and reads its lists of ids whole.
-list_cast_allowed='^src/notebook/register/RegisterQueries\.cpp$'
-FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
+#     it to a shorter text, which the engine refuses past its length.
+FORBID_CASE=i forbid_in_src '' 'CAST\((SUBSTRING\()?LIST\(' \
   "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:"
 
 # 13. A chart filled again is emptied by the toolkit's clearChart, which deletes
@@ -541,5 +538,13 @@ FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
 #     left and is never freed.
 forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
   "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):"
+
+# 14. A list's column of a quantity or a dose (QTA..., ...QUANTITA..., DOSE_...,
+#     GIACENZA..., CARICO, SCARICO, quintals, kilograms, litres: the toolkit's
+#     isQuantityField) shows it in its own form (ColumnFormat::Quantity: "4",
+#     "2,50", "0,125"), never in money's ("4,00") or rounded to fewer
+#     decimals than its column keeps.
+forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(TOT_)?SCARICO|QLI_\w+|\w+_QLI|KG_\w+|\w+_KG|LT_\w+|\w+_LT)"[^;]*\b(ColumnFormat|F)::(Decimal|Integer)\b' \
+  "Queste colonne di elenco mostrano una quantita' come denaro o arrotondata (usare ColumnFormat::Quantity):"
 
 exit $status

@@ -84,6 +84,6 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
 void appendSteps150on(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 157;
+constexpr int kTargetVersion = 158;
 
 } // namespace orv::schema

@@ -3,6 +3,7 @@
 #include "UpgradeSteps65to129Internal.h"
 
 #include "data/Db.h"
+#include "base/InvoiceLine.h"
 #include "data/ListColumns.h"
 
 #include <QSqlQuery>
@@ -287,6 +288,21 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                 // Any update sets the copies through the trigger.
                 change(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table, someCopy));
             }
+        })}});
+    // A line's note goes into the e-invoice's Descrizione beside its
+    // description, which holds up to 1000 characters together: the billing
+    // of counted work names there every plot worked. The note's column holds
+    // as much; a column already as wide is left as it is.
+    steps.push_back(UpgradeStep{
+        157, QStringLiteral("Documenti: note della riga come la descrizione della fattura elettronica"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            const ColumnShape c = shapeOf(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NOTE_ARTICOLO"));
+            if (c.exists && !c.blob && c.length < kInvoiceLineText)
+                db::inTransaction(db, [&] {
+                    db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN NOTE_ARTICOLO TYPE VARCHAR(%1)")
+                                        .arg(kInvoiceLineText));
+                });
         })}});
 }
 

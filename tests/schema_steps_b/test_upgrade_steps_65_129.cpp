@@ -115,7 +115,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 92u);
+    ASSERT_EQ(steps.size(), 93u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -758,6 +758,23 @@ TEST_F(StepsDb, Step155WidensTheDocumentLinesTexts) {
               QStringLiteral("Concime|12,50"));
 }
 
+// A line's note grows to what the e-invoice's Descrizione carries, its
+// value kept; run again, the step finds it done.
+TEST_F(StepsDb, Step157WidensTheDocumentLinesNote) {
+    ddl(QStringLiteral("CREATE TABLE DOCUMENTI_GEST (ID INTEGER NOT NULL PRIMARY KEY, NOTE_ARTICOLO VARCHAR(448))"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (1, 'CASTELLO')"));
+    for (int run = 0; run < 2; ++run) {
+        runStep(157);
+        EXPECT_FALSE(noteOf(157).startsWith(QStringLiteral("ERR"))) << noteOf(157).toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                                    "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'DOCUMENTI_GEST' "
+                                    "AND rf.RDB$FIELD_NAME = 'NOTE_ARTICOLO'"))
+                  .toInt(),
+              1000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE_ARTICOLO FROM DOCUMENTI_GEST")).toString(), QStringLiteral("CASTELLO"));
+}
+
 TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     const QString workType =
         QStringLiteral("CODICE VARCHAR(16), NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
@@ -860,7 +877,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 92);
+    EXPECT_EQ(rows, 93);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "
@@ -893,6 +910,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     };
     EXPECT_EQ(lengthOf("DOCUMENTI_GEST", "DESCRIZIONE_ART"), 1000);
     EXPECT_EQ(lengthOf("DOCUMENTI_GEST", "QTA_STR"), 21);
+    EXPECT_EQ(lengthOf("DOCUMENTI_GEST", "NOTE_ARTICOLO"), 1000);
     EXPECT_EQ(shapeOf("APPEZZAMENTO").mid(0, 4), (QStringList{"ID", "DATA_FINE_IMPIANTO", "FOGLI blob", "MAPPALI blob"}));
     EXPECT_TRUE(shapeOf("TARATURA_ATR").contains(QStringLiteral("PODERI_EROGAZIONE blob")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FOGLI || '|' || MAPPALI FROM APPEZZAMENTO WHERE ID = 7")).toString(),

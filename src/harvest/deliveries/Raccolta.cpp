@@ -5,6 +5,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/Conversions.h"
@@ -72,6 +73,14 @@ QTableWidgetItem* raccoltaCell(const QString& text, const QColor& fg = QColor(),
         it->setForeground(fg);
     if (bg.isValid())
         it->setBackground(bg);
+    return it;
+}
+
+// A quantity's cell, as every list shows a quantity.
+QTableWidgetItem* quantityCell(const QVariant& figure, const QColor& fg = QColor()) {
+    auto* it = new QuantityItem(figure);
+    if (fg.isValid())
+        it->setForeground(fg);
     return it;
 }
 
@@ -674,11 +683,11 @@ void TfrmRaccolta::showLines() {
     for (int i = 0; i < l.lines.size(); ++i) {
         const DeliveryLine& d = l.lines[i];
         dbgDocCorrente->setItem(i, 0, raccoltaCell(d.farmName, white));
-        dbgDocCorrente->setItem(i, 1, raccoltaCell(ftos(d.quintals), white));
+        dbgDocCorrente->setItem(i, 1, quantityCell(d.quintals.toVariant(), white));
         dbgDocCorrente->setItem(i, 2, raccoltaCell(d.harvestType, black,
                                                    d.harvestType == QLatin1String("MAN") ? lime : yellow));
-        dbgDocCorrente->setItem(i, 3, raccoltaCell(ftos(d.litres), white));
-        dbgDocCorrente->setItem(i, 4, raccoltaCell(ftos(d.containers), white));
+        dbgDocCorrente->setItem(i, 3, quantityCell(d.litres.toVariant(), white));
+        dbgDocCorrente->setItem(i, 4, quantityCell(d.containers.toVariant(), white));
         q += d.quintals;
         lt += d.litres;
         c += d.containers;
@@ -815,7 +824,7 @@ void TfrmRaccolta::visualizzaInfoAPP() {
         dbgQtaDaEventi->setItem(i, 0, raccoltaCell(w.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")), fg));
         dbgQtaDaEventi->setItem(i, 1, raccoltaCell(w.value(QStringLiteral("ORA")).toString(), fg));
         dbgQtaDaEventi->setItem(i, 2, raccoltaCell(w.value(QStringLiteral("NOME_LUOGO")).toString(), fg));
-        dbgQtaDaEventi->setItem(i, 3, raccoltaCell(ftos(w.value(QStringLiteral("QUANTITA_QLI"))), fg));
+        dbgQtaDaEventi->setItem(i, 3, quantityCell(w.value(QStringLiteral("QUANTITA_QLI")), fg));
         dbgQtaDaEventi->setItem(i, 4, raccoltaCell(w.value(QStringLiteral("NOTE")).toString(), fg));
     }
 }

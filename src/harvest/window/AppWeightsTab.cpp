@@ -52,8 +52,8 @@ ListDef appWeightsView() {
                  {QStringLiteral("ORA"), QStringLiteral("Ora"), 50},
                  {QStringLiteral("NOME_LUOGO"), QStringLiteral("Luogo"), 140},
                  {QStringLiteral("NOME"), QStringLiteral("Operatore"), 140},
-                 {QStringLiteral("QUANTITA"), QStringLiteral("KG"), 80, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("QUANTITA_QLI"), QStringLiteral("Q.LI"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QUANTITA"), QStringLiteral("KG"), 80, ColumnFormat::Quantity},
+                 {QStringLiteral("QUANTITA_QLI"), QStringLiteral("Q.LI"), 70, ColumnFormat::Quantity},
                  {QStringLiteral("NOTE"), QStringLiteral("Note"), 320}};
     d.gridName = QStringLiteral("dbgQta");
     d.table = QStringLiteral("EVENTO");

@@ -448,8 +448,6 @@ bool EventiLogic::post() {
     const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
     QString no = firstOverlong({{QStringLiteral("TAG"), isReport() ? tag.trimmed() : QString(), tagColumn},
                                 {QStringLiteral("Note"), note.trimmed(), noteColumn}});
-    if (no.isEmpty())
-        no = overlongText(QStringLiteral("Note"), note.trimmed(), kNoteLength);
     const TakenWhole row = takeWholeNumber(QStringLiteral("Filare"), filare);
     if (no.isEmpty() && !row.ok())
         no = row.refusal;

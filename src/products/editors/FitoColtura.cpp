@@ -246,7 +246,7 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("Fasce di Rispetto"), eRispetto);
     put(QStringLiteral("M. da Corpi Idrici"), spin(eMdaCorpi));
     put(QStringLiteral("Indicazioni di Pericolo"), eIndPericoloH, 3);
-    put(QStringLiteral("Codice H"), hazard, 2);
+    put(QString::fromUtf8(FitoColturaLogic::kHazardCaption), hazard, 2);
     put(QStringLiteral("Fornitore Abituale"), cblFornitore, 2);
     putWith(lbCosto, eCosto, 1);
     put(QStringLiteral("Iva %"), cbIva);
@@ -351,7 +351,11 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     });
     connect(btInserisciH, &QPushButton::clicked, this, [this] {
         binding().toStore();
-        logic.insertHazard(cbIndPericolo->currentText().section(QLatin1Char(' '), 0, 0));
+        const QString no = logic.insertHazard(cbIndPericolo->currentText().section(QLatin1Char(' '), 0, 0));
+        if (!no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return;
+        }
         eIndPericoloH->setText(logic.value(QStringLiteral("INDICAZIONI_DI_PERICOLO_H")).toString());
         markModified();
     });

@@ -130,9 +130,12 @@ TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField)
                     QString::fromLatin1(t.column).leftJustified(n - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     }
     // The header's texts and an item line's, each at its full length, stored whole;
-    // beside a note at its full length the description takes what the
-    // e-invoice's one Descrizione leaves (1000 less the note and its brackets).
-    const int beside = 1000 - 448 - 3;
+    // beside a note of 448 the description takes what the e-invoice's one
+    // Descrizione leaves (1000 less the note and its brackets).
+    const int note = 448;
+    full.insert(QStringLiteral("NOTE_ARTICOLO"),
+                QStringLiteral("NOTE_ARTICOLO").leftJustified(note - 4, QLatin1Char('.')) + QStringLiteral(" end"));
+    const int beside = 1000 - note - 3;
     full.insert(QStringLiteral("DESCRIZIONE_ART"),
                 QStringLiteral("DESCRIZIONE_ART").leftJustified(beside - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     prompter->messages.clear();
