@@ -389,7 +389,7 @@ bool Startup::formInitialization() {
 
 QString Startup::upgradeWaitText(int waitedMs) {
     const int seconds = waitedMs / 1000;
-    return QStringLiteral("Un altro computer sta aggiornando il database: attendo che finisca (%1:%2)")
+    return QStringLiteral("Altro PC aggiorna il database: attendo %1:%2")
         .arg(seconds / 60)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

@@ -62,7 +62,7 @@ public:
     QVariantMap accountRow() const { return m_row; }
 
     // What the splash says while another computer upgrades the database,
-    // with the time waited ("... (1:05)").
+    // with the time waited ("Altro PC aggiorna il database: attendo 1:05").
     static QString upgradeWaitText(int waitedMs);
 
     // Server label rule: protocol in capitals, " M.DEV"/" M.PROD"/" M.LOCAL",
