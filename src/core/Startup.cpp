@@ -334,7 +334,10 @@ bool Startup::formInitialization() {
         m_view.progress(upgradeWaitText(waitedMs), 65);
         QEventLoop pause;
         QTimer::singleShot(schema::SchemaUpgrade::kHoldRetryMs, &pause, &QEventLoop::quit);
-        pause.exec();
+        // A loop that does not run is the program ending (closed from the
+        // desktop): it waits no longer.
+        if (pause.exec() != 0)
+            throw DbError(QStringLiteral("Avvio interrotto mentre un altro PC aggiornava il database."));
     };
     try {
         // A database a step could not reach is named; its part runs again at the next start.

@@ -109,7 +109,8 @@ private:
     // Throws DbError otherwise.
     void runPart(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone);
     // Runs a statement or script in a transaction of its own; with noteDone,
-    // the current action is noted done in the same transaction.
+    // the same transaction notes the current action done (writes the step's
+    // row, for its last action).
     void runOn(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone = false);
     QSqlDatabase dbOf(StepDb d) const;
     // The actions of unfinished steps that a run stopped before had done.
