@@ -364,7 +364,9 @@ void setFigureText(QLineEdit* edit, const QString& text) {
     const TakenFigure now = figureOf(edit);
     const FigureField* f = figureField(edit);
     const TakenFigure given = f ? f->read(text, true) : readTyped({}, text, Decimal::kScale, FigureKind::Signed, true);
-    if (now.ok() && given.ok() && now.empty == given.empty && now.value == given.value)
+    // (A field not yet left, which would show its figure rounded, takes it.)
+    if (now.ok() && given.ok() && now.empty == given.empty && now.value == given.value &&
+        now.text == edit->text().trimmed())
         return;
     edit->setText(text);
 }
@@ -376,6 +378,13 @@ TakenFigure leaveFigure(QLineEdit* edit) {
         edit->setText(t.text);
         edit->setModified(true);
     }
+    return t;
+}
+
+TakenFigure leaveFigureTold(QLineEdit* edit) {
+    const TakenFigure t = leaveFigure(edit);
+    if (!t.ok())
+        Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
     return t;
 }
 
@@ -582,6 +591,17 @@ QString overlargeFigure(const QString& label, const Decimal& value) {
     const Decimal limit(std::int64_t(100000000000));
     const Decimal mag = value.sign() < 0 ? -value : value;
     return mag < limit ? QString() : tooLarge(label);
+}
+
+QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column) {
+    if (!column.isValid())
+        return {};
+    try {
+        DBData::instance().exactFigure(column.role, column.table, column.column, value.toVariant(), label);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return {};
 }
 
 QString discountOutOfRange(const QString& label, const Decimal& percent) {

@@ -54,6 +54,10 @@ QString unstorableFigure(const QString& label, const QString& given, int decimal
 // The refusal of a computed amount too large for an e-invoice, naming the
 // field; empty when it fits.
 QString overlargeFigure(const QString& label, const Decimal& value);
+// The refusal of a figure a window computes from the field `label` (a
+// total, a value) that the column cannot hold, naming the field; empty when
+// it fits or the column is not known.
+QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column);
 // The refusal of a percent discount outside 0..100, naming the field; empty
 // when it lies inside.
 QString discountOutOfRange(const QString& label, const Decimal& percent);
@@ -88,6 +92,9 @@ void setFigureText(QLineEdit* edit, const QString& text);
 // cannot hold, stays as typed and comes back refused, for the window to
 // tell or to leave to "Conferma".
 TakenFigure leaveFigure(QLineEdit* edit);
+// leaveFigure where a window finishes the field itself (its
+// editingFinished): a refusal is told, the field keeping what it holds.
+TakenFigure leaveFigureTold(QLineEdit* edit);
 // A figure asked through the prompter for a field written to the column:
 // the answer is read as a held field reads it (the column's decimals; the
 // given ones when the column keeps none or is not known, -1: four). One
