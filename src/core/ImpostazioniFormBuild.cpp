@@ -297,7 +297,7 @@ void ImpostazioniForm::buildUi() {
                   2, 1);
     auto tolerance = [this](QLineEdit* e, const OptionDecl& option, bool upward) {
         e->setText(upward ? ImpostazioniLogic::toleranceUp(e->text()) : ImpostazioniLogic::toleranceDown(e->text()));
-        Option(option).set(QString::number(e->text().toInt()));
+        Option(option).set(QString::number(figureOf(e).value.toInteger()));
         setInfoRU();
     };
     const std::pair<QLineEdit*, const OptionDecl*> tolerances[] = {{eMinEntrata, &opt::MinTolleranzaENT},

@@ -241,7 +241,7 @@ FuelPanel BenzineTab::panelFromControls() const {
     p.dataDoc = dtpDataDocBA->date();
     p.anno = cbAnnoBA->currentText();
     p.um = cbUMBA->currentText();
-    p.qta = eQtaBA->text();
+    p.qta = figureFieldText(eQtaBA);
     p.note = eNoteBA->text();
     return p;
 }
