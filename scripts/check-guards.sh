@@ -421,6 +421,13 @@ figure_hits=$(printf '%s\n' "$figure_src" | xargs -d '\n' perl -e '
       }
     };
     $raw->($_, $txt, 0) for keys %names;
+    # An editable list held as a figure: its currentText() is its line'"'"'s text.
+    my @combos = ($txt =~ /$holds(\w+)->lineEdit\(\)/g);
+    for my $cb (@combos) {
+      while ($txt =~ /\b\Q$cb\E->currentText\(\)(?!\s*(?:\.trimmed\(\)\s*)?\.isEmpty\(\))(?!\s*(?:\.trimmed\(\)\s*)?[!=]=)/g) {
+        $hit->($-[0], "$cb->currentText()");
+      }
+    }
     # The text of a held field handed on by its own signal (textChanged, textEdited).
     while ($txt =~ /\bconnect\(\s*(\w+)\s*,\s*&QLineEdit::text(?:Changed|Edited)\s*,[^;]*?\]\s*\(\s*const\s+QString\s*&\s*\w+\s*\)/g) {
       my ($n, $at) = ($1, $-[0]);

@@ -498,7 +498,7 @@ void TfrmDisciplinare::storeControls() {
     DisciplinareLogic& l = *m_logic;
     l.descrizione = eDescrizione->text();
     l.note = eNote->text();
-    l.anno = cbAnno->currentText().trimmed();
+    l.anno = figureFieldText(cbAnno->lineEdit()).trimmed();
     l.consorzio = disciplinareComboId(cbConsorzio);
     l.consorzioSupero = disciplinareComboId(cbConsorzioSupero);
     l.denominazione = cbDenConsBase->currentText();
