@@ -681,6 +681,40 @@ TEST_F(CashFlowTest, AnyPeriodHasItsMonths) {
     EXPECT_EQ(cf::period(0, 2024, QDate(2025, 7, 1)).second, QDate(2024, 12, 31));
 }
 
+// The opening cash typed into the tab, left, stored: a balance may be an
+// overdraft; one shown with its thousands keeps them when edited. The first
+// row stores the figure shown untouched.
+TEST_F(CashFlowTest, TheOpeningCashTypedIsStoredAsShown) {
+    const struct {
+        const char* name;
+        int backspaces;     // from the end of "1.500,25"; -1: typed over
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {"untouched", 0, "", "1500.25"},
+        {"less its decimals", 3, "", "1500.00"},
+        {"an overdraft", -1, "-1500.5", "-1500.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1500,25")));
+        cf::CashFlowTab tab(nullptr, nullptr);
+        tab.cbAziendaPF->setCurrentIndex(tab.cbAziendaPF->findData(qint64(kCompany)));
+        emit tab.cbAziendaPF->activated(tab.cbAziendaPF->currentIndex());
+        ASSERT_EQ(tab.eLiquiditaPF->text(), QStringLiteral("1.500,25"));
+        if (c.backspaces < 0)
+            tab.eLiquiditaPF->selectAll();
+        else
+            tab.eLiquiditaPF->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(tab.eLiquiditaPF, Qt::Key_Backspace);
+        QTest::keyClicks(tab.eLiquiditaPF, QString::fromLatin1(c.keys));
+        emit tab.eLiquiditaPF->editingFinished();
+        EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QString::fromLatin1(c.stored))
+            << prompter->lastMessage().toStdString();
+    }
+}
+
 TEST_F(CashFlowTest, OpeningCashPerCompanyAndTheirSum) {
     EXPECT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1.500,25")));
     EXPECT_FALSE(cf::storeOpeningCash(QVariant(), QStringLiteral("9")));
