@@ -1,6 +1,7 @@
 #include "toolkit/editors/TextStart.h"
 #include "toolkit/window/AppFilter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -9,13 +10,38 @@ namespace orv {
 
 namespace {
 
-// QLineEdit::setText leaves the cursor after the last letter, which scrolls
-// a long text to its end.
-void showTextStart(QLineEdit* edit) {
-    // The field the user is in: the line edit, or the spin box or combo it belongs to.
+// Set on a line edit once the rule follows its text changes.
+constexpr const char* kFollowed = "orvTextStartFollowed";
+
+bool insideItemView(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// The field the focus is in: the line edit, or the spin box or combo it belongs to.
+bool hasFocusIn(const QLineEdit* edit) {
     const QWidget* focus = QApplication::focusWidget();
-    const bool usersField = edit->hasFocus() || (focus && (focus == edit || focus == edit->parentWidget()));
-    if (!usersField && edit->cursorPosition() != 0)
+    return edit->hasFocus() || (focus && (focus == edit || focus == edit->parentWidget()));
+}
+
+// Whether the field shows a text the program put in, which the rule shows
+// from its start: not a text the user typed (or changed) there, not a text
+// selected to be typed over, not a grid's cell editor (which opens with its
+// value selected), and not the field the user is in: where the user types,
+// or (the text as it was) where the user moves the cursor. A new text in a
+// field that takes no typing is the program's, with the focus too.
+bool showsProgramsText(const QLineEdit* edit, bool newText) {
+    if (edit->isModified() || edit->hasSelectedText() || insideItemView(edit))
+        return false;
+    return !hasFocusIn(edit) || (newText && edit->isReadOnly());
+}
+
+// QLineEdit::setText leaves the cursor after the last letter, which scrolls
+// a long text to its end (the same text set again too, without a word).
+void showTextStart(QLineEdit* edit, bool newText) {
+    if (edit->cursorPosition() != 0 && showsProgramsText(edit, newText))
         edit->setCursorPosition(0);
 }
 
@@ -31,7 +57,20 @@ protected:
         if (!edit)
             return false;
         // The text the program put in before the field shows.
-        showTextStart(edit);
+        showTextStart(edit, false);
+        // And every text it puts in while the field is on screen (a row
+        // chosen in a list fills a field beside it).
+        if (!edit->property(kFollowed).toBool()) {
+            edit->setProperty(kFollowed, true);
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+                if (edit->isVisible())
+                    showTextStart(edit, true);
+            });
+            QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, [edit](int, int now) {
+                if (now != 0 && edit->isVisible())
+                    showTextStart(edit, false);
+            });
+        }
         return false;
     }
 };
