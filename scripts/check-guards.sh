@@ -542,4 +542,11 @@ FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
 forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
   "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):"
 
+# 14. A time field that formats what is typed takes each key through the
+#     toolkit's TypedTimeKey, so that a time typed without its colon has one
+#     reading in every field ("730" is 07:30): a key filter that puts the
+#     colon in after two digits by itself reads it "73:0".
+forbid_in_src '^src/toolkit/Conversions\.cpp$' "\+= *(QLatin1Char\(':'\)|u':'|':') *;" \
+  "Questi campi orari mettono da se' i due punti dopo due cifre (i tasti passano da TypedTimeKey del toolkit):"
+
 exit $status
