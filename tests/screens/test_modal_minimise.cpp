@@ -118,6 +118,9 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
+        // The one test, whichever shard of the program this one is.
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(S(name));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(xvfb, {S("-a"), S("-s"), S("-screen 0 1366x768x24"), S("sh"), S("-c"),

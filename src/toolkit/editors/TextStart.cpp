@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace orv {
 
@@ -12,6 +13,9 @@ namespace {
 
 // Set on a line edit once the rule follows its text changes.
 constexpr const char* kFollowed = "orvTextStartFollowed";
+// Set on a line edit while a key typed into it is handled (a field that
+// reformats what is typed sets its text again in the meantime).
+constexpr const char* kTyping = "orvTextStartTyping";
 
 bool insideItemView(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
@@ -33,13 +37,13 @@ bool hasFocusIn(const QLineEdit* edit) {
 // or (the text as it was) where the user moves the cursor. A new text in a
 // field that takes no typing is the program's, with the focus too.
 bool showsProgramsText(const QLineEdit* edit, bool newText) {
-    if (edit->isModified() || edit->hasSelectedText() || insideItemView(edit))
+    if (edit->isModified() || edit->hasSelectedText() || insideItemView(edit) || edit->property(kTyping).toBool())
         return false;
     return !hasFocusIn(edit) || (newText && edit->isReadOnly());
 }
 
 // QLineEdit::setText leaves the cursor after the last letter, which scrolls
-// a long text to its end (the same text set again too, without a word).
+// a long text to its end.
 void showTextStart(QLineEdit* edit, bool newText) {
     if (edit->cursorPosition() != 0 && showsProgramsText(edit, newText))
         edit->setCursorPosition(0);
@@ -51,11 +55,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Polish && event->type() != QEvent::Show)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::KeyPress && type != QEvent::InputMethod)
             return false;
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (!edit)
             return false;
+        if (type == QEvent::KeyPress || type == QEvent::InputMethod) {
+            if (!edit->property(kTyping).toBool()) {
+                edit->setProperty(kTyping, true);
+                QTimer::singleShot(0, edit, [edit] { edit->setProperty(kTyping, QVariant()); });
+            }
+            return false;
+        }
         // The text the program put in before the field shows.
         showTextStart(edit, false);
         // And every text it puts in while the field is on screen (a row
@@ -66,8 +78,11 @@ protected:
                 if (edit->isVisible())
                     showTextStart(edit, true);
             });
+            // A field that takes no typing (a note shown for the row chosen)
+            // given the same text again: the cursor goes to its end without
+            // a text change.
             QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, [edit](int, int now) {
-                if (now != 0 && edit->isVisible())
+                if (now != 0 && edit->isReadOnly() && edit->isVisible())
                     showTextStart(edit, false);
             });
         }
