@@ -74,8 +74,10 @@ protected:
         // chosen in a list fills a field beside it).
         if (!edit->property(kFollowed).toBool()) {
             edit->setProperty(kFollowed, true);
+            // (An editable field once its window is the active one: before,
+            // the focus is still to come to the window's first field.)
             QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-                if (edit->isVisible())
+                if (edit->isVisible() && (edit->isReadOnly() || edit->isActiveWindow()))
                     showTextStart(edit, true);
             });
             // A field that takes no typing (a note shown for the row chosen)
