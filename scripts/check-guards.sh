@@ -644,4 +644,11 @@ forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
 forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(TOT_)?SCARICO|QLI_\w+|\w+_QLI|KG_\w+|\w+_KG|LT_\w+|\w+_LT)"[^;]*\b(ColumnFormat|F)::(Decimal|Integer)\b' \
   "Queste colonne di elenco mostrano una quantita' come denaro o arrotondata (usare ColumnFormat::Quantity):"
 
+# 15. A time field that formats what is typed takes each key through the
+#     toolkit's TypedTimeKey, so that a time typed without its colon has one
+#     reading in every field ("730" is 07:30): a key filter that puts the
+#     colon in after two digits by itself reads it "73:0".
+forbid_in_src '^src/toolkit/Conversions\.cpp$' "\+= *(QLatin1Char\(':'\)|u':'|':') *;" \
+  "Questi campi orari mettono da se' i due punti dopo due cifre (i tasti passano da TypedTimeKey del toolkit):"
+
 exit $status

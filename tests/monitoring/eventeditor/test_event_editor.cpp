@@ -91,7 +91,11 @@ TEST(EventHour, KeysBuildTheHourAndRefuseAWrongOne) {
         return r;
     };
     EXPECT_EQ(type(QStringLiteral("8:")).text, QStringLiteral("08:"));
-    EXPECT_EQ(type(QStringLiteral("143")).text, QStringLiteral("14:3"));
+    // Digits stay as typed until the fourth gives hours and minutes: "730"
+    // left short is read 07:30 as in every time field.
+    EXPECT_EQ(type(QStringLiteral("730")).text, QStringLiteral("730"));
+    EXPECT_EQ(EventiLogic::completeHour(QStringLiteral("730")), QStringLiteral("07:30"));
+    EXPECT_EQ(type(QStringLiteral("0730")).text, QStringLiteral("07:30"));
     EXPECT_EQ(type(QStringLiteral("14.30")).text, QStringLiteral("14:30"));
     EXPECT_TRUE(type(QStringLiteral("1430")).moveOn);
     EXPECT_EQ(type(QStringLiteral("2500")).text, QString()) << "25:00 is refused and the field emptied";
