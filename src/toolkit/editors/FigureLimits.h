@@ -91,6 +91,9 @@ void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& cap
 bool isFigureHeld(const QWidget* control);
 // The decimals a held figure field keeps (-1: not held).
 int heldFigureDecimals(const QWidget* control);
+// The column a held figure field is written to (invalid: not held, or held
+// without one).
+ColumnRef heldFigureColumn(const QWidget* control);
 
 // A clock time as its field takes it.
 struct TakenTime {
