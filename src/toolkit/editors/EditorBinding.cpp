@@ -331,8 +331,16 @@ bool untouched(const FieldBinding& r) {
 
 QVariant EditorBinding::widgetValue(const FieldBinding& r) {
     QWidget* w = r.widget;
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return parseText(e->text(), r.type, labelOf(r));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if ((r.type != FieldType::Decimal && r.type != FieldType::Integer) || !isFigureHeld(e))
+            return parseText(e->text(), r.type, labelOf(r));
+        // A figure as its field holds it (the thousands the field showed
+        // stay thousands), refused as the field refuses it.
+        const QVariant v = parseText(figureFieldText(e), r.type, labelOf(r));
+        if (const TakenFigure t = figureOf(e); !v.isNull() && !t.ok())
+            throw BindingError(t.refusal);
+        return v;
+    }
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         return parseText(p->toPlainText(), r.type, labelOf(r));
     if (auto* t = qobject_cast<QTextEdit*>(w))
