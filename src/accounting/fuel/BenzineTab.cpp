@@ -239,9 +239,9 @@ FuelPanel BenzineTab::panelFromControls() const {
     p.prodotto = cbProdottoBA->currentText();
     p.numeroDoc = eNumeroDocBA->text();
     p.dataDoc = dtpDataDocBA->date();
-    p.anno = cbAnnoBA->currentText();
+    p.anno = figureFieldText(cbAnnoBA->lineEdit());
     p.um = cbUMBA->currentText();
-    p.qta = eQtaBA->text();
+    p.qta = figureFieldText(eQtaBA);
     p.note = eNoteBA->text();
     return p;
 }

@@ -369,13 +369,13 @@ ItemPanel ArticoliTab::panelFromControls() const {
     p.descrizione = eDescArt->text();
     p.iva = cbIva->currentText();
     p.um = cbUM->currentText();
-    p.costo = eCostoArt->text();
-    p.prezzo = ePrezzoArt->text();
+    p.costo = figureFieldText(eCostoArt);
+    p.prezzo = figureFieldText(ePrezzoArt);
     p.categoria = cbCategoriaART->currentText();
     p.abilitaMagazzino = cbAbilitaMag->isChecked();
     p.abilitaAtr = cbAbilitaAtr->isChecked();
     p.vediSuApp = cbVediSuAppArt->isChecked();
-    p.giacenzaIniziale = eGiacenzaIniziale->text();
+    p.giacenzaIniziale = figureFieldText(eGiacenzaIniziale);
     p.note = eNoteART->text();
     return p;
 }

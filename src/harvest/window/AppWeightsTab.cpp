@@ -298,7 +298,7 @@ void AppWeightsTab::showCurrent() {
 
 bool AppWeightsTab::eventFilter(QObject* o, QEvent* e) {
     if (o == ePesoRAC && e->type() == QEvent::FocusIn)
-        m_oldPeso = ePesoRAC->text();
+        m_oldPeso = figureFieldText(ePesoRAC);
     return QWidget::eventFilter(o, e);
 }
 
@@ -307,7 +307,7 @@ bool AppWeightsTab::correggiPeso() {
     if (row < 0)
         return false;
     const AppWeight w = AppWeight::of(list->model().rowValues(row));
-    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, ePesoRAC->text());
+    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, figureFieldText(ePesoRAC));
     if (stored) {
         refresh();
     } else {

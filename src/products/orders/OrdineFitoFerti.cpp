@@ -267,9 +267,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     // A figure takes its column's decimals when its field is left.
     for (QLineEdit* e : {eQta, ePrezzoUM})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            const QString taken = OrdineFitoFertiLogic::takeLineFigure(e == eQta, e->text());
-            if (taken != e->text())
-                e->setText(taken);
+            leaveFigureTold(e);
             recomputeAmount();
         });
     connect(dbgOrdine, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyLine(row); });
@@ -367,8 +365,8 @@ OrderLineInput TfrmOrdineFitoFerti::currentLine() const {
     l.fito = lookupId(cbProdotto);
     if (!l.fito)
         l.ferti = lookupId(cbFertilizzante);
-    l.qta = eQta->text();
-    l.prezzo = ePrezzoUM->text();
+    l.qta = figureFieldText(eQta);
+    l.prezzo = figureFieldText(ePrezzoUM);
     l.um = lbUM->text() == QLatin1String("UM") ? QString() : lbUM->text();
     return l;
 }
@@ -437,7 +435,7 @@ void TfrmOrdineFitoFerti::itemChosen(bool fito) {
 }
 
 void TfrmOrdineFitoFerti::recomputeAmount() {
-    eImporto->setText(OrdineFitoFertiLogic::lineAmountText(eQta->text(), ePrezzoUM->text()));
+    eImporto->setText(OrdineFitoFertiLogic::lineAmountText(figureFieldText(eQta), figureFieldText(ePrezzoUM)));
 }
 
 void TfrmOrdineFitoFerti::copyLine(int row) {
