@@ -201,20 +201,20 @@ const struct {
 } kSavedByHand[] = {
     {"frmDocumentiSel|eImporto",
      "l'allegato è una riga in sospeso di chi apre la finestra, che la registra col suo file",
-     "DocumentiTest.AGroupedAmountEditedByKeysIsStoredAsShown"},
+     "DocumentiTest.AGroupedAmountEditedByKeysIsStoredAsShown (test_land)"},
     {"frmMainContabilita|eScontoPercTER",
      "lo sconto va nel documento che la fatturazione dei lavori crea, dalle righe scelte",
-     "TerzistiBillingTest.AGroupedDiscountEditedByKeysGoesIntoTheDocument"},
+     "BillingInvoice.ADiscountEditedByKeysGoesIntoTheDocument (test_contractors)"},
     {"OreOperatoreForm|eQuantita", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName"},
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
     {"OreOperatoreForm|eCostoORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName"},
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
     {"OreOperatoreForm|eRetriORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName"},
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
     {"frmMainContabilita|ePRata2", "l'archivio ha già il pagamento tutto a 30 giorni",
-     "PaymentTermsTest.AGroupedShareEditedByKeysIsStoredAsShown"},
+     "TermsTest.AShareEditedByKeysIsStoredAsShown (test_accounting)"},
     {"orv::accounting::DocumentEntryForm|eNDoc", "il documento si conferma con le sue righe",
-     "DocumentEntryTyped.AGroupedNumberEditedByKeysIsStoredAsShown"},
+     "EntryTest.ANumberEditedByKeysAndLeftIsStoredAsShown (test_accounting)"},
 };
 
 QString windowName(const QWidget* w) {
