@@ -22,6 +22,8 @@ std::optional<QString> WalkPrompter::askText(const QString& title, const QString
         proposals << title + QStringLiteral(": ") + initial;
         return initial;
     }
+    if (texts && !password)
+        return initial;
     return ScriptedPrompter::askText(title, label, password, initial);
 }
 

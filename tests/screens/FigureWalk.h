@@ -19,10 +19,12 @@ namespace orv::test {
 
 // The prompter of the walk: a figure prompt is answered with what the
 // program proposes, unchanged (each one asked is kept, with its title); a
-// question is answered Yes while `yes` is set, else No.
+// question is answered Yes while `yes` is set, else No; a text prompt is
+// answered with its proposal too while `texts` is set, else cancelled.
 class WalkPrompter : public ScriptedPrompter {
 public:
     bool yes = false;
+    bool texts = false;
     QStringList proposals;
     bool question(const QString& text) override;
     std::optional<QString> askText(const QString& title, const QString& label, bool password,
