@@ -617,9 +617,6 @@ protected:
         // the program shows a stored figure (grouped, its decimals written;
         // a whole number as it is).
         const bool shownLoaded = loaded && loaded->written && figureOf(e).ok() && figureOf(e).value == given;
-        if (qEnvironmentVariableIsSet("ORV_FIGURE_WALK_TRACE"))
-            std::fprintf(stderr, "%s %s: \"%s\"%s\n", qPrintable(p.where), qPrintable(p.field), qPrintable(e->text()),
-                         loaded ? (loaded->written ? " (dal record)" : " (record)") : "");
         out << signAndRange(d, c, e, p);
         walkPrompter->messages.clear();
         walkPrompter->questions.clear();
@@ -723,6 +720,7 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
         openings[i].open([&](QDialog* d, const QString& name) { places << placesIn(d, i, name); });
     QStringList faults;
     closer.start();
+    // (One window's fields alone: ORV_FIGURE_WALK_ONLY=<where it is met>.)
     const QString only = qEnvironmentVariable("ORV_FIGURE_WALK_ONLY");
     for (const Place& p : std::as_const(places))
         if (only.isEmpty() || p.where.contains(only))
