@@ -440,8 +440,9 @@ void EditorBinding::holdFigureRow(const FieldBinding& r) const {
     const ColumnRef c = columnOf(r);
     const int kept = c.isValid() ? columnDecimals(c) : -1;
     const int decimals = r.type == FieldType::Integer ? 0 : kept >= 0 ? kept : r.decimals >= 0 ? r.decimals : Decimal::kScale;
+    // (A field the window holds as a percent or a signed figure stays one.)
     if (auto* e = qobject_cast<QLineEdit*>(r.widget))
-        bindFigureToColumn(e, kept >= 0 ? c : ColumnRef{}, labelOf(r), FigureKind::Plain, decimals);
+        bindFigureToColumn(e, kept >= 0 ? c : ColumnRef{}, labelOf(r), heldFigureKind(e), decimals);
     else if (auto* ds = qobject_cast<QDoubleSpinBox*>(r.widget); ds && ds->decimals() > decimals)
         ds->setDecimals(decimals);
     r.widget->setProperty("orvFigureRow", true);

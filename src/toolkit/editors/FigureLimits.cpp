@@ -478,6 +478,11 @@ int heldFigureDecimals(const QWidget* control) {
     return f ? f->decimals : -1;
 }
 
+ColumnRef heldFigureColumn(const QWidget* control) {
+    const FigureField* f = figureField(control);
+    return f ? f->column : ColumnRef{};
+}
+
 namespace {
 
 QString notATime(const QString& label, const QString& typed) {

@@ -123,6 +123,9 @@ QString negativeRefused(const QString& label, const Decimal& value, FigureKind k
 bool isFigureHeld(const QWidget* control);
 // The decimals a held figure field keeps (-1: not held).
 int heldFigureDecimals(const QWidget* control);
+// The column a held figure field is written to (invalid: not held, or held
+// without one).
+ColumnRef heldFigureColumn(const QWidget* control);
 
 // A clock time as its field takes it.
 struct TakenTime {
