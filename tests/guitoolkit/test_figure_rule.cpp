@@ -601,4 +601,22 @@ TEST_F(FigureRule, WhatTheFieldShowsOnceLeftIsWhatItHandsOn) {
     EXPECT_EQ(e.text(), QStringLiteral("2.500,00"));
 }
 
+// A window that works its figures out again on every key hands the field's
+// figure back to it while the user types: the text typed stays as typed, so
+// "1.250" with its last digit deleted and typed again is 1250 once left, not
+// the 1,25 the half-typed "1.25" reads as.
+TEST_F(FigureRule, AFieldWorkedOutOnEveryKeyKeepsWhatIsTyped) {
+    QWidget w;
+    auto* e = new QLineEdit(&w);
+    new QLineEdit(&w);
+    holdFigure(e, 0, QStringLiteral("Erogazione LT/HA"));
+    QObject::connect(e, &QLineEdit::textEdited, e, [e] { setFigureText(e, figureFieldText(e)); });
+    w.show();
+    e->setText(QStringLiteral("1.250"));
+    e->setModified(false);
+    deleteDecimalsAndLeave(e);
+    EXPECT_EQ(e->text(), QStringLiteral("1.250"));
+    EXPECT_EQ(figureOf(e).value, Decimal(1250));
+}
+
 } } // namespace ORV_FILE_NS

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/ListDef.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,9 +92,9 @@ TEST_F(FigurePrompts, TheFuelQuantityTakesItsOwnProposal) {
     int row = -1, column = -1;
     for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
         for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->index(r, c).data().toString() == QLatin1String("1.250,00"))
+            if (grid->model()->index(r, c).data().toString() == quantityShown(1250))
                 row = r, column = c;
-    ASSERT_GE(row, 0) << "la quantità 1.250,00 non è nell'elenco";
+    ASSERT_GE(row, 0) << "la quantità 1250 non è nell'elenco";
     const QModelIndex cell = grid->model()->index(row, column);
     grid->scrollTo(cell);
     // The row chosen first, then its cell double-clicked (the offscreen
@@ -102,7 +103,7 @@ TEST_F(FigurePrompts, TheFuelQuantityTakesItsOwnProposal) {
     settle();
     emit grid->doubleClicked(cell);
     settle();
-    EXPECT_TRUE(asked().contains(QStringLiteral("1.250,00"))) << asked().toStdString();
+    EXPECT_TRUE(asked().contains(quantityShown(1250))) << asked().toStdString();
     EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
                   DbRole::Main, QStringLiteral("SELECT QTA_ASSEGNATA FROM BENZINE WHERE ID = :ID AND ACCOUNT = :A"),
                   accountBinds({{QStringLiteral("ID"), id}}))),

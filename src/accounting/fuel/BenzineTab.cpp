@@ -13,6 +13,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/grids/RegisterView.h"
 
@@ -169,7 +170,7 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
         const int r = idx.row();
         const QVariant current = dbgBA->model().value(r, field);
         const QString shown = field == QLatin1String("QTA_ASSEGNATA") && !current.isNull()
-                                  ? ftos(Decimal::fromVariant(current))
+                                  ? quantityShown(current)
                                   : current.toString();
         // The answer is held as the cell's column keeps it: a unit no longer
         // than its column, a year and a quantity figures it can hold.

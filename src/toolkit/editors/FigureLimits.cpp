@@ -364,9 +364,11 @@ void setFigureText(QLineEdit* edit, const QString& text) {
     const TakenFigure now = figureOf(edit);
     const FigureField* f = figureField(edit);
     const TakenFigure given = f ? f->read(text, true) : readTyped({}, text, Decimal::kScale, FigureKind::Signed, true);
-    // (A field not yet left, which would show its figure rounded, takes it.)
+    // A field being typed in keeps what the user typed while it reads as the
+    // figure given ("1.25" on the way from "1.250" to "1.250" again); one
+    // the program filled, which would show its figure otherwise, takes it.
     if (now.ok() && given.ok() && now.empty == given.empty && now.value == given.value &&
-        now.text == edit->text().trimmed())
+        (edit->isModified() || now.text == edit->text().trimmed()))
         return;
     edit->setText(text);
 }
