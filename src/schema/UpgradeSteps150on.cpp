@@ -184,9 +184,19 @@ constexpr ListPlace kRebuiltLists[] = {
 // list the writers write (an empty text; the row's copies follow through
 // the table's trigger). A list already in its place and as it should be is
 // left as it is, and so is one whose neighbour is missing (a table of
-// another shape). Stopped anywhere, a second run completes it: the empty
-// lists are written before, and the places and NOT NULL in one statement.
+// another shape). A list that the earlier rebuild left under its aside name,
+// or beside a copy it had not yet dropped, is first made a text blob under
+// its own name (the field events' list keeps its own width and is only
+// placed). Stopped anywhere, a second run completes it: the empty lists are
+// written before, and the places and NOT NULL in one statement.
 void mendListPlaces(const QSqlDatabase& db, const QString& table) {
+    if (table != QLatin1String("EVENTO")) {
+        QStringList lists;
+        for (const ListPlace& l : kRebuiltLists)
+            if (table == QLatin1String(l.table))
+                lists << QLatin1String(l.column);
+        retype(db, table, lists, QStringLiteral("BLOB SUB_TYPE TEXT"));
+    }
     const QHash<QString, ColumnShape> shapes = shapesOf(db, table);
     QStringList order = shapes.keys();
     std::sort(order.begin(), order.end(),

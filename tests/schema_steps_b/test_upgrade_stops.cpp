@@ -291,7 +291,8 @@ TEST_F(Stops, TheStepsThatRebuildColumnsAreCompletedWhereverTheyStopped) {
 
 // The lists that an earlier, stopped rebuild of steps 151 to 156 left at the
 // end of their records, the hours' and works' ones accepting NULL (and
-// holding some), are put back in their places and refuse NULL again: the
+// holding some), a list left under the name of its copy and a copy left
+// beside its list, are put back in their places and refuse NULL again: the
 // database ends as one whose rebuild never stopped, its empty lists as the
 // writers write them, the copies in the rows with them; stopped at any
 // write, the mend is completed by the next start. A whole database passes
@@ -347,6 +348,10 @@ protected:
                     .arg(QLatin1String(table)));
         }
         ddl(QStringLiteral("UPDATE ORE_OPERATORI SET LUOGHI_IDS = NULL WHERE ID = 2"));
+        // Stopped between the drop of the old list and the rename of its copy.
+        ddl(QStringLiteral("ALTER TABLE LAVORAZIONI ALTER NOME_LUOGHI TO NOME_LUOGHI_N"));
+        // Stopped with the copy made beside a list already rebuilt.
+        ddl(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ADD NOME_OPERATORE_N BLOB SUB_TYPE TEXT"));
     }
 };
 
