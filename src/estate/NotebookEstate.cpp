@@ -1,5 +1,7 @@
 #include "NotebookEstate.h"
 
+#include "base/PlaceLitres.h"
+
 #include <QDateTime>
 #include <QMap>
 
@@ -22,6 +24,26 @@ QList<PlotInfo> vinePlots(const Estate& e) {
     for (const PlotInfo& p : e.plotInfo)
         if (p.vine)
             out << p;
+    return out;
+}
+
+// The places of a plan written by planTreatment over `plots`, with the
+// hectares its rows hold for each (a farm's row names the place of its
+// first plot), in order of name, as the calibration window lists them.
+QList<PlaceHectares> planPlaces(const Estate& e, const QList<PlotInfo>& plots) {
+    QMap<qint64, QList<PlotInfo>> byFarm;
+    for (const PlotInfo& pl : plots)
+        byFarm[pl.farm] << pl;
+    QMap<QString, Decimal> squareMetres;
+    for (const QList<PlotInfo>& farm : byFarm) {
+        Decimal s;
+        for (const PlotInfo& pl : farm)
+            s += pl.surface;
+        squareMetres[e.placeNames.value(farm.first().place)] += s.rounded(2);
+    }
+    QList<PlaceHectares> out;
+    for (auto it = squareMetres.cbegin(); it != squareMetres.cend(); ++it)
+        out << PlaceHectares{it.key(), (it.value() / Decimal(10000)).rounded(2)};
     return out;
 }
 
@@ -78,12 +100,14 @@ void buildDemoNotebookEstate(Estate& e) {
     planTreatment(e, e.today.addDays(4), QStringLiteral("ZOLFO"), vines, model, defence, plan);
     // The sprayer calibrated for the first plan: its working sheets can be printed.
     if (e.machines.size() > 2) {
+        const Decimal litresPerHa(350);
         const qint64 calibration = e.w.insert(QStringLiteral("TARATURA_ATR"),
                    {{"ID_ATR", e.machines[2]}, {"ID_TRATTAMENTO", plan}, {"N_COLONNE", 2}, {"N_UGELLI_TOT", 16},
                     {"N_UGELLI_PER_LATO", 8}, {"N_UGELLI_IN_USO_PER_LATO", 7}, {"TIPO_UGELLI", "ROSSO (AL)"},
-                    {"PRESSIONE", "10"}, {"VELOCITA", "6"}, {"EROGAZIONE_LT_HA", "350"}, {"PERC_CORREZIONE_FITO", "10"},
-                    {"GIRI_CARDANO", 540}, {"SUPERFICIE_PREVISTA", surface.toString(2)},
-                    {"HA_PER_BOTTE", "2.86"}, {"NOTE", "Chiudere gli ugelli alti nei filari di bordo"}});
+                    {"PRESSIONE", "10"}, {"VELOCITA", "6"}, {"EROGAZIONE_LT_HA", litresPerHa.toString(0)},
+                    {"PERC_CORREZIONE_FITO", "10"}, {"GIRI_CARDANO", 540}, {"SUPERFICIE_PREVISTA", surface.toString(2)},
+                    {"HA_PER_BOTTE", "2.86"}, {"NOTE", "Chiudere gli ugelli alti nei filari di bordo"},
+                    {"PODERI_EROGAZIONE", litresPerPlaceText(planPlaces(e, vines), litresPerHa)}});
         e.w.update(QStringLiteral("TRATTAMENTI_PROG"), {{"ATTREZZATURA_IDS", QString::number(calibration)}},
                    QStringLiteral("ID_TRATTAMENTO"), plan);
     }

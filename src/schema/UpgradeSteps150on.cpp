@@ -132,6 +132,110 @@ void retype(const QSqlDatabase& db, const QString& table, const QStringList& col
     ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, finish.join(QStringLiteral(", "))));
 }
 
+// Where a list that steps 151 to 156 rebuilt as a text blob belongs: right
+// after the column `after`, as a new database has it, refusing NULL where
+// the base declares it so. The tables in the order the mend takes them.
+struct ListPlace {
+    const char* table;
+    const char* column;
+    const char* after;
+    bool notNull;
+};
+constexpr ListPlace kRebuiltLists[] = {
+    {"ORE_OPERATORI", "LUOGHI_IDS", "LUOGHI", true},
+    {"ORE_OPERATORI", "PODERI_IDS", "PODERI", true},
+    {"ORE_OPERATORI", "APPEZZAMENTI_IDS", "APPEZZAMENTI", true},
+    {"ORE_OPERATORI", "NOME_LUOGHI", "APPEZZAMENTI_IDS", false},
+    {"LAVORAZIONI", "LUOGHI_IDS", "LUOGHI", true},
+    {"LAVORAZIONI", "PODERI_IDS", "PODERI", true},
+    {"LAVORAZIONI", "APPEZZAMENTI_IDS", "APPEZZAMENTI", true},
+    {"LAVORAZIONI", "NOME_LUOGHI", "APPEZZAMENTI_IDS", false},
+    {"LAVORAZIONI_PROG", "LUOGHI_IDS", "LUOGHI", false},
+    {"LAVORAZIONI_PROG", "PODERI_IDS", "PODERI", false},
+    {"LAVORAZIONI_PROG", "NOME_PODERI", "PODERI_IDS", false},
+    {"LAVORAZIONI_PROG", "APPEZZAMENTI_IDS", "APPEZZAMENTI", false},
+    {"TRATTAMENTI", "LUOGHI_IDS", "AZIENDA", false},
+    {"TRATTAMENTI", "PODERI_IDS", "LUOGHI_IDS", false},
+    {"TRATTAMENTI", "APPEZZAMENTI_IDS", "PODERI_IDS", false},
+    {"TRATTAMENTI", "NOME_OPERATORE", "NOME_PRODOTTO", false},
+    {"TRATTAMENTI", "NOME_APPEZZAMENTI", "CTRL_NON_VALUTABILI", false},
+    {"TRATTAMENTI_PROG", "LUOGHI_IDS", "AZIENDA", false},
+    {"TRATTAMENTI_PROG", "PODERI_IDS", "LUOGHI_IDS", false},
+    {"TRATTAMENTI_PROG", "APPEZZAMENTI_IDS", "PODERI_IDS", false},
+    {"TRATTAMENTI_PROG", "NOME_OPERATORE", "PDF_QTA_LUOGO", false},
+    {"TRATTAMENTI_PROG", "NOME_APPEZZAMENTI", "FITO_NREG", false},
+    {"TIPO_TRATTAMENTO", "LUOGHI_IDS", "COLORE", false},
+    {"TIPO_TRATTAMENTO", "PODERI_IDS", "ID_MODELLO_MASTER", false},
+    {"TIPO_TRATTAMENTO", "APPEZZAMENTI_IDS", "PODERI_IDS", false},
+    {"FITO_APPO", "LUOGHI_IDS", "AZIENDA_TERZISTA_NOME", false},
+    {"FITO_APPO", "PODERI_IDS", "LUOGHI_IDS", false},
+    {"FITO_APPO", "APPEZZAMENTI_IDS", "N_PODERI", false},
+    {"FITO_APPO", "OPERATORI_IDS", "VELOCITA", false},
+    {"EVENTO", "APPEZZAMENTI_IDS", "ATTREZZATURE_IDS", false},
+    {"APPEZZAMENTO", "FOGLI", "DISTANZA_PALI", false},
+    {"APPEZZAMENTO", "MAPPALI", "FOGLI", false},
+    {"TARATURA_ATR", "PODERI_EROGAZIONE", "BOTTI_PER_SUPERFICIE", false},
+};
+
+// Puts the rebuilt lists of `table` back where a new database has them and
+// makes them refuse NULL where they should: an earlier version of the
+// rebuild, stopped half way, left some at the record's end and without
+// NOT NULL, and noted the step done. A NULL there first becomes the empty
+// list the writers write (an empty text; the row's copies follow through
+// the table's trigger). A list already in its place and as it should be is
+// left as it is, and so is one whose neighbour is missing (a table of
+// another shape). A list that the earlier rebuild left under its aside name,
+// or beside a copy it had not yet dropped, is first made a text blob under
+// its own name (the field events' list keeps its own width and is only
+// placed). Stopped anywhere, a second run completes it: the empty lists are
+// written before, and the places and NOT NULL in one statement.
+void mendListPlaces(const QSqlDatabase& db, const QString& table) {
+    if (table != QLatin1String("EVENTO")) {
+        QStringList lists;
+        for (const ListPlace& l : kRebuiltLists)
+            if (table == QLatin1String(l.table))
+                lists << QLatin1String(l.column);
+        retype(db, table, lists, QStringLiteral("BLOB SUB_TYPE TEXT"));
+    }
+    const QHash<QString, ColumnShape> shapes = shapesOf(db, table);
+    QStringList order = shapes.keys();
+    std::sort(order.begin(), order.end(),
+              [&](const QString& a, const QString& b) { return shapes[a].position < shapes[b].position; });
+    QStringList placed, unguarded;
+    for (const ListPlace& l : kRebuiltLists) {
+        const QString column = QLatin1String(l.column);
+        if (table != QLatin1String(l.table) || !shapes.contains(column))
+            continue;
+        if (shapes.contains(QLatin1String(l.after)))
+            placed << column;
+        if (l.notNull && !shapes[column].notNull)
+            unguarded << column;
+    }
+    // The order a new database has: each list right after its neighbour,
+    // the other columns as they stand.
+    QStringList target = order;
+    for (const QString& column : placed)
+        target.removeOne(column);
+    for (const ListPlace& l : kRebuiltLists)
+        if (table == QLatin1String(l.table) && placed.contains(QLatin1String(l.column)))
+            target.insert(target.indexOf(QLatin1String(l.after)) + 1, QLatin1String(l.column));
+    QStringList finish;
+    if (target != order)
+        for (int i = 0; i < target.size(); ++i)   // the first first, so that each lands in its place
+            if (placed.contains(target[i]))
+                finish << QStringLiteral("ALTER %1 POSITION %2").arg(target[i]).arg(i + 1);
+    for (const QString& column : unguarded)
+        finish << QStringLiteral("ALTER %1 SET NOT NULL").arg(column);
+    if (finish.isEmpty())
+        return;
+    if (!unguarded.isEmpty())
+        db::inTransaction(db, [&] {
+            for (const QString& column : unguarded)
+                db::execRaw(db, QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(table, column));
+        });
+    ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, finish.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 void appendSteps150on(std::vector<UpgradeStep>& steps) {
@@ -338,6 +442,22 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                                         .arg(kInvoiceLineText));
                 });
         })}});
+    // ---- The rebuilt lists in their places ----
+    // An earlier version of steps 151 to 156 rebuilt each list in several
+    // statements; a run stopped between them left lists at the end of the
+    // record and the hours' and works' lists accepting NULL, with the step
+    // noted done. Each table is mended on its own; a table as a new
+    // database has it is left untouched.
+    std::vector<StepAction> mends;
+    QStringList mended;
+    for (const ListPlace& l : kRebuiltLists)
+        if (!mended.contains(QLatin1String(l.table))) {
+            const QString table = QLatin1String(l.table);
+            mended << table;
+            mends.push_back(StepAction::directly([table](UpgradeRun& run) { mendListPlaces(run.mainDb(), table); }));
+        }
+    steps.push_back(UpgradeStep{158, QStringLiteral("Liste come testi lunghi al loro posto, NOT NULL dove previsto"),
+                                std::move(mends)});
 }
 
 } // namespace orv::schema

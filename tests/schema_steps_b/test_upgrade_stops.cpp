@@ -2,10 +2,12 @@
 // again ends as one that never stopped: every column of the same type and
 // length, in the same place, NOT NULL where it was; the same rows, none
 // twice; one clean row in VERSIONE_DB for the step.
+#include "data/DBData.h"
 #include "data/Db.h"
 #include "data/FirebirdAdmin.h"
 #include "schema/SchemaUpgrade.h"
 #include "StepsFixture.h"
+#include "TestInstallation.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +145,23 @@ protected:
     void ddl(const QString& sql) {
         db::inTransaction(db, [&] { db::execRaw(db, sql); });
     }
+    // The working copy made a new account's main database brought to
+    // `version` by the steps before it.
+    void newDatabaseAt(int version) {
+        close();
+        {
+            test::TestInstallation inst;
+            inst.connectAccount(kAccount);
+            const auto& all = schema::upgradeSteps();
+            schema::SchemaUpgrade(MDBData().main(), kAccount, MDBData().reference()).run({all.begin(), all.begin() + version});
+            DBData::shutdown();
+            QFile::remove(file(QStringLiteral("work")));
+            ASSERT_TRUE(QFile::copy(inst.path(QStringLiteral("db_clienti/%1/%1-main.fdb").arg(kAccount)),
+                                    file(QStringLiteral("work"))));
+        }
+        withoutForcedWrites(file(QStringLiteral("work")));
+        open();
+    }
     void run(const std::vector<schema::UpgradeStep>& steps) {
         // The scratch database stands in for the reference database too.
         schema::SchemaUpgrade(db, kAccount, db).run(steps);
@@ -242,7 +261,7 @@ TEST_F(Stops, TheStepsThatRebuildColumnsAreCompletedWhereverTheyStopped) {
                        "VALUES (1, 'potatura', '7', '8', '9,10')"));
     schema::SchemaUpgrade(db, kAccount).findVersion();
     ddl(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (65, 'test', 'test', '')"));
-    const std::set<int> stopped{144, 151, 156};
+    const std::set<int> stopped{144, 151, 156, 158};
     for (const schema::UpgradeStep& s : ourSteps()) {
         SCOPED_TRACE(s.number);
         if (stopped.count(s.number))
@@ -268,6 +287,98 @@ TEST_F(Stops, TheStepsThatRebuildColumnsAreCompletedWhereverTheyStopped) {
     EXPECT_EQ(shape("ORE_OPERATORI").mid(0, 6),
               (QStringList{"ID|8|1", "NOTE|37|0", "LUOGHI_IDS|261|1", "PODERI_IDS|261|1", "APPEZZAMENTI_IDS|261|1",
                            "NOME_LUOGHI|261|0"}));
+}
+
+// The lists that an earlier, stopped rebuild of steps 151 to 156 left at the
+// end of their records, the hours' and works' ones accepting NULL (and
+// holding some), a list left under the name of its copy and a copy left
+// beside its list, are put back in their places and refuse NULL again: the
+// database ends as one whose rebuild never stopped, its empty lists as the
+// writers write them, the copies in the rows with them; stopped at any
+// write, the mend is completed by the next start. A whole database passes
+// through it unchanged.
+class ListsMend : public Stops {
+protected:
+    void SetUp() override {
+        Stops::SetUp();
+        newDatabaseAt(158);
+        // Hours and works with a list and with empty ones, as their writers write them.
+        const QString hours = QStringLiteral(
+            "INSERT INTO ORE_OPERATORI (ACCOUNT, ID, AZIENDA_CHE_ESEGUE, AZIENDA, OPERATORE, DATA, ORA_IN, ORA_OUT, "
+            "TIPOLAVO, LAVO_RAGGRUPPAMENTO, LUOGHI, LUOGHI_IDS, PODERI, PODERI_IDS, APPEZZAMENTI, APPEZZAMENTI_IDS, "
+            "NOME_LUOGHI, ORE_GIORNO_TOT) VALUES (100, %1, 1, 1, 1, '2024-05-02', '08:00', '12:00', 1, 'VIGNA', %2, "
+            "'04:00:00')");
+        ddl(hours.arg(1).arg(QStringLiteral("1, '7', 2, '8,9', 2, '10,11', 'COLLE'")));
+        ddl(hours.arg(2).arg(QStringLiteral("0, '', 0, '', 0, '', NULL")));
+        const QString works = QStringLiteral(
+            "INSERT INTO LAVORAZIONI (ACCOUNT, ID, AZIENDA, TIPOLAVO, OPERATORI, OPERATORE_IDS, LUOGHI, LUOGHI_IDS, "
+            "PODERI, PODERI_IDS, APPEZZAMENTI, APPEZZAMENTI_IDS, NOME_LUOGHI) VALUES (100, %1, 1, 1, 1, '', %2)");
+        ddl(works.arg(1).arg(QStringLiteral("1, '7', 1, '8', 3, '10,11,12', 'COLLE'")));
+        ddl(works.arg(2).arg(QStringLiteral("1, '7', 0, '', 0, '', NULL")));
+        ddl(QStringLiteral("INSERT INTO TRATTAMENTI_PROG (ACCOUNT, ID, NOME, LUOGHI_IDS, PODERI_IDS, APPEZZAMENTI_IDS, "
+                           "NOME_OPERATORE, NOME_APPEZZAMENTI) VALUES (100, 1, 'RAME', '7', '8', '10', 'ROSSI', ' TUTTI APZ')"));
+    }
+
+    // The lists the rebuild left behind, each moved to the end of its
+    // record in turn and accepting NULL.
+    void damage() {
+        const QList<QPair<const char*, QStringList>> rebuilt{
+            {"ORE_OPERATORI", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS", "NOME_LUOGHI"}},
+            {"LAVORAZIONI", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS", "NOME_LUOGHI"}},
+            {"LAVORAZIONI_PROG", {"LUOGHI_IDS", "PODERI_IDS", "NOME_PODERI", "APPEZZAMENTI_IDS"}},
+            {"TRATTAMENTI", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS", "NOME_OPERATORE", "NOME_APPEZZAMENTI"}},
+            {"TRATTAMENTI_PROG", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS", "NOME_OPERATORE", "NOME_APPEZZAMENTI"}},
+            {"TIPO_TRATTAMENTO", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS"}},
+            {"FITO_APPO", {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS", "OPERATORI_IDS"}},
+            {"APPEZZAMENTO", {"FOGLI", "MAPPALI"}},
+        };
+        for (const auto& [table, columns] : rebuilt) {
+            const int count = int(db::columnsOf(db, QLatin1String(table)).size());
+            QStringList changes;
+            for (const QString& c : columns)
+                changes << QStringLiteral("ALTER %1 POSITION %2").arg(c).arg(count);
+            ddl(QStringLiteral("ALTER TABLE %1 %2").arg(QLatin1String(table), changes.join(QStringLiteral(", "))));
+        }
+        for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI"}) {
+            ddl(QStringLiteral("ALTER TABLE %1 ALTER LUOGHI_IDS DROP NOT NULL, ALTER PODERI_IDS DROP NOT NULL, "
+                               "ALTER APPEZZAMENTI_IDS DROP NOT NULL")
+                    .arg(QLatin1String(table)));
+            // Rows written meanwhile without their empty lists.
+            ddl(QStringLiteral("UPDATE %1 SET PODERI_IDS = NULL, APPEZZAMENTI_IDS = NULL WHERE ID = 2")
+                    .arg(QLatin1String(table)));
+        }
+        ddl(QStringLiteral("UPDATE ORE_OPERATORI SET LUOGHI_IDS = NULL WHERE ID = 2"));
+        // Stopped between the drop of the old list and the rename of its copy.
+        ddl(QStringLiteral("ALTER TABLE LAVORAZIONI ALTER NOME_LUOGHI TO NOME_LUOGHI_N"));
+        // Stopped with the copy made beside a list already rebuilt.
+        ddl(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ADD NOME_OPERATORE_N BLOB SUB_TYPE TEXT"));
+    }
+};
+
+TEST_F(ListsMend, AWholeDatabasePassesThroughUnchanged) {
+    const QStringList before = snapshot(db);
+    run({step(158)});
+    QStringList after = snapshot(db);
+    const QString row = QStringLiteral("VERSIONE_DB:159|%1|<null>").arg(step(158).note);
+    EXPECT_TRUE(after.removeOne(row)) << row.toStdString();
+    EXPECT_EQ(after, before) << difference(before, after);
+}
+
+TEST_F(ListsMend, ListsLeftOutOfPlaceAreMendedWhereverTheMendStops) {
+    keep(QStringLiteral("whole"));
+    run({step(158)});
+    const QStringList whole = snapshot(db);
+    restore(QStringLiteral("whole"));
+    damage();
+    ASSERT_EQ(lines(db, QStringLiteral("SELECT COUNT(*) FROM ORE_OPERATORI WHERE LUOGHI_IDS IS NULL")), QStringList{"1"});
+    ASSERT_NE(snapshot(db), whole);
+    stopAtEveryWrite({step(158)}, "liste rimesse al loro posto");
+    const QStringList mended = snapshot(db);
+    EXPECT_EQ(mended, whole) << difference(whole, mended);
+    // The empty lists are read back as the writers wrote them, with their copies.
+    EXPECT_EQ(lines(db, QStringLiteral("SELECT LUOGHI_IDS, PODERI_IDS, APPEZZAMENTI_IDS, LUOGHI_IDS_BREVE, "
+                                       "PODERI_IDS_BREVE, APPEZZAMENTI_IDS_BREVE FROM ORE_OPERATORI WHERE ID = 2")),
+              QStringList{QStringLiteral("|||||")});
 }
 
 } } // namespace ORV_FILE_NS

@@ -218,18 +218,8 @@ void TaraturaLogic::getErogazioneHA() {
     }
     m_ltHaComputed = ltHa;
     // Litres per place.
-    QStringList parts;
-    const Decimal perHa = ltHaValue();
-    for (const PlaceHectares& p : superficiATR) {
-        const QString& place = p.place;
-        const Decimal& ha = p.hectares;
-        if (ltHa != QLatin1String("0"))
-            parts << place + QStringLiteral(" (HA ") + ftos(ha) + QStringLiteral("  LT ") +
-                         ftosNdec((perHa * ha).rounded(0), 0) + QStringLiteral(")  - ");
-        else
-            parts << place + QStringLiteral(" (HA ") + ftos(ha) + QStringLiteral(")  - ");
-    }
-    poderiErogazione = parts.join(QString());
+    poderiErogazione = litresPerPlaceText(
+        superficiATR, ltHa != QLatin1String("0") ? std::optional<Decimal>(ltHaValue()) : std::nullopt);
     calcola();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Decimal.h"
+#include "base/PlaceLitres.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 
@@ -26,12 +27,7 @@ class QTextEdit;
 // planned surface needs; one stored row per sprayer and treatment.
 namespace orv::notebook {
 
-// A place of the treatment and the hectares of its ticked plots.
-struct PlaceHectares {
-    QString place;
-    Decimal hectares;
-    bool operator==(const PlaceHectares&) const = default;
-};
+using orv::PlaceHectares;
 // The calibration opener's "superfici" argument: the places as a list, so
 // that neither a name nor an Italian number is ever split at a separator.
 QVariant placesArg(const QList<PlaceHectares>& places);

@@ -3,6 +3,7 @@
 // the window's units of work.
 #include "CalibrationFixture.h"
 
+#include "base/PlaceLitres.h"
 #include "notebook/calibrations/TaraturaATR.h"
 #include "toolkit/editors/FormOpen.h"
 
@@ -100,6 +101,31 @@ TEST_F(CalibrationTest, LitresPerPlaceKeepDecimalHectaresAndNames) {
     TaraturaLogic l = fresh(placesFromArg(placesArg(places)));
     EXPECT_EQ(l.poderiErogazione,
               QStringLiteral("Colle Alto (HA 2,80  LT 2.915)  - Valle; Pozzo, Sud (HA 0,50  LT 521)  - "));
+}
+
+// The litres per place that the calibration window and the demo estate
+// both write: hectares with two decimals, litres rounded to units with the
+// thousands marked, no litres without litres per hectare.
+TEST(LitresPerPlace, ComposedFromThePlacesAndTheLitresPerHectare) {
+    const auto d = [](const char* v) { return Decimal::fromString(QString::fromLatin1(v)); };
+    const QList<PlaceHectares> colleValle{{QStringLiteral("Colle"), d("2.8")}, {QStringLiteral("Valle"), d("0.33")}};
+    struct Case {
+        const char* name;
+        QList<PlaceHectares> places;
+        std::optional<Decimal> litresPerHa;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"litres per place, thousands marked", colleValle, d("1041"), "Colle (HA 2,80  LT 2.915)  - Valle (HA 0,33  LT 344)  - "},
+        {"a half litre rounds up", {{QStringLiteral("Poggio"), d("0.33")}}, d("350"), "Poggio (HA 0,33  LT 116)  - "},
+        {"no litres per hectare: hectares alone", colleValle, std::nullopt, "Colle (HA 2,80)  - Valle (HA 0,33)  - "},
+        {"a place of no hectares", {{QStringLiteral("Orto"), Decimal()}}, d("350"), "Orto (HA 0,00  LT 0)  - "},
+        {"no places", {}, d("350"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(litresPerPlaceText(c.places, c.litresPerHa).toStdString(), std::string(c.expected));
+    }
 }
 
 TEST_F(CalibrationTest, HectaresPerTankAndTanks) {
