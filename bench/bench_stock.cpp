@@ -174,10 +174,8 @@ QStringList pavimentoArticoli(const QStringList& colonne, int* statements) {
 void BM_ListaArticoli(benchmark::State& state) {
     prepare();
     QVariantMap binds;
-    const QString sql = accounting::items::itemsListSql({}, binds);
-    NamedQueryDef def;
+    NamedQueryDef def = accounting::items::itemsListQuery({}, binds);
     def.name = QStringLiteral("SQLArticoliBench");
-    def.sql = sql;
     NamedQuery q(def);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         if (q.hasParam(it.key()))
