@@ -160,7 +160,9 @@ QStringList pavimentoArticoli(const QStringList& colonne, int* statements) {
         r.insert(QStringLiteral("ATR_ABILITATA"), si("ABILITA_ATR"));
         r.insert(QStringLiteral("APP_ABILITATA"), si("VEDI_SU_APP"));
         r.insert(QStringLiteral("GIACENZA_ATTUALE"), giacenza.toString());
-        r.insert(QStringLiteral("VALORE_MAG"), (giacenza * dec(r.value(QStringLiteral("COSTO")))).toString());
+        // Stock at cost rounded once to the cent.
+        r.insert(QStringLiteral("VALORE_MAG"),
+                 Decimal::mulDiv(giacenza, dec(r.value(QStringLiteral("COSTO"))), Decimal(1), Decimal(1), 2).toString(2));
         QStringList c;
         for (const QString& f : colonne)
             c << cella(r.value(f));
@@ -174,10 +176,8 @@ QStringList pavimentoArticoli(const QStringList& colonne, int* statements) {
 void BM_ListaArticoli(benchmark::State& state) {
     prepare();
     QVariantMap binds;
-    const QString sql = accounting::items::itemsListSql({}, binds);
-    NamedQueryDef def;
+    NamedQueryDef def = accounting::items::itemsListQuery({}, binds);
     def.name = QStringLiteral("SQLArticoliBench");
-    def.sql = sql;
     NamedQuery q(def);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         if (q.hasParam(it.key()))

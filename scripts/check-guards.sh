@@ -651,4 +651,27 @@ forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(
 forbid_in_src '^src/toolkit/Conversions\.cpp$' "\+= *(QLatin1Char\(':'\)|u':'|':') *;" \
   "Questi campi orari mettono da se' i due punti dopo due cifre (i tasti passano da TypedTimeKey del toolkit):"
 
+# 16. A CSV writer and a list filled by hand write a quantity, a dose or hours
+#     in hundredths as every list shows them (quantityShown, quantityText:
+#     "1,235", "0,125", "1250", "2,50"), never through ftos, ftosNdec, itNum
+#     or toItalian, which pad a quantity as money ("4,00"), put thousands
+#     points in it ("1.250,00") or cut its decimals ("1,24"). A quantity is
+#     told by its name (QTA..., ...QUANTITA..., DOSE_..., GIACENZA...,
+#     quintals, kilograms, ORE_100, qta, quantita, dose...). Money, surfaces,
+#     ratios and whole counts keep their own forms.
+qty_name='(\bqta|Qta|QTA|\bquantit|Quantit|QUANTIT|DOSE_|\bdose|GIACENZ|\bgiacenz|QLI_|_QLI|KG_|_KG|ORE_100)'
+qty_writers=$(printf '%s\n' "$src_files" | grep -v '^$' |
+  xargs -d '\n' grep -lE 'CsvExport|CsvLine\(|CsvField\(|WriteFileWhole|WholeFileWriter|QTableWidgetItem|QStandardItem|setItem\(' 2>/dev/null || true)
+qty_allowed=(
+  # The bundles of a nursery document: a whole count, in the lists' integer form.
+  "src/accounting/nursery/TfrmCaricaDocBarbatelle.cpp|ftosNdec(x.qta, 0)"
+  "src/accounting/nursery/TfrmCaricaDocBarbatelle.cpp|ftosNdec(l.summary.at(r).qta, 0)"
+)
+qty_hits=$(printf '%s\n' "$qty_writers" | grep -v '^$' | xargs -d '\n' grep -nE \
+  "\b(ftos|ftosNdec|itNum)\(([^()]|\(([^()]|\([^()]*\))*\))*$qty_name|$qty_name[^;]*\.toItalian\(" 2>/dev/null |
+  sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1|/' || true)
+check_allowed qty_allowed "$qty_hits" "" \
+  "Questi file CSV o elenchi scrivono una quantita' come denaro, con i punti delle migliaia o con meno decimali (usare quantityShown o quantityText):" \
+  "Questa eccezione delle quantita' non serve piu':"
+
 exit $status

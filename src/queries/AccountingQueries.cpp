@@ -3,6 +3,10 @@
 // document causes.
 #include "QueryKit.h"
 
+#include "toolkit/grids/ListFigures.h"
+
+#include <QSqlRecord>
+
 namespace orv::queries {
 
 namespace {
@@ -25,16 +29,14 @@ const char* const kArticleStock =
 
 void registerAccounting(DBData& data) {
     // Articles; stock and stock value for the stock-managed ones, 0 for the others.
-    add(data, mainQuery(
+    NamedQueryDef articoli = mainQuery(
         QStringLiteral("SQLArticoli"),
         QStringLiteral(
             "SELECT X.*, "
             "CASE WHEN X.ABILITA_MAGAZZINO = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS MAGAZZINO_ABILITATO, "
             "CASE WHEN X.ABILITA_ATR = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS ATR_ABILITATA, "
             "CASE WHEN X.VEDI_SU_APP = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS APP_ABILITATA, "
-            "CASE WHEN X.ABILITA_MAGAZZINO = 'TRUE' THEN %1 ELSE 0 END AS GIACENZA_ATTUALE, "
-            "CAST(CASE WHEN X.ABILITA_MAGAZZINO = 'TRUE' THEN (%1) * COALESCE(X.COSTO, 0) ELSE 0 END "
-            "AS DECIMAL(18,4)) AS VALORE_MAG "
+            "CASE WHEN X.ABILITA_MAGAZZINO = 'TRUE' THEN %1 ELSE 0 END AS GIACENZA_ATTUALE "
             "FROM ARTICOLI X "
             "LEFT JOIN (SELECT D.ARTICOLO AS GRP, SUM(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART "
             "WHEN D.AZIONE = '- SCARICO' THEN -D.QUANTITA_ART ELSE 0 END) AS QTA FROM DOCUMENTI_GEST D "
@@ -45,7 +47,15 @@ void registerAccounting(DBData& data) {
             "ON SE.GRP = X.ID "
             "WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE")
             .arg(QLatin1String(kArticleStock)),
-        QStringLiteral("ARTICOLI"), QStringLiteral("GEN_ARTICOLI_ID")));
+        QStringLiteral("ARTICOLI"), QStringLiteral("GEN_ARTICOLI_ID"));
+    // The stock at cost outside the engine, where stock x cost overflows its
+    // 64-bit figure on figures the columns hold.
+    articoli.computedFields = {QStringLiteral("VALORE_MAG")};
+    articoli.compute = [](QSqlRecord& rec) {
+        rec.setValue(QStringLiteral("VALORE_MAG"),
+                     stockAtCost(rec.value(QStringLiteral("GIACENZA_ATTUALE")), rec.value(QStringLiteral("COSTO"))));
+    };
+    add(data, articoli);
 
     add(data, mainQuery(QStringLiteral("SQLDocumentiContabili"),
                                  QStringLiteral("SELECT D.*, AZ.NOME_BREVE AS AZIENDA_NOME, C.NOME_BREVE AS CLIFOR "

@@ -46,11 +46,8 @@ constexpr int kStockCardYearsAhead = 74;
 
 ListDef articoliList() {
     ListDef d;
-    d.query.name = QStringLiteral("SQLArticoliTab");
     QVariantMap binds;
-    d.query.sql = itemsListSql({}, binds);
-    d.query.table = QStringLiteral("ARTICOLI");
-    d.query.generator = QStringLiteral("GEN_ARTICOLI_ID");
+    d.query = itemsListQuery({}, binds);
     d.columns = {{QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 200},
                  {QStringLiteral("UM"), QStringLiteral("UM"), 40},
                  {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("Giacenza"), 70, ColumnFormat::Quantity},

@@ -9,12 +9,16 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/ListFigures.h"
 #include "toolkit/sql/SqlHelpers.h"
+
+#include <QSqlRecord>
 
 namespace orv::accounting::items {
 
@@ -126,10 +130,8 @@ void ItemLogic::fillFrom(const ItemPanel& p) {
 QString ItemLogic::stockValueRefusal() const {
     if (!isTrue(value(QStringLiteral("ABILITA_MAGAZZINO"))))
         return {};
-    // The list values the stock at cost (stock × cost, each of four decimals
-    // in the statement): a product past what that holds would stop the list
-    // on every open, with the item out of reach.
-    static const Decimal most = Decimal::fromString(QStringLiteral("92233720368.5477"));
+    // The list shows any stock at cost; the stock report and its total
+    // hold a figure, and a value past that is refused here.
     const Decimal cost = Decimal::fromVariant(value(QStringLiteral("COSTO")));
     const Decimal initial = Decimal::fromVariant(value(QStringLiteral("GIACENZA_INIZIALE")));
     Decimal moves;
@@ -140,15 +142,16 @@ QString ItemLogic::stockValueRefusal() const {
         sameCost = getValueFieldsWhere(QStringLiteral("MAX"), QStringLiteral("COSTO"), QStringLiteral("ARTICOLI"),
                                        Where().eq(QStringLiteral("ID"), id())) == cost;
     }
-    const auto fits = [](const Decimal& v) { return v.abs() <= most; };
-    if (fits((initial + moves) * cost))
+    bool fits = false;
+    Decimal::fromString(stockAtCost((initial + moves).toVariant(), cost.toVariant()).toString(), &fits);
+    if (fits)
         return {};
     // The field the user changed is named: the initial stock when the cost
     // is the stored one.
     const QString caption = itemFigureCaption(sameCost ? QStringLiteral("GIACENZA_INIZIALE") : QStringLiteral("COSTO"));
     return QStringLiteral("Numero troppo grande in «%1»: il magazzino al costo (giacenza × costo) non può superare "
                           "%2. Nulla è stato registrato.")
-        .arg(caption, most.toItalian(2, true));
+        .arg(caption, Decimal::max().toItalian(2, true));
 }
 
 ItemPanel ItemLogic::panel() const {
@@ -309,9 +312,25 @@ QString itemsListSql(const ItemFilter& f, QVariantMap& binds) {
                "CASE WHEN A.ABILITA_MAGAZZINO = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS MAGAZZINO_ABILITATO, "
                "CASE WHEN A.ABILITA_ATR = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS ATR_ABILITATA, "
                "CASE WHEN A.VEDI_SU_APP = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS APP_ABILITATA, "
-               "%1 AS GIACENZA_ATTUALE, CAST((%1) * COALESCE(A.COSTO, 0) AS DECIMAL(18,4)) AS VALORE_MAG "
+               "%1 AS GIACENZA_ATTUALE "
                "FROM ARTICOLI A%2WHERE A.ACCOUNT = :ACCOUNT%3 ORDER BY A.DESCRIZIONE")
         .arg(p.stock, p.joins, where);
+}
+
+NamedQueryDef itemsListQuery(const ItemFilter& f, QVariantMap& binds) {
+    NamedQueryDef d;
+    d.name = QStringLiteral("SQLArticoliTab");
+    d.sql = itemsListSql(f, binds);
+    d.table = QStringLiteral("ARTICOLI");
+    d.generator = QStringLiteral("GEN_ARTICOLI_ID");
+    // Stock x cost overflows the engine's 64-bit figure on stocks and costs
+    // the columns hold: computed here, exactly, for any of them.
+    d.computedFields = {QStringLiteral("VALORE_MAG")};
+    d.compute = [](QSqlRecord& rec) {
+        rec.setValue(QStringLiteral("VALORE_MAG"),
+                     stockAtCost(rec.value(QStringLiteral("GIACENZA_ATTUALE")), rec.value(QStringLiteral("COSTO"))));
+    };
+    return d;
 }
 
 QStringList categories() {

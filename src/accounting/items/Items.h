@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace orv {
+struct NamedQueryDef;
+}
+
 namespace orv::accounting::items {
 
 // System items are the ids up to this.
@@ -95,10 +99,16 @@ struct ItemFilter {
     QString descrizione;        // "Cerca per Descrizione": contained, any case
     QString cercaCategoria;     // "Cerca per Categoria - Raggruppamento": contained, any case
 };
-// The items list: every column of the item, MAGAZZINO_ABILITATO,
-// ATR_ABILITATA, APP_ABILITATA ("SI"/"NO"), GIACENZA_ATTUALE and VALORE_MAG
-// from the stock rule; the filters as bound predicates; by description.
+// The items list's statement: every column of the item,
+// MAGAZZINO_ABILITATO, ATR_ABILITATA, APP_ABILITATA ("SI"/"NO") and
+// GIACENZA_ATTUALE from the stock rule; the filters as bound predicates; by
+// description.
 QString itemsListSql(const ItemFilter& f, QVariantMap& binds);
+// The items list's query over that statement, with VALORE_MAG ("Mag. al
+// Costo"): the stock times the cost, computed exactly outside the engine, so
+// that no stock and cost the columns hold can stop the list; "troppo grande"
+// past what a figure holds.
+NamedQueryDef itemsListQuery(const ItemFilter& f, QVariantMap& binds);
 
 // The font colour of a cell of the items list by its field: "Mag.", "ATR"
 // and "APP" green for "SI", red otherwise; "Giacenza" and "Mag. al Costo"

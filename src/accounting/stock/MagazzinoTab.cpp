@@ -11,6 +11,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -66,21 +67,20 @@ QColor kindColour(const QString& kind) {
 
 namespace {
 
-// Runs a stock statement on its report query and prints it on its layout;
-// "Nessun Record Trovato." when it gives no row.
-bool printStockStatement(const QString& query, const QString& sql, const QVariantMap& binds, const QString& report,
-                         const QString& layout, QWidget* owner) {
-    reports::ReportModule& m = reports::MDBReport();
-    reports::ReportQuery& q = m.query(query);
-    q.setSql(sql);
-    q.clearParams();
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    if (q.rows()->rowCount() == 0) {
+// Prints rows valued at cost on their report query and layout; the refusal
+// or "Nessun Record Trovato." when there is none to print.
+bool printValuedRows(const std::shared_ptr<reports::MemoryRows>& rows, const QString& refusal, const QString& query,
+                     const QString& report, const QString& layout, QWidget* owner) {
+    if (!refusal.isEmpty()) {
+        Prompter::instance().message(refusal, Prompter::Kind::Warning);
+        return false;
+    }
+    if (rows->rowCount() == 0) {
         Prompter::instance().message(QStringLiteral("Nessun Record Trovato."), Prompter::Kind::Warning);
         return false;
     }
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(query).setRows(rows);
     reports::Report& rep = m.report(report);
     rep.parameters = reports::letterhead();
     rep.loadFromFile(layout);
@@ -90,10 +90,9 @@ bool printStockStatement(const QString& query, const QString& sql, const QVarian
 } // namespace
 
 bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
-    QVariantMap binds;
-    const QString sql = stockReportSql(scope, order, binds);
-    return printStockStatement(QStringLiteral("SQLGiacProd"), sql, binds, QStringLiteral("ppGiacProd"),
-                               QStringLiteral("GiacenzaProdotti.rtm"), owner);
+    QString refusal;
+    return printValuedRows(stockReportRows(scope, order, &refusal), refusal, QStringLiteral("SQLGiacProd"),
+                           QStringLiteral("ppGiacProd"), QStringLiteral("GiacenzaProdotti.rtm"), owner);
 }
 
 bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
@@ -101,10 +100,9 @@ bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
         Prompter::instance().message(noItemSelectedText(), Prompter::Kind::Warning);
         return false;
     }
-    QVariantMap binds;
-    const QString sql = itemDetailSql(item, scope, binds);
-    return printStockStatement(QStringLiteral("SQLStampaProd"), sql, binds, QStringLiteral("ppStampaProd"),
-                               QStringLiteral("MovimentazioneProdotti.rtm"), owner);
+    QString refusal;
+    return printValuedRows(itemDetailRows(item, scope, &refusal), refusal, QStringLiteral("SQLStampaProd"),
+                           QStringLiteral("ppStampaProd"), QStringLiteral("MovimentazioneProdotti.rtm"), owner);
 }
 
 MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent) {

@@ -4,11 +4,13 @@
 #include "base/Texts.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
 
 #include <QSqlQuery>
+#include <memory>
 #include <cmath>
 #include <optional>
 
@@ -227,7 +229,7 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
     const StockParts before = stockParts(StockScope{scope.company, QDate(), scope.from.addDays(-1)});
     binds.insert(before.binds);
     const QString item4 = QStringLiteral("A.ACCOUNT = :ACCOUNT AND A.ID = :ART");
-    const QString cost = QStringLiteral("COALESCE(A.COSTO, 0)");
+    const QString cost = QStringLiteral("CAST(COALESCE(A.COSTO, 0) AS DECIMAL(18,4))");
     const QString day = appUnloadDay();
     // The two stock actions are bound, each under its own name.
     binds.insert(QStringLiteral("AZIONE_CARICO"), QStringLiteral("+ CARICO"));
@@ -236,8 +238,7 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
         return QStringLiteral(
                    "SELECT A.DESCRIZIONE AS PRODOTTO, AZ.NOME_BREVE AS NOME_AZIENDA_CHE, "
                    "CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_DOVE, D.DATA_DOC, CAST(%2 AS VARCHAR(32)) AS AZIONE, "
-                   "A.UM, CAST(%3SUM(D.QUANTITA_ART) AS DECIMAL(18,4)) AS QTA, "
-                   "CAST(%3SUM(D.QUANTITA_ART) * %4 AS DECIMAL(18,2)) AS COSTO_EURO "
+                   "A.UM, CAST(%3SUM(D.QUANTITA_ART) AS DECIMAL(18,3)) AS QTA, %4 AS COSTO_UM "
                    "FROM DOCUMENTI_GEST D JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND %5 "
                    "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                    "WHERE D.ACCOUNT = :ACCOUNT AND D.ARTICOLO = :ART AND A.ABILITA_MAGAZZINO = 'TRUE' "
@@ -250,11 +251,11 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                "SELECT A.DESCRIZIONE AS PRODOTTO, CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_CHE, "
                "CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_DOVE, CAST(:DA AS DATE) AS DATA_DOC, "
                "CAST('+ GIACENZA INI' AS VARCHAR(32)) AS AZIONE, A.UM, %1 AS QTA, "
-               "CAST(%1 * %2 AS DECIMAL(18,2)) AS COSTO_EURO "
+               "%2 AS COSTO_UM "
                "FROM ARTICOLI A WHERE %3 AND A.ABILITA_MAGAZZINO = 'TRUE' "
                "UNION ALL "
                "SELECT A.DESCRIZIONE, NULL, NULL, CAST(:DA AS DATE), '+ MAGAZZINO INI', A.UM, "
-               "CAST(%4 - %5 - %6 AS DECIMAL(18,4)), CAST((%4 - %5 - %6) * %2 AS DECIMAL(18,2)) "
+               "CAST(%4 - %5 - %6 AS DECIMAL(18,3)), %2 "
                "FROM ARTICOLI A%7WHERE %3 AND A.ABILITA_MAGAZZINO = 'TRUE' "
                "UNION ALL %8 "
                "UNION ALL %9 "
@@ -263,7 +264,7 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                     docRows("AZIONE_CARICO", "'+ CARICO DOC.'", ""), docRows("AZIONE_SCARICO", "D.AZIONE", "-")) +
            QStringLiteral(
                "SELECT A.DESCRIZIONE, AZU.NOME_BREVE, AZL.NOME_BREVE, %1, '- DA APP NON IMP', A.UM, "
-               "CAST(-SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(-SUM(E.QUANTITA) * %2 AS DECIMAL(18,2)) "
+               "CAST(-SUM(E.QUANTITA) AS DECIMAL(18,3)), %2 "
                "FROM EVENTO E JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND %3 "
                "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
                "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
@@ -274,6 +275,15 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                ") R ORDER BY R.PRODOTTO, R.DATA_DOC DESC")
                .arg(day, cost, item4, appUnloadCondition(), appCompany,
                     appUnloadPeriod(QStringLiteral("MV"), scope.from, scope.to, binds));
+}
+
+std::shared_ptr<reports::MemoryRows> itemDetailRows(qint64 item, const MovementFilter& scope, QString* refusal) {
+    QVariantMap binds;
+    const QString sql = itemDetailSql(item, scope, binds);
+    return rowsValuedAtCost(sql, binds,
+                            {QStringLiteral("QTA"), QStringLiteral("COSTO_UM"), QStringLiteral("COSTO_EURO"),
+                             QStringLiteral("PRODOTTO")},
+                            refusal);
 }
 
 Balance balanceOf(qint64 item) {

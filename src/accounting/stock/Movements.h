@@ -39,7 +39,7 @@ QList<QVariantMap> movements(const MovementFilter& f);
 
 // ---- The detail report of one item (MovimentazioneProdotti.rtm) ----
 // Rows PRODOTTO, NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM,
-// QTA, COSTO_EURO over the period of the scope and its company (0: every
+// QTA, COSTO_UM (the item's cost) over the period of the scope and its company (0: every
 // company): for a stock-moving item the initial stock and the stock before
 // the period ("+ GIACENZA INI", "+ MAGAZZINO INI", dated the period's start),
 // the loads ("+ CARICO DOC.") and the unloads (their action, negative) per
@@ -47,6 +47,10 @@ QList<QVariantMap> movements(const MovementFilter& f);
 // user's company, place's company and day ("- DA APP NON IMP", negative).
 // Quantities in the item's unit, valued at its cost; newest first.
 QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds);
+// Those rows with COSTO_EURO, each row's quantity at the cost
+// (rowsValuedAtCost): no row and *refusal when one is past what a figure
+// holds.
+std::shared_ptr<reports::MemoryRows> itemDetailRows(qint64 item, const MovementFilter& scope, QString* refusal);
 inline QString noItemSelectedText() { return QStringLiteral("Nessun Articolo Selezionato."); }
 
 // The balance panel of an item: the same figures and the same stock as the

@@ -1,10 +1,14 @@
 #include "StockRule.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QStringList>
 
+#include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "reports/RowSource.h"
+#include "toolkit/grids/ListFigures.h"
 
 namespace orv::accounting::stock {
 
@@ -76,11 +80,13 @@ StockParts stockParts(const StockScope& scope, const QString& a) {
                   "GROUP BY E.ARTICOLO) SK_E ON SK_E.GRP = %3.ID ")
                   .arg(documentLimits(scope, p.binds), unloadLimits(scope, p.binds), a, appUnloadCondition());
     const QString enabled = QStringLiteral("%1.ABILITA_MAGAZZINO = 'TRUE'").arg(a);
+    // Every part keeps the quantities' own three decimals: a fourth would only
+    // bring the engine's overflow ten times nearer than the columns' limit.
     const auto only = [&](const QString& v) {
-        return QStringLiteral("CAST(CASE WHEN %1 THEN %2 ELSE 0 END AS DECIMAL(18,4))").arg(enabled, v);
+        return QStringLiteral("CAST(CASE WHEN %1 THEN %2 ELSE 0 END AS DECIMAL(18,3))").arg(enabled, v);
     };
     const QString ini = QStringLiteral("COALESCE(%1.GIACENZA_INIZIALE, 0)").arg(a);
-    p.initial = QStringLiteral("CAST(%1 AS DECIMAL(18,4))").arg(ini);
+    p.initial = QStringLiteral("CAST(%1 AS DECIMAL(18,3))").arg(ini);
     p.loads = only(QStringLiteral("COALESCE(SK_D.CAR, 0)"));
     p.unloads = only(QStringLiteral("COALESCE(SK_D.SCA, 0)"));
     p.appUnloads = only(QStringLiteral("COALESCE(SK_E.QTA, 0)"));
@@ -116,7 +122,7 @@ QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& b
     const StockParts p = stockParts(s);
     binds.insert(p.binds);
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    return QStringLiteral("SELECT R.*, CAST(R.GIACENZA_ATTUALE * R.COSTO AS DECIMAL(18,2)) AS VALORE_MAGAZZINO FROM ("
+    return QStringLiteral("SELECT R.* FROM ("
                           "SELECT A.ID, A.DESCRIZIONE, A.UM, CAST(COALESCE(A.COSTO, 0) AS DECIMAL(18,4)) AS COSTO, "
                           "%1 AS GIACENZA_INIZIALE, %2 AS GIACENZA_ATTUALE, %3 AS TOT_CARICO, "
                           "CAST(%4 + %5 AS DECIMAL(18,4)) AS TOT_SCARICO FROM ARTICOLI A%6"
@@ -124,6 +130,52 @@ QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& b
         .arg(p.initial, p.stock, p.loads, p.unloads, p.appUnloads, p.joins,
              order == StockOrder::Giacenza ? QStringLiteral("R.GIACENZA_ATTUALE DESC, R.DESCRIZIONE")
                                            : QStringLiteral("R.DESCRIZIONE"));
+}
+
+std::shared_ptr<reports::MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds,
+                                                      const ValuedColumns& c, QString* refusal) {
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    const std::shared_ptr<reports::MemoryRows> read = reports::MemoryRows::fromQuery(q);
+    QStringList fields = read->fieldNames();
+    fields << c.value;
+    auto out = std::make_shared<reports::MemoryRows>(fields);
+    const auto refuse = [&](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::make_shared<reports::MemoryRows>(fields);
+    };
+    // A print adds the rows' values up as figures: each, and their sum,
+    // must be one.
+    Decimal total;
+    for (int r = 0; r < read->rowCount(); ++r) {
+        QVariantList values;
+        for (const QString& f : read->fieldNames())
+            values << read->value(r, f);
+        const QVariant value = stockAtCost(read->value(r, c.stock), read->value(r, c.cost));
+        bool fits = false;
+        const Decimal d = Decimal::fromString(value.toString(), &fits);
+        if (!fits)
+            return refuse(QStringLiteral("Il magazzino al costo (giacenza × costo) di «%1» è troppo grande per la "
+                                         "stampa: controllare la giacenza e il costo dell'articolo.")
+                              .arg(read->value(r, c.name).toString()));
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(total.raw(), d.raw(), &sum) || sum < Decimal::min().raw())
+            return refuse(QStringLiteral("Il valore del magazzino (giacenza × costo) è troppo grande per la stampa: "
+                                         "controllare la giacenza e il costo degli articoli."));
+        total = Decimal::fromRaw(sum);
+        values << value;
+        out->addRow(values);
+    }
+    return out;
+}
+
+std::shared_ptr<reports::MemoryRows> stockReportRows(const StockScope& scope, StockOrder order, QString* refusal) {
+    QVariantMap binds;
+    const QString sql = stockReportSql(scope, order, binds);
+    return rowsValuedAtCost(sql, binds,
+                            {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("COSTO"),
+                             QStringLiteral("VALORE_MAGAZZINO"), QStringLiteral("DESCRIZIONE")},
+                            refusal);
 }
 
 } // namespace orv::accounting::stock

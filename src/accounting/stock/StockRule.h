@@ -17,6 +17,12 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
+namespace orv::reports {
+class MemoryRows;
+}
+
 namespace orv::accounting::stock {
 
 inline constexpr int kAppUnloadWork = 122;
@@ -65,7 +71,23 @@ ItemStock itemStock(qint64 item, const StockScope& scope = {});
 enum class StockOrder { Alfabetico, Giacenza };
 // The report's statement: one row per stock-moving item of the account with
 // DESCRIZIONE, UM, COSTO, GIACENZA_INIZIALE, GIACENZA_ATTUALE, TOT_CARICO,
-// TOT_SCARICO, VALORE_MAGAZZINO up to scope.upTo, for scope.company.
+// TOT_SCARICO up to scope.upTo, for scope.company.
 QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& binds);
+// A statement's rows with one column more, `value`: the row's `stock` at its
+// `cost` (stockAtCost, computed exactly outside the engine, where stock x
+// cost overflows on figures the columns hold). When a row's value or the
+// total is past what a figure holds, no row, and *refusal says so in Italian
+// naming the row's `name`.
+struct ValuedColumns {
+    QString stock, cost, value, name;
+};
+std::shared_ptr<reports::MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds,
+                                                      const ValuedColumns& columns, QString* refusal);
+// The report's rows: the statement's, and VALORE_MAGAZZINO, the stock at
+// cost to the cent (stockAtCost, computed exactly outside the engine, where
+// stock x cost overflows on figures the columns hold). When an item's value
+// or the total is past what a figure holds, no row, and *refusal says so in
+// Italian naming the item.
+std::shared_ptr<reports::MemoryRows> stockReportRows(const StockScope& scope, StockOrder order, QString* refusal);
 
 } // namespace orv::accounting::stock

@@ -1,5 +1,6 @@
 #include "BalanceExport.h"
 
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
@@ -48,6 +49,9 @@ Decimal numero(const QString& t) {
     const Decimal d = Decimal::fromString(t.trimmed(), &ok);
     return ok ? d : stoDecimal(t);
 }
+
+// Hours as a decimal number with two decimals and no thousands points.
+QString oreDecimali(qint64 minuti) { return (Decimal(minuti) / Decimal(60)).toItalian(2, false); }
 
 } // namespace
 
@@ -230,7 +234,7 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
         v.note = note.join(QStringLiteral(", "));
         v.nomeOperatori = operatoriNomi.join(QStringLiteral(", "));
         v.nomeMezzi = mezzi.join(QStringLiteral(", "));
-        v.quantita = v.um == kOra ? oreMinuti(v.minuti) : ftos(v.qta);
+        v.quantita = v.um == kOra ? oreMinuti(v.minuti) : quantityText(v.qta);
         fatti.append({&p, v});
     }
     // By place and day descending (then operator).
@@ -303,8 +307,8 @@ QStringList righeBilancio(const ContestoEsportazione& c, const QList<ConteggioRi
         QString testa = campo(giorno(r.dataFineLavoro)) + campo(r.descrizione) + campo(r.centroDiCosto);
         auto coda = [&]() {
             return campo(umGrid) + campo(umGrid == kOra ? r.qtaStr : QString()) +
-                   campo(umGrid == QLatin1String("HA") ? ftos(numero(r.qtaStr)) : QString()) +
-                   campo(umGrid != kOra && umGrid != QLatin1String("HA") ? ftos(numero(r.qtaStr)) : QString()) +
+                   campo(umGrid == QLatin1String("HA") ? quantityText(numero(r.qtaStr)) : QString()) +
+                   campo(umGrid != kOra && umGrid != QLatin1String("HA") ? quantityText(numero(r.qtaStr)) : QString()) +
                    campo(ftos(r.prezzo)) + campo(ftos(r.importo)) + QStringLiteral(";;");
         };
 
@@ -343,7 +347,7 @@ QStringList righeBilancio(const ContestoEsportazione& c, const QList<ConteggioRi
             QString main = testa + campo(nomeLuoghi) + campo(nomeApz) + campo(nomeNote) + coda();
             main += campo(nomeDate) + campo(umCosto);
             main += campo(umCosto == kOra ? oreMinuti(totOre) : QString());
-            main += campo(umCosto == kOra ? ftos(Decimal(totOre) / Decimal(60)) : ftos(totQta));
+            main += campo(umCosto == kOra ? oreDecimali(totOre) : quantityText(totQta));
             main += campo(ftos(costoOP)) + campo(ftos(r.importo - costoOP));
             if (!singoli) {
                 main += campo(nomeOperatori) + campo(nomeMezzi);
@@ -370,8 +374,9 @@ QStringList righeBilancio(const ContestoEsportazione& c, const QList<ConteggioRi
         oldData = r.dataFineLavoro;
     }
     out << QString();
-    out << QString(6, QLatin1Char(';')) + QStringLiteral("TOTALI;") + oreMinuti(totOreGrid) + u';' + ftos(totHAGrid) +
-               u';' + ftos(totNRGrid) + QStringLiteral(";;") + ftos(totImp) + QStringLiteral(";;;;;") +
+    out << QString(6, QLatin1Char(';')) + QStringLiteral("TOTALI;") + oreMinuti(totOreGrid) + u';' +
+               quantityText(totHAGrid) + u';' + quantityText(totNRGrid) + QStringLiteral(";;") + ftos(totImp) +
+               QStringLiteral(";;;;;") +
                oreMinuti(totOreTutti) + QStringLiteral(";;") + ftos(totCosto) + u';' + ftos(totDelta) + u';';
     if (nessunRecord)
         *nessunRecord = senza;

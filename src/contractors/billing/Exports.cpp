@@ -1,5 +1,6 @@
 #include "Exports.h"
 
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
@@ -39,7 +40,8 @@ QString unaRiga(QString v) {
     return v;
 }
 
-// Hours as a decimal number, "0.00" in Italian form; empty for no hours.
+// Hours as a decimal number with two decimals and no thousands points
+// ("7,50", "1250,00"); empty for no hours.
 QString oreCentesimali(const QString& oreS) {
     const QString t = oreS.trimmed();
     if (t.isEmpty() || t == QLatin1String("0"))
@@ -48,7 +50,7 @@ QString oreCentesimali(const QString& oreS) {
     const int min = TimeToMinutes(t, &ok);
     if (!ok)
         return {};
-    return ftos(Decimal(min) / Decimal(60));
+    return (Decimal(min) / Decimal(60)).toItalian(2, false);
 }
 
 Prompter& prompterDi(const ContestoEsportazione& c) { return c.prompter ? *c.prompter : Prompter::instance(); }
@@ -108,10 +110,12 @@ QString RecordLavoro::superficieDa() const {
 QString RecordLavoro::qtaStr() const {
     if (um == QLatin1String("ORA"))
         return oreS.trimmed().isEmpty() ? QStringLiteral("0") : oreS.trimmed();
+    // A quantity as every list writes it ("2", "1,235"): hectares to the
+    // cent, as the surface column has them.
     if (um == QLatin1String("HA"))
-        return ftos(ettari(true));
+        return quantityText(ettari(true).rounded(2));
     if (um == QLatin1String("NR") || um == QLatin1String("QLI") || um == QLatin1String("KM"))
-        return ftos(quantita.value_or(Decimal()));
+        return quantityText(quantita.value_or(Decimal()));
     return QStringLiteral("0");
 }
 
@@ -295,11 +299,12 @@ QStringList righeDettaglioLavorazioni(const QList<ConteggioRiga>& righe,
         l += campo(r.descrizione);
         l += campo(r.manMec);
         l += campo(r.um);
-        // The hours text between quotes, so spreadsheets keep it as text.
-        QString q = r.qtaStr;
+        // The hours text (or the quantity) between quotes, so spreadsheets
+        // keep it as text.
+        QString q = testoQuantita(r);
         q.replace(QLatin1String("\""), QLatin1String("\"\""));
         l += QLatin1Char('"') + q + QLatin1Char('"') + kSep;
-        l += campo(ftosNdec(r.qtaCent, 2));
+        l += campo(quantityText(r.qtaCent));
         l += campo(ftos(r.prezzo));
         l += campo(ftos(r.importo));
         l += campo(ftos(r.aliva));
@@ -404,7 +409,7 @@ QStringList righeVerificaTotali(const ContestoEsportazione& c, const QList<Recor
         for (const QString& v :
              {giorno(r.data), r.lavorazione, QString(), QString(), r.nomeAzDove, r.nomeLuogoCompleto, QString(),
               ftos(r.ettari(conAppezzamenti)), r.superficieDa(), r.oreS, oreCentesimali(r.oreS),
-              ftos(r.quantita.value_or(Decimal())), r.fonte, r.nomeOpe, QString::number(r.operatori), unaRiga(r.note),
+              quantityText(r.quantita.value_or(Decimal())), r.fonte, r.nomeOpe, QString::number(r.operatori), unaRiga(r.note),
               QString(), ora(r.oraIn), ora(r.oraOut), ora(r.oraIn2), ora(r.oraOut2), r.umSecondaria,
               r.raggruppamento})
             l += campo(v);

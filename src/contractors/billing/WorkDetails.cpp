@@ -1,6 +1,7 @@
 #include "WorkDetails.h"
 
 #include "base/Clock.h"
+#include "base/LineMoney.h"
 #include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -215,7 +216,7 @@ void trattamenti(Righe& r, const QList<qint64>& ids) {
               kVerde);
         for (const Prodotto& p : g.prodotti) {
             const Decimal medio = p.qta.isZero() ? p.importo : p.importo / p.qta;
-            r.add(p.fitoFerti + kTab + nome(p.nome, 14, 15) + kTab + kTab + numero(ftos(p.qta), 6) + kTab +
+            r.add(p.fitoFerti + kTab + nome(p.nome, 14, 15) + kTab + kTab + numero(quantityText(p.qta), 6) + kTab +
                       numero(ftos(medio.rounded(2)), 6) + kTab + numero(ftos(p.importo), 8),
                   kBianco);
         }
@@ -255,7 +256,7 @@ void articoli(Righe& r, const QList<qint64>& ids) {
                 .trimmed();
         r.add(row.value(QStringLiteral("DATA_EVENTO")).toDateTime().date().toString(QStringLiteral("dd/MM")) + kTab +
                   nome(testo(row.value(QStringLiteral("DESCRIZIONE"))), 14, 14) + kTab + kTab + nome(operatore, 14, 14) +
-                  kTab + kTab + numero(ftos(dec(row.value(QStringLiteral("QUANTITA")))), 6),
+                  kTab + kTab + numero(quantityText(dec(row.value(QStringLiteral("QUANTITA")))), 6),
               kBianco);
     }
 }
@@ -324,7 +325,7 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
             else
                 v.ora = (testo(row.value(QStringLiteral("UM"))).isEmpty() ? QStringLiteral("NV")
                                                                             : testo(row.value(QStringLiteral("UM")))) +
-                        QLatin1Char(' ') + ftos(dec(row.value(QStringLiteral("QUANTITA"))));
+                        QLatin1Char(' ') + quantityText(dec(row.value(QStringLiteral("QUANTITA"))));
             costoTerzista = costoTerzista + dec(row.value(QStringLiteral("COSTO_TOTALE")));
         } else {
             v.persona = (testo(row.value(QStringLiteral("NOME"))) + QLatin1Char(' ') +
@@ -333,7 +334,7 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
             v.ora = QStringLiteral(" (n.op ") + nOp + QStringLiteral(" h ") + ore;
             if (dichiarata > Decimal())
                 v.ora += QStringLiteral(" ha dich. ") + ftos(dichiarata / Decimal(10000));
-            v.ora += QStringLiteral(" qta ") + ftos(dec(row.value(QStringLiteral("QUANTITA")))) + QStringLiteral(")");
+            v.ora += QStringLiteral(" qta ") + quantityText(dec(row.value(QStringLiteral("QUANTITA")))) + QStringLiteral(")");
         }
         voci << v;
     }

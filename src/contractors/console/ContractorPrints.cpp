@@ -302,7 +302,7 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
         const QVariant q = r.value(col("QUANTITA")), c = r.value(col("COSTO")), t = r.value(col("COSTO_TOTALE"));
         out << CsvLine({dtos(r.value(col("DATA_LAVORAZIONE")).toDate()), text(r, "NOME_AZ_CHE"), text(r, "NOME_AZ_DOVE"),
                         text(r, "NOME_LUOGO"), text(r, "LAVORAZIONE"), text(r, "NOTE"), text(r, "UM"),
-                        q.isNull() ? QString() : ftos(q), c.isNull() ? QString() : ftos(c),
+                        q.isNull() ? QString() : quantityText(Decimal::fromVariant(q)), c.isNull() ? QString() : ftos(c),
                         t.isNull() ? QString() : ftos(t)});
     }
     return out;

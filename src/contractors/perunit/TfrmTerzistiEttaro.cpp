@@ -9,6 +9,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -444,7 +445,7 @@ void TfrmTerzistiEttaro::refreshStored() {
         add(r.value(QStringLiteral("NOME_LAVO")).toString());
         add(it.toString(Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE"))).toInteger()), true);
         add(r.value(QStringLiteral("UM")).toString());
-        add(ftos(r.value(QStringLiteral("QUANTITA"))), true);
+        add(quantityShown(r.value(QStringLiteral("QUANTITA"))), true);
         add(ftos(r.value(QStringLiteral("COSTO_TOTALE"))), true);
         add(r.value(QStringLiteral("NOME_LUOGO")).toString());
         mGiaInseriti->appendRow(items);

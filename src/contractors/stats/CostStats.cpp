@@ -1,5 +1,6 @@
 #include "contractors/stats/CostStats.h"
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 
 #include "base/Prompter.h"
 #include "land/LandSql.h"
@@ -596,10 +597,14 @@ QStringList CostStatsLogic::perPlaceCsv(const QList<PlaceRow>& rows, const Perio
                     (hoursMode ? QStringLiteral("Luogo;Superficie mq;ORE Totali") : QStringLiteral("Luogo;Superficie mq;EURO Totale")) +
                         QStringLiteral(";Operatori; Operatori HA;Terzisti;Terzisti HA;Trattamenti;Trattamenti HA; "
                                        "Costi Diversi;Costi Diversi HA")};
+    // Euros in money's form; hours, a quantity, to the cent without money's
+    // padding or thousands points ("8,33", "1250", "0").
+    const auto figure = [hoursMode](const Decimal& v) { return hoursMode ? quantityText(v.rounded(2)) : ftos(v); };
     for (const PlaceRow& r : rows)
-        out << fields({r.nomeLuogo, csvNumber(r.superficie), ftos(r.totale()), ftos(r.operatori), ftos(r.perHa(r.operatori)),
-                       ftos(r.terzisti), ftos(r.perHa(r.terzisti)), ftos(r.trattamenti), ftos(r.perHa(r.trattamenti)),
-                       ftos(r.diversi), ftos(r.perHa(r.diversi))});
+        out << fields({r.nomeLuogo, csvNumber(r.superficie), figure(r.totale()), figure(r.operatori),
+                       figure(r.perHa(r.operatori)), figure(r.terzisti), figure(r.perHa(r.terzisti)),
+                       figure(r.trattamenti), figure(r.perHa(r.trattamenti)), figure(r.diversi),
+                       figure(r.perHa(r.diversi))});
     return out;
 }
 

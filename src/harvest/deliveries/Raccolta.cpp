@@ -791,7 +791,7 @@ void TfrmRaccolta::refreshDatiDoc() {
         dbgRaccolta->setItem(i, 3, raccoltaCell(v("DATA_DOC").toDate().toString(QStringLiteral("dd/MM/yyyy"))));
         dbgRaccolta->setItem(i, 4, raccoltaCell(v("NUMERO_DOC").toString()));
         dbgRaccolta->setItem(i, 5, raccoltaCell(v("GRADI_BABO").isNull() ? QString() : ftos(v("GRADI_BABO"))));
-        dbgRaccolta->setItem(i, 6, raccoltaCell(ftos(v("QLI_CONSEGNATI"))));
+        dbgRaccolta->setItem(i, 6, quantityCell(v("QLI_CONSEGNATI")));
         dbgRaccolta->setItem(i, 7, raccoltaCell(v("NOME_PODERE").toString()));
         dbgRaccolta->setItem(i, 8, raccoltaCell(ftos(v("RESA_PERC"))));
     }

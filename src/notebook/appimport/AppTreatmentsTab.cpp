@@ -12,6 +12,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/window/StatusLine.h"
 
@@ -538,7 +539,7 @@ void AppTreatmentsTab::fill() {
         put(dbgScarico, i, 5, r.fitoFerti, look, font(AppTreatmentsLogic::productColour(r)));
         put(dbgScarico, i, 6, r.prodotto, look, font(look.font));
         put(dbgScarico, i, 7, r.um, look, font(look.font));
-        put(dbgScarico, i, 8, Decimal::fromVariant(r.record.value(QStringLiteral("QUANTITA"))).toItalian(2), look,
+        put(dbgScarico, i, 8, quantityShown(r.record.value(QStringLiteral("QUANTITA"))), look,
             font(look.font))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         put(dbgScarico, i, 9, r.note, look, font(look.font));
     }

@@ -6,6 +6,7 @@
 
 #include "base/CodePage.h"
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
@@ -14,6 +15,7 @@
 #include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +55,8 @@ QList<qint64> idListNotebookPrint(const QString& text) {
     return out;
 }
 
-// The text of a column of a data line: dates as the grid shows them,
+// The text of a column of a data line: dates as the grid shows them, a
+// quantity or a dose as every list shows it ("6", "1,50", "0,125"), other
 // numbers in Italian form without trailing zeros, everything else as it is.
 const QSet<QString>& numericColumns() {
     static const QSet<QString> s = {
@@ -74,7 +77,7 @@ QString fieldText(const reports::MemoryRows& rows, int row, const QString& field
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return dayText(v.toDate());
     if (numericColumns().contains(field))
-        return plainNumber(Decimal::fromVariant(v));
+        return isQuantityField(field) ? quantityText(Decimal::fromVariant(v)) : plainNumber(Decimal::fromVariant(v));
     return v.toString();
 }
 
@@ -398,7 +401,8 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
         bool any = false;
         Decimal sumHa, sumKg;
         auto totalsLine = [&] {
-            out << QStringLiteral("TOTALI") + QStringLiteral(";;;") + ftos(sumHa) + QStringLiteral(" ;") + ftos(sumKg);
+            out << QStringLiteral("TOTALI") + QStringLiteral(";;;") + quantityText(sumHa) + QStringLiteral(" ;") +
+                       quantityText(sumKg);
             sumHa = Decimal();
             sumKg = Decimal();
         };

@@ -12,6 +12,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
@@ -136,15 +137,16 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                 const Decimal hours = dec(v("ORE_TOTALI_ATR")), litres = dec(v("LT_GASOLIO"));
                 const QString perHour =
                     v("LT_GASOLIO").isNull() || v("ORE_TOTALI_ATR").isNull() ? QStringLiteral("0") : ftos(litres / hours);
-                out.writeRow({v("NOME_ATR").toString(), v("ORE_TOTALI_ATR_HM").toString(), itNum(v("LT_GASOLIO")),
-                              perHour, itNum(v("HA_TOT_ATR")), v("QLI_ATR").toString(),
+                // Litres and quintals are quantities: every decimal they keep.
+                out.writeRow({v("NOME_ATR").toString(), v("ORE_TOTALI_ATR_HM").toString(), quantityShown(v("LT_GASOLIO")),
+                              perHour, itNum(v("HA_TOT_ATR")), quantityShown(v("QLI_ATR")),
                               v("ORE_MANU_INTERNE_HM").toString(), itNum(v("EUR_MANU_INTERNE")),
                               itNum(v("EUR_MANU_ESTERNE")), QString()});
             }
             QStringList fields(9, QString());
             fields << v("NOME_ATR").toString().left(10) << v("NOME_TIPOLAVO").toString()
                    << v("ORE_LAVO_TIPOLAVO_HM").toString() << itNum(v("HA_ATR_TIPOLAVO"))
-                   << v("QLI_TIPOLAVO_ATR").toString();
+                   << quantityShown(v("QLI_TIPOLAVO_ATR"));
             out.writeRow(fields);
         }
     });
@@ -227,7 +229,7 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
                 out.writeRow({itDate(v("DATA")), m.description, v("LAVORAZIONE").toString(), QString(), QString(),
                               v("NOME_AZ_DOVE").toString(), v("NOME_LUOGO_COMPLETO").toString(), QString(),
                               itNum(v("SUPERFICIE"), 4), v("SUPERFICIE_DA").toString(), hours, hours100,
-                              itNum(v("QUANTITA")), v("FONTE").toString(), v("NOMEGNOME_OPE").toString(),
+                              quantityShown(v("QUANTITA")), v("FONTE").toString(), v("NOMEGNOME_OPE").toString(),
                               v("OPERATORI").toString(), note, QString(), itTime(v("ORA_IN")), itTime(v("ORA_OUT")),
                               itTime(v("ORA_IN2")), itTime(v("ORA_OUT2")), v("UM_SECONDARIA").toString(),
                               v("RAGGRUPPAMENTO_STAMPA").toString(), QString()});

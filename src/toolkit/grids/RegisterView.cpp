@@ -10,6 +10,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListModel.h"
+#include "toolkit/grids/ListFigures.h"
 
 #include "base/Decimal.h"
 #include "base/LineMoney.h"
@@ -34,6 +35,18 @@ namespace orv {
 QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
     if (!v.isValid() || v.isNull())
         return {};
+    if (isFigureFormat(format) && format != ColumnFormat::Quantity && v.metaType().id() == QMetaType::QString) {
+        // A figure the list computed: past what a Decimal holds it is
+        // written from its own digits, never as 0.
+        const QString t = v.toString().trimmed();
+        if (t == figureTooLargeText())
+            return t;
+        bool ok = false;
+        Decimal::fromString(t, &ok);
+        if (!ok)
+            if (const std::optional<QString> big = bigFigureItalian(t, format == ColumnFormat::Integer ? 0 : decimals))
+                return *big;
+    }
     switch (format) {
     case ColumnFormat::Integer:
         return Decimal::fromVariant(v).toItalian(0, true);
@@ -70,9 +83,14 @@ QString quantityShown(const QVariant& v) {
         // (its binary double's noise rounded to the decimals a figure
         // keeps); anything else is no figure and shows as it is.
         const QString t = v.toString();
-        if (!quantityText(t))
+        const std::optional<QString> digits = quantityText(t);
+        if (!digits)
             return t;
-        return quantityText(Decimal::fromString(t.trimmed()));
+        // A figure past what a Decimal holds (a stock the engine summed) is
+        // written from its own digits, never as 0.
+        bool ok = false;
+        const Decimal d = Decimal::fromString(t.trimmed(), &ok);
+        return ok ? quantityText(d) : *digits;
     }
     bool ok = false;
     const Decimal d = Decimal::fromVariant(v, &ok);

@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
@@ -136,7 +137,7 @@ bool writeCommunicationsCsv(const QList<QVariantMap>& rows, const QDate& from, c
     for (const QVariantMap& r : rows) {
         auto v = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
         out.writeRow({dtos(r.value(QStringLiteral("DATA")).toDate()), v("ORA"), v("NOME_UTENTE"), v("COMUNICAZIONE"),
-                      v("NOME_LUOGO"), v("ARTICOLO"), ftosNdec(r.value(QStringLiteral("QUANTITA")), 3), v("NOME_ATR"),
+                      v("NOME_LUOGO"), v("ARTICOLO"), quantityShown(r.value(QStringLiteral("QUANTITA"))), v("NOME_ATR"),
                       v("NOTE")});
         if (progress)
             progress(++n, rows.size());

@@ -7,6 +7,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/Periods.h"
@@ -255,7 +256,7 @@ void CommunicationsTab::paint() {
         add(5, v("COMUNICAZIONE"));
         add(6, v("NOME_ATR"));
         add(7, v("ARTICOLO"));
-        add(8, ftosNdec(r.value(QStringLiteral("QUANTITA")), 3));
+        add(8, quantityShown(r.value(QStringLiteral("QUANTITA"))));
         add(9, v("NOTE"));
         model->appendRow(items);
     }

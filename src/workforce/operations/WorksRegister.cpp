@@ -8,6 +8,7 @@
 #include "queries/QueryKit.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -354,7 +355,7 @@ QStringList worksCsvFields(const QVariantMap& r, WorksView view) {
     auto t = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
     const QString day = view == WorksView::Data ? dtos(r.value(QStringLiteral("DATA")).toDate()) : QString();
     return {t("NOME_AZ_CHE"), t("NOME_AZ_DOVE"), t("NOME_LUOGHI"), day, t("NOME_LAVO"), t("TIPO_LAVORAZIONE"),
-            t("RAGGRUPPAMENTO"), t("FONTE"), t("ORE_60"), ftosNdec(r.value(QStringLiteral("ORE_100")), 2),
+            t("RAGGRUPPAMENTO"), t("FONTE"), t("ORE_60"), quantityShown(r.value(QStringLiteral("ORE_100"))),
             ftos(r.value(QStringLiteral("COSTO")))};
 }
 

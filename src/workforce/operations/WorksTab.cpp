@@ -449,8 +449,10 @@ void WorksTab::showRows() {
             QString text;
             if (field == QLatin1String("DATA"))
                 text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (field == QLatin1String("COSTO") || field == QLatin1String("ORE_100"))
+            else if (field == QLatin1String("COSTO"))
                 text = ftos(v);
+            else if (field == QLatin1String("ORE_100"))
+                text = quantityShown(v);   // hours in hundredths, a quantity: "3,75", "8"
             else
                 text = v.toString();
             auto* it = new QStandardItem(text);

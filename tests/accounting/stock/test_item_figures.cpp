@@ -114,14 +114,15 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
         const char* named;   // empty: stored
     } cases[] = {
         {"stored as typed", "12,5", "10", ""},
-        {"a cost of eleven whole digits", "12345678901", "10", "«Costo»"},
-        {"a cost the initial stock cannot value", "1000000", "100000", "«Costo»"},
+        // Past what the list's statement once computed, within what it holds now.
+        {"a stock at cost of a hundred billions", "1000000", "100000", ""},
+        {"a cost the initial stock cannot value", "99999999999", "100000", "«Costo»"},
     };
     items::ArticoliTab tab(nullptr);
     tab.show();
     tab.prepare();
     const Decimal before = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"));
-    int n = 0;
+    int n = 0, storedRows = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tab.btNuovoArt->click();
@@ -140,13 +141,14 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
         const Decimal count = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"));
         if (!*c.named) {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
-            EXPECT_EQ(stored(tab.logic().id(), "COSTO"), Decimal::fromString(QStringLiteral("12.5")));
-            EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), Decimal(10));
+            EXPECT_EQ(stored(tab.logic().id(), "COSTO"), Decimal::fromString(QString::fromLatin1(c.costo)));
+            EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), Decimal::fromString(QString::fromLatin1(c.iniziale)));
+            ++storedRows;
             continue;
         }
         EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in %1").arg(QString::fromUtf8(c.named))))
             << prompter->lastMessage().toStdString();
-        EXPECT_EQ(count, before + Decimal(1));
+        EXPECT_EQ(count, before + Decimal(storedRows));
         // The list still opens, every item in it.
         tab.filtraArt();
         EXPECT_EQ(tab.dbgArticoli->rowCount(), count.toInteger());
@@ -158,10 +160,10 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
     tab.cbIva->setCurrentIndex(tab.cbIva->findText(QStringLiteral("22")));
     tab.cbUM->setCurrentIndex(tab.cbUM->findText(QStringLiteral("KG")));
     tab.cbAbilitaMag->setChecked(true);
-    tab.eCostoArt->setText(QStringLiteral("1000000"));
+    tab.eCostoArt->setText(QStringLiteral("99999999999"));
     tab.eGiacenzaIniziale->setText(QStringLiteral("10"));
     tab.btInserisciArticolo->click();
-    ASSERT_EQ(stored(tab.logic().id(), "COSTO"), Decimal(1000000)) << prompter->lastMessage().toStdString();
+    ASSERT_EQ(stored(tab.logic().id(), "COSTO"), Decimal(99999999999LL)) << prompter->lastMessage().toStdString();
     tab.eGiacenzaIniziale->setText(QStringLiteral("100000"));
     tab.btInserisciArticolo->click();
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «Iniziale»")))

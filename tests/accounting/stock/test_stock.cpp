@@ -16,12 +16,14 @@
 #include "accounting/stock/Movements.h"
 #include "accounting/stock/StockCard.h"
 #include "accounting/stock/StockRule.h"
+#include "data/NamedQuery.h"
 #include "estate/Estate.h"
 #include "estate/MonitoringEstate.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridValues.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 #include "../../reports/ReportTestSupport.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/editors/TextLimits.h"
@@ -140,15 +142,16 @@ TEST_F(StockTest, RuleOnTableOfScopes) {
 TEST_F(StockTest, ListPanelCardAndReportAgree) {
     TenantCheck check;
     QVariantMap binds;
-    const QString list = items::itemsListSql({}, binds);
+    NamedQuery list(items::itemsListQuery({}, binds));
+    list.open(true);
     Decimal listed, listedOff, value;
-    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, list, binds)) {
-        if (r.value(QStringLiteral("ID")).toLongLong() == item) {
-            listed = Decimal::fromVariant(r.value(QStringLiteral("GIACENZA_ATTUALE")));
-            value = Decimal::fromVariant(r.value(QStringLiteral("VALORE_MAG")));
+    for (int r = 0; r < list.count(); ++r) {
+        if (list.value(r, QStringLiteral("ID")).toLongLong() == item) {
+            listed = Decimal::fromVariant(list.value(r, QStringLiteral("GIACENZA_ATTUALE")));
+            value = Decimal::fromVariant(list.value(r, QStringLiteral("VALORE_MAG")));
         }
-        if (r.value(QStringLiteral("ID")).toLongLong() == off)
-            listedOff = Decimal::fromVariant(r.value(QStringLiteral("GIACENZA_ATTUALE")));
+        if (list.value(r, QStringLiteral("ID")).toLongLong() == off)
+            listedOff = Decimal::fromVariant(list.value(r, QStringLiteral("GIACENZA_ATTUALE")));
     }
     EXPECT_EQ(listed, D("23"));
     EXPECT_EQ(value, D("57.5"));
@@ -164,19 +167,20 @@ TEST_F(StockTest, ListPanelCardAndReportAgree) {
     ASSERT_NE(atDate, card.end());
     EXPECT_EQ(atDate->qta, listed);
 
-    QVariantMap rb;
-    const QString report = stockReportSql({0, {}, QDate(2025, 12, 31)}, StockOrder::Alfabetico, rb);
-    const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, report, rb);
+    QString tooLarge;
+    const auto rows = stockReportRows({0, {}, QDate(2025, 12, 31)}, StockOrder::Alfabetico, &tooLarge);
+    EXPECT_TRUE(tooLarge.isEmpty());
     bool found = false;
-    for (const QVariantMap& r : rows) {
-        EXPECT_NE(r.value(QStringLiteral("ID")).toLongLong(), off);
-        if (r.value(QStringLiteral("ID")).toLongLong() != item)
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const auto v = [&](const char* f) { return rows->value(i, QLatin1String(f)); };
+        EXPECT_NE(v("ID").toLongLong(), off);
+        if (v("ID").toLongLong() != item)
             continue;
         found = true;
-        EXPECT_EQ(Decimal::fromVariant(r.value(QStringLiteral("GIACENZA_ATTUALE"))), listed);
-        EXPECT_EQ(Decimal::fromVariant(r.value(QStringLiteral("TOT_CARICO"))), D("24"));
-        EXPECT_EQ(Decimal::fromVariant(r.value(QStringLiteral("TOT_SCARICO"))), D("11"));
-        EXPECT_EQ(Decimal::fromVariant(r.value(QStringLiteral("VALORE_MAGAZZINO"))), D("57.5"));
+        EXPECT_EQ(Decimal::fromVariant(v("GIACENZA_ATTUALE")), listed);
+        EXPECT_EQ(Decimal::fromVariant(v("TOT_CARICO")), D("24"));
+        EXPECT_EQ(Decimal::fromVariant(v("TOT_SCARICO")), D("11"));
+        EXPECT_EQ(Decimal::fromVariant(v("VALORE_MAGAZZINO")), D("57.5"));
     }
     EXPECT_TRUE(found);
 }
@@ -559,11 +563,15 @@ TEST_F(StockTest, ItemDetailRowsSumToTheStock) {
         scope.company = c.company;
         scope.from = QDate(2025, 1, 1);
         scope.to = QDate(2025, 12, 31);
-        QVariantMap binds;
-        const QString sql = itemDetailSql(item, scope, binds);
+        QString refusal;
+        const auto rows = itemDetailRows(item, scope, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
         QStringList got;
         Decimal total;
-        for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, binds)) {
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            QVariantMap r;
+            for (const QString& f : rows->fieldNames())
+                r.insert(f, rows->value(i, f));
             const Decimal qta = Decimal::fromVariant(r.value(QStringLiteral("QTA")));
             total = total + qta;
             EXPECT_EQ(r.value(QStringLiteral("PRODOTTO")).toString(), QStringLiteral("CONCIME ORGANICO"));

@@ -551,7 +551,7 @@ TEST_F(BillingActions, DetailsOfASplitWorkListOnlyItsOwnRows) {
     EXPECT_TRUE(hasLine(lines, QStringLiteral("  03/05/2024"), colori::kVerde));
     EXPECT_FALSE(hasLine(lines, QStringLiteral("  08/05/2024"), colori::kVerde));
     EXPECT_FALSE(hasLine(lines, QStringLiteral("  12/05/2024"), colori::kVerde));
-    EXPECT_TRUE(hasLine(lines, QStringLiteral("\t- MARIO ROSSI.........\t (n.op 1 h 4:00 qta 0,00)"), colori::kBianco));
+    EXPECT_TRUE(hasLine(lines, QStringLiteral("\t- MARIO ROSSI.........\t (n.op 1 h 4:00 qta 0)"), colori::kBianco));
 
     ConteggioRiga vuota = r;
     vuota.ids = QStringLiteral("999999");
@@ -613,7 +613,7 @@ TEST_F(BillingActions, EveryActionStaysInTheAccountAndEachSourceShowsItsRecords)
     EXPECT_TRUE(has(c, QStringLiteral("   UM Conteggio al Cliente   = LISTINO NON VALORIZZATO")));
     EXPECT_TRUE(has(c, QStringLiteral("   (Ha Lavorati 1,50 di 2,50 Totali)")));
     const QList<RigaDettaglio> a = dettagliConteggio(articolo);
-    EXPECT_TRUE(has(a, QStringLiteral("31/05\tLEGACCI.......\t\tMARIO ROSSI...\t\t.40,00")));
+    EXPECT_TRUE(has(a, QStringLiteral("31/05\tLEGACCI.......\t\tMARIO ROSSI...\t\t....40")));
 
     setSceltaDate([](const QString&, const QList<QDate>& days, QWidget*) { return days; });
     prompter->answers = {true};

@@ -275,7 +275,7 @@ TEST_F(BillingExports, RecordValuesAndVerificationSurfacesByMode) {
         {"hours", "ORA", "7:45", nullptr, nullptr, "7:45", "77,50", "0,00", "1,20", "ANAGRAFICA"},
         {"declared 5000 m2", "HA", "1:00", "5000", nullptr, "0,50", "5,00", "0,50", "0,50", "DICHIARATA"},
         {"plots' surface", "HA", "1:00", nullptr, nullptr, "1,20", "12,00", "0,00", "1,20", "ANAGRAFICA"},
-        {"pieces", "NR", "", nullptr, "12", "12,00", "120,00", "0,00", "1,20", "ANAGRAFICA"},
+        {"pieces", "NR", "", nullptr, "12", "12", "120,00", "0,00", "1,20", "ANAGRAFICA"},
         {"no price list", "NON VAL", "2:00", nullptr, "3", "0", "0,00", "0,00", "1,20", "ANAGRAFICA"},
     };
     ContestoEsportazione c;
@@ -539,7 +539,7 @@ TEST_F(BalanceTest, CostWindowsLinesAndTotalsByMode) {
           "31/03/2024;POTATURA;OPERATORI;Murlo;;;ORA;2:00;;;20,00;40,00;;;06/03/2024 - 05/03/2024;ORA;2:00;2,00;40,00;"
           "0,00;MARIO ROSSI;;",
           "31/03/2024;POTATURA;OPERATORI;;; **** NESSUN RECORD ****;HA;;2,50;;20,00;50,00;;;",
-          "31/03/2024;POTATURA;TRATTAMENTI;;; **** NESSUN RECORD ****;QTA;;;1,00;20,00;30,00;;;"}},
+          "31/03/2024;POTATURA;TRATTAMENTI;;; **** NESSUN RECORD ****;QTA;;;1;20,00;30,00;;;"}},
         {"OPERATORI SINGOLI",
          {// Two entries (one per day): the main line ends after DELTA, then one line each.
           "15/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;30:15;;;20,00;700,00;;;14/03/2024 - 10/03/2024;ORA;32:30;32,50;"
@@ -570,7 +570,68 @@ TEST_F(BalanceTest, CostWindowsLinesAndTotalsByMode) {
             EXPECT_EQ(out[4 + i], k.lines[i]) << i;
         // The totals: charged hours, hectares and pieces, amounts, cost hours beyond 24.
         EXPECT_TRUE(out[out.size() - 2].isEmpty());
-        EXPECT_EQ(out.last(), QStringLiteral(";;;;;;TOTALI;36:15;2,50;1,00;;920,00;;;;;39:30;;800,00;120,00;"));
+        EXPECT_EQ(out.last(), QStringLiteral(";;;;;;TOTALI;36:15;2,50;1;;920,00;;;;;39:30;;800,00;120,00;"));
+    }
+}
+
+// A quantity, charged or as cost, keeps every decimal it has and no money
+// padding in each export of the tab: the counts' detail, the work records,
+// the verification and the balance in its three modes.
+TEST_F(BalanceTest, QuantitiesKeepTheirDecimalsInEveryExport) {
+    const struct {
+        const char *stored, *written;
+    } cases[] = {{"1.235", "1,235"}, {"0.075", "0,075"}, {"0.125", "0,125"}, {"10.125", "10,125"}, {"1250", "1250"}};
+    const auto field = [](const QString& header, const QString& line, const QString& caption) {
+        const int i = int(header.split(QLatin1Char(';')).indexOf(caption));
+        return i < 0 ? QStringLiteral("<%1?>").arg(caption) : line.split(QLatin1Char(';')).value(i);
+    };
+    const ContestoEsportazione c = marzo();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        const QString written = QString::fromLatin1(k.written);
+        const Decimal q = Decimal::fromString(QString::fromLatin1(k.stored));
+        ConteggioRiga line = riga("TERZISTI", potatura, aurora2, "NR", k.stored, 31, "30");
+        line.qtaCent = q;
+        const QStringList dettaglio = righeDettaglioLavorazioni({line}, {});
+        EXPECT_EQ(field(dettaglio[0], dettaglio[1], QStringLiteral("QTA (Ore in 60)")), u'"' + written + u'"');
+        EXPECT_EQ(field(dettaglio[0], dettaglio[1], QStringLiteral("QTA (Ore in 100)")), written);
+
+        RecordLavoro r;
+        r.fonte = QStringLiteral("TER");
+        r.data = QDate(2024, 3, 20);
+        r.um = QStringLiteral("NR");
+        r.quantita = q;
+        const QStringList lavori = righeDettaglioLavori(c, {r});
+        EXPECT_EQ(field(lavori[3], lavori[4], QStringLiteral("QUANTITA")), written);
+        const QStringList verifica = righeVerificaTotali(c, {r}, false);
+        EXPECT_EQ(field(verifica[3], verifica[4], QStringLiteral("QUANTITA")), written);
+
+        // The contractor's work of the line, its one cost record.
+        CostiBilancio::Record cost;
+        cost.operatori = false;
+        cost.azChe = own;
+        cost.azDove = aurora;
+        cost.tipoLavo = potatura;
+        cost.data = QDate(2024, 3, 20);
+        cost.luoghiIds = QString::number(aurora2);
+        cost.nomeLuogo = QStringLiteral("Aurora");
+        cost.nomeOperatore = QStringLiteral("VERDI");
+        cost.um = QStringLiteral("NR");
+        cost.quantita = q;
+        cost.costo = Decimal(2);
+        cost.costoTotale = Decimal(5);
+        const CostiBilancio costi({cost});
+        for (const char* modo : {"SINTETICO", "OPERATORI SINGOLI"}) {
+            SCOPED_TRACE(modo);
+            const QStringList out = righeBilancio(c, {line}, QString::fromLatin1(modo), costi);
+            ASSERT_GE(out.size(), 7);
+            EXPECT_EQ(field(out[3], out[4], QStringLiteral("NR")), written);
+            EXPECT_EQ(out[4].split(QLatin1Char(';')).value(17), written) << out[4].toStdString();   // cost's QTA
+            if (QLatin1String(modo) == QLatin1String("OPERATORI SINGOLI")) {
+                EXPECT_EQ(field(out[3], out[4], QStringLiteral("ORE OPE")), written);
+            }
+            EXPECT_EQ(out.last().split(QLatin1Char(';')).value(9), written) << out.last().toStdString();   // NR total
+        }
     }
 }
 

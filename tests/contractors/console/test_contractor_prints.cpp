@@ -221,6 +221,27 @@ TEST_F(ContractorPrintsTest, WorksFileSeparatesContractorsWithTwoEmptyLines) {
     EXPECT_TRUE(raw.contains("\"prima passata; lato \xE0 nord\""));
 }
 
+// A work's quantity in the file keeps every decimal it has and no money
+// padding; its cost stays money.
+TEST_F(ContractorPrintsTest, WorksFileWritesQuantitiesWithTheirDecimals) {
+    const struct {
+        const char *stored, *written;
+    } cases[] = {{"1.235", "1,235"}, {"0.075", "0,075"}, {"0.125", "0,125"}, {"10.125", "10,125"}, {"1250", "1250"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        const QVariantMap row{{QStringLiteral("DATA_LAVORAZIONE"), QDate(2024, 5, 2)},
+                              {QStringLiteral("UM"), QStringLiteral("NR")},
+                              {QStringLiteral("QUANTITA"), QString::fromLatin1(k.stored)},
+                              {QStringLiteral("COSTO"), QStringLiteral("1250")},
+                              {QStringLiteral("COSTO_TOTALE"), QStringLiteral("2.5")}};
+        const QStringList lines = exportLines({row}, QString(), {});
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_TRUE(lines[4].endsWith(QStringLiteral(";NR;") + QString::fromLatin1(k.written) +
+                                      QStringLiteral(";1.250,00;2,50")))
+            << lines[4].toStdString();
+    }
+}
+
 TEST_F(ContractorPrintsTest, WorksFileNameStaysInsideTmp) {
     TerziFilter f = may();
     f.aziendaChe = rossi;

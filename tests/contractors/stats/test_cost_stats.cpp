@@ -453,7 +453,7 @@ TEST_F(CostStatsTest, CsvFilesAndTheirBytes) {
     const QStringList lines = CostStatsLogic::perPlaceCsv(placeRows, p, true);
     EXPECT_EQ(lines[2], QStringLiteral("Luogo;Superficie mq;ORE Totali;Operatori; Operatori HA;Terzisti;Terzisti HA;"
                                        "Trattamenti;Trattamenti HA; Costi Diversi;Costi Diversi HA"));
-    EXPECT_EQ(lines[3], QStringLiteral("Città  2024;10000;8,33;8,33;8,33;0,00;0,00;0,00;0,00;0,00;0,00;"));
+    EXPECT_EQ(lines[3], QStringLiteral("Città  2024;10000;8,33;8,33;8,33;0;0;0;0;0;0;"));
     EXPECT_TRUE(CostStatsLogic::perPlaceCsv(placeRows, p, false)[2].startsWith(
         QStringLiteral("Luogo;Superficie mq;EURO Totale;")));
 
@@ -466,6 +466,22 @@ TEST_F(CostStatsTest, CsvFilesAndTheirBytes) {
 
     EXPECT_FALSE(CostStatsLogic::exportSynthetic({}, p, false));
     EXPECT_TRUE(prompter->messages.join(QLatin1Char('|')).contains(QStringLiteral("Nessun record Presente.")));
+}
+
+// In hours the place's figures are a quantity: to the cent, no money
+// padding, no thousands points; in euros they stay money.
+TEST_F(CostStatsTest, PerPlaceHoursAreWrittenAsQuantities) {
+    PlaceRow r;
+    r.nomeLuogo = QStringLiteral("Colle");
+    r.superficie = Decimal(10000);
+    r.operatori = Decimal(1250);
+    r.terzisti = Decimal::fromString(QStringLiteral("8.3333"));
+    r.trattamenti = Decimal::fromString(QStringLiteral("0.125"));
+    const Period p{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    EXPECT_EQ(CostStatsLogic::perPlaceCsv({r}, p, true).value(3),
+              QStringLiteral("Colle;10000;1258,46;1250;1250;8,33;8,33;0,13;0,13;0;0;"));
+    EXPECT_EQ(CostStatsLogic::perPlaceCsv({r}, p, false).value(3),
+              QStringLiteral("Colle;10000;1.258,46;1.250,00;1.250,00;8,33;8,33;0,13;0,13;0,00;0,00;"));
 }
 
 TEST_F(CostStatsTest, PrintsReadBackAsText) {

@@ -108,18 +108,42 @@ TEST_F(PrintTest, FitoFileLineByLine) {
          QStringLiteral("10/04/2024;BUFFER;CUPROXAT;RAME SOLFATO;6;5;5;PBASSO, VALTA;TUTTI APZ;12000,00;PERONOSPORA;"
                         "BIANCHI LUCA;SERENO;;;"),
          // Treatment 11, same day and product: its own line.
-         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;RAME SOLFATO;1,5;5;3;VALTA;A1;5000,00;PERONOSPORA;BIANCHI LUCA;"
+         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;RAME SOLFATO;1,50;5;3;VALTA;A1;5000,00;PERONOSPORA;BIANCHI LUCA;"
                         "SERENO;;;"),
          QStringLiteral(""), QStringLiteral(""), QStringLiteral("QUANTITA' TOTALE DI PRODOTTO USATA NEL PERIODO"),
          QStringLiteral("PRODOTTO;UM;QUANTITA'"),
          // Every row of the company with the product (also the one without operators), no other company's.
-         QStringLiteral("CUPROXAT;KG;16,5;")});
+         QStringLiteral("CUPROXAT;KG;16,50;")});
     const QStringList got = fileLines(qdcFilePath(QdcVariant::Fito, filter()));
     for (int i = 0; i < qMax(got.size(), expected.size()); ++i)
         EXPECT_EQ(got.value(i), expected.value(i)) << "riga " << i + 1;
     EXPECT_EQ(prompter->questions.last(),
               QStringLiteral("Il file creato si trova \n") + QDir::toNativeSeparators(tmpFolder()) +
                   QStringLiteral("\nVuoi Aprirlo?"));
+}
+
+// A quantity or a dose in the file keeps every decimal it has and no money
+// padding, in the treatment lines and in the product totals.
+TEST(QdcFile, QuantitiesAndDosesKeepTheirDecimals) {
+    const struct {
+        const char *stored, *written;
+    } cases[] = {{"1.235", "1,235"}, {"0.075", "0,075"}, {"0.125", "0,125"}, {"10.125", "10,125"}, {"1250", "1250"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        QdcData d;
+        d.sites = std::make_shared<reports::MemoryRows>(QStringList{});
+        d.operators = std::make_shared<reports::MemoryRows>(QStringList{});
+        d.rows = std::make_shared<reports::MemoryRows>(
+            QStringList{"DATA_QDC", "NOME_PRODOTTO", "QTA_IMPIEGATA", "DOSE_HA_MAX", "QTA_IMPIEGATA_HA", "SUPERFICIE"});
+        d.rows->addRow(QVariantList{QDate(2024, 4, 10), "CUPROXAT", k.stored, k.stored, k.stored, "1250"});
+        reports::MemoryRows totals(QStringList{"DESCRIZIONE", "UM", "QTA_TOT"});
+        totals.addRow(QVariantList{"CUPROXAT", "KG", k.stored});
+        const QStringList lines = qdcFileLines(QdcVariant::Fito, {}, d, {}, &totals);
+        const QString w = QString::fromLatin1(k.written);
+        EXPECT_TRUE(lines.contains(QStringLiteral("10/04/2024;;CUPROXAT;;%1;%1;%1;;;1250,00;;;;;;").arg(w)))
+            << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("CUPROXAT;KG;%1;").arg(w));
+    }
 }
 
 TEST_F(PrintTest, FertiFileLineByLine) {
@@ -147,18 +171,18 @@ TEST_F(PrintTest, CopperFileEndsEachFarmWithItsOwnTotals) {
         {QStringLiteral("DATA;TIPO SUPERFICIE;NOME COMMERCIALE PRODOTTO;Q.TA USATA TOTALE;Q.TA MAX HA;Q.TA USATA HA;KG "
                         "RAME TOT.;KG RAME HA;GR RAME PER KG;GR RAME PER LT; PODERI;APPEZZAMENTI;SUPERFICIE TRATTATA MQ;"
                         "AVVERSITA;OPERATORI;CONDIZIONI CLIMATICHE;FASE FENOLIGICA;NOTE"),
-         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;6;5;5;1,2;1;200;;PBASSO, VALTA;TUTTI APZ;12000,00;PERONOSPORA;"
+         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;6;5;5;1,20;1;200;;PBASSO, VALTA;TUTTI APZ;12000,00;PERONOSPORA;"
                         "BIANCHI LUCA;SERENO;;;"),
-         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;1,5;5;3;0,3;0,6;200;;VALTA;A1;5000,00;PERONOSPORA;BIANCHI LUCA;"
+         QStringLiteral("10/04/2024;BUFFER;CUPROXAT;1,50;5;3;0,30;0,60;200;;VALTA;A1;5000,00;PERONOSPORA;BIANCHI LUCA;"
                         "SERENO;;;"),
          QStringLiteral(""), QStringLiteral(""), QStringLiteral("ACCUMULO RAME - RIEPILOGO PER LUOGO"),
          QStringLiteral(""), QStringLiteral("VALTA  Superficie Totale HA  0,8;"),
          QStringLiteral("DATA;APPEZZAMENTI;SUPERFICIE TRATTATA;RAME KG ETTARO;RAME KG USATI TOTALI"),
-         QStringLiteral("10/04/2024;A1 - A2;0,8;1;0,8;"), QStringLiteral("10/04/2024;A1;0,5;0,6;0,3;"),
+         QStringLiteral("10/04/2024;A1 - A2;0,8;1;0,80;"), QStringLiteral("10/04/2024;A1;0,5;0,60;0,30;"),
          QStringLiteral("TOTALI;;;1,60 ;1,10"),
          QStringLiteral(""), QStringLiteral("PBASSO  Superficie Totale HA  0,4;"),
          QStringLiteral("DATA;APPEZZAMENTI;SUPERFICIE TRATTATA;RAME KG ETTARO;RAME KG USATI TOTALI"),
-         QStringLiteral("10/04/2024;A3;0,4;1;0,4;"), QStringLiteral("TOTALI;;;1,00 ;0,40")});
+         QStringLiteral("10/04/2024;A3;0,4;1;0,40;"), QStringLiteral("TOTALI;;;1 ;0,40")});
     const QStringList got = fileLines(qdcFilePath(QdcVariant::Rame, filter()));
     for (int i = 0; i < qMax(got.size(), expected.size()); ++i)
         EXPECT_EQ(got.value(i), expected.value(i)) << "riga " << i + 1;

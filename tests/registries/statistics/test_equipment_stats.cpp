@@ -490,7 +490,7 @@ TEST(EquipmentStatsExports, FileNames) {
 TEST_F(EquipmentStatsTest, WorksExportGoesOnPastAMachineWithoutRows) {
     hours("12", {2024, 3, 4}, kEq, QTime(7, 45), {{"NOTE", "prima riga\r\nseconda riga"}});
     hours("12", {2024, 3, 5}, kAssenza, QTime(8, 0));
-    hours("120", {2024, 3, 6}, kEq, QTime(1, 30), {{"SUPERFICIE", "2500"}});
+    hours("120", {2024, 3, 6}, kEq, QTime(1, 30), {{"SUPERFICIE", "2500"}, {"QUANTITA", "12.5"}});
     prompter->answers = {false};
     QString path;
     ASSERT_TRUE(logic.verificaSuperficiExcel(filter({kIdle, kFiat, kPiccolo}, StatPeriod::Anno), &path));
@@ -500,9 +500,11 @@ TEST_F(EquipmentStatsTest, WorksExportGoesOnPastAMachineWithoutRows) {
     EXPECT_EQ(rows[0], "DETTAGLIO LAVORAZIONI");
     EXPECT_EQ(rows[3].count(';'), 24);
     EXPECT_EQ(rows[4], "04/03/2024;TRATTORE FIAT 80 CINGOLATO;TRINCIATURA;;;ROSSI;Colle;;1,0000;ANAGRAFICA;7:45;7,75;"
-                       "0,00;DIP;ROSSI MARIO;0;prima rigaseconda riga;;08:00;12:00;;;;MESE;");
+                       "0;DIP;ROSSI MARIO;0;prima rigaseconda riga;;08:00;12:00;;;;MESE;");
     EXPECT_TRUE(rows[5].startsWith("06/03/2024;ATOMIZZATORE;TRINCIATURA;")) << rows[5].toStdString();
     EXPECT_TRUE(rows[5].contains(";0,2500;DICHIARATA;")) << rows[5].toStdString();
+    // A quantity keeps its decimals and no money padding.
+    EXPECT_TRUE(rows[5].contains(";1,50;12,50;DIP;")) << rows[5].toStdString();
     EXPECT_FALSE(rows.join('\n').contains("ASSENZA"));
 }
 
@@ -519,7 +521,8 @@ TEST_F(MaintenanceTest, MachineDetailAndMaintenanceExports) {
     QStringList rows = csv(path);
     EXPECT_EQ(rows[0], "VERIFICA MEZZI");
     EXPECT_EQ(rows[1], "Periodo dal 01.01.2024 al 31.12.2024");
-    EXPECT_EQ(rows[4], "TRATTORE FIAT 8;8:00;40,00;5,00;1,00;0;0:00;0,00;100,00;") << rows.join('\n').toStdString();
+    // Litres and quintals are quantities ("40", "0"); litres an hour, a ratio, keep two decimals.
+    EXPECT_EQ(rows[4], "TRATTORE FIAT 8;8:00;40;5,00;1,00;0;0:00;0,00;100,00;") << rows.join('\n').toStdString();
     EXPECT_EQ(rows[5], ";;;;;;;;;TRATTORE F;TRINCIATURA;8:00;1,00;0");
     ASSERT_TRUE(logic.dettaglioManutenzioniExcel(filter({kFiat, kNew}, StatPeriod::Totale, {2024, 3, 1}, {2024, 3, 31}),
                                                  &path));

@@ -171,11 +171,33 @@ TEST_F(CommunicationsCsvTest, RowsInTheListOrderWithTheHead) {
                                      "Da Data 01.05.2024 a Data 31.05.2024\r\n"
                                      "\r\n"
                                      "DATA;ORA;OPERATORE;COMUNICAZIONE;LUOGO;ARTICOLO;QTA;ATTREZZATURA;NOTE\r\n"
-                                     "14.05.2024;08:00;U7001;SCARICO MAGAZZINO;Colle;Concime;12,500;Trattore;"
+                                     "14.05.2024;08:00;U7001;SCARICO MAGAZZINO;Colle;Concime;12,50;Trattore;"
                                      "\"sacchi; pi\xF9\"\r\n"
-                                     "15.05.2024;10:00;U7002;COMUNICAZIONE;;;0,000;;\r\n"));
+                                     "15.05.2024;10:00;U7002;COMUNICAZIONE;;;0;;\r\n"));
     EXPECT_EQ(progress, (QStringList{"1 di 2", "2 di 2"}));
     EXPECT_EQ(opened, path);
+}
+
+// An unloaded quantity in the file keeps every decimal it has and no money
+// padding.
+TEST_F(CommunicationsCsvTest, QuantitiesKeepTheirDecimals) {
+    const struct {
+        const char *stored, *written;
+    } cases[] = {{"1.235", "1,235"}, {"0.075", "0,075"}, {"0.125", "0,125"}, {"10.125", "10,125"}, {"1250", "1250"}};
+    int hour = 6;
+    for (const auto& k : cases)
+        send(kMarioApp, kScarico, 14, hour++, {{"ARTICOLO", kConcime}, {"QUANTITA", k.stored}});
+    QList<QVariantMap> rows = loadCommunications(may());
+    std::sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return a.value("ORA").toString() < b.value("ORA").toString();
+    });
+    QString path;
+    prompter->answers = {false};
+    ASSERT_TRUE(writeCommunicationsCsv(rows, may().from, may().to, {}, &path));
+    const QList<QByteArray> lines = read(path).split('\n');
+    ASSERT_EQ(lines.size(), 4 + int(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[4 + i].split(';').value(6), QByteArray(cases[i].written)) << lines[4 + i].toStdString();
 }
 
 TEST_F(CommunicationsCsvTest, AnEmptyListStillWritesTheHead) {

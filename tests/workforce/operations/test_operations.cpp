@@ -423,6 +423,23 @@ TEST_F(OperationsTest, CsvNameIsSafeAndTheDateStaysEmptyWithoutDays) {
     EXPECT_EQ(prompter->lastMessage(), "Nessun record Rilevato");
 }
 
+// Hours in hundredths are a quantity in the file: every decimal they keep,
+// no money padding nor thousands points; the cost stays money.
+TEST_F(OperationsTest, CsvHoursInHundredthsKeepTheirDecimals) {
+    const struct {
+        const char *stored, *written;
+    } cases[] = {{"1.235", "1,235"}, {"0.075", "0,075"}, {"0.125", "0,125"}, {"10.125", "10,125"},
+                 {"1250", "1250"},   {"8.00", "8"},      {"3.50", "3,50"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        const QVariantMap row{{"TITOLO", "T"}, {"ORE_60", "3:45"}, {"ORE_100", k.stored}, {"COSTO", "1250"}};
+        const QStringList lines = worksCsvLines({row}, WorksView::NoTerreni);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[2].endsWith(QStringLiteral(";3:45;") + QString::fromLatin1(k.written) + ";1.250,00"))
+            << lines[2].toStdString();
+    }
+}
+
 // ---- Statistics -------------------------------------------------------------------------
 
 TEST_F(OperationsTest, StatisticsCountNoAbsencesAndOnlyCultivatedPlaces) {
