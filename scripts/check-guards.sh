@@ -674,4 +674,27 @@ check_allowed qty_allowed "$qty_hits" "" \
   "Questi file CSV o elenchi scrivono una quantita' come denaro, con i punti delle migliaia o con meno decimali (usare quantityShown o quantityText):" \
   "Questa eccezione delle quantita' non serve piu':"
 
+# 17. A stock or a quantity is valued at its cost or price outside the engine,
+#     never in a statement's text: the engine's product of two scaled columns
+#     overflows its 64-bit figure on values the columns accept (past about 92
+#     billion) and the whole statement fails. A print reads its rows through
+#     reports::rowsValuedAtCost, a list computes stockAtCost (ListFigures).
+stock_name='(GIACENZA|QTA|QUANTITA)[A-Z_]*'
+cost_name='(COSTO|PREZZO)[A-Z_]*'
+factor_gap='\)?[[:space:]]*\*[[:space:]]*([A-Z]+\()*([A-Za-z_]+\.)?'
+valued_allowed=(
+  # The dashboard's monthly product costs (a chart, not a list or a print).
+  "src/core/DashboardData.cpp|T.COSTO_FITO_UM * T.QTA_TOT"
+  # The notebook's cost print: a dose per hectare at the unit cost, summed
+  # over the treatments of a place.
+  "src/notebook/prints/NotebookPrintQueries.cpp|AVG(A.QTA_HA) * AVG(A.COSTO_FITO_UM)"
+  "src/notebook/prints/NotebookPrintQueries.cpp|SUM(A.QTA_HA * A.COSTO_FITO_UM)"
+)
+valued_hits=$(printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' grep -nE \
+  "\b$stock_name$factor_gap$cost_name|\b$cost_name$factor_gap$stock_name" 2>/dev/null |
+  sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1|/' || true)
+check_allowed valued_allowed "$valued_hits" "" \
+  "Queste istruzioni calcolano giacenza o quantita' per costo nel testo dell'istruzione (usare rowsValuedAtCost o stockAtCost):" \
+  "Questa eccezione del valore al costo non serve piu':"
+
 exit $status

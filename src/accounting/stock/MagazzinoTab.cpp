@@ -12,6 +12,7 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "reports/ValuedRows.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -65,34 +66,12 @@ QColor kindColour(const QString& kind) {
 
 } // namespace
 
-namespace {
-
-// Prints rows valued at cost on their report query and layout; the refusal
-// or "Nessun Record Trovato." when there is none to print.
-bool printValuedRows(const std::shared_ptr<reports::MemoryRows>& rows, const QString& refusal, const QString& query,
-                     const QString& report, const QString& layout, QWidget* owner) {
-    if (!refusal.isEmpty()) {
-        Prompter::instance().message(refusal, Prompter::Kind::Warning);
-        return false;
-    }
-    if (rows->rowCount() == 0) {
-        Prompter::instance().message(QStringLiteral("Nessun Record Trovato."), Prompter::Kind::Warning);
-        return false;
-    }
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(query).setRows(rows);
-    reports::Report& rep = m.report(report);
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    return rep.print(owner);
-}
-
-} // namespace
 
 bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
     QString refusal;
-    return printValuedRows(stockReportRows(scope, order, &refusal), refusal, QStringLiteral("SQLGiacProd"),
-                           QStringLiteral("ppGiacProd"), QStringLiteral("GiacenzaProdotti.rtm"), owner);
+    return reports::printValuedRows(stockReportRows(scope, order, &refusal), refusal, QStringLiteral("SQLGiacProd"),
+                                    QStringLiteral("ppGiacProd"), QStringLiteral("GiacenzaProdotti.rtm"),
+                                    QStringLiteral("Nessun Record Trovato."), owner);
 }
 
 bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
@@ -101,8 +80,9 @@ bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
         return false;
     }
     QString refusal;
-    return printValuedRows(itemDetailRows(item, scope, &refusal), refusal, QStringLiteral("SQLStampaProd"),
-                           QStringLiteral("ppStampaProd"), QStringLiteral("MovimentazioneProdotti.rtm"), owner);
+    return reports::printValuedRows(itemDetailRows(item, scope, &refusal), refusal, QStringLiteral("SQLStampaProd"),
+                                    QStringLiteral("ppStampaProd"), QStringLiteral("MovimentazioneProdotti.rtm"),
+                                    QStringLiteral("Nessun Record Trovato."), owner);
 }
 
 MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent) {

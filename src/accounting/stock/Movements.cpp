@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/RowSource.h"
+#include "reports/ValuedRows.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
@@ -280,7 +281,7 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
 std::shared_ptr<reports::MemoryRows> itemDetailRows(qint64 item, const MovementFilter& scope, QString* refusal) {
     QVariantMap binds;
     const QString sql = itemDetailSql(item, scope, binds);
-    return rowsValuedAtCost(sql, binds,
+    return reports::rowsValuedAtCost(sql, binds,
                             {QStringLiteral("QTA"), QStringLiteral("COSTO_UM"), QStringLiteral("COSTO_EURO"),
                              QStringLiteral("PRODOTTO")},
                             refusal);

@@ -1,14 +1,13 @@
 #include "StockRule.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/RowSource.h"
-#include "toolkit/grids/ListFigures.h"
+#include "reports/ValuedRows.h"
 
 namespace orv::accounting::stock {
 
@@ -132,47 +131,10 @@ QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& b
                                            : QStringLiteral("R.DESCRIZIONE"));
 }
 
-std::shared_ptr<reports::MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds,
-                                                      const ValuedColumns& c, QString* refusal) {
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    const std::shared_ptr<reports::MemoryRows> read = reports::MemoryRows::fromQuery(q);
-    QStringList fields = read->fieldNames();
-    fields << c.value;
-    auto out = std::make_shared<reports::MemoryRows>(fields);
-    const auto refuse = [&](const QString& why) {
-        if (refusal)
-            *refusal = why;
-        return std::make_shared<reports::MemoryRows>(fields);
-    };
-    // A print adds the rows' values up as figures: each, and their sum,
-    // must be one.
-    Decimal total;
-    for (int r = 0; r < read->rowCount(); ++r) {
-        QVariantList values;
-        for (const QString& f : read->fieldNames())
-            values << read->value(r, f);
-        const QVariant value = stockAtCost(read->value(r, c.stock), read->value(r, c.cost));
-        bool fits = false;
-        const Decimal d = Decimal::fromString(value.toString(), &fits);
-        if (!fits)
-            return refuse(QStringLiteral("Il magazzino al costo (giacenza × costo) di «%1» è troppo grande per la "
-                                         "stampa: controllare la giacenza e il costo dell'articolo.")
-                              .arg(read->value(r, c.name).toString()));
-        std::int64_t sum = 0;
-        if (__builtin_add_overflow(total.raw(), d.raw(), &sum) || sum < Decimal::min().raw())
-            return refuse(QStringLiteral("Il valore del magazzino (giacenza × costo) è troppo grande per la stampa: "
-                                         "controllare la giacenza e il costo degli articoli."));
-        total = Decimal::fromRaw(sum);
-        values << value;
-        out->addRow(values);
-    }
-    return out;
-}
-
 std::shared_ptr<reports::MemoryRows> stockReportRows(const StockScope& scope, StockOrder order, QString* refusal) {
     QVariantMap binds;
     const QString sql = stockReportSql(scope, order, binds);
-    return rowsValuedAtCost(sql, binds,
+    return reports::rowsValuedAtCost(sql, binds,
                             {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("COSTO"),
                              QStringLiteral("VALORE_MAGAZZINO"), QStringLiteral("DESCRIZIONE")},
                             refusal);

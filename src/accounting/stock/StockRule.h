@@ -73,19 +73,9 @@ enum class StockOrder { Alfabetico, Giacenza };
 // DESCRIZIONE, UM, COSTO, GIACENZA_INIZIALE, GIACENZA_ATTUALE, TOT_CARICO,
 // TOT_SCARICO up to scope.upTo, for scope.company.
 QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& binds);
-// A statement's rows with one column more, `value`: the row's `stock` at its
-// `cost` (stockAtCost, computed exactly outside the engine, where stock x
-// cost overflows on figures the columns hold). When a row's value or the
-// total is past what a figure holds, no row, and *refusal says so in Italian
-// naming the row's `name`.
-struct ValuedColumns {
-    QString stock, cost, value, name;
-};
-std::shared_ptr<reports::MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds,
-                                                      const ValuedColumns& columns, QString* refusal);
 // The report's rows: the statement's, and VALORE_MAGAZZINO, the stock at
-// cost to the cent (stockAtCost, computed exactly outside the engine, where
-// stock x cost overflows on figures the columns hold). When an item's value
+// cost to the cent (rowsValuedAtCost, computed exactly outside the engine,
+// where stock x cost overflows on figures the columns hold). When an item's value
 // or the total is past what a figure holds, no row, and *refusal says so in
 // Italian naming the item.
 std::shared_ptr<reports::MemoryRows> stockReportRows(const StockScope& scope, StockOrder order, QString* refusal);

@@ -89,9 +89,9 @@ void bindStockColumns(QVariantMap& binds, const QDate& upTo, std::optional<qint6
 // year to the day: its initial stock, the balance before the year, loads
 // and unloads per company, date and unit, treatments per store and treated
 // company, and pending app unloads per company of the app user (only users
-// with a company), each valued at the present cost. Columns PRODOTTO,
-// NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM, QTA,
-// COSTO_EURO; by date, newest first.
+// with a company), each with the present cost. Columns PRODOTTO,
+// NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM, QTA, COSTO_UM
+// (valued by the print, movementPrintRows); by date, newest first.
 StockStatement movementPrintStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
                                       std::optional<qint64> company);
 

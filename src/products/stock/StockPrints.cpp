@@ -3,6 +3,8 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
+#include "reports/ValuedRows.h"
 
 namespace orv::products {
 
@@ -52,7 +54,7 @@ StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QD
     const QString table = fito ? QStringLiteral("FITOFARMACI") : QStringLiteral("FERTILIZZANTI");
     const QString um = fito ? QStringLiteral("X.UM_FITO") : QStringLiteral("X.UM");
     const QString figures = c.stock + QStringLiteral(" AS GIACENZA_ATTUALE, ") + c.loads + QStringLiteral(" AS TOT_CARICO, ") +
-                            c.unloads + QStringLiteral(" AS TOT_SCARICO, COALESCE(X.COSTO, 0) AS COSTO_UM");
+                            c.unloads + QStringLiteral(" AS TOT_SCARICO, CAST(COALESCE(X.COSTO, 0) AS NUMERIC(18,4)) AS COSTO_UM");
     QString inner, outer, order;
     if (mode != StockPrintMode::ConSpecifiche) {
         inner = QStringLiteral("SELECT X.DESCRIZIONE, CAST(") + um + QStringLiteral(" AS VARCHAR(16)) AS UM, X.COSTO, "
@@ -91,8 +93,7 @@ StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QD
                                  : QString();
     StockStatement st;
     st.sql = QStringLiteral("SELECT ") + outer +
-             QStringLiteral(", S.GIACENZA_ATTUALE, S.TOT_CARICO, S.TOT_SCARICO, "
-                            "CAST(S.GIACENZA_ATTUALE * S.COSTO_UM AS NUMERIC(18,2)) AS VALORE_MAGAZZINO") +
+             QStringLiteral(", S.GIACENZA_ATTUALE, S.TOT_CARICO, S.TOT_SCARICO, S.COSTO_UM") +
              hectares + QStringLiteral(" FROM (") + inner + QStringLiteral(") S WHERE S.GIACENZA_ATTUALE > ") +
              (mode == StockPrintMode::Soglia ? QStringLiteral("0.5") : QStringLiteral("0")) +
              QStringLiteral(" ORDER BY ") + order;
@@ -130,15 +131,37 @@ StockStatement checkListStatement(qint64 company, int year, const QDate& upTo) {
     return st;
 }
 
+std::shared_ptr<reports::MemoryRows> stockPrintRows(StockKind kind, StockPrintMode mode, const QDate& upTo,
+                                                    std::optional<qint64> company, QString* refusal) {
+    const StockStatement st = stockPrintStatement(kind, mode, upTo, company);
+    return reports::rowsValuedAtCost(st.sql, st.binds,
+                                     {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("COSTO_UM"),
+                                      QStringLiteral("VALORE_MAGAZZINO"), QStringLiteral("DESCRIZIONE")},
+                                     refusal);
+}
+
+std::shared_ptr<reports::MemoryRows> movementPrintRows(StockKind kind, qint64 id, int year, const QDate& upTo,
+                                                       std::optional<qint64> company, QString* refusal) {
+    const StockStatement st = movementPrintStatement(kind, id, year, upTo, company);
+    return reports::rowsValuedAtCost(st.sql, st.binds,
+                                     {QStringLiteral("QTA"), QStringLiteral("COSTO_UM"), QStringLiteral("COSTO_EURO"),
+                                      QStringLiteral("PRODOTTO")},
+                                     refusal);
+}
+
 bool stampaMag(StockKind kind, qint64 id, qint64 company, int year, const QDate& upTo, QWidget* owner) {
-    return print(QStringLiteral("SQLStampaProd"), QStringLiteral("ppStampaProd"), movementPrintTemplate(),
-                 movementPrintStatement(kind, id, year, upTo, companyOf(company)), noRecordText(), owner);
+    QString refusal;
+    const auto rows = movementPrintRows(kind, id, year, upTo, companyOf(company), &refusal);
+    return reports::printValuedRows(rows, refusal, QStringLiteral("SQLStampaProd"), QStringLiteral("ppStampaProd"),
+                                    movementPrintTemplate(), noRecordText(), owner);
 }
 
 bool stampaMagazzino(StockKind kind, const QString& modeText, qint64 company, const QDate& upTo, QWidget* owner) {
     const StockPrintMode mode = stockPrintMode(modeText);
-    return print(QStringLiteral("SQLGiacProd"), QStringLiteral("ppGiacProd"), stockPrintTemplate(mode),
-                 stockPrintStatement(kind, mode, upTo, companyOf(company)), noRecordText(), owner);
+    QString refusal;
+    const auto rows = stockPrintRows(kind, mode, upTo, companyOf(company), &refusal);
+    return reports::printValuedRows(rows, refusal, QStringLiteral("SQLGiacProd"), QStringLiteral("ppGiacProd"),
+                                    stockPrintTemplate(mode), noRecordText(), owner);
 }
 
 bool VerificaCarichiFitoFerti(qint64 company, int year, const QDate& upTo, QWidget* owner) {

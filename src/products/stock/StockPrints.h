@@ -3,9 +3,14 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+namespace orv::reports {
+class MemoryRows;
+}
 
 // The stock prints of the product and fertiliser tabs: the movements of one
 // product with their value, the stock on hand of all products or
@@ -25,9 +30,18 @@ inline QString noRecordText() { return QStringLiteral("Nessun Record Trovato.");
 inline QString noCheckRecordText() { return QStringLiteral("Nessun record Trovato"); }
 
 // The rows of the stock print at a day: only stock above 0,5 ("Soglia") or
-// above 0 (the other modes).
+// above 0 (the other modes), each with its cost COSTO_UM.
 StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QDate& upTo,
                                    std::optional<qint64> company);
+// The print's rows: the statement's and VALORE_MAGAZZINO, the stock at cost
+// to the cent, valued outside the engine (reports::rowsValuedAtCost); no row
+// and *refusal when a value or their total is past what a figure holds.
+std::shared_ptr<reports::MemoryRows> stockPrintRows(StockKind kind, StockPrintMode mode, const QDate& upTo,
+                                                    std::optional<qint64> company, QString* refusal);
+// The movement print's rows: movementPrintStatement's and COSTO_EURO, each
+// quantity at the present cost, valued the same way.
+std::shared_ptr<reports::MemoryRows> movementPrintRows(StockKind kind, qint64 id, int year, const QDate& upTo,
+                                                       std::optional<qint64> company, QString* refusal);
 // The document lines with a product or a fertiliser (orders included) that
 // have a customer or supplier and a company, up to the day, of one company
 // (id above 0) and one year (above 0).

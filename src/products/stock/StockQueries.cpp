@@ -261,7 +261,7 @@ StockStatement movementPrintStatement(StockKind k, qint64 id, int year, const QD
     StockStatement st;
     st.sql = QStringLiteral("SELECT P.DESCRIZIONE AS PRODOTTO, A1.NOME_BREVE AS NOME_AZIENDA_CHE, "
                             "A2.NOME_BREVE AS NOME_AZIENDA_DOVE, M.DATA_DOC, M.AZIONE, M.UM, M.QTA, "
-                            "CAST(M.QTA * COALESCE(P.COSTO, 0) AS NUMERIC(18,2)) AS COSTO_EURO FROM (") +
+                            "CAST(COALESCE(P.COSTO, 0) AS NUMERIC(18,4)) AS COSTO_UM FROM (") +
              parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") M JOIN ") + productTable(k) +
              QStringLiteral(" P ON P.ID = :ID AND P.ACCOUNT = :ACCOUNT "
                             "LEFT JOIN AZIENDA A1 ON A1.ID = M.AZ_CHE AND A1.ACCOUNT = P.ACCOUNT "

@@ -7,6 +7,7 @@
 #include "../../reports/ReportTestSupport.h"
 #include "products/stock/StockPrints.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -214,6 +216,84 @@ TEST_F(StockPrintsTest, PrintsReadBackAndEmptyListsAreTold) {
     ASSERT_TRUE(VerificaCarichiFitoFerti(-1, 2024, StockEstate::today()));
     t = pdfText(pdf()).simplified();
     EXPECT_TRUE(t.contains("NON MOVIMENTA")) << t.toStdString();
+}
+
+// Stock at cost past what the engine's scaled product holds (about 92
+// billion), up to the largest stock and cost the fields take: valued once
+// outside the engine, every row comes whole with its exact value, or the
+// print is refused naming the product when a value or the total is past
+// what a figure holds.
+TEST_F(StockPrintsTest, StockAtCostPastTheEnginesFigureIsExactOrRefused) {
+    const QDate d = StockEstate::today();
+    estate::Writer w(100);
+    const auto product = [&](const char* code, int registration, const char* stock, const char* cost) {
+        return estate::products::phytoProduct(w, code, registration, QString::fromLatin1(code), "ZOLFO",
+                                              {{"GIACENZA_INIZIALE", stock}, {"COSTO", cost}});
+    };
+    const qint64 big = product("GRANDE", 22010, "1000000", "1000000.5");
+    const qint64 crop = estate::land::cropType(w, QStringLiteral("COLTURA G"), {{"ID_TIPO_COLTURA_COMUNE", 610}});
+    estate::products::cropUse(w, 22010, crop, 7, "PEST", {{"TIPO_COLTURA_ID_COMUNE", 610}, {"DOSE_HA_MAX", "2"}});
+    // The engine could not compute it: its product of the stock (three
+    // decimals) and the cost (four) is past its 64-bit figure, and the
+    // statement fails on its fetch.
+    const auto engineFails = [] {
+        try {
+            QSqlQuery q = MDBData().read(DbRole::Main,
+                                         QStringLiteral("SELECT CAST(CAST(:S AS NUMERIC(18,3)) * CAST(:C AS NUMERIC(18,4)) "
+                                                        "AS NUMERIC(18,2)) FROM RDB$DATABASE"),
+                                         {{QStringLiteral("S"), QStringLiteral("1000000")},
+                                          {QStringLiteral("C"), QStringLiteral("1000000.5")}});
+            return !q.next() && q.lastError().isValid();
+        } catch (const DbError&) {
+            return true;
+        }
+    };
+    EXPECT_TRUE(engineFails());
+    const auto valueOf = [](const reports::MemoryRows& rows, const char* nameColumn, const char* name,
+                            const char* valueColumn) {
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.value(r, QString::fromLatin1(nameColumn)).toString() == QLatin1String(name))
+                out << rows.value(r, QString::fromLatin1(valueColumn)).toString();
+        return out;
+    };
+    for (StockPrintMode mode : {StockPrintMode::Giacenze, StockPrintMode::Soglia, StockPrintMode::ConSpecifiche}) {
+        QString refusal;
+        const auto rows = stockPrintRows(StockKind::Fito, mode, d, {}, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        EXPECT_EQ(valueOf(*rows, "DESCRIZIONE", "GRANDE", "VALORE_MAGAZZINO"), QStringList({"1000000500000.00"}));
+        EXPECT_TRUE(valueOf(*rows, "DESCRIZIONE", "TRE COLTURE", "VALORE_MAGAZZINO").size() >= 1);
+    }
+    QString refusal;
+    const auto moves = movementPrintRows(StockKind::Fito, big, d.year(), d, {}, &refusal);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_EQ(valueOf(*moves, "AZIONE", "+ GIACENZA INI", "COSTO_EURO"), QStringList({"1000000500000.00"}));
+    ASSERT_TRUE(stampaMagazzino(StockKind::Fito, QStringLiteral("NO SPECIFICHE PRODOTTO"), 0, d));
+    QString t = pdfText(pdf()).simplified();
+    EXPECT_TRUE(t.contains("1.000.000.500.000,00")) << t.toStdString();
+    ASSERT_TRUE(stampaMag(StockKind::Fito, big, 0, d.year(), d));
+    t = pdfText(pdf()).simplified();
+    EXPECT_TRUE(t.contains("1.000.000.500.000,00")) << t.toStdString();
+
+    // Two values a figure holds whose sum it does not: the stock print is
+    // refused, the movements of one still print.
+    const qint64 half = product("META", 22011, "500000000", "1000000");
+    product("ALTRA META", 22012, "500000000", "1000000");
+    const QString total = QStringLiteral("Il valore del magazzino (giacenza × costo) è troppo grande per la stampa");
+    EXPECT_EQ(stockPrintRows(StockKind::Fito, StockPrintMode::Giacenze, d, {}, &refusal)->rowCount(), 0);
+    EXPECT_TRUE(refusal.startsWith(total)) << refusal.toStdString();
+    EXPECT_FALSE(stampaMagazzino(StockKind::Fito, QStringLiteral("NO SPECIFICHE PRODOTTO"), 0, d));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(total)) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(stampaMag(StockKind::Fito, half, 0, d.year(), d));
+
+    // The largest stock and cost the fields take: refused naming the product.
+    const qint64 most = product("LIMITI", 22013, "99999999999.999", "99999999999.9999");
+    const QString named = QStringLiteral("Il magazzino al costo (giacenza × costo) di «LIMITI» è troppo grande");
+    refusal.clear();
+    EXPECT_EQ(stockPrintRows(StockKind::Fito, StockPrintMode::Soglia, d, {}, &refusal)->rowCount(), 0);
+    EXPECT_TRUE(refusal.startsWith(named)) << refusal.toStdString();
+    EXPECT_FALSE(stampaMag(StockKind::Fito, most, 0, d.year(), d));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(named)) << prompter->lastMessage().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#include "reports/ValuedRows.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
+#include "toolkit/grids/ListFigures.h"
+
+namespace orv::reports {
+
+std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& c,
+                                             QString* refusal) {
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    const std::shared_ptr<MemoryRows> read = MemoryRows::fromQuery(q);
+    QStringList fields = read->fieldNames();
+    fields << c.value;
+    auto out = std::make_shared<MemoryRows>(fields);
+    const auto refuse = [&](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::make_shared<MemoryRows>(fields);
+    };
+    // A print adds the rows' values up as figures: each, and their sum,
+    // must be one.
+    Decimal total;
+    for (int r = 0; r < read->rowCount(); ++r) {
+        QVariantList values;
+        for (const QString& f : read->fieldNames())
+            values << read->value(r, f);
+        const QVariant value = stockAtCost(read->value(r, c.stock), read->value(r, c.cost));
+        bool fits = false;
+        const Decimal d = Decimal::fromString(value.toString(), &fits);
+        if (!fits)
+            return refuse(QStringLiteral("Il magazzino al costo (giacenza × costo) di «%1» è troppo grande per la "
+                                         "stampa: controllare la giacenza e il costo dell'articolo.")
+                              .arg(read->value(r, c.name).toString()));
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(total.raw(), d.raw(), &sum) || sum < Decimal::min().raw())
+            return refuse(QStringLiteral("Il valore del magazzino (giacenza × costo) è troppo grande per la stampa: "
+                                         "controllare la giacenza e il costo degli articoli."));
+        total = Decimal::fromRaw(sum);
+        values << value;
+        out->addRow(values);
+    }
+    return out;
+}
+
+bool printValuedRows(const std::shared_ptr<MemoryRows>& rows, const QString& refusal, const QString& query,
+                     const QString& report, const QString& layout, const QString& emptyText, QWidget* owner) {
+    if (!refusal.isEmpty()) {
+        Prompter::instance().message(refusal, Prompter::Kind::Warning);
+        return false;
+    }
+    if (rows->rowCount() == 0) {
+        Prompter::instance().message(emptyText, Prompter::Kind::Warning);
+        return false;
+    }
+    ReportModule& m = MDBReport();
+    m.query(query).setRows(rows);
+    Report& rep = m.report(report);
+    rep.parameters = letterhead();
+    rep.loadFromFile(layout);
+    return rep.print(owner);
+}
+
+} // namespace orv::reports
