@@ -1,5 +1,6 @@
 #include "reports/ValuedRows.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantM
             *refusal = why;
         return std::make_shared<MemoryRows>(fields);
     };
+    // A statement that fails on a fetch ends its rows there: no print of
+    // the rows read so far, nor "nothing to print".
+    if (q.lastError().isValid())
+        return refuse(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1").arg(q.lastError().text()));
     // A print adds the rows' values up as figures: each, and their sum,
     // must be one.
     Decimal total;

@@ -25,7 +25,8 @@ struct ValuedColumns {
 // A statement's rows with one column more, `value`: the row's `stock` at its
 // `cost` to the cent. When a row's value or the running total is past what a
 // figure holds, no row, and *refusal says so in Italian naming the row's
-// `name` (the print adds the values up as figures).
+// `name` (the print adds the values up as figures); as well when the
+// statement fails while its rows are read.
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& columns,
                                              QString* refusal);
 

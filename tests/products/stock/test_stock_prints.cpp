@@ -8,6 +8,7 @@
 #include "products/stock/StockPrints.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "reports/ValuedRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -235,20 +235,17 @@ TEST_F(StockPrintsTest, StockAtCostPastTheEnginesFigureIsExactOrRefused) {
     estate::products::cropUse(w, 22010, crop, 7, "PEST", {{"TIPO_COLTURA_ID_COMUNE", 610}, {"DOSE_HA_MAX", "2"}});
     // The engine could not compute it: its product of the stock (three
     // decimals) and the cost (four) is past its 64-bit figure, and the
-    // statement fails on its fetch.
-    const auto engineFails = [] {
-        try {
-            QSqlQuery q = MDBData().read(DbRole::Main,
-                                         QStringLiteral("SELECT CAST(CAST(:S AS NUMERIC(18,3)) * CAST(:C AS NUMERIC(18,4)) "
-                                                        "AS NUMERIC(18,2)) FROM RDB$DATABASE"),
-                                         {{QStringLiteral("S"), QStringLiteral("1000000")},
-                                          {QStringLiteral("C"), QStringLiteral("1000000.5")}});
-            return !q.next() && q.lastError().isValid();
-        } catch (const DbError&) {
-            return true;
-        }
-    };
-    EXPECT_TRUE(engineFails());
+    // statement fails on its fetch, which the print tells.
+    QString refusal;
+    EXPECT_EQ(reports::rowsValuedAtCost(QStringLiteral("SELECT CAST(CAST(:S AS NUMERIC(18,3)) * CAST(:C AS NUMERIC(18,4)) "
+                                                       "AS NUMERIC(18,2)) AS V FROM RDB$DATABASE"),
+                                        {{QStringLiteral("S"), QStringLiteral("1000000")},
+                                         {QStringLiteral("C"), QStringLiteral("1000000.5")}},
+                                        {QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("W"), QStringLiteral("V")},
+                                        &refusal)
+                  ->rowCount(),
+              0);
+    EXPECT_TRUE(refusal.startsWith("La lettura dei dati della stampa non è riuscita")) << refusal.toStdString();
     const auto valueOf = [](const reports::MemoryRows& rows, const char* nameColumn, const char* name,
                             const char* valueColumn) {
         QStringList out;
@@ -258,13 +255,13 @@ TEST_F(StockPrintsTest, StockAtCostPastTheEnginesFigureIsExactOrRefused) {
         return out;
     };
     for (StockPrintMode mode : {StockPrintMode::Giacenze, StockPrintMode::Soglia, StockPrintMode::ConSpecifiche}) {
-        QString refusal;
+        refusal.clear();
         const auto rows = stockPrintRows(StockKind::Fito, mode, d, {}, &refusal);
         EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
         EXPECT_EQ(valueOf(*rows, "DESCRIZIONE", "GRANDE", "VALORE_MAGAZZINO"), QStringList({"1000000500000.00"}));
         EXPECT_TRUE(valueOf(*rows, "DESCRIZIONE", "TRE COLTURE", "VALORE_MAGAZZINO").size() >= 1);
     }
-    QString refusal;
+    refusal.clear();
     const auto moves = movementPrintRows(StockKind::Fito, big, d.year(), d, {}, &refusal);
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     EXPECT_EQ(valueOf(*moves, "AZIONE", "+ GIACENZA INI", "COSTO_EURO"), QStringList({"1000000500000.00"}));
