@@ -4,6 +4,9 @@
 #include "data/ListColumns.h"
 #include "data/NamedQuery.h"
 
+#include "data/Db.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -79,6 +82,10 @@ std::shared_ptr<MemoryRows> MemoryRows::fromQuery(QSqlQuery& q) {
             values << lists.value(q, i, &rec);
         rows->addRow(values);
     }
+    // A statement that fails on a fetch ends its rows there: its print is
+    // none, never the rows read so far, nor "nothing to print".
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1").arg(q.lastError().text()));
     return rows;
 }
 

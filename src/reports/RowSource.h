@@ -44,7 +44,8 @@ public:
     int rowCount() const override { return m_rows.size(); }
     QVariant value(int row, const QString& field) const override;
 
-    // Every row of a query, from its current position to its end.
+    // Every row of a query, from its current position to its end; a
+    // statement that fails on a fetch throws DbError naming its fault.
     static std::shared_ptr<MemoryRows> fromQuery(QSqlQuery& q);
 
 private:

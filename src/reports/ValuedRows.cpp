@@ -16,7 +16,15 @@ namespace orv::reports {
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& c,
                                              QString* refusal) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    const std::shared_ptr<MemoryRows> read = MemoryRows::fromQuery(q);
+    std::shared_ptr<MemoryRows> read;
+    try {
+        read = MemoryRows::fromQuery(q);
+    } catch (const DbError& e) {
+        // (A statement that fails on a fetch: no print of the rows before.)
+        if (refusal)
+            *refusal = e.text();
+        return std::make_shared<MemoryRows>();
+    }
     QStringList fields = read->fieldNames();
     fields << c.value;
     auto out = std::make_shared<MemoryRows>(fields);
@@ -25,10 +33,6 @@ std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantM
             *refusal = why;
         return std::make_shared<MemoryRows>(fields);
     };
-    // A statement that fails on a fetch ends its rows there: no print of
-    // the rows read so far, nor "nothing to print".
-    if (q.lastError().isValid())
-        return refuse(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1").arg(q.lastError().text()));
     // A print adds the rows' values up as figures: each, and their sum,
     // must be one.
     Decimal total;

@@ -106,4 +106,19 @@ TEST_F(LandDb, SurveyImportReplacesTheRegisterInOneGo) {
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Non Trovo la Varietà NON ESISTE")));
 }
 
+
+// A print's statement that fails on a row (a division by zero in the third)
+// gives no print at all, never the two rows before it as if they were all.
+TEST_F(LandDb, AStatementFailingOnARowGivesNoPrint) {
+    ReportQuery& q = MDBReport().query(QStringLiteral("SQLSuperfici"));
+    q.setSql(QStringLiteral("SELECT 6 / (3 - R) AS V FROM (SELECT 1 AS R FROM RDB$DATABASE UNION ALL "
+                            "SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) ORDER BY R"));
+    try {
+        q.open();
+        ADD_FAILURE() << "letto " << q.rows()->rowCount() << " righe";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("non è riuscita"))) << e.text().toStdString();
+    }
+}
+
 } } // namespace ORV_FILE_NS
