@@ -644,4 +644,21 @@ forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
 forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(TOT_)?SCARICO|QLI_\w+|\w+_QLI|KG_\w+|\w+_KG|LT_\w+|\w+_LT)"[^;]*\b(ColumnFormat|F)::(Decimal|Integer)\b' \
   "Queste colonne di elenco mostrano una quantita' come denaro o arrotondata (usare ColumnFormat::Quantity):"
 
+# 15. The program's windows run under its application object, which keeps the
+#     fields of a window being destroyed from signalling into it
+#     (toolkit/window/WindowTeardown.h): no program or test makes a
+#     QApplication of its own.
+forbid_in_src '^src/toolkit/window/Application\.h$' '\bQApplication\s+[A-Za-z_]+\s*[({]|new QApplication\b|public QApplication\b' \
+  "Questi file creano una QApplication propria invece dell'oggetto applicazione del programma (orv::Application):"
+hits=$(grep -rnE '\bQApplication\s+[A-Za-z_]+\s*[({]|new QApplication\b' tests 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi test creano una QApplication propria invece dell'oggetto applicazione del programma (orv::Application):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Application.cpp; then
+  echo "L'oggetto applicazione non passa piu' ogni evento a guardTeardown (toolkit/window/WindowTeardown.h)." >&2
+  status=1
+fi
+
 exit $status
