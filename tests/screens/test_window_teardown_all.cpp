@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -26,8 +28,8 @@ namespace {
 
 // The first field of the window a user types into: shown, enabled, editable
 // (a spin box's or a combo box's own line edit stands for its box).
-QWidget* firstField(QWidget* window) {
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+QWidget* firstField(QWidget* window, QWidget* within) {
+    for (QWidget* w : within->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
         if (auto* s = qobject_cast<QAbstractSpinBox*>(w); s && !s->isReadOnly())
@@ -40,11 +42,11 @@ QWidget* firstField(QWidget* window) {
     return nullptr;
 }
 
-// The window's first field takes the focus, a text typed into it; from now
-// on, for as long as `watch` lives, each time it is left adds one to `left`.
-// False when the window has no field.
-bool focusFirstField(QWidget* window, const QObject* watch, int& left) {
-    QWidget* f = firstField(window);
+// The window's first field (within a part of it) takes the focus, a text
+// typed into it; from now on, for as long as `watch` lives, each time it is
+// left adds one to `left`. False when the window has no field there.
+bool focusFirstField(QWidget* window, const QObject* watch, int& left, QWidget* within = nullptr) {
+    QWidget* f = firstField(window, within ? within : window);
     if (!f)
         return false;
     QApplication::setActiveWindow(window);
@@ -65,10 +67,30 @@ bool isQtsOwn(const QWidget* w) {
     return n[0] == 'Q' && n[1] >= 'A' && n[1] <= 'Z';
 }
 
-// A window made by a factory with its owner, shown, a field focused, then
-// deleted as it is: by itself, or through its owner. Null when it had no
-// field; otherwise the times its field was left as it went.
-std::optional<int> tearDownShown(const FormFactory& make, bool throughOwner) {
+// A page of one of a window's tab boxes (the boxes in the order the window
+// holds them), or none: the window as it opens.
+struct Page {
+    int box = -1, index = -1;
+};
+
+// The pages a window shows on a click of a tab, beyond those it opens on.
+std::vector<Page> otherPages(QWidget* window) {
+    std::vector<Page> out;
+    const auto boxes = window->findChildren<QTabWidget*>();
+    for (int b = 0; b < boxes.size(); ++b)
+        if (boxes[b]->isVisible())
+            for (int i = 0; i < boxes[b]->count(); ++i)
+                if (i != boxes[b]->currentIndex() && boxes[b]->isTabEnabled(i))
+                    out.push_back({b, i});
+    return out;
+}
+
+// A window made by a factory with its owner, shown on the page asked, a
+// field of that page focused, then deleted as it is: by itself, or through
+// its owner. Null when it had no field there; otherwise the times its field
+// was left as it went. `pages` takes the window's other pages.
+std::optional<int> tearDownShown(const FormFactory& make, bool throughOwner, Page page,
+                                 std::vector<Page>* pages = nullptr) {
     auto owner = std::make_unique<QWidget>();
     owner->setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner->show();
@@ -78,9 +100,19 @@ std::optional<int> tearDownShown(const FormFactory& make, bool throughOwner) {
         return std::nullopt;
     d->setModal(false);
     d->show();
+    if (pages)
+        *pages = otherPages(d);
+    QWidget* within = nullptr;
+    if (page.box >= 0) {
+        auto* box = d->findChildren<QTabWidget*>().value(page.box);
+        if (!box || page.index >= box->count())
+            return std::nullopt;
+        box->setCurrentIndex(page.index);
+        within = box->currentWidget();
+    }
     int left = 0;
     QObject watch;
-    if (!focusFirstField(d, &watch, left))
+    if (!focusFirstField(d, &watch, left, within))
         return std::nullopt;
     if (throughOwner)
         owner.reset();
@@ -103,13 +135,22 @@ TEST_F(WindowTeardown, EveryTileConsoleAndRegisteredDialogGoesSilently) {
     ASSERT_FALSE(windows.empty());
     QStringList fieldless;
     for (const auto& [name, make] : windows) {
+        std::vector<Page> pages;
         for (const bool throughOwner : {false, true}) {
             SCOPED_TRACE(name.toStdString() + (throughOwner ? ", through its owner" : ", by itself"));
-            const std::optional<int> left = tearDownShown(make, throughOwner);
+            const std::optional<int> left = tearDownShown(make, throughOwner, {}, &pages);
             if (!left)
                 fieldless << name;
             else
                 EXPECT_EQ(*left, 0) << "a field of a window being destroyed was left";
+        }
+        // Each other page of its tab boxes, deleted through its owner (a
+        // form of its own, the page is torn down with the window).
+        for (const Page& p : pages) {
+            SCOPED_TRACE(name.toStdString() + QStringLiteral(", tab %1 of box %2").arg(p.index).arg(p.box).toStdString());
+            const std::optional<int> left = tearDownShown(make, true, p);
+            if (left)
+                EXPECT_EQ(*left, 0) << "a field of a page being destroyed was left";
         }
     }
     fieldless.removeDuplicates();
