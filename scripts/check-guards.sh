@@ -697,4 +697,21 @@ check_allowed valued_allowed "$valued_hits" "" \
   "Queste istruzioni calcolano giacenza o quantita' per costo nel testo dell'istruzione (usare rowsValuedAtCost o stockAtCost):" \
   "Questa eccezione del valore al costo non serve piu':"
 
+# 18. The program's windows run under its application object, which keeps the
+#     fields of a window being destroyed from signalling into it
+#     (toolkit/window/WindowTeardown.h): no program or test makes a
+#     QApplication of its own.
+forbid_in_src '^src/toolkit/window/Application\.h$' '\bQApplication\s+[A-Za-z_]+\s*[({]|new QApplication\b|public QApplication\b' \
+  "Questi file creano una QApplication propria invece dell'oggetto applicazione del programma (orv::Application):"
+hits=$(grep -rnE '\bQApplication\s+[A-Za-z_]+\s*[({]|new QApplication\b' tests 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi test creano una QApplication propria invece dell'oggetto applicazione del programma (orv::Application):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Application.cpp; then
+  echo "L'oggetto applicazione non passa piu' ogni evento a guardTeardown (toolkit/window/WindowTeardown.h)." >&2
+  status=1
+fi
+
 exit $status

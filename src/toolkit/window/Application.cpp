@@ -2,6 +2,7 @@
 #include "toolkit/window/LabelRoom.h"
 #include "toolkit/window/OwnMinimise.h"
 #include "toolkit/window/ScreenFit.h"
+#include "toolkit/window/WindowTeardown.h"
 #include "toolkit/grids/WholeHeadings.h"
 #include "toolkit/editors/TextStart.h"
 
@@ -26,6 +27,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    // A window being destroyed while shown: its fields signal no more.
+    guardTeardown(receiver, event);
     QString text;
     try {
         return QApplication::notify(receiver, event);

@@ -825,7 +825,6 @@ TEST_F(LoansTest, AGroupedTotalEditedAndLeftIsStoredAsShown) {
                       .toString(2),
                   QString::fromLatin1(c.stored))
             << prompter->lastMessage().toStdString();
-        tab.hide();   // put away as the window that holds it closes, before it goes
     }
 }
 

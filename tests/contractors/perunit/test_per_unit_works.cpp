@@ -381,7 +381,6 @@ TEST_F(PerUnitTest, AGroupedFigureEditedAndLeftIsStoredAsShown) {
                                                          {{"K", e.key}}))
                                     .toString(2);
         EXPECT_EQ(sum("QUANTITA", e.key) + " " + maxCost + " " + sum("COSTO_TOTALE", e.key), QString::fromLatin1(c.stored));
-        f.done(QDialog::Rejected);   // closed as the user closes it, before it goes
     }
 }
 
