@@ -32,18 +32,6 @@ bool isRow(const QLayout* l) {
     return b && (b->direction() == QBoxLayout::LeftToRight || b->direction() == QBoxLayout::RightToLeft);
 }
 
-QLayout* boxHolding(QLayout* layout, const QWidget* w) {
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0)
-        return layout;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QLayout* inner = layout->itemAt(i)->layout())
-            if (QLayout* found = boxHolding(inner, w))
-                return found;
-    return nullptr;
-}
-
 int spareOf(QLayoutItem* i) { return std::max(0, i->geometry().width() - i->minimumSize().width()); }
 
 // The free width of the stretches right beside item `at` of a row.
@@ -80,7 +68,7 @@ int roomOf(QLabel* l) {
     if (l->maximumWidth() < QWIDGETSIZE_MAX)
         return room;
     QWidget* owner = l->parentWidget();
-    QLayout* box = boxHolding(owner ? owner->layout() : nullptr, l);
+    QLayout* box = layoutHolding(owner ? owner->layout() : nullptr, l);
     int at = box ? box->indexOf(l) : -1;
     while (box && at >= 0 && qobject_cast<QBoxLayout*>(box)) {
         if (isRow(box))
@@ -98,7 +86,7 @@ int roomOf(QLabel* l) {
         if (!owner || owner->isWindow())
             break;
         QWidget* outer = owner->parentWidget();
-        box = boxHolding(outer ? outer->layout() : nullptr, owner);
+        box = layoutHolding(outer ? outer->layout() : nullptr, owner);
         at = box ? box->indexOf(owner) : -1;
         owner = outer;
     }

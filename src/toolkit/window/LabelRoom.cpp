@@ -71,19 +71,6 @@ int textWidth(const QLabel* label) {
     return most;
 }
 
-// The box of `layout` (or of a layout inside it) that holds the widget.
-QLayout* holderOf(QLayout* layout, const QWidget* w) {
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0)
-        return layout;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QLayout* inner = layout->itemAt(i)->layout())
-            if (QLayout* found = holderOf(inner, w))
-                return found;
-    return nullptr;
-}
-
 bool isRow(const QBoxLayout* box) {
     return box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
 }
@@ -147,7 +134,7 @@ struct RowRoom {
 RowRoom roomOfRow(QLabel* label) {
     RowRoom room;
     QWidget* owner = label->parentWidget();
-    QLayout* box = holderOf(owner ? owner->layout() : nullptr, label);
+    QLayout* box = layoutHolding(owner ? owner->layout() : nullptr, label);
     int at = box ? box->indexOf(label) : -1;
     bool first = true;
     while (box && at >= 0) {
@@ -169,7 +156,7 @@ RowRoom roomOfRow(QLabel* label) {
         if (!owner || owner->isWindow())
             break;
         QWidget* outer = owner->parentWidget();
-        box = holderOf(outer ? outer->layout() : nullptr, owner);
+        box = layoutHolding(outer ? outer->layout() : nullptr, owner);
         at = box ? box->indexOf(owner) : -1;
         owner = outer;
     }
@@ -338,11 +325,24 @@ protected:
 
 } // namespace
 
+// The box of `layout` (or of a layout inside it) that holds the widget.
+QLayout* layoutHolding(QLayout* layout, const QWidget* w) {
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (QLayout* found = layoutHolding(inner, w))
+                return found;
+    return nullptr;
+}
+
 bool isFieldCaption(const QLabel* label) {
     if (label->buddy())
         return true;
     const QWidget* parent = label->parentWidget();
-    auto* form = qobject_cast<QFormLayout*>(holderOf(parent ? parent->layout() : nullptr, label));
+    auto* form = qobject_cast<QFormLayout*>(layoutHolding(parent ? parent->layout() : nullptr, label));
     if (!form)
         return false;
     int row = -1;

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QWidget;
+class QLayout;
 
 namespace orv {
 
@@ -42,5 +43,8 @@ void holdChangedLabels(QWidget* parent);
 // Installs on the application the filter that does it for every label;
 // later calls do nothing.
 void installLabelRoom();
+
+// The box of `layout` (or of a layout inside it) that holds the widget.
+QLayout* layoutHolding(QLayout* layout, const QWidget* w);
 
 } // namespace orv
