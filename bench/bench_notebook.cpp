@@ -90,6 +90,8 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     // keys); then the screen's groups through the treatments' index, each
     // with its sums, its lists of distinct values and its first row's header,
     // in one grouped read joined once to that row, its company and its crop.
+    // The names kept as text blobs are told apart by their text (a blob's
+    // DISTINCT would tell them apart by the blob).
     // Rows without a company or crop of the account make no group, as in the
     // list.
     struct FloorRow {
@@ -107,6 +109,10 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     auto text = [](const QVariant& v) {
         if (v.isNull())
             return QStringLiteral("-");
+        // Each value is compared as what it is: a text as a text (a text
+        // blob comes as its bytes in UTF-8), a number as a number.
+        if (v.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(v.toByteArray());
         if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
             return v.toString();
         return Decimal::fromVariant(v).toString();
@@ -174,9 +180,11 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
             QSqlQuery q = run(QStringLiteral(
                 "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID), MIN(A.TIPO_COLTURA), "
                 "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE), "
-                "LIST(DISTINCT A.OPERATORI_IDS, ','), LIST(DISTINCT A.NOME_OPERATORE, '\n'), "
+                "LIST(DISTINCT A.OPERATORI_IDS, ','), "
+                "LIST(DISTINCT CAST(SUBSTRING(A.NOME_OPERATORE FROM 1 FOR 260) AS VARCHAR(260)), '\n'), "
                 "LIST(DISTINCT A.LUOGHI_IDS, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
-                "LIST(DISTINCT A.NOME_APPEZZAMENTI, '\n'), LIST(DISTINCT A.AVVERSITA, ' \n'), "
+                "LIST(DISTINCT CAST(SUBSTRING(A.NOME_APPEZZAMENTI FROM 1 FOR 8000) AS VARCHAR(8000)), '\n'), "
+                "LIST(DISTINCT A.AVVERSITA, ' \n'), "
                 "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
                 "LIST(DISTINCT A.ATTREZZATURA_IDS, ',') ") + screenGroups, screen);
             while (q.next()) {
