@@ -369,11 +369,14 @@ QString chartTable() {
 
 TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineAndBar) {
     // Two years of work on the edges of the range, lists with spaces, repeated
-    // and longer ids, declared surfaces, maintenance and documents.
+    // and longer ids (a machine and a plot named twice in one row), declared
+    // surfaces, maintenance and documents.
     hours("12, 12", {2023, 12, 31}, kEq, QTime(3, 10));
     hours("12,120", {2024, 1, 1}, kEq, QTime(2, 5), {{"SUPERFICIE", "1234.56"}});
     hours("112", {2024, 6, 30}, kEq, QTime(6, 45), {{"APPEZZAMENTI_IDS", QStringLiteral("%1,%2").arg(LandEstate::kAlta).arg(LandEstate::kBassa)}});
     hours("120", {2024, 7, 1}, kNoEq, QTime(1, 0));
+    hours(" 12 ,120, 12", {2024, 5, 5}, kEq, QTime(1, 15),
+          {{"APPEZZAMENTI_IDS", QStringLiteral("%1, %1,%2").arg(LandEstate::kAlta).arg(LandEstate::kBassa)}});
     hours("12", {2024, 9, 15}, 900, QTime(0, 45), {{"COSTO_GG_ALL_TOT", "12.35"}}, kLuigi);
     hours("12", {2025, 2, 3}, kEq, QTime(4, 20));
     doc("FATTURA FOR", 7, {2023, 11, 5}, kOfficina, 902, "70.10", kFiat, "GOMME");
