@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/Conversions.h"
@@ -83,7 +84,8 @@ Where worksFilterWhere(const HourlyFilter& f, bool hourly) {
     if (f.addebitare > 0)
         w.eq(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), f.addebitare);
     if (f.luogo > 0)
-        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
+        w.listEquals(db::TableList{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                     QString::number(f.luogo));
     if (f.tipoLavo > 0)
         w.eq(QStringLiteral("a.TIPOLAVO"), f.tipoLavo);
     if (f.from.isValid())

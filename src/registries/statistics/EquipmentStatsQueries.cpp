@@ -4,6 +4,7 @@
 #include "toolkit/OperatorName.h"
 
 #include "data/ListColumns.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
 
@@ -294,8 +295,11 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {
-    const QString places = s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ((',' || REPLACE(COALESCE(a.LUOGHI_IDS, "
-                             "''), ' ', '') || ',') LIKE ('%,' || CAST(lu.ID AS VARCHAR(20)) || ',%'))");
+    // The places of the row's list, matched on its copy in the row
+    // (data/ListMatch.h).
+    const QString places =
+        s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ") +
+        db::listHolds(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("CAST(lu.ID AS VARCHAR(20))"));
     return (QStringLiteral(
                "SELECT a.ID, a.DATA, tl.NOME AS LAVORAZIONE, UPPER(azd.NOME_BREVE) AS NOME_AZ_DOVE, "
                "(SELECT LIST(lu.NOME, ', ') %2) AS NOME_LUOGO_COMPLETO, "
