@@ -4,8 +4,8 @@
 // screen, beside the raw engine running the same statements with the same
 // values in one transaction, and beside the floor: the least work that gives
 // the same bars, one pass over the hours (and one over the documents)
-// written here and one prepared insert per bar in one transaction, compared
-// with the program's bars value by value.
+// written here and the bars written a hundred to a statement in one
+// transaction, compared with the program's bars value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
@@ -54,7 +54,7 @@ void prepare() {
 // machines, and the plots from their copy in the row) taken apart here, the
 // row counted once for each machine its list names; the documents' costs
 // grouped by machine and period when the maintenance is asked; then the bars
-// written by one prepared insert in one transaction.
+// written a hundred to a statement in one transaction.
 struct FloorPeriod {
     qint64 workRows = 0, textMinutes = 0, internalRows = 0, internalMinutes = 0;
     std::optional<qint64> minutes;   // none: no timed row of work
@@ -215,25 +215,47 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
             std::fprintf(stderr, "pavimento: %s\n", qPrintable(del.lastError().text()));
         ++*statements;
     }
-    QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, ID_ATR, VALORE, ANNO, MESE, PEZZI_RICAMBIO, "
-                               "DATA_INIZIO, DATA_FINE) VALUES (:ID, :ACC, :N, :ATR, :V, :Y, :M, :S, :DA, :A)"));
+    // The bars kept, then written a hundred to a statement: each bar's own
+    // values in a union of bound selects, the account and the period once.
+    struct Bar {
+        qint64 machine;
+        const char* label;
+        QVariant value, year, month, surface;
+    };
+    QList<Bar> written;
     int n = 0;
     auto insert = [&](qint64 machine, const char* label, const Decimal& value, int year, int month,
                       const QVariant& surface) {
-        ins.bindValue(QStringLiteral(":ID"), ++n);
-        ins.bindValue(QStringLiteral(":ACC"), kAccount);
-        ins.bindValue(QStringLiteral(":N"), QString::fromLatin1(label));
-        ins.bindValue(QStringLiteral(":ATR"), machine);
-        ins.bindValue(QStringLiteral(":V"), value.toVariant());
-        ins.bindValue(QStringLiteral(":Y"), year ? QVariant(year) : QVariant());
-        ins.bindValue(QStringLiteral(":M"), month && months ? QVariant(month) : QVariant());
-        ins.bindValue(QStringLiteral(":S"), surface);
-        ins.bindValue(QStringLiteral(":DA"), from);
-        ins.bindValue(QStringLiteral(":A"), to);
-        if (!ins.exec() && n == 1)
-            std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
-        ++*statements;
+        written.append({machine, label, value.toVariant(), year ? QVariant(year) : QVariant(),
+                        month && months ? QVariant(month) : QVariant(), surface});
+        ++n;
+    };
+    const auto writeBars = [&] {
+        constexpr int kPerStatement = 100;
+        for (qsizetype first = 0; first < written.size(); first += kPerStatement) {
+            const qsizetype count = std::min<qsizetype>(kPerStatement, written.size() - first);
+            const QString arm = QStringLiteral(
+                "SELECT CAST(? AS INTEGER) ID, CAST(? AS VARCHAR(16)) NOMECH, CAST(? AS INTEGER) ID_ATR, "
+                "CAST(? AS NUMERIC(18,4)) VALORE, CAST(? AS INTEGER) ANNO, CAST(? AS INTEGER) MESE, "
+                "CAST(? AS NUMERIC(9,2)) PEZZI_RICAMBIO FROM RDB$DATABASE");
+            QSqlQuery ins(db);
+            ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ACCOUNT, DATA_INIZIO, DATA_FINE, ID, NOMECH, ID_ATR, "
+                                       "VALORE, ANNO, MESE, PEZZI_RICAMBIO) SELECT CAST(? AS INTEGER), CAST(? AS DATE), "
+                                       "CAST(? AS DATE), V.* FROM (") +
+                        QStringList(int(count), arm).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V"));
+            int k = 0;
+            for (const QVariant& v : {QVariant(kAccount), QVariant(from), QVariant(to)})
+                ins.bindValue(k++, v);
+            for (qsizetype i = first; i < first + count; ++i) {
+                const Bar& b = written[i];
+                for (const QVariant& v : {QVariant(qint64(i + 1)), QVariant(QString::fromLatin1(b.label)),
+                                          QVariant(b.machine), b.value, b.year, b.month, b.surface})
+                    ins.bindValue(k++, v);
+            }
+            if (!ins.exec())
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
+            ++*statements;
+        }
     };
     const Decimal ha(10000), sixty(60);
     for (const auto& [machine, periods] : bars) {
@@ -275,6 +297,7 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
             if (p.internalRows || p.hasExternal)
                 insert(machine, "P", p.internalCost + p.external, key.first, key.second, surface);
     }
+    writeBars();
     MDBData().commit(DbRole::Main);
     return n;
 }

@@ -208,7 +208,13 @@ QString hoursRowsWithMachines(const Scope& range, bool year, bool month, QVarian
 QString plotSurfaces(QVariantMap& b);   // ID, SUPERFICIE_VITATA
 QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // FATTURE, NOTE_CREDITO
 QString deleteChartRows(QVariantMap& b);
-QString insertChartRow(const QStringList& columns);
+// A column of CHART_APPO and its type, as a statement casts a value to it.
+struct ChartColumn {
+    QString name, type;
+};
+// Inserts n rows: the values of `shared` once for them all, then each row's
+// values of `own` in turn (the statement's values come by position).
+QString insertChartRows(const QList<ChartColumn>& shared, const QList<ChartColumn>& own, int n);
 QString chartRows(QVariantMap& b);
 QString machineDescription(qint64 machine, QVariantMap& b);
 QString hoursPane(const Scope& s, QVariantMap& b);                   // TIPO_LAVORO, MINUTI

@@ -190,13 +190,21 @@ QString deleteChartRows(QVariantMap& b) {
     return QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = %1").arg(account(b));
 }
 
-QString insertChartRow(const QStringList& columns) {
-    QStringList names{s("ID"), s("ACCOUNT")}, values{s(":ID"), s(":ACCOUNT")};
-    for (const QString& c : columns) {
-        names << c;
-        values << QLatin1Char(':') + c;
+QString insertChartRows(const QList<ChartColumn>& shared, const QList<ChartColumn>& own, int n) {
+    QStringList names, outer, arm;
+    for (const ChartColumn& c : shared) {
+        names << c.name;
+        outer << QStringLiteral("CAST(? AS %1)").arg(c.type);
     }
-    return QStringLiteral("INSERT INTO CHART_APPO (%1) VALUES (%2)").arg(names.join(u','), values.join(u','));
+    for (const ChartColumn& c : own) {
+        names << c.name;
+        outer << QStringLiteral("V.") + c.name;
+        arm << QStringLiteral("CAST(? AS %1) %2").arg(c.type, c.name);
+    }
+    const QString select = QStringLiteral("SELECT ") + arm.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+    return QStringLiteral("INSERT INTO CHART_APPO (%1) SELECT %2 FROM (%3) V")
+        .arg(names.join(QStringLiteral(", ")), outer.join(QStringLiteral(", ")),
+             QStringList(n, select).join(QStringLiteral(" UNION ALL ")));
 }
 
 QString chartRows(QVariantMap& b) {

@@ -404,17 +404,21 @@ TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineA
                     return chartTable() + QLatin1Char('\n') + logic.chartSubtitle();
                 };
                 const QString perMachine = build(true);
-                int reads = 0;
-                db::setStatementTrace([&reads](const QString&, const QString& sql, const QVariantMap&) {
+                int reads = 0, inserts = 0;
+                db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
                     if (sql.startsWith(QLatin1String("SELECT")))
                         ++reads;
+                    if (sql.startsWith(QLatin1String("INSERT")))
+                        ++inserts;
                 });
                 const QString grouped = build(false);
                 db::setStatementTrace({});
                 EXPECT_EQ(grouped.toStdString(), perMachine.toStdString());
                 EXPECT_GT(grouped.count(u'\n'), 2);
-                // A few reads whatever the number of machines and bars (the print reads its own).
+                // A few reads whatever the number of machines and bars (the print reads its own),
+                // and the bars written together.
                 EXPECT_LE(reads, 12);
+                EXPECT_EQ(inserts, 1);
             }
         }
     }
