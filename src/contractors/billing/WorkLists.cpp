@@ -12,6 +12,7 @@
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
+#include "land/LandSql.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
@@ -49,20 +50,6 @@ bool cifre(QStringView t) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-// The ids of a comma list as the database's GETINTEGERLIST gives them, in
-// their order: each element without its blanks, of 1 to 10 digits and
-// within the integers; anything else is skipped.
-QList<qint64> elementi(const QString& list) {
-    QList<qint64> out;
-    for (QStringView p : QStringView(list).split(QLatin1Char(','))) {
-        const QStringView e = senzaSpazi(p);
-        if (e.size() > 10 || !cifre(e) || (e.size() == 10 && e.compare(QLatin1String("2147483647")) > 0))
-            continue;
-        out << e.toLongLong();
-    }
-    return out;
 }
 
 QList<qint64> distinti(QList<qint64> ids) {
@@ -204,7 +191,7 @@ public:
             if (p != m_an.terreni.luoghi.constEnd())
                 unico = &*p;
         }
-        const QList<qint64> ids = elementi(lista);
+        const QList<qint64> ids = land::engineListIds(lista);
         const auto nomi = [&](QVariant AccountLand::Luogo::*campo) -> QVariant {
             if (unico && !(unico->*campo).isNull())
                 return unico->*campo;
@@ -228,7 +215,7 @@ public:
         if (it != m_apz.constEnd())
             return *it;
         DatiApz d;
-        const QList<qint64> ids = distinti(elementi(lista));
+        const QList<qint64> ids = distinti(land::engineListIds(lista));
         d.lavorati = int(ids.size());
         QStringList n;
         for (qint64 id : ids)
