@@ -10,6 +10,12 @@ QString onList(const TableList& list, const std::function<QString(const QString&
         .arg(copy, condition(copy), condition(list.expr()));
 }
 
+QString onListParts(const QString& shortPart, const QString& longPart,
+                    const std::function<QString(const QString&)>& condition) {
+    return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+        .arg(shortPart, condition(shortPart), condition(longPart));
+}
+
 QString listHolds(const QString& expr, const QString& idText) {
     return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || %2 || ',%'))").arg(expr, idText);
 }

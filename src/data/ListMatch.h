@@ -21,6 +21,12 @@ namespace orv::db {
 // called once for each branch: it must bind its values before, not inside.
 QString onList(const TableList& list, const std::function<QString(const QString&)>& condition);
 
+// The same condition on a list read as its two columns (a group's list as
+// groupList reads it, a derived table's): "CASE WHEN shortPart IS NOT NULL
+// THEN condition(shortPart) ELSE condition(longPart) END".
+QString onListParts(const QString& shortPart, const QString& longPart,
+                    const std::function<QString(const QString&)>& condition);
+
 // The list holds the id as a whole element (12 never matches 112), blanks
 // in the list aside. idText is an expression of the id's digits as text: a
 // bound parameter, or "CAST(lu.ID AS VARCHAR(12))".

@@ -2,7 +2,8 @@
 // compared, grouped, sorted and gathered on its copy, the blob opened only
 // where the copy is NULL: for every table and list, at the copy's length and
 // one past it, plain and accented, each form answers as the same statement
-// on the blob itself.
+// on the blob itself. The repository's guard finds a statement that works
+// on such a blob itself.
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
@@ -12,8 +13,10 @@
 #include "data/ListMatch.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+#include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -57,32 +60,6 @@ QString text(const QVariant& v) {
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
-// A row of table with the list, its other required columns given a value
-// of their type.
-void insertWithList(const QString& table, int id, const QString& column, const QVariant& list) {
-    const QSqlDatabase db = MDBData().main();
-    QVariantMap values{{QStringLiteral("ID"), id}, {QStringLiteral("ACCOUNT"), 100}, {column, list}};
-    QSqlQuery q = db::exec(db, QStringLiteral(
-        "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS rf "
-        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :T "
-        "AND COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1 AND rf.RDB$DEFAULT_SOURCE IS NULL "
-        "AND f.RDB$COMPUTED_BLR IS NULL"), {{QStringLiteral("T"), table}});
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (values.contains(name))
-            continue;
-        switch (q.value(1).toInt()) {
-        case 12: values.insert(name, QDate(2024, 5, 2)); break;
-        case 13: values.insert(name, QTime(8, 0)); break;
-        case 35: values.insert(name, QDateTime(QDate(2024, 5, 2), QTime(8, 0))); break;
-        case 14: case 37: case 261: values.insert(name, QStringLiteral("0")); break;
-        case 23: values.insert(name, false); break;
-        default: values.insert(name, 0); break;
-        }
-    }
-    test::insertRow(table, values);
-}
-
 // Whether the table's column takes no NULL.
 bool required(const QString& table, const QString& column) {
     return MDBData()
@@ -120,7 +97,8 @@ TEST(ListMatch, EveryFormOnTheCopyAnswersAsTheBlobItself) {
                 cases.removeFirst();   // a list the table requires
             db::inTransaction(db, [&] { db::execRaw(db, QStringLiteral("DELETE FROM ") + table); });
             for (int i = 0; i < cases.size(); ++i)
-                insertWithList(table, i + 1, column, cases[i].text);
+                test::insertRequiredRow(table, {{QStringLiteral("ID"), i + 1}, {QStringLiteral("ACCOUNT"), 100},
+                                                {column, cases[i].text}});
             const db::TableList list{table, QStringLiteral("t"), column};
             const QString blob = list.expr();
             const QString from = QStringLiteral(" FROM %1 t WHERE t.ACCOUNT = 100").arg(table);
@@ -200,6 +178,58 @@ TEST(ListMatch, EveryFormOnTheCopyAnswersAsTheBlobItself) {
             EXPECT_EQ(elements(text(gathered[0].value(QStringLiteral("T")))), all);
             db::inTransaction(db, [&] { db::execRaw(db, QStringLiteral("DELETE FROM ") + table); });
         }
+}
+
+// The repository's guard, run on a file of planted lines: it names each
+// statement that works on such a list's blob, and none that reads it through
+// the data layer or names another column.
+TEST(ListMatch, TheGuardFindsAStatementOnAListsBlob) {
+    struct Planted {
+        const char* line;
+        bool found;
+    };
+    const QList<Planted> planted{
+        {R"~(q(QStringLiteral("SELECT TRIM(a.LUOGHI_IDS) FROM ORE_OPERATORI a"));)~", true},
+        {R"~(q(QStringLiteral("SELECT a.ID FROM LAVORAZIONI a WHERE (',' || REPLACE(a.APPEZZAMENTI_IDS, ' ', '') || ',') LIKE :P"));)~", true},
+        {R"~(q(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE POSITION(',' IN PODERI_IDS) = 0"));)~", true},
+        {R"~(q(QStringLiteral("LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = a.ACCOUNT"));)~", true},
+        {R"~(q(QStringLiteral("SELECT a.ID FROM LAVORAZIONI a "
+                     "ORDER BY a.DATA, a.LUOGHI_IDS"));)~", true},
+        {R"~(q(QStringLiteral("SELECT MAX(a.ID) FROM ORE_OPERATORI a GROUP BY a.PODERI_IDS"));)~", true},
+        {R"~(q(QStringLiteral("SELECT DISTINCT a.AZIENDA, a.APPEZZAMENTI_IDS FROM TRATTAMENTI_PROG a"));)~", true},
+        {R"~(q(QStringLiteral("SELECT LIST(DISTINCT t.LUOGHI_IDS, ',') FROM FITO_APPO t"));)~", true},
+        {R"~(w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(place));)~", true},
+        {R"~(q(QStringLiteral("SELECT a.ID, a.LUOGHI_IDS FROM ORE_OPERATORI a WHERE a.LUOGHI_IDS IS NOT NULL"));)~", false},
+        {R"~(q(QStringLiteral("SELECT lu.ID AS LUOGHI_IDS FROM LUOGO lu ORDER BY lu.ID"));)~", false},
+        {R"~(q(QStringLiteral("SELECT g.ID FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) g"));)~", false},
+        {R"~(q(QStringLiteral("SELECT a.ID FROM T a WHERE a.LUOGHI_IDS_BREVE = :X ORDER BY a.LUOGHI_IDS_BREVE"));)~", false},
+        {R"~(w.listContains(db::TableList{QStringLiteral("LAVORAZIONI"), QString(), QStringLiteral("APPEZZAMENTI_IDS")}, p);)~", false},
+        {R"~(// TRIM(a.LUOGHI_IDS) = "12" in a comment)~", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("planted.cpp"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QList<int> lines;   // the line each planted line starts on
+    int line = 1;
+    for (const Planted& p : planted) {
+        lines << line;
+        const QByteArray text = QByteArray(p.line) + '\n';
+        f.write(text);
+        line += int(text.count('\n'));
+    }
+    f.close();
+    QProcess guard;
+    guard.start(QStringLiteral("bash"), {QStringLiteral(ORV_SOURCE_DIR "/scripts/check-guards.sh"),
+                                        QStringLiteral("--list-touches"), path});
+    ASSERT_TRUE(guard.waitForFinished(60000));
+    const QString out = QString::fromUtf8(guard.readAllStandardOutput());
+    EXPECT_EQ(guard.exitCode(), 1) << out.toStdString();
+    for (int i = 0; i < planted.size(); ++i) {
+        const bool named = out.contains(path + QLatin1Char('|') + QString::number(lines[i]) + QLatin1Char(':'));
+        EXPECT_EQ(named, planted[i].found) << planted[i].line << "\n" << out.toStdString();
+    }
 }
 
 } } // namespace ORV_FILE_NS

@@ -43,11 +43,13 @@ QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4
 // The place list of a row of table (alias a).
 db::TableList placeList(const QString& table) { return {table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}; }
 
-// The row's place list names exactly one of the places. The list is
-// compared as text, so that the row's column is read as it is (a row of
-// several places never matches); a long list of places travels as one
-// bound text. The row's list is tested on its copy (db::onList).
-QString rowInPlaces(land::SqlText& s, const db::TableList& list, const QList<qint64>& places) {
+// The place list of a group (its two columns, as db::groupList reads it)
+// names exactly one of the places. The list is compared as text, so that a
+// list of several places never matches; a long list of places travels as
+// one bound text. Tested on each group, not on each row: a comparison with
+// every place of a long selection for each of a million rows costs far more
+// than grouping them.
+QString listInPlaces(land::SqlText& s, const QString& shortPart, const QString& longPart, const QList<qint64>& places) {
     if (places.isEmpty())
         return QStringLiteral("(1 = 0)");
     constexpr int kMaxParams = 200;
@@ -56,10 +58,11 @@ QString rowInPlaces(land::SqlText& s, const db::TableList& list, const QList<qin
         for (qint64 id : places)
             ph << s.bind(QString::number(id));
         const QString in = ph.join(QStringLiteral(", "));
-        return db::onList(list, [&](const QString& e) { return QStringLiteral("TRIM(%1) IN (%2)").arg(e, in); });
+        return db::onListParts(shortPart, longPart,
+                               [&](const QString& e) { return QStringLiteral("TRIM(%1) IN (%2)").arg(e, in); });
     }
     const QString ids = s.bind(land::joinIds(places));
-    return db::onList(list, [&](const QString& e) {
+    return db::onListParts(shortPart, longPart, [&](const QString& e) {
         return QStringLiteral("POSITION(',' IN %1) = 0 AND (',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) "
                               "|| ',') LIKE ('%,' || TRIM(%1) || ',%')")
             .arg(e, ids);
@@ -208,16 +211,21 @@ void places(land::SqlText& s, const QList<qint64>& farms) {
 
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
     const QString acc = account(s);
-    // The work types of the period's rows, read once per table.
-    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (SELECT DISTINCT a.TIPOLAVO AS ID FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") +
-             acc + QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
-             QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
-             rowInPlaces(s, placeList(QStringLiteral("ORE_OPERATORI")), places) +
-             QStringLiteral(" UNION SELECT DISTINCT a.TIPOLAVO FROM LAVORAZIONI a WHERE a.ACCOUNT = ") + acc +
-             period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
-             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
-             rowInPlaces(s, placeList(QStringLiteral("LAVORAZIONI")), places) +
-             QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
+    // The work types of the period's rows, read once per table: the rows
+    // grouped by work type and place list, the groups' lists matched.
+    auto arm = [&](const QString& table, const QString& date, bool absencesOut) {
+        return QStringLiteral("SELECT g.TIPOLAVO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 FROM %2 a WHERE a.ACCOUNT = ")
+                   .arg(db::groupList(placeList(table), QStringLiteral("LISTA")), table) +
+               acc + (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
+               period(s, date, p) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) +
+               QStringLiteral(" GROUP BY a.TIPOLAVO, ") + db::listGroupKey(placeList(table)) +
+               QStringLiteral(") g WHERE ") +
+               listInPlaces(s, QStringLiteral("g.LISTA"), QStringLiteral("g.LISTA$L"), places);
+    };
+    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (") +
+             arm(QStringLiteral("ORE_OPERATORI"), QStringLiteral("a.DATA"), true) + QStringLiteral(" UNION ") +
+             arm(QStringLiteral("LAVORAZIONI"), QStringLiteral("a.DATA_LAVORAZIONE"), false) +
+             QStringLiteral(") x (ID) JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
 }
 
 void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {

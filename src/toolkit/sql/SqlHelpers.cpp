@@ -152,6 +152,11 @@ Where Where::all() {
 
 Where& Where::add(const QString& column, const QString& op, const QVariantList& values) {
     checkColumn(column);
+    // A list kept with a copy in its row is a blob: comparing it, or testing
+    // it without its table, would open the blob of every row.
+    if (op != QLatin1String("IS NULL") && op != QLatin1String("IS NOT NULL") &&
+        db::isListWithCopy(column.mid(column.indexOf(QLatin1Char('.')) + 1)))
+        throw DbError(QStringLiteral("Lista senza la sua tabella: ") + column.left(60));
     m_parts.append(Part{column, op, values, {}, {}});
     return *this;
 }

@@ -49,7 +49,7 @@ public:
     // (12 never matches 112). A list that a table keeps with a copy in its
     // row (LUOGHI_IDS, PODERI_IDS, APPEZZAMENTI_IDS) is named with its table
     // (db::TableList), so that the copy is tested and the blob opened only
-    // where the copy is NULL.
+    // where the copy is NULL; naming it by its column alone throws DbError.
     Where& listContains(const QString& column, qint64 id);
     Where& listContains(const db::TableList& list, qint64 id);
     // The list is the text (one id's): compared on its copy as above.
