@@ -200,13 +200,17 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     const auto summary = MDBData().create(QString::fromLatin1(kSummaryQuery));
     const auto detail = MDBData().create(QString::fromLatin1(kDetailQuery));
     RegisterTabLogic logic(*summary, *detail);
-    // range(0): 1 from the detailed view (the list in view read again and
-    // checked), 0 from the summary (the rows read for the check alone).
+    // range(0): 1 from the detailed view (the list in view checked), 0 from
+    // the summary (the rows read for the check alone).
     logic.mode = state.range(0) == 1 ? RegisterMode::Detailed : RegisterMode::Summary;
     logic.filter.from = f.from;
     logic.filter.to = f.to;
     logic.filter.company = f.company;
     logic.filter.crop = f.crop;
+    // In the detailed view the list is in view, read for the filter, when
+    // its button is pressed.
+    if (logic.mode == RegisterMode::Detailed)
+        logic.FiltraTrattamenti();
     // ORV_BENCH_TRACE: time spent per statement text, on stderr.
     // ORV_BENCH_CHECKS=<file>: the pass's message, keys and details, to compare runs.
     const bool trace = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");

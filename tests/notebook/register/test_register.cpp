@@ -376,6 +376,50 @@ TEST_F(RegisterTest, TheLimitationCheckGivesTheSameInBothViewsAndReadsTheListOnl
     EXPECT_TRUE(inSummary.keys.first().endsWith(QStringLiteral("|RAMATO BLU")));
 }
 
+// In the detailed view the list in view, read whole for the filter in force,
+// is checked as it is; a filter changed since makes it read the list again.
+// Either way the anomalies are those of a pass over the list in view.
+TEST_F(RegisterTest, TheDetailedViewChecksTheListInViewAndReadsItAgainOnlyForAnotherFilter) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET BIO = 'TRUE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kCompanyA}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET BIO_CONSENTITO = 'FALSE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kFito}});
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    logic->mode = RegisterMode::Detailed;
+    logic->FiltraTrattamenti();   // the list as the filter shows it
+    const auto passOverTheList = [&] {
+        QList<QSqlRecord> rows;
+        for (int i = 0; i < logic->visibleCount(RegisterMode::Detailed); ++i)
+            rows << logic->visibleRecord(RegisterMode::Detailed, i);
+        CheckLists lists;
+        const QString message = verificaLimitazioni(lists, rows);
+        return std::pair(message, lists);
+    };
+    int listReads = 0;
+    db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+        listReads += sql.contains(QStringLiteral("K_DATA")) ? 1 : 0;
+    });
+    const QString current = logic->limitationCheck();
+    EXPECT_EQ(listReads, 0);
+    const auto [currentMessage, currentLists] = passOverTheList();
+    EXPECT_EQ(current, currentMessage);
+    EXPECT_EQ(logic->checks.keys, currentLists.keys);
+    ASSERT_EQ(logic->checks.keys.size(), 1);   // T1 of this year
+
+    logic->filter.from = Register::today().addYears(-3);   // T3 of last year joins
+    const QString wider = logic->limitationCheck();
+    EXPECT_EQ(listReads, 1);
+    db::setStatementTrace({});
+    const auto [widerMessage, widerLists] = passOverTheList();
+    EXPECT_EQ(wider, widerMessage);
+    EXPECT_EQ(logic->checks.keys, widerLists.keys);
+    EXPECT_EQ(logic->checks.info, widerLists.info);
+    EXPECT_EQ(logic->checks.keys.size(), 2);
+}
+
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
     logic->filter.operatorId = 1;
     logic->FiltraTrattaSINT();
