@@ -85,8 +85,9 @@ const GuardTable kTables[] = {{"TRATTAMENTI", "  - Trattamenti n. "},
 // that uses the id, each by one count. A list (kept as a text blob with its
 // copy in the row) is matched by whole elements on its copy, its blob read
 // only where the copy is NULL; the pattern of the element is bound once.
-// Gives the report the guard gives.
-QString guardFloor(qint64 id, int tablesCounted, const QList<QPair<QString, bool>>& columns) {
+// Gives the report the guard gives; *sent: the counts made.
+QString guardFloor(qint64 id, int tablesCounted, const QList<QPair<QString, bool>>& columns, int* sent) {
+    *sent = 0;
     const QString element = QStringLiteral("(',' || REPLACE(%1, ' ', '') || ',') LIKE :P");
     for (int i = 0; i < tablesCounted; ++i) {
         const auto& [column, list] = columns.at(i);
@@ -99,6 +100,7 @@ QString guardFloor(qint64 id, int tablesCounted, const QList<QPair<QString, bool
                                    QStringLiteral(" WHERE ACCOUNT = :A AND ") + where,
                                list ? QVariantMap{{"A", kAccount}, {"P", QStringLiteral("%,%1,%").arg(id)}}
                                     : QVariantMap{{"A", kAccount}, {"W", id}});
+        ++*sent;
         const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
         if (n > 0)
             return QLatin1String(kTables[i].line) + ftosNdec(Decimal(n), 0) + QStringLiteral(" movimenti\r\n");
@@ -112,7 +114,7 @@ void busy(benchmark::State& state, const QString& digits, const QString& field, 
     prepareLand();
     const qint64 id = idRef;
     QString report, floorReport;
-    int statements = 0;
+    int statements = 0, floorStatements = 0;
     const auto [pm, fm] = alternate(
         state,
         [&] {
@@ -120,9 +122,9 @@ void busy(benchmark::State& state, const QString& digits, const QString& field, 
             report = land::idBusyReport(digits, field, QString::number(id));
             statements = counted.count;
         },
-        [&] { floorReport = guardFloor(id, tablesCounted, columns); });
+        [&] { floorReport = guardFloor(id, tablesCounted, columns, &floorStatements); });
     state.counters["occupato"] = report.isEmpty() ? 0 : 1;
-    floorFigures(state, pm, fm, statements, tablesCounted, differentLines({report}, {floorReport}));
+    floorFigures(state, pm, fm, statements, floorStatements, differentLines({report}, {floorReport}));
 }
 
 const QList<QPair<QString, bool>> kPlotColumns = {{"APPEZZAMENTI_IDS", true}, {"APPEZZAMENTI_IDS", true},

@@ -435,6 +435,36 @@ TEST_F(CostStatsTest, APlaceListPastItsCopyCountsAsTheListSays) {
     EXPECT_FALSE(types.contains(QStringLiteral("LEGATURA"))) << types.join(QLatin1Char(' ')).toStdString();
 }
 
+// The work types offered are those of the period's rows of the companies
+// whose place list is one place of the farms: a list of two places, a row
+// of another company or of another farm's place offers none, a place with
+// blanks around it is that place; hours and contractors' work alike.
+TEST_F(CostStatsTest, WorkTypesComeFromRowsOfOnePlaceOfTheFarms) {
+    {
+        namespace reg = estate::registries;
+        estate::Writer w(100);
+        const auto type = [&](const char* code, const char* name) {
+            return reg::workType(w, QString::fromLatin1(code), QString::fromLatin1(name), QStringLiteral("MANUALE"), false);
+        };
+        const qint64 two = type("DUE", "DUE LUOGHI"), blanks = type("SPA", "SPAZI"), others = type("ALT", "ALTRA AZIENDA"),
+                     farm = type("POD", "ALTRO PODERE"), contractor = type("TER", "TERZISTA SPAZI");
+        const qint64 person = reg::person(w, own, "VERDI", "LIA", "DIPENDENTE");
+        const auto hours = [&](qint64 company, qint64 workType, const QString& places) {
+            estate::workforce::hours(w, company, person, {2024, 6, 3}, workType,
+                                     {{"LUOGHI_IDS", places}, {"ORE_GIORNO_ALL_TOT_S", "1:00"}});
+        };
+        hours(own, two, QStringLiteral("%1,%2").arg(colle).arg(piano));
+        hours(own, blanks, QStringLiteral(" %1  ").arg(colle));
+        hours(other, others, QString::number(colle));
+        hours(own, farm, QString::number(mini));
+        estate::contractors::work(w, own, contractor, {2024, 9, 21}, {{"LUOGHI_IDS", QStringLiteral("%1 ").arg(piano)}});
+    }
+    QStringList names;
+    for (const auto& [id, name] : logic.workTypesOf({own}, {fColle, fPiano}, {{2024, 1, 1}, {2024, 12, 31}}))
+        names << name;
+    EXPECT_EQ(names, (QStringList{"POTATURA", "SPAZI", "TERZISTA SPAZI", "VENDEMMIA"}));
+}
+
 TEST_F(CostStatsTest, PerPlaceSplitsTheYearsOfAFarmYearView) {
     {
         estate::Writer w(100);
