@@ -102,10 +102,17 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
         "NOME_COLTURA", "TIPO_TRATTAMENTO", "TP_T_RAGGRUPPAMENTO", "NOTE", "ACQUA_HA_EROGATA", "SUPERFICIE",
         "LUNGHEZZA_FILARI", "COSTO_TOTALE", "OPERATORI_IDS", "NOME_OPERATORE", "LUOGHI_IDS", "NOME_LUOGHI", "NOME_APZ",
         "AVVERSITA", "PRODOTTI", "ATTREZZATURA_IDS", "RIGA"};
-    // Lists as the grid's boxes take them.
-    static const QHash<QString, int> kCut{{"OPERATORI_IDS", 260}, {"NOME_OPERATORE", 260}, {"LUOGHI_IDS", 260},
-                                          {"NOME_LUOGHI", 260},    {"NOME_APZ", 8000},       {"AVVERSITA", 260},
-                                          {"PRODOTTI", 480},       {"ATTREZZATURA_IDS", 2000}};
+    // Lists of ids as the grid's boxes take them; the names come whole.
+    static const QHash<QString, int> kCut{{"OPERATORI_IDS", 260}, {"LUOGHI_IDS", 260}, {"ATTREZZATURA_IDS", 2000}};
+    // The rows' operators and plots, each once, in order, one a line.
+    auto distinctLines = [](const QVariant& listed) {
+        if (listed.isNull())
+            return listed;
+        QStringList lines = QString::fromUtf8(listed.toByteArray()).split(QChar(1), Qt::SkipEmptyParts);
+        lines.removeDuplicates();
+        lines.sort();
+        return QVariant(lines.join(QLatin1Char('\n')));
+    };
     auto text = [](const QVariant& v) {
         if (v.isNull())
             return QStringLiteral("-");
@@ -180,11 +187,9 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
             QSqlQuery q = run(QStringLiteral(
                 "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID), MIN(A.TIPO_COLTURA), "
                 "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE), "
-                "LIST(DISTINCT A.OPERATORI_IDS, ','), "
-                "LIST(DISTINCT CAST(SUBSTRING(A.NOME_OPERATORE FROM 1 FOR 260) AS VARCHAR(260)), '\n'), "
+                "LIST(DISTINCT A.OPERATORI_IDS, ','), LIST(A.NOME_OPERATORE, ASCII_CHAR(1)), "
                 "LIST(DISTINCT A.LUOGHI_IDS, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
-                "LIST(DISTINCT CAST(SUBSTRING(A.NOME_APPEZZAMENTI FROM 1 FOR 8000) AS VARCHAR(8000)), '\n'), "
-                "LIST(DISTINCT A.AVVERSITA, ' \n'), "
+                "LIST(A.NOME_APPEZZAMENTI, ASCII_CHAR(1)), LIST(DISTINCT A.AVVERSITA, ' \n'), "
                 "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
                 "LIST(DISTINCT A.ATTREZZATURA_IDS, ',') ") + screenGroups, screen);
             while (q.next()) {
@@ -193,6 +198,8 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
                 QVariantList v;
                 for (int c = 3; c < 16; ++c)
                     v << q.value(c);
+                v[6] = distinctLines(v[6]);
+                v[9] = distinctLines(v[9]);
                 keyOfRow.insert(q.value(3).toLongLong(), key);
                 groupsOnScreen.insert(key, v);
             }

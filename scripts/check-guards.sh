@@ -376,17 +376,18 @@ fi
 # 8. A question of the prompter whose answer is stored goes through the
 #    toolkit's guard: askTextForColumn (a text, held to its column) or
 #    askFigureForColumn (a figure, at its column's decimals), which refuse
-#    by name what the column cannot keep. A plain askText outside the
-#    toolkit is named below one by one (file|a piece of the call), with the
-#    reason its answer needs no column's guard; a new one fails, and so does
-#    an entry that no longer names a call.
+#    by name what the column cannot keep; every question for a number (a
+#    quantity, a count, a document number, a year, months) is the figure
+#    prompt. A plain askText outside the toolkit is named below one by one
+#    (file|a piece of the call), with the reason its answer needs no
+#    column's guard; a new one fails, and so does an entry that no longer
+#    names a call.
 prompt_allowed=(
   # Never stored: a password or an id to open, compared and never written.
   "src/core/MainMenu.cpp|Inserire ID Utente"                 # the operator's id, compared to open the tiles
   "src/core/MainMenu.cpp|Password di Accesso"                # compared with the stored hash to open the tile
   "src/core/Startup.cpp|Password Supervisore"                # compared with the supervisor's hash
   # Never stored: a period or a step that chooses rows or is printed.
-  "src/accounting/loans/Loans.cpp|Di quanti MESI"            # months the due dates move by
   "src/accounting/loans/Loans.cpp|Da quale DATA"             # the first due date moved: chooses the rows
   "src/contractors/pricelists/PriceListPrint.cpp|validitaPrompt()" # the end of validity printed on the list
   "src/registries/operators/OperatoriLogic.cpp|fromPrompt()" # the period whose works take the new rate
@@ -404,27 +405,123 @@ prompt_allowed=(
   "src/land/browser/PlotClone.cpp|DATA ATTIVAZIONE APPEZZAMENTO"
   "src/registries/equipment/AttrezzaturaLogic.cpp|In che DATA"
   "src/accounting/register/DocumentChange.cpp|Cambio DATA"
-  # A whole number read by its own rule, which refuses what an integer
-  # column cannot hold (toInt, a range, nine digits at most).
-  "src/monitoring/traps/TrapsLogic.cpp|INSERIMENTO CATTURE"  # a count, 0 or more
-  "src/accounting/register/DocumentChange.cpp|Cambio NUMERO"
-  "src/harvest/regulations/RegulationListLogic.cpp|copyTitle()" # a year from 1900 to 2999
-  "src/accounting/einvoice/EInvoiceImport.cpp|NUMERO DOCUMENTO" # one to nine digits
-  "src/accounting/nursery/NurseryDocument.cpp|INSERIMENTO "  # bundles, 1 to 11 digits
-  "src/accounting/nursery/NurseryDocument.cpp|MODIFICA quantit"
   # A time of the hours registers, read by the hours' own rule (h.mm, h:mm).
   "src/workforce/console/HoursRegisterTab.cpp|Modifica ORE"
   "src/workforce/hours/TfrmOreOperatoreList.cpp|Modifica ORE"
-  # A price or quantity read by its own rule, with its own message, and
-  # written through DBData::exactFigure: rounded once to the decimals its
-  # column keeps, and refused naming it when the column cannot hold it.
-  "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"      # the unload, written by the events module
 )
 prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '
   while (/(?<![\w])askText\(([^;]*)/g) { my $c = $1; $c =~ s/\s+/ /g; print "$ARGV|$c\n"; }' 2>/dev/null || true)
 check_allowed prompt_allowed "$prompt_calls" "askText(" \
   "Queste domande chiedono un valore con askText invece di askTextForColumn/askFigureForColumn:" \
   "Questa voce delle domande ammesse non nomina piu' una chiamata:"
+
+# 8b. One reading of a figure: a window, logic or dialog reads the figure a
+#     field, a cell or a prompt holds only through the toolkit (figureOf,
+#     leaveFigure, figureFieldText, askFigureForColumn), which keeps the
+#     thousands points the program showed as thousands ("1.250" left of
+#     "1.250,00" is 1250). Outside the toolkit it fails on:
+#  1. a reading (takeFigure, unstorableFigure, stoDecimal, stof,
+#     Decimal::fromString, parseText, a logic's ...Figure... setter) handed a
+#     widget's text() or a prompt's textValue();
+#  2. a widget's text() turned into a number by itself (toInt, toDouble...);
+#  3. a point made a comma and then read (replace('.', ',') and a reading);
+#  4. the text() of a field the file holds as a figure (holdFigure,
+#     bindFigureToColumn, a figure row of its binding; a loop over such
+#     fields, a copy or a capture of one) handed on as text() gives it,
+#     other than compared or tested for emptiness.
+#  The texts named below (file|piece) are no figure a user types, each for
+#  its reason.
+figure_read_allowed=(
+  # Ids the program puts into read-only fields or grid cells.
+  "src/land/editors/AziendaEditor.cpp|->text().trimmed().toLongLong("      # the app user's id, shown read-only
+  "src/registries/operators/Operatori.cpp|->text().trimmed().toLongLong("  # the same
+  "src/monitoring/board/CVisivoValutazione.cpp|->text().toLongLong("      # the camera's id, read-only
+  "src/monitoring/board/CVisivoValutazione.cpp|->text().toInt("           # the view shown, read-only
+  "src/products/editors/FitoColtura.cpp|->text().toLongLong("             # the registration number of a list row
+)
+figure_src=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base|data)/' | grep -v '^$' || true)
+figure_hits=$(printf '%s\n' "$figure_src" | xargs -d '\n' perl -e '
+  for my $file (@ARGV) {
+    open(my $h, "<", $file) or next;
+    local $/; my $txt = <$h>; close $h;
+    my %seen;
+    my $hit = sub { my ($at, $what) = @_; my $line = (substr($txt, 0, $at) =~ tr/\n//) + 1;
+                    print "$file|$what (riga $line)\n" unless $seen{"$line$what"}++; };
+    my $readers = qr/\b(?:takeFigure|unstorableFigure|stoDecimal|stof|toDecimal|parseText|Decimal::fromString|\w*[Ff]igure\w*)\s*\(/;
+    while ($txt =~ /$readers((?:[^;(){}]|\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\))*?(?:->text\(\)|\.textValue\(\)))/g) {
+      my $at = $-[0]; my $m = substr($&, 0, 70); $m =~ s/\s+/ /g; $hit->($at, $m);
+    }
+    while ($txt =~ /->text\(\)\s*(?:\.trimmed\(\)\s*)?\.(?:toDouble|toInt|toLongLong|toFloat|toUInt|toULongLong|toLong|toShort)\(/g) {
+      $hit->($-[0], $&);
+    }
+    while ($txt =~ /replace\(\s*(?:QLatin1Char\()?u?\x27\.\x27\)?\s*,\s*(?:QLatin1Char\()?u?\x27,\x27\)?\s*\)((?:[^\n]*\n){0,4})/g) {
+      my ($at, $after) = ($-[0], $1);
+      $hit->($at, "replace(\x27.\x27, \x27,\x27) e poi una lettura") if $after =~ /\b(?:stoDecimal|stof|takeFigure|toDouble|toDecimal|Decimal::fromString)\s*\(/;
+    }
+    # The loops over fields: their variable, the fields they run over and
+    # their body.
+    my %lists;
+    while ($txt =~ /\b(\w+)(?:\[\])?\s*=?\s*\{((?:[^{};]|\{[^{};]*\})*)\}\s*;/g) { $lists{$1} = $2; }
+    my $loopHead = qr/\bfor\s*\(\s*(?:const\s+)?(?:QLineEdit\s*\*|auto\s*\*?)\s*(?:const\s*)?&?\s*(?:(\w+)|\[\s*(\w+)[^\]]*\])\s*:\s*(?:\{((?:[^{}]|\{[^{}]*\})*)\}|(\w+))\s*\)/;
+    my @loops;
+    while ($txt =~ /$loopHead/g) {
+      my ($v, $list, $end) = (defined $1 ? $1 : $2, defined $3 ? $3 : ($lists{$4} // ""), $+[0]);
+      my $rest = substr($txt, $end);
+      my $body;
+      if ($rest =~ /^\s*\{/) {
+        my ($depth, $k) = (0, 0);
+        for ($k = 0; $k < length($rest); ++$k) {
+          my $c = substr($rest, $k, 1);
+          ++$depth if $c eq "{";
+          if ($c eq "}") { --$depth; last if $depth == 0; }
+        }
+        $body = substr($rest, 0, $k + 1);
+      } else {
+        ($body) = $rest =~ /^((?:[^;{}]|\{(?:[^{}]|\{[^{}]*\})*\})*;)/s;
+        $body //= "";
+      }
+      push @loops, { var => $v, members => [ $list =~ /\b([A-Za-z_]\w*)\b/g ], body => $body, at => $end };
+    }
+    my $holds = qr/\b(?:holdFigure|bindFigureToColumn|letFigureBeNegative)\(\s*/;
+    my %names;
+    while ($txt =~ /$holds(\w+)/g) {
+      my ($n, $at) = ($1, $-[0]);
+      my @in = grep { $_->{var} eq $n && $at >= $_->{at} && $at < $_->{at} + length($_->{body}) } @loops;
+      if (@in) { $names{$_} = 1 for map { @{$_->{members}} } @in; } else { $names{$n} = 1; }
+    }
+    while ($txt =~ /\{\s*(?:QStringLiteral|QLatin1String|latin1|f|L)?\(?"[A-Z_0-9]+"\)?\s*,\s*(\w+)\s*,\s*FieldType::(?:Decimal|Integer)\b/g) { $names{$1} = 1; }
+    while ($txt =~ /\b(\w+)\s*=\s*(\w+)\s*[;,\]]/g) { $names{$1} = 1 if $names{$2}; }
+    my $raw = sub {
+      my ($n, $text, $offset) = @_;
+      while ($text =~ /\b\Q$n\E(?:\[[^\]]*\])?->text\(\)(?!\s*(?:\.trimmed\(\)\s*)?\.isEmpty\(\))(?!\s*(?:\.trimmed\(\)\s*)?[!=]=)/g) {
+        my $at = $-[0];
+        next if substr($text, $at >= 4 ? $at - 4 : 0, $at >= 4 ? 4 : $at) =~ /[!=]=\s*$/;
+        $hit->($offset + $at, "$n->text()");
+      }
+    };
+    $raw->($_, $txt, 0) for keys %names;
+    # An editable list held as a figure: its currentText() is its line'"'"'s text.
+    my @combos = ($txt =~ /$holds(\w+)->lineEdit\(\)/g);
+    for my $cb (@combos) {
+      while ($txt =~ /\b\Q$cb\E->currentText\(\)(?!\s*(?:\.trimmed\(\)\s*)?\.isEmpty\(\))(?!\s*(?:\.trimmed\(\)\s*)?[!=]=)/g) {
+        $hit->($-[0], "$cb->currentText()");
+      }
+    }
+    # The text of a held field handed on by its own signal (textChanged, textEdited).
+    while ($txt =~ /\bconnect\(\s*(\w+)\s*,\s*&QLineEdit::text(?:Changed|Edited)\s*,[^;]*?\]\s*\(\s*const\s+QString\s*&\s*\w+\s*\)/g) {
+      my ($n, $at) = ($1, $-[0]);
+      my $held = $names{$n} || grep { $_->{var} eq $n && $at >= $_->{at} && $at < $_->{at} + length($_->{body}) &&
+                                      grep { $names{$_} } @{$_->{members}} } @loops;
+      $hit->($at, "il testo di $n dal suo segnale") if $held;
+    }
+    # A loop over held fields: its variable within its body.
+    for my $l (@loops) {
+      $raw->($l->{var}, $l->{body}, $l->{at}) if !$names{$l->{var}} && grep { $names{$_} } @{$l->{members}};
+    }
+  }' 2>/dev/null || true)
+check_allowed figure_read_allowed "$figure_hits" "" \
+  "Queste letture di una cifra non passano dalla regola del toolkit (figureOf, figureFieldText, askFigureForColumn):" \
+  "Questa voce delle letture di cifre ammesse non nomina piu' una lettura:"
 
 # 9. A status line ("ultimo inserito", a progress or info line: a label named
 #    lbInsMod, lbUltimoInsMod, lbStatus..., lbInfo...) is a StatusLine of the
@@ -608,11 +705,8 @@ if [ -n "$hits" ]; then
 fi
 
 # 12. A list the engine composes (LIST(...)) has no length: no statement casts
-#     it to a shorter text, which the engine refuses past its length. Only the
-#     treatment register's grid cuts its lists of names to what its text
-#     boxes show (RegisterQueries.cpp), and reads its lists of ids whole.
-list_cast_allowed='^src/notebook/register/RegisterQueries\.cpp$'
-FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
+#     it to a shorter text, which the engine refuses past its length.
+FORBID_CASE=i forbid_in_src '' 'CAST\((SUBSTRING\()?LIST\(' \
   "Queste istruzioni riducono una lista composta (LIST) a un testo di lunghezza fissa:"
 
 # 13. A chart filled again is emptied by the toolkit's clearChart, which deletes
@@ -621,7 +715,22 @@ FORBID_CASE=i forbid_in_src "$list_cast_allowed" 'CAST\((SUBSTRING\()?LIST\(' \
 forbid_in_src '^src/toolkit/charts/ChartValues\.cpp$' 'removeAxis\(' \
   "Questi grafici tolgono gli assi senza liberarli (si svuotano con clearChart del toolkit):"
 
-# 14. Id lists kept as text blobs with a copy in their rows are matched,
+# 14. A list's column of a quantity or a dose (QTA..., ...QUANTITA..., DOSE_...,
+#     GIACENZA..., CARICO, SCARICO, quintals, kilograms, litres: the toolkit's
+#     isQuantityField) shows it in its own form (ColumnFormat::Quantity: "4",
+#     "2,50", "0,125"), never in money's ("4,00") or rounded to fewer
+#     decimals than its column keeps.
+forbid_in_src '' '"(\w*QTA\w*|\w*QUANTIT\w*|DOSE_\w+|GIACENZA\w*|(TOT_)?CARICO|(TOT_)?SCARICO|QLI_\w+|\w+_QLI|KG_\w+|\w+_KG|LT_\w+|\w+_LT)"[^;]*\b(ColumnFormat|F)::(Decimal|Integer)\b' \
+  "Queste colonne di elenco mostrano una quantita' come denaro o arrotondata (usare ColumnFormat::Quantity):"
+
+# 15. A time field that formats what is typed takes each key through the
+#     toolkit's TypedTimeKey, so that a time typed without its colon has one
+#     reading in every field ("730" is 07:30): a key filter that puts the
+#     colon in after two digits by itself reads it "73:0".
+forbid_in_src '^src/toolkit/Conversions\.cpp$' "\+= *(QLatin1Char\(':'\)|u':'|':') *;" \
+  "Questi campi orari mettono da se' i due punti dopo due cifre (i tasti passano da TypedTimeKey del toolkit):"
+
+# 16. Id lists kept as text blobs with a copy in their rows are matched,
 #     compared, gathered, grouped and sorted through the data layer's list
 #     code, never by a statement of an area (list_touches above). The
 #     columns of those names in other tables are plain texts: the app's
@@ -631,9 +740,6 @@ list_touch_allowed=(
   "src/events/EventQueries.cpp|APPEZZAMENTI_IDS = :APZS"                                  # EVENTO
   "src/monitoring/reports/ReportQueries.cpp"                                             # EVENTO's reports
   "src/harvest/window/HarvestPrints.cpp|SELECT a.DESTINATARIO_PRODOTTO"                    # RACCOLTA
-  # TEMPORARY: the treatment register's summary of plot names, which its own
-  # change reads whole; to go when that work is in.
-  "src/notebook/register/RegisterQueries.cpp"
 )
 list_touch_files=$(printf '%s\n' "$src_files" | grep -vE '^src/(data|schema)/' | grep -v '^$' || true)
 export -f list_touches

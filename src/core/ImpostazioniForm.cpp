@@ -343,7 +343,8 @@ void ImpostazioniForm::setInfoRU() {
     const bool mat = tsArrotonda->isChecked();
     const QString color = mat ? QStringLiteral("#ff9800") : QStringLiteral("#ffeb3b");
     QString html = QStringLiteral("<div style='color:%1; font-family:monospace; white-space:pre'>").arg(color);
-    for (const QString& line : ImpostazioniLogic::infoRuLines(mat, eMinEntrata->text().toInt(), eMinUscita->text().toInt()))
+    for (const QString& line : ImpostazioniLogic::infoRuLines(mat, int(figureOf(eMinEntrata).value.toInteger()),
+                                                                int(figureOf(eMinUscita).value.toInteger())))
         html += line.toHtmlEscaped() + QStringLiteral("<br>");
     html += QStringLiteral("</div>");
     reInfoRU->setHtml(html);

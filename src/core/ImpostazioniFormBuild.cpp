@@ -151,7 +151,7 @@ void ImpostazioniForm::buildUi() {
     // outside 1..65535 is refused when the field is left.
     holdFigure(cbPECPort->lineEdit(), 0, QStringLiteral("Porta"));
     connect(cbPECPort->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const QString typed = cbPECPort->currentText();
+        const QString typed = figureFieldText(cbPECPort->lineEdit());
         if (const QString no = ImpostazioniLogic::portRefusal(typed); !no.isEmpty()) {
             Prompter::instance().message(no, Prompter::Kind::Warning);
             cbPECPort->setCurrentText(m_pecPort);
@@ -297,7 +297,7 @@ void ImpostazioniForm::buildUi() {
                   2, 1);
     auto tolerance = [this](QLineEdit* e, const OptionDecl& option, bool upward) {
         e->setText(upward ? ImpostazioniLogic::toleranceUp(e->text()) : ImpostazioniLogic::toleranceDown(e->text()));
-        Option(option).set(QString::number(e->text().toInt()));
+        Option(option).set(QString::number(figureOf(e).value.toInteger()));
         setInfoRU();
     };
     const std::pair<QLineEdit*, const OptionDecl*> tolerances[] = {{eMinEntrata, &opt::MinTolleranzaENT},

@@ -25,11 +25,13 @@
 #include "toolkit/files/PendingFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace orv {
 
@@ -313,17 +315,36 @@ bool Startup::formInitialization() {
         m_view.progress(QStringLiteral("Fallita connessione al FDConnectionCOMUNI: ") + e.text(), 55);
     }
 
-    m_view.progress(QStringLiteral("Connetto DB Storage..."), 65);
+    QString shown = QStringLiteral("Connetto DB Storage...");
+    m_view.progress(shown, 65);
     try {
         d.disconnect(DbRole::Storage);
         d.connect(DbRole::Storage, paramsFromRow(m_row, QStringLiteral("STORAGE")));
     } catch (const DbError& e) {
-        m_view.progress(QStringLiteral("Fallita connessione al FDConnectionSTORAGE: ") + e.text(), 65);
+        shown = QStringLiteral("Fallita connessione al FDConnectionSTORAGE: ") + e.text();
+        m_view.progress(shown, 65);
     }
 
+    // Another computer upgrading the same database: said at once on the
+    // splash, with the time waited, the windows answering while it lasts;
+    // then the splash shows again what it showed.
+    bool waited = false;
+    const auto whileHeld = [&](int waitedMs) {
+        waited = true;
+        m_view.progress(upgradeWaitText(waitedMs), 65);
+        QEventLoop pause;
+        QTimer::singleShot(schema::SchemaUpgrade::kHoldRetryMs, &pause, &QEventLoop::quit);
+        // A loop that does not run is the program ending (closed from the
+        // desktop): it waits no longer.
+        if (pause.exec() != 0)
+            throw DbError(QStringLiteral("Avvio interrotto mentre un altro PC aggiornava il database."));
+    };
     try {
         // A database a step could not reach is named; its part runs again at the next start.
-        const QString behind = schema::behindMessage(schema::UpdateDatabaseSchema(s.accountUtente));
+        const QStringList behindDbs = schema::UpdateDatabaseSchema(s.accountUtente, whileHeld);
+        if (waited)
+            m_view.progress(shown, 65);
+        const QString behind = schema::behindMessage(behindDbs);
         if (!behind.isEmpty())
             Prompter::instance().message(behind, Prompter::Kind::Warning);
         schema::ensureOptionsUniqueKey(d.main());
@@ -367,6 +388,13 @@ bool Startup::formInitialization() {
 
     m_view.progress(QStringLiteral("Calverra Application Run ..."), 100);
     return true;
+}
+
+QString Startup::upgradeWaitText(int waitedMs) {
+    const int seconds = waitedMs / 1000;
+    return QStringLiteral("Altro PC aggiorna il database: attendo %1:%2")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QStringList workingFolders(int year) {

@@ -61,6 +61,10 @@ public:
     int exitCode() const { return m_exitCode; }
     QVariantMap accountRow() const { return m_row; }
 
+    // What the splash says while another computer upgrades the database,
+    // with the time waited ("Altro PC aggiorna il database: attendo 1:05").
+    static QString upgradeWaitText(int waitedMs);
+
     // Server label rule: protocol in capitals, " M.DEV"/" M.PROD"/" M.LOCAL",
     // then " S.DEV"/" S.PROD".
     static QString serverLabelFor(const QString& protocol, const QString& mainServer, const QString& storageServer);

@@ -50,13 +50,21 @@ QString groupListOrder(const TableList& list, int chars) {
         .arg(chars);
 }
 
-QString listsOfGroup(const TableList& list, const QString& alias) {
+QString listsOfGroupShort(const TableList& list) {
+    const QString copy = rowCopyOf(list);
+    return QStringLiteral("LIST(DISTINCT %1, ',')").arg(copy.isEmpty() ? list.expr() : copy);
+}
+
+QString listsOfGroupLong(const TableList& list) {
     const QString copy = rowCopyOf(list);
     if (copy.isEmpty())
-        return QStringLiteral("LIST(DISTINCT %1, ',') AS %2, CAST(NULL AS VARCHAR(1)) AS %3")
-            .arg(list.expr(), alias, longListName(alias));
-    return QStringLiteral("LIST(DISTINCT %1, ',') AS %3, LIST(CASE WHEN %1 IS NULL THEN %2 END, ',') AS %4")
-        .arg(copy, list.expr(), alias, longListName(alias));
+        return QStringLiteral("CAST(NULL AS VARCHAR(1))");
+    return QStringLiteral("LIST(CASE WHEN %1 IS NULL THEN %2 END, ',')").arg(copy, list.expr());
+}
+
+QString listsOfGroup(const TableList& list, const QString& alias) {
+    return QStringLiteral("%1 AS %2, %3 AS %4")
+        .arg(listsOfGroupShort(list), alias, listsOfGroupLong(list), longListName(alias));
 }
 
 QString listsOfGroupText(const TableList& list) {

@@ -54,6 +54,11 @@ QString groupListOrder(const TableList& list, int chars);
 // opened. listText joins the two into one text of ids, in which a reader
 // takes each id once.
 QString listsOfGroup(const TableList& list, const QString& alias);
+// Each of the two alone (without its alias), for a statement that gathers
+// them in two sub-selects: the short lists, each text once, and the long
+// ones. Named as listsOfGroup names them, the readers join them likewise.
+QString listsOfGroupShort(const TableList& list);
+QString listsOfGroupLong(const TableList& list);
 // The same as one expression for a statement that goes on working on it:
 // the short lists, a comma and the long ones (NULL when the group has no
 // list), for readers that take its ids as whole elements.

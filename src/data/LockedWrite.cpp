@@ -103,12 +103,16 @@ QByteArray textOf(const QVariant& v) {
 constexpr short kUtf8 = 4;
 
 // The parameter block of a read-write transaction that waits for a held row
-// at most seconds.
+// at most seconds (none at all for LockedWrite::kNoWait).
 std::vector<char> waitingTpb(char isolation, bool recVersion, int seconds) {
     const int t = std::max(1, seconds);
     std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isolation};
     if (recVersion)
         tpb.push_back(isc_tpb_rec_version);
+    if (seconds == LockedWrite::kNoWait) {
+        tpb.push_back(isc_tpb_nowait);
+        return tpb;
+    }
     for (char c : {char(isc_tpb_wait), char(isc_tpb_lock_timeout), char(4), char(t & 0xff), char((t >> 8) & 0xff),
                    char(0), char(0)})
         tpb.push_back(c);

@@ -18,6 +18,8 @@ namespace orv {
 class LockedWrite {
 public:
     static constexpr int kLockTimeoutSeconds = 3;
+    // A held row fails the statement at once.
+    static constexpr int kNoWait = 0;
 
     explicit LockedWrite(const QSqlDatabase& db, int lockTimeoutSeconds = kLockTimeoutSeconds);   // throws DbError
     ~LockedWrite();   // rolls back what was not committed

@@ -36,7 +36,7 @@ QJsonObject band(double height, const QJsonArray& elements) {
     return QJsonObject{{QStringLiteral("height"), height}, {QStringLiteral("elements"), elements}};
 }
 
-bool isNumber(ColumnFormat f) { return f == ColumnFormat::Integer || f == ColumnFormat::Decimal; }
+bool isNumber(ColumnFormat f) { return isFigureFormat(f); }
 
 } // namespace
 

@@ -5,6 +5,12 @@
 
 namespace orv::reports::detail {
 
+double ownHeight(const Element& e, const TextFit& fit) {
+    if ((fit.wrapped || fit.tabbed) && e.type != Element::Type::Total)
+        return std::max(e.h, fit.height + (fit.wrapped ? 0.3 * fit.lineHeight : 0));
+    return e.h;
+}
+
 BandGeometry layBand(const Band& b, TextMeasure& measure, const ElementText& values, double maxHeight) {
     BandGeometry g;
     g.height = b.height;
@@ -23,11 +29,9 @@ BandGeometry layBand(const Band& b, TextMeasure& measure, const ElementText& val
         double extra = 0;
         if (drawsText(e) && !pl.text.isEmpty()) {
             pl.fit = &measure.of(e, pl.text);
-            if ((pl.fit->wrapped || pl.fit->tabbed) && e.type != Element::Type::Total) {
-                const double need = pl.fit->height + (pl.fit->wrapped ? 0.3 * pl.fit->lineHeight : 0);
-                if (need > e.h + 0.05)
-                    extra = need - e.h;
-            }
+            const double need = ownHeight(e, *pl.fit);
+            if (need > e.h + 0.05)
+                extra = need - e.h;
         }
         anyGrows = anyGrows || extra > 0;
         g.items.push_back(pl);
@@ -95,7 +99,11 @@ BandGeometry layBand(const Band& b, TextMeasure& measure, const ElementText& val
 TextLines linesOf(const Placed& pl, TextMeasure& measure) {
     DrawItem probe;
     probe.el = pl.el;
+    // Where its row starts: a text keeps the place it has in a box of its
+    // own height at the top of the box it moved to, not the middle or the
+    // foot of a box that grew with its neighbours over pages.
     probe.mm = pl.box;
+    probe.mm.setHeight(std::min(pl.box.height(), ownHeight(*pl.el, *pl.fit)));
     placeText(probe, *pl.fit);
     TextLines t;
     t.top = probe.ink.top();

@@ -32,8 +32,13 @@ using ElementText = std::function<QString(const Element&, bool&)>;
 
 BandGeometry layBand(const Band& b, TextMeasure& measure, const ElementText& values, double maxHeight);
 
+// How tall a text's box is for the text alone: its own height, or what its
+// lines need.
+double ownHeight(const Element& e, const TextFit& fit);
+
 // A text of a band laid out unbounded, as lines: where its first line
-// starts (band's mm), how far apart they are, and the lines themselves.
+// starts (band's mm: in a box of the text's own height at the top of its
+// box), how far apart they are, and the lines themselves.
 struct TextLines {
     double top = 0;
     double step = 0;

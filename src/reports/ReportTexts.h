@@ -19,17 +19,19 @@ inline constexpr double kTabStop = 10;    // mm between the tab stops of a wrapp
 inline constexpr double kMeasureRoom = 0.97;
 
 // A tabbed text laid out line by line from the height y, each tab moving on
-// to the next stop (every `tab` device units): draw(x, y, part) is called for
+// to the next stop (every `tab` device units) at least a space's width away,
+// so that the words it parts never touch: draw(x, y, part) is called for
 // every part of every line; the widest line's width is returned.
 template <class Draw>
 double layTabbed(const QString& text, const QFontMetricsF& fm, double tab, double y, Draw&& draw) {
     double widest = 0;
+    const double space = fm.horizontalAdvance(QLatin1Char(' '));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         double x = 0;
         const QStringList parts = line.split(QLatin1Char('\t'));
         for (int i = 0; i < parts.size(); ++i) {
             if (i > 0)
-                x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                x = std::ceil((x + space) / tab - 1e-9) * tab;
             draw(x, y, parts[i]);
             x += fm.horizontalAdvance(parts[i]);
         }

@@ -1,6 +1,7 @@
 #include "SchemaUpgrade.h"
 
 #include "BaseSchemaDdl.h"
+#include "UpgradeEffects.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -22,10 +23,45 @@ void SchemaUpgrade::exec(const QString& sql, const QVariantMap& binds) {
 
 void SchemaUpgrade::report(const QString& text) { errorText = text.left(200); }
 
+void SchemaUpgrade::inOneTransaction(const std::function<void(const QSqlDatabase&)>& fn) {
+    if (m_actionNoted)
+        throw DbError(QStringLiteral("Passo %1 dell'aggiornamento: una sola transazione per azione").arg(currentVersion - 1));
+    beforeNote();
+    db::inTransaction(m_db, [&] {
+        fn(m_db);
+        writeNote();
+    });
+    afterNote();
+}
+
+void SchemaUpgrade::beforeNote() {
+    // The step's row goes with its last action, and the parts kept for
+    // other databases with it: their table is made before.
+    if (m_lastAction && !m_pending.empty())
+        ensurePendingTable();
+}
+
+void SchemaUpgrade::writeNote() {
+    if (m_lastAction)
+        writeRecord();
+    else if (m_progressTable)
+        insertProgress();
+}
+
+void SchemaUpgrade::afterNote() {
+    m_actionNoted = true;
+    if (m_lastAction) {
+        m_recorded = true;
+        m_pending.clear();
+    }
+}
+
 int SchemaUpgrade::findVersion() {
     try {
         const QVariant v = db::scalar(m_db, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB"));
         currentVersion = v.isNull() ? 0 : v.toInt();
+        if (v.isNull())
+            writeFirstRow();   // a run stopped between the table and its first row
     } catch (const DbError&) {
         currentVersion = 0;
         try {
@@ -37,31 +73,63 @@ int SchemaUpgrade::findVersion() {
                                                  " ERRORE VARCHAR(200),"
                                                  " CONSTRAINT PK_VERSIONE_DB_VERS PRIMARY KEY (VERSIONE))"));
             });
-            exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (0, :D, 'Appena Creato', '')"),
-                 {{QStringLiteral("D"), stamp(Clock::now())}});
         } catch (const DbError&) {
             // the run goes on from version 0
         }
+        writeFirstRow();
     }
     scriptFlag = false;
     recordFlag = true;
     return currentVersion;
 }
 
-void SchemaUpgrade::runOn(const QSqlDatabase& db) { runOn(db, statement, scriptFlag); }
-
-void SchemaUpgrade::runOn(const QSqlDatabase& db, const QString& sql, bool script) {
-    if (script) {
-        db::inTransaction(db, [&] { sqlscript::run(db, sql); });
-        return;
+void SchemaUpgrade::writeFirstRow() {
+    try {
+        exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (0, :D, 'Appena Creato', '')"),
+             {{QStringLiteral("D"), stamp(Clock::now())}});
+    } catch (const DbError&) {
+        // the run goes on from version 0
     }
+}
+
+void SchemaUpgrade::runOn(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone) {
     QVariantMap binds;
-    if (sql.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
+    if (!script && sql.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
         binds[QStringLiteral("ACCOUNT")] = m_account;
-    if (binds.isEmpty())
-        db::inTransaction(db, [&] { db::execRaw(db, sql); });
-    else
-        db::inTransaction(db, [&] { db::exec(db, sql, binds); });
+    if (noteDone)
+        beforeNote();
+    db::inTransaction(db, [&] {
+        if (script)
+            sqlscript::run(db, sql);
+        else if (binds.isEmpty())
+            db::execRaw(db, sql);
+        else
+            db::exec(db, sql, binds);
+        if (noteDone)
+            writeNote();
+    });
+    if (noteDone)
+        afterNote();
+}
+
+void SchemaUpgrade::runPart(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone) {
+    try {
+        runOn(db, sql, script, noteDone);
+        return;
+    } catch (const DbError&) {
+        const std::optional<QString> left = script ? std::nullopt : wideningLeft(db, sql);
+        if (!left || *left == sql)
+            throw;
+        if (!left->isEmpty()) {
+            runOn(db, *left, false, noteDone);
+            return;
+        }
+    }
+    // Nothing to run: noted on its own (the last action's is the step's row, written by the step).
+    if (noteDone && !m_lastAction && m_progressTable) {
+        db::inTransaction(m_db, [&] { insertProgress(); });
+        m_actionNoted = true;
+    }
 }
 
 QSqlDatabase SchemaUpgrade::dbOf(StepDb d) const {
@@ -85,12 +153,16 @@ bool SchemaUpgrade::updateVersion() {
     errorText.clear();
     bool ok = true;
     if (!statement.isEmpty()) {
-        for (StepDb target : statementDbs) {
+        // The other databases first, so that the main database's part, which
+        // commits with the step's row when it is the last, knows their outcome.
+        std::vector<StepDb> targets = statementDbs;
+        std::stable_partition(targets.begin(), targets.end(), [](StepDb d) { return d != StepDb::Main; });
+        for (StepDb target : targets) {
             const QSqlDatabase db = dbOf(target);
             try {
                 if (!db.isValid() || !db.isOpen())
                     throw DbError(QStringLiteral("database %1 non collegato").arg(dbName(target)));
-                runOn(db);
+                runPart(db, statement, scriptFlag, target == StepDb::Main && m_inStep);
             } catch (const DbError& e) {
                 // One mark however many of the step's statements fail.
                 if (!note.startsWith(QStringLiteral("ERR: ")))
@@ -112,13 +184,28 @@ bool SchemaUpgrade::updateVersion() {
     return ok;
 }
 
-void SchemaUpgrade::record() {
+void SchemaUpgrade::writeRecord() {
     // Values are bound, so quotes in the note or the error reach the row whole.
-    exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, :D, :N, :E)"),
-         {{QStringLiteral("V"), currentVersion},
-          {QStringLiteral("D"), stamp(Clock::now())},
-          {QStringLiteral("N"), note.left(78)},
-          {QStringLiteral("E"), errorText}});
+    db::exec(m_db, QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, :D, :N, :E)"),
+             {{QStringLiteral("V"), currentVersion},
+              {QStringLiteral("D"), stamp(Clock::now())},
+              {QStringLiteral("N"), note.left(78)},
+              {QStringLiteral("E"), errorText}});
+    // The parts kept for other databases go with the row: a step is never
+    // recorded with a part of it forgotten.
+    writePending(currentVersion);
+    // What was noted of the step goes with it.
+    if (m_stepNoted)
+        db::exec(m_db, QStringLiteral("DELETE FROM VERSIONE_DB_PASSI WHERE VERSIONE = :V"),
+                 {{QStringLiteral("V"), currentVersion}});
+}
+
+void SchemaUpgrade::record() {
+    if (!m_pending.empty())
+        ensurePendingTable();
+    db::inTransaction(m_db, [&] { writeRecord(); });
+    m_pending.clear();
+    m_recorded = true;
 }
 
 void SchemaUpgrade::runStep(const UpgradeStep& step) {
@@ -127,33 +214,50 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
     errorText.clear();
     m_mainFailed = false;
     m_pending.clear();
-    int lastRecorded = -1;
-    if (!step.actions.empty() && step.actions.back().kind != StepAction::Kind::Direct)
-        lastRecorded = int(step.actions.size()) - 1;
-    for (int i = 0; i < int(step.actions.size()); ++i) {
+    m_recorded = false;
+    m_inStep = true;
+    m_stepNoted = std::any_of(m_done.begin(), m_done.end(), [&](const auto& d) { return d.first == currentVersion; });
+    const int last = int(step.actions.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
         const StepAction& a = step.actions[i];
+        m_action = i;
+        m_actionNoted = false;
+        m_lastAction = i == last;
+        const bool done = actionDone(i);
         if (a.kind == StepAction::Kind::Direct) {
+            if (done)
+                continue;
             a.direct(*this);
+            // The last is noted by the step's row, written next.
+            if (!m_actionNoted && !m_lastAction && m_progressTable)
+                db::inTransaction(m_db, [&] { insertProgress(); });
             continue;
         }
-        m_action = i;
+        // A statement done on the main database by a run that stopped is not
+        // run there again; its parts on other databases are, when it has any
+        // (each is done once its effect is there).
         statement = a.sql;
-        statementDbs = a.dbs;
+        statementDbs.clear();
+        for (StepDb d : a.dbs)
+            if (!(done && d == StepDb::Main))
+                statementDbs.push_back(d);
         scriptFlag = a.kind == StepAction::Kind::Script;
-        recordFlag = i == lastRecorded;
-        updateVersion();
+        recordFlag = false;
+        if (statementDbs.empty())
+            errorText.clear();   // as a statement that ran well
+        else
+            updateVersion();
         scriptFlag = false;
         recordFlag = true;
         statementDbs = {StepDb::Main};
     }
-    if (lastRecorded < 0) {
-        // The step ends with a data migration: its row is written once the
-        // migration has run, with the error of the last statement before it.
-        statement.clear();
-        recordFlag = true;
+    m_inStep = false;
+    m_lastAction = false;
+    // The step's row, when its last action did not write it: with the error
+    // of its last statement (a data migration that ends it has none of its own).
+    statement.clear();
+    if (!m_recorded)
         record();
-    }
-    savePending(currentVersion);
 }
 
 void SchemaUpgrade::run(const std::vector<UpgradeStep>& steps) {
@@ -167,6 +271,11 @@ void SchemaUpgrade::run(const std::vector<UpgradeStep>& steps) {
     const std::unique_ptr<LockedWrite> held = hold();
     findVersion();
     retryPending(steps);
+    const bool toRun = std::any_of(steps.begin(), steps.end(),
+                                   [&](const UpgradeStep& s) { return s.number >= currentVersion; });
+    if (!toRun)
+        return;
+    readProgress();
     for (const UpgradeStep& step : steps)
         if (currentVersion == step.number)
             runStep(step);
@@ -201,11 +310,12 @@ const std::vector<UpgradeStep>& upgradeSteps() {
     return steps;
 }
 
-QStringList UpdateDatabaseSchema(int account) {
+QStringList UpdateDatabaseSchema(int account, std::function<void(int waitedMs)> whileHeld) {
     DBData& d = DBData::instance();
     QSqlDatabase ref = d.isConnected(DbRole::Reference) ? d.reference() : QSqlDatabase();
     QSqlDatabase storage = d.isConnected(DbRole::Storage) ? d.storage() : QSqlDatabase();
     SchemaUpgrade up(d.main(), account, ref, storage);
+    up.whileHeld = std::move(whileHeld);
     up.run();
     return up.behind();
 }

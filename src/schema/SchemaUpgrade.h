@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 namespace orv {
 class LockedWrite;
@@ -23,7 +25,13 @@ namespace orv::schema {
 //
 // One program at a time upgrades a database: the run holds the lowest row of
 // VERSIONE_DB while it works, and a second program starting at the same
-// moment waits for it, then finds the steps done.
+// moment waits for it (whileHeld), then finds the steps done.
+//
+// A run stopped anywhere is completed by the next: what of a step is done is
+// noted in VERSIONE_DB_PASSI (the step's number and the action's index), in
+// the transaction of the action itself, and the step's row is written once
+// all of it is done. A statement that widens text columns and fails because
+// they are already as wide or wider has its effect there: it is done.
 class SchemaUpgrade : public UpgradeRun {
 public:
     SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb = {}, QSqlDatabase storageDb = {});
@@ -44,6 +52,7 @@ public:
     QSqlDatabase storageDb() const override { return m_storage; }
     void exec(const QString& sql, const QVariantMap& binds = {}) override;
     void report(const QString& text) override;
+    void inOneTransaction(const std::function<void(const QSqlDatabase&)>& fn) override;
 
     // The runner of one statement, as the steps use it.
     bool updateVersion();
@@ -65,6 +74,17 @@ public:
     // How long a run waits for another program's upgrade of the same
     // database before it gives up with an Italian message.
     int holdWaitMs = 15 * 60 * 1000;
+    // Called at once when another program is found upgrading the database,
+    // then again after each try, with the time waited so far; it spends the
+    // pause before the next try (start-up keeps its windows answering).
+    // Unset, the run sleeps between the tries.
+    std::function<void(int waitedMs)> whileHeld;
+    // The pause between two tries, which whileHeld is to spend.
+    static constexpr int kHoldRetryMs = 250;
+
+    // Waits for and holds the database's upgrade, as a run does before its
+    // first step; throws DbError after holdWaitMs.
+    std::unique_ptr<LockedWrite> hold();
 
 private:
     struct PendingPart {
@@ -73,17 +93,45 @@ private:
         QString error;
     };
     void runStep(const UpgradeStep& step);
+    // The step's row (and the parts kept for other databases) in a
+    // transaction of its own; writeRecord writes them in the caller's.
     void record();
-    void runOn(const QSqlDatabase& db);
-    void runOn(const QSqlDatabase& db, const QString& sql, bool script);
+    void writeRecord();
+    // Around the transaction of an action on the main database: what it
+    // writes beside its work (the note that the action is done, or the
+    // step's row for the last action).
+    void beforeNote();
+    void writeNote();
+    void afterNote();
+    // Runs a part of a step on db as runOn does; a statement that fails
+    // because its effect is already there (a column already as wide or
+    // wider) is done, one whose effect is partly there runs for the rest.
+    // Throws DbError otherwise.
+    void runPart(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone);
+    // Runs a statement or script in a transaction of its own; with noteDone,
+    // the same transaction notes the current action done (writes the step's
+    // row, for its last action).
+    void runOn(const QSqlDatabase& db, const QString& sql, bool script, bool noteDone = false);
     QSqlDatabase dbOf(StepDb d) const;
-    // Waits for and holds the database's upgrade; throws DbError after holdWaitMs.
-    std::unique_ptr<LockedWrite> hold();
+    // The actions of unfinished steps that a run stopped before had done.
+    void readProgress();
+    void insertProgress();
+    // Row 0, "Appena Creato"; an error leaves the run at version 0.
+    void writeFirstRow();
+    bool actionDone(int action) const;
     bool hasPending();
     void ensurePendingTable();
-    void savePending(int version);
+    // The parts kept for other databases, inside the caller's transaction.
+    void writePending(int version);
     void retryPending(const std::vector<UpgradeStep>& steps);
     int m_action = 0;
+    bool m_actionNoted = false;
+    bool m_lastAction = false;
+    bool m_recorded = false;
+    bool m_inStep = false;
+    bool m_stepNoted = false;   // rows of VERSIONE_DB_PASSI for the current step
+    std::set<std::pair<int, int>> m_done;   // (version, action)
+    bool m_progressTable = false;
     bool m_mainFailed = false;
     std::vector<PendingPart> m_pending;
     QSqlDatabase m_db;
@@ -93,7 +141,9 @@ private:
 };
 
 // The start-up's entry point. Returns the databases left behind (behind()).
-QStringList UpdateDatabaseSchema(int account);
+// whileHeld: what to do while another program upgrades the same database
+// (SchemaUpgrade::whileHeld).
+QStringList UpdateDatabaseSchema(int account, std::function<void(int waitedMs)> whileHeld = {});
 // What start-up tells when databases were left behind (empty when none).
 QString behindMessage(const QStringList& databases);
 

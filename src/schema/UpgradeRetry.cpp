@@ -45,17 +45,23 @@ std::unique_ptr<LockedWrite> SchemaUpgrade::hold() {
     waited.start();
     for (;;) {
         try {
-            auto held = std::make_unique<LockedWrite>(m_db, 1);
+            // Tried without waiting on the engine: the time between two
+            // tries is the caller's (whileHeld), so that its windows answer.
+            auto held = std::make_unique<LockedWrite>(m_db, LockedWrite::kNoWait);
             // The lowest row is held, not changed: the rollback at the end
             // frees it and leaves it as it was.
             held->exec(QStringLiteral("UPDATE VERSIONE_DB SET DATA = DATA "
                                       "WHERE VERSIONE = (SELECT MIN(VERSIONE) FROM VERSIONE_DB)"));
             return held;
         } catch (const RowConflict&) {
-            if (waited.elapsed() >= holdWaitMs)
+            const int ms = int(waited.elapsed());
+            if (ms >= holdWaitMs)
                 throw DbError(QStringLiteral("Il database è in aggiornamento da un altro computer: "
                                              "riavviare il programma fra qualche minuto."));
-            QThread::msleep(100);
+            if (whileHeld)
+                whileHeld(ms);
+            else
+                QThread::msleep(kHoldRetryMs);
         }
     }
 }
@@ -80,22 +86,16 @@ void SchemaUpgrade::ensurePendingTable() {
     });
 }
 
-void SchemaUpgrade::savePending(int version) {
-    if (m_pending.empty())
-        return;
-    ensurePendingTable();
-    db::inTransaction(m_db, [&] {
-        for (const PendingPart& p : m_pending)
-            db::exec(m_db,
-                     QStringLiteral("UPDATE OR INSERT INTO VERSIONE_DB_SOSPESI (VERSIONE, AZIONE, DB, PRINCIPALE_OK, "
-                                    "ERRORE) VALUES (:V, :A, :D, :P, :E) MATCHING (VERSIONE, AZIONE, DB)"),
-                     {{QStringLiteral("V"), version},
-                      {QStringLiteral("A"), p.action},
-                      {QStringLiteral("D"), pendingDbCode(p.db)},
-                      {QStringLiteral("P"), m_mainFailed ? QStringLiteral("N") : QStringLiteral("S")},
-                      {QStringLiteral("E"), p.error}});
-    });
-    m_pending.clear();
+void SchemaUpgrade::writePending(int version) {
+    for (const PendingPart& p : m_pending)
+        db::exec(m_db,
+                 QStringLiteral("UPDATE OR INSERT INTO VERSIONE_DB_SOSPESI (VERSIONE, AZIONE, DB, PRINCIPALE_OK, "
+                                "ERRORE) VALUES (:V, :A, :D, :P, :E) MATCHING (VERSIONE, AZIONE, DB)"),
+                 {{QStringLiteral("V"), version},
+                  {QStringLiteral("A"), p.action},
+                  {QStringLiteral("D"), pendingDbCode(p.db)},
+                  {QStringLiteral("P"), m_mainFailed ? QStringLiteral("N") : QStringLiteral("S")},
+                  {QStringLiteral("E"), p.error}});
 }
 
 void SchemaUpgrade::retryPending(const std::vector<UpgradeStep>& steps) {
@@ -132,7 +132,9 @@ void SchemaUpgrade::retryPending(const std::vector<UpgradeStep>& steps) {
         if (!target.isValid() || !target.isOpen())
             continue;
         try {
-            runOn(target, a.sql, a.kind == StepAction::Kind::Script);
+            // A part whose effect is there by now (a column already as wide
+            // or wider) is done like one that ran.
+            runPart(target, a.sql, a.kind == StepAction::Kind::Script, false);
         } catch (const DbError& e) {
             QVariantMap b = key;
             b[QStringLiteral("E")] = e.text().left(200);

@@ -19,6 +19,15 @@ class UpgradeRun;
 //    it throws, the run stops there and the step is not recorded, so it is
 //    tried again at the next start.
 //
+// A run may stop anywhere (a power cut, the program killed): the next start
+// takes the step up where it stopped. Each Statement and Script commits on
+// the main database together with the note that it is done, and is not run
+// again; a Direct is noted once it has returned, and one made of a single
+// transaction (UpgradeRun::inOneTransaction) is noted inside it. A Direct of
+// several transactions must therefore leave, wherever it stops, a state that
+// a second run of it completes (each part looks in the catalogue whether its
+// effect is there).
+//
 // A Statement names the databases it reaches: the account's main database
 // unless told otherwise. A table that also lives in the reference or the
 // storage database (the national product list, the stored files) is changed
@@ -68,6 +77,10 @@ public:
     // What the step found and left as it was, written in its row of
     // VERSIONE_DB (ERRORE) beside its note.
     virtual void report(const QString& text) { (void)text; }
+    // Runs fn in one transaction of its own on the main database, with the
+    // note that this action of the step is done: a stop never leaves it half
+    // made nor runs it twice. At most once per action.
+    virtual void inOneTransaction(const std::function<void(const QSqlDatabase&)>& fn) = 0;
 };
 
 // The id generator of a table a step creates (set to 999, so that the first
@@ -84,6 +97,6 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
 void appendSteps150on(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 157;
+constexpr int kTargetVersion = 158;
 
 } // namespace orv::schema

@@ -428,8 +428,7 @@ void appendSteps100to140(std::vector<UpgradeStep>& steps) {
                                                 "(ACCOUNT, TIPO_DOC, AZIENDA, ANNO, NUMERO_DOC)"));
          }),
          A::directly([](UpgradeRun& run) {
-             const QSqlDatabase db = run.mainDb();
-             db::inTransaction(db, [&] {
+             run.inOneTransaction([&](const QSqlDatabase& db) {
                  const QVariantMap acc{{QStringLiteral("ACCOUNT"), run.account()}};
                  // Ids are unique in the table, whatever the account.
                  auto missing = [&](const char* table, int id) {

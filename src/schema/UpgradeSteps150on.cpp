@@ -3,8 +3,10 @@
 #include "UpgradeSteps65to129Internal.h"
 
 #include "data/Db.h"
+#include "base/InvoiceLine.h"
 #include "data/ListColumns.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -43,6 +45,25 @@ ColumnShape shapeOf(const QSqlDatabase& db, const QString& table, const QString&
     return s;
 }
 
+// One statement committed on its own.
+// Every column of a table, by name, in one read.
+QHash<QString, ColumnShape> shapesOf(const QSqlDatabase& db, const QString& table) {
+    QHash<QString, ColumnShape> out;
+    db::inTransaction(db, [&] {
+        QSqlQuery q = db::exec(db,
+                               QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
+                                              "rf.RDB$FIELD_POSITION, COALESCE(rf.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS rf "
+                                              "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                              "WHERE rf.RDB$RELATION_NAME = :T"),
+                               {{QStringLiteral("T"), table}});
+        while (q.next())
+            out.insert(q.value(0).toString(),
+                       ColumnShape{true, q.value(1).toInt() == 261, q.value(2).toInt(), q.value(3).toInt(),
+                                   q.value(4).toInt() != 0});
+    });
+    return out;
+}
+
 void ddl(const QSqlDatabase& db, const QString& sql) {
     db::inTransaction(db, [&] { db::execRaw(db, sql); });
 }
@@ -51,9 +72,13 @@ void ddl(const QSqlDatabase& db, const QString& sql) {
 // own: the engine changes neither a text into a text blob nor a text into
 // a shorter one in place. The values are copied whole (one pass over the
 // table for all of them), each column keeps its place and its NOT NULL.
-// Each statement commits on its own, so a run stopped half way is taken up
-// where it stopped at the next start. A column already of a blob type, when
-// a blob is asked, or missing from the table, is left as it is.
+// A run stopped anywhere is completed by the next: the new columns are
+// added and filled beside the old ones, and the old ones give way to them
+// (dropped, the new ones renamed, put in their places and made NOT NULL
+// where the old ones were) in one statement, so that the table is either
+// as it was, with new columns that a next run makes again, or finished. A
+// column already of a blob type, when a blob is asked, or missing from the
+// table, is left as it is.
 void retype(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QString& type) {
     const bool toBlob = type.startsWith(QLatin1String("BLOB"));
     struct Move {
@@ -61,40 +86,50 @@ void retype(const QSqlDatabase& db, const QString& table, const QStringList& col
         ColumnShape old;
     };
     QList<Move> moves;
+    QStringList stale, orphans;
+    const QHash<QString, ColumnShape> shapes = shapesOf(db, table);
     for (const QString& column : columns) {
-        const Move m{column, column + QStringLiteral("_N"), shapeOf(db, table, column)};
-        const bool asideThere = shapeOf(db, table, m.aside).exists;
-        if (m.old.exists && toBlob && m.old.blob)
-            continue;
-        if (!m.old.exists && !asideThere)
-            continue;   // a table of another shape
+        const Move m{column, column + QStringLiteral("_N"), shapes.value(column)};
+        const bool asideThere = shapes.contains(m.aside);
         if (m.old.exists && asideThere)
-            ddl(db, QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, m.aside));
+            stale << QStringLiteral("DROP %1").arg(m.aside);   // a run stopped before it finished
+        else if (!m.old.exists && asideThere)
+            orphans << m.aside;   // left so by an earlier version of this step: the values are there
+        if (!m.old.exists || (toBlob && m.old.blob))
+            continue;
         moves << m;
     }
-    QStringList adds, sets, drops;
-    for (const Move& m : moves)
-        if (m.old.exists) {
+    if (!stale.isEmpty())
+        ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, stale.join(QStringLiteral(", "))));
+    if (!moves.isEmpty()) {
+        QStringList adds, sets;
+        for (const Move& m : moves) {
             adds << QStringLiteral("ADD %1 %2").arg(m.aside, type);
             sets << QStringLiteral("%1 = %2").arg(m.aside, m.column);
-            drops << QStringLiteral("DROP %1").arg(m.column);
         }
-    if (!adds.isEmpty()) {
         ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.join(QStringLiteral(", "))));
         ddl(db, QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
-        ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, drops.join(QStringLiteral(", "))));
     }
-    for (const Move& m : moves)
-        ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(table, m.aside, m.column));
-    // Back to their places, the first first, so that each lands where it was.
+    if (moves.isEmpty() && orphans.isEmpty())
+        return;
+    // One statement, so one commit: the old columns dropped, the new ones
+    // renamed and put back in their places, the first first so that each
+    // lands where it was, NOT NULL where the old one was.
     QList<Move> placed = moves;
     std::sort(placed.begin(), placed.end(), [](const Move& a, const Move& b) { return a.old.position < b.old.position; });
-    for (const Move& m : placed)
-        if (m.old.exists) {
-            ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(table, m.column).arg(m.old.position + 1));
-            if (m.old.notNull)
-                ddl(db, QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(table, m.column));
-        }
+    QStringList finish;
+    for (const Move& m : moves)
+        finish << QStringLiteral("DROP %1").arg(m.column);
+    for (const Move& m : moves)
+        finish << QStringLiteral("ALTER %1 TO %2").arg(m.aside, m.column);
+    for (const QString& aside : orphans)
+        finish << QStringLiteral("ALTER %1 TO %2").arg(aside, aside.chopped(2));
+    for (const Move& m : placed) {
+        finish << QStringLiteral("ALTER %1 POSITION %2").arg(m.column).arg(m.old.position + 1);
+        if (m.old.notNull)
+            finish << QStringLiteral("ALTER %1 SET NOT NULL").arg(m.column);
+    }
+    ddl(db, QStringLiteral("ALTER TABLE %1 %2").arg(table, finish.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -287,6 +322,21 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                 // Any update sets the copies through the trigger.
                 change(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table, someCopy));
             }
+        })}});
+    // A line's note goes into the e-invoice's Descrizione beside its
+    // description, which holds up to 1000 characters together: the billing
+    // of counted work names there every plot worked. The note's column holds
+    // as much; a column already as wide is left as it is.
+    steps.push_back(UpgradeStep{
+        157, QStringLiteral("Documenti: note della riga come la descrizione della fattura elettronica"),
+        {StepAction::directly([](UpgradeRun& run) {
+            const QSqlDatabase db = run.mainDb();
+            const ColumnShape c = shapeOf(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NOTE_ARTICOLO"));
+            if (c.exists && !c.blob && c.length < kInvoiceLineText)
+                db::inTransaction(db, [&] {
+                    db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN NOTE_ARTICOLO TYPE VARCHAR(%1)")
+                                        .arg(kInvoiceLineText));
+                });
         })}});
 }
 

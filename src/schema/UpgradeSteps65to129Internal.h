@@ -45,12 +45,10 @@ inline A foreignKey(const QString& table, const QString& name, const QString& co
                     .arg(table, name, column, parent));
 }
 
-// Runs fn in one transaction of its own on the main database.
+// Runs fn in one transaction of its own on the main database, the step's
+// progress noted in it.
 inline A migrate(std::function<void(const QSqlDatabase&)> fn) {
-    return A::directly([fn = std::move(fn)](UpgradeRun& run) {
-        const QSqlDatabase db = run.mainDb();
-        db::inTransaction(db, [&] { fn(db); });
-    });
+    return A::directly([fn = std::move(fn)](UpgradeRun& run) { run.inOneTransaction(fn); });
 }
 
 inline void add(std::vector<UpgradeStep>& steps, int number, const QString& note, std::vector<A> actions) {

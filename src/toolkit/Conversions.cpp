@@ -1,6 +1,7 @@
 #include "Conversions.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -266,8 +267,18 @@ QString SingleToTimeString(double S) {
     return MinutesToTimeString(S < 0 ? -minutes : minutes);
 }
 
+namespace {
+
+bool onlyDigits(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
 QString CompleteTypedTime(QString t) {
     const bool colon = t.contains(QLatin1Char(':'));
+    if ((t.size() == 3 || t.size() == 4) && onlyDigits(t))
+        return t.rightJustified(4, QLatin1Char('0')).insert(2, QLatin1Char(':'));
     if (t.size() == 1 && !colon)
         t = QLatin1Char('0') + t + QStringLiteral(":00");
     else if (t.size() == 2 && !colon)
@@ -276,6 +287,23 @@ QString CompleteTypedTime(QString t) {
         t += QStringLiteral("00");
     else if (t.size() == 4)
         t += QLatin1Char('0');
+    return t;
+}
+
+std::optional<QString> TypedTimeKey(const QString& text, QChar key) {
+    QString t = text;
+    if (key == QLatin1Char(':')) {
+        if (t.isEmpty() || t.size() > 2 || t.contains(QLatin1Char(':')))
+            return std::nullopt;
+        if (t.size() == 1)
+            t.prepend(QLatin1Char('0'));
+        return t + key;
+    }
+    if (!key.isDigit() || t.size() >= 5)
+        return std::nullopt;
+    t += key;
+    if (t.size() == 4 && onlyDigits(t))
+        t.insert(2, QLatin1Char(':'));
     return t;
 }
 

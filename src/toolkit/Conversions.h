@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Conversions between stored values and the texts of the screen, of CSV
 // lines and of statements. None of them keeps state, touches a database or
@@ -41,9 +42,20 @@ QString SingleToTimeString(double S);
 // letters and other text are not.
 bool EntryValidHour(const QString& text);
 // A time typed short, padded to "hh:mm" as the time fields complete it:
-// "7" is "07:00", "12" is "12:00", "07:" is "07:00", "07:3" is "07:30". The
-// text is neither trimmed nor checked.
+// "7" is "07:00", "12" is "12:00", "07:" is "07:00", "07:3" is "07:30"; three
+// or four digits without the colon are hours and minutes, as every time field
+// reads them ("730" and "0730" are "07:30", "1555" is "15:55"). The text is
+// neither trimmed nor checked.
 QString CompleteTypedTime(QString text);
+// The text of a time field after one more key typed at its end, the same in
+// every time field that formats what is typed: digits stay as typed until a
+// fourth gives hours and minutes, shown "hh:mm" ("7", "73", "730", then
+// "0730" is "07:30"), so that a text left short is read as CompleteTypedTime
+// reads it; a ":" after one digit puts a "0" before it ("8:" is "08:"). No
+// text (the key refused) for a ":" first, a second ":", a ":" after three
+// digits, a key that is no digit, or a key past the five characters of a
+// time.
+std::optional<QString> TypedTimeKey(const QString& text, QChar key);
 // "GENNAIO" ... "DICEMBRE"; "" outside 1..12.
 QString getMeseNome(int n);
 

@@ -4,12 +4,17 @@
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "core/LoginLogic.h"
+#include "core/SplashScreen.h"
 #include "core/Startup.h"
 #include "data/DBData.h"
+#include "data/LockedWrite.h"
 #include "data/Session.h"
+#include "schema/SchemaUpgrade.h"
 #include "toolkit/options/Options.h"
+#include "toolkit/window/StatusLine.h"
 
 #include <QDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -21,10 +26,15 @@ namespace {
 class TestView : public StartupView {
 public:
     std::function<bool()> login = [] { return false; };
+    std::function<void(const QString&)> onProgress;
     QStringList steps;
     QString label;
     int loginCalls = 0;
-    void progress(const QString& text, int position) override { steps << QStringLiteral("%1|%2").arg(text).arg(position); }
+    void progress(const QString& text, int position) override {
+        steps << QStringLiteral("%1|%2").arg(text).arg(position);
+        if (onProgress)
+            onProgress(text);
+    }
     bool runLogin() override {
         ++loginCalls;
         return login();
@@ -175,6 +185,65 @@ TEST_F(StartupTest, UnreachableAccountDatabaseEndsTheStartWithItsName) {
     EXPECT_TRUE(m.contains(QStringLiteral("manca.fdb")));
     EXPECT_TRUE(m.contains(inst->folder()));
     EXPECT_TRUE(m.contains(QStringLiteral("orvantia-setup")));
+}
+
+// A second computer starting while another upgrades the account's database
+// says at once, on the splash, that another computer is upgrading and that
+// it waits, and keeps answering while it waits: a timer of its own fires in
+// the wait (here it ends the other computer's upgrade). Then the splash
+// shows its own text again and the start goes on.
+TEST_F(StartupTest, ASecondComputerSaysAtOnceThatItWaitsForTheUpgradeAndKeepsAnswering) {
+    ConnectionParams p;
+    p.path = inst->path(QStringLiteral("db_clienti/100/100-main.fdb"));
+    QSqlDatabase other = db::open(QStringLiteral("altroComputer"), p);
+    std::unique_ptr<LockedWrite> held;
+    {
+        schema::SchemaUpgrade upgrading(other, 100);
+        upgrading.findVersion();
+        held = upgrading.hold();
+    }
+    QStringList waits;
+    bool freedByTimer = false;
+    view.onProgress = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("Altro PC aggiorna il database")))
+            return;
+        waits << text;
+        if (waits.size() == 1)
+            QTimer::singleShot(700, [&] {
+                held.reset();
+                freedByTimer = true;
+            });
+        else if (waits.size() > 120)
+            held.reset();   // a window that stopped answering: the test ends, failed below
+    };
+    view.login = [] { return LoginLogic().controllaAccesso(QStringLiteral("demo"), QStringLiteral("demo1234")); };
+    Startup s(view);
+    ASSERT_TRUE(s.run({})) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(freedByTimer);
+    ASSERT_FALSE(waits.isEmpty());
+    EXPECT_EQ(waits.first(), Startup::upgradeWaitText(0));   // before a second had passed
+    const int storage = int(view.steps.indexOf(QStringLiteral("Connetto DB Storage...|65")));
+    ASSERT_GE(storage, 0);
+    EXPECT_EQ(view.steps.mid(storage + 1 + int(waits.size()), 2),
+              (QStringList{QStringLiteral("Connetto DB Storage...|65"), QStringLiteral("Passo Account e Stili...|75")}));
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(),
+              schema::kTargetVersion);
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    other = QSqlDatabase();
+    db::close(QStringLiteral("altroComputer"));
+}
+
+// The waiting text, at the longest wait it shows, is read whole on the
+// splash, at the screen's font.
+TEST(StartupSplash, TheUpgradeWaitIsReadWholeOnTheSplash) {
+    EXPECT_EQ(Startup::upgradeWaitText(65 * 1000 + 300),
+              QStringLiteral("Altro PC aggiorna il database: attendo 1:05"));
+    SplashScreen splash;
+    splash.show();
+    splash.setProgress(Startup::upgradeWaitText(14 * 60 * 1000 + 59 * 1000), 65);
+    const auto* line = splash.findChild<StatusLine*>(QStringLiteral("lbprogress"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isElided()) << line->shownText().toStdString();
 }
 
 TEST(StartupLabel, ServerLabelRules) {

@@ -168,6 +168,20 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
                      "</Descrizione><Quantita>123456789012.12345678</Quantita><UnitaMisura>KG</UnitaMisura>"
                      "<PrezzoUnitario>55.00</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale>"
                      "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    // A quantity of eight decimals: rounded once, from the file's text to the
+    // column's three (1,123, not 1,1235 and then 1,124).
+    FileShape eightDecimals;
+    eightDecimals.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione>"
+                         "<Quantita>1.12345678</Quantita><UnitaMisura>KG</UnitaMisura>"
+                         "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>112.35</PrezzoTotale>"
+                         "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    eightDecimals.total = QStringLiteral("137.07");
+    eightDecimals.summary = "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>112.35"
+                            "</ImponibileImporto><Imposta>24.72</Imposta></DatiRiepilogo>";
+    eightDecimals.payment = "<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento>"
+                            "<ModalitaPagamento>MP12</ModalitaPagamento><DataScadenzaPagamento>2025-04-30"
+                            "</DataScadenzaPagamento><ImportoPagamento>137.07</ImportoPagamento></DettaglioPagamento>"
+                            "</DatiPagamento>";
     const QList<Case> cases = {
         {"TD01", {}, {}, true,
          {{"TIPO_DOC", "FATTURA FOR"}, {"NUMERO_DOC", 123}, {"NR_DOC_FINALE", "123"}, {"UM", "KG"},
@@ -180,6 +194,8 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
          {{"NUMERO_DOC", 12}, {"NR_DOC_FINALE", "FPR 12/2024"}}},
         {"no quantity nor unit", bare, {}, true, {{"QTA_STR", "1"}, {"UM", "NR"}, {"QUANTITA_ART", "1.0000"}}},
         {"no item chosen", {}, {}, false, {{"ARTICOLO", 914}}},
+        {"a quantity of eight decimals", eightDecimals, {}, true,
+         {{"QUANTITA_ART", "1.1230"}, {"QTA_STR", "1,12345678"}, {"IMPORTO_ART", "112.3500"}}},
         {"texts as long as the exchange allows", longTexts, {}, true,
          {{"DESCRIZIONE_ART", longDescription}, {"QTA_STR", "123456789012,12345678"}}},
     };
@@ -286,7 +302,11 @@ TEST_F(EInvoiceImportTest, Refusals) {
         {"not imported", {}, {false}, {}, {}, {}},
         {"buyer not an own company", foreign, {true}, {QString(), terms}, {}, QStringLiteral("NON ESISTE nella tua anagrafica P.IVA 01234560522")},
         {"several invoices", several, {true}, {}, {}, fe::kSeveralInvoices},
-        {"number not whole", series, {true}, {QString(), terms}, QStringLiteral("12/B"), fe::kBadNumber},
+        {"number not whole", series, {true}, {QString(), terms}, QStringLiteral("12/B"),
+         QStringLiteral("Numero non valido in «NUMERO del DOCUMENTO»: \"12/B\"")},
+        {"number negative", series, {true}, {QString(), terms}, QStringLiteral("-7"),
+         QStringLiteral("Numero non valido in «NUMERO del DOCUMENTO»: \"-7\" è negativo")},
+        {"number left empty", series, {true}, {QString(), terms}, QString(), fe::kBadNumber},
         {"number box cancelled", series, {true}, {QString(), terms}, std::nullopt, {}},
         {"no terms chosen", {}, {true}, {QString(), QString()}, {}, fe::kNoTermsChosen},
         {"total differs, refused", offTotal, {true, false}, {QString(), terms}, {}, {}},
@@ -657,6 +677,9 @@ TEST_F(EInvoiceImportTest, TheSuppliersFiguresAreKeptOrToldThroughTheForm) {
 TEST(EInvoiceImportRules, AmountsVatAndWords) {
     EXPECT_EQ(fe::fileAmount(QStringLiteral("1.234"))->toString(), QStringLiteral("1.2340"));
     EXPECT_EQ(fe::fileAmount(QStringLiteral("-12.345678"))->toString(), QStringLiteral("-12.3457"));
+    // Rounded once to the decimals asked: never through four first.
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("1.12345"), 3)->toString(), QStringLiteral("1.1230"));
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("-2.0005"), 3)->toString(), QStringLiteral("-2.0010"));
     // What cannot be read is nothing, never zero.
     for (const char* bad : {"1,50", "1.1e2", "12345678901234.00", "", "EUR 5"})
         EXPECT_FALSE(fe::fileAmount(QString::fromLatin1(bad)).has_value()) << bad;

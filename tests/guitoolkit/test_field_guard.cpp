@@ -232,8 +232,11 @@ TEST_F(FieldGuard, ABoundFigureIsShownAndStoredAsItsColumnKeepsIt) {
         {"1200,505", "1200,51", "1200.51", ""},
         {"10000,555", "10000,56", "10000.56", ""},
         {"12,345", "12,35", "12.35", ""},
-        {"-2,675", "-2,68", "-2.68", ""},
+        {"-2,675", "-2,675", "", "Numero non valido in «Costo acquisto»: \"-2,675\" è negativo, e il campo non prende "
+                                 "numeri negativi. Il campo tiene il suo valore."},
         {"1.234,5", "1.234,5", "1234.50", ""},
+        {"0.125", "0,13", "0.13", ""},     // no thousands: shown and stored alike
+        {"1.250", "1.250", "1250.00", ""},  // the thousands of a figure shown grouped
         {"12 q", "12 q", "", "Numero non valido: Costo acquisto"},
         {"dodici", "dodici", "", "Numero non valido: Costo acquisto"},
     };

@@ -65,7 +65,7 @@ TEST_F(FigureRule, APointIsTheDecimalCommaAndAFigureTakesItsFieldsDecimals) {
         const char* value;   // machine form; empty: refused
         const char* shown;
     } cases[] = {
-        {"1.250", "1.25", "1,25"},       {"12.5", "12.5", "12,5"},          {"-2.675", "-2.68", "-2,68"},
+        {"1.250", "1.25", "1,25"},       {"12.5", "12.5", "12,5"},          {"2.675", "2.68", "2,68"},
         {"12,345", "12.35", "12,35"},    {"1.234,5", "1234.5", "1.234,5"},  {"1.250.000", "1250000", "1.250.000"},
         {"abc", "", "abc"},              {"12 q", "", "12 q"},              {"1.2.3", "", "1.2.3"},
     };
@@ -318,7 +318,8 @@ TEST_F(FigureRule, AShownThousandsPointStaysOneWhenTheFigureIsEdited) {
         SCOPED_TRACE(std::string(c.shown) + " / " + c.keys);
         QLineEdit e;
         e.show();
-        holdFigure(&e, 2, QStringLiteral("Superficie"));
+        // (A balance, which may be negative.)
+        holdFigure(&e, 2, QStringLiteral("Superficie"), *c.shown == '-' ? FigureKind::Signed : FigureKind::Plain);
         e.setText(QString::fromLatin1(c.shown));
         if (c.length > 0)
             e.setSelection(c.from, c.length);
@@ -516,6 +517,88 @@ TEST_F(FigureRule, AMarkupFreeTextDigitsAndACoordinateRefuseAtOnceNamingTheField
         EXPECT_EQ(box.toPlainText(), QStringLiteral("uva"));
         EXPECT_TRUE(told().startsWith(QStringLiteral("Carattere non ammesso in «Note»"))) << told().toStdString();
     }
+}
+
+// A quantity, a price, a count is never negative: its sign is refused at
+// once, however it comes, naming the field, as a letter is; a figure let be
+// negative (a balance) keeps it. A read or a prompt refuses it alike.
+TEST_F(FigureRule, ANegativeIsRefusedNamingTheFieldUnlessTheFieldTakesOne) {
+    const QString refused = QStringLiteral("Numero non valido in «Quantità»: \"-5\" è negativo, e il campo non "
+                                           "prende numeri negativi. Il campo tiene il suo valore.");
+    for (EditWay way : kEditWays) {
+        SCOPED_TRACE(editWayName(way));
+        for (bool negative : {false, true}) {
+            QLineEdit e;
+            e.show();
+            holdFigure(&e, 3, QStringLiteral("Quantità"));
+            if (negative)
+                letFigureBeNegative(&e);
+            EXPECT_EQ(heldFigureKind(&e), negative ? FigureKind::Signed : FigureKind::Plain);
+            setControlText(&e, QString());
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, &e, QStringLiteral("-5")));
+            if (negative) {
+                EXPECT_EQ(e.text(), QStringLiteral("-5"));
+                EXPECT_TRUE(told().isEmpty()) << told().toStdString();
+                EXPECT_EQ(figureOf(&e).value, Decimal(-5));
+                continue;
+            }
+            EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("5") : QString());
+            EXPECT_TRUE(told().startsWith(QStringLiteral("Numero non valido in «Quantità»: \"-")))
+                << told().toStdString();
+        }
+    }
+    // Read from a text given as it is, or asked: the same refusal.
+    EXPECT_EQ(takeFigure(QStringLiteral("Quantità"), QStringLiteral("-5"), 3).refusal, refused);
+    EXPECT_TRUE(takeFigure(QStringLiteral("Saldo"), QStringLiteral("-5"), 2, FigureKind::Signed).ok());
+    EXPECT_EQ(negativeRefused(QStringLiteral("Quantità"), Decimal(-5)), refused);
+    EXPECT_TRUE(negativeRefused(QStringLiteral("Saldo"), Decimal(-5), FigureKind::Signed).isEmpty());
+    prompter->texts = {QStringLiteral("-5")};
+    bool wasRefused = false;
+    EXPECT_FALSE(askFigureForColumn(QStringLiteral("QUANTITA'"), QString(), QStringLiteral("Quantità"), ColumnRef{}, {},
+                                    3, FigureKind::Plain, &wasRefused));
+    EXPECT_TRUE(wasRefused);
+    EXPECT_EQ(prompter->lastMessage(), refused);
+}
+
+// A text the field reads one way is shown and handed on that way: a pasted
+// "0.125" is no thousands' grouping, so the field of two decimals shows 0,13
+// once left and hands on 0,13; a figure a logic gives back leaves the field
+// as it is when it holds that figure already (its thousands stay shown).
+TEST_F(FigureRule, WhatTheFieldShowsOnceLeftIsWhatItHandsOn) {
+    const struct {
+        const char* given;   // put in by a paste
+        const char* shown;   // once left
+        const char* handed;  // figureFieldText
+        const char* value;
+    } cases[] = {
+        {"0.125", "0,13", "0,13", "0.13"},
+        {"1.250", "1.250", "1250", "1250"},
+        {"1.5", "1,5", "1,5", "1.5"},
+        {"12.345.678", "12.345.678", "12345678", "12345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        QLineEdit e;
+        e.show();
+        holdFigure(&e, 2, QStringLiteral("Costo Acquisto €"));
+        setControlText(&e, QString());
+        ASSERT_TRUE(editBy(EditWay::CtrlV, &e, QString::fromLatin1(c.given)));
+        const TakenFigure left = leaveFigure(&e);
+        ASSERT_TRUE(left.ok()) << left.refusal.toStdString();
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(figureFieldText(&e), QString::fromLatin1(c.handed));
+        EXPECT_EQ(left.value, Decimal::fromString(QString::fromLatin1(c.value)));
+        // The text handed on reads as the same figure.
+        EXPECT_EQ(takeFigure(QStringLiteral("Costo Acquisto €"), figureFieldText(&e), 2).value, left.value);
+    }
+    QLineEdit e;
+    holdFigure(&e, 2, QStringLiteral("Quantità"));
+    e.setText(QStringLiteral("2.000,00"));
+    setFigureText(&e, QStringLiteral("2000"));
+    EXPECT_EQ(e.text(), QStringLiteral("2.000,00"));
+    setFigureText(&e, QStringLiteral("2.500,00"));
+    EXPECT_EQ(e.text(), QStringLiteral("2.500,00"));
 }
 
 } } // namespace ORV_FILE_NS

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QToolTip>
@@ -127,6 +128,49 @@ TEST(LabelRoom, AValueTheFreeRoomBesideItHoldsShowsWhole) {
     EXPECT_FALSE(isCut(w.user));
     EXPECT_EQ(shownLabelText(w.user), name);
     EXPECT_EQ(placeOf(w.change), change);
+}
+
+// A headline like the dashboard's: a box of two values at the end of a row
+// whose stretch leaves room before it. Filled once the window shows, the
+// values take the room of the row and show whole; a text wider than all of
+// it shows what fits, and moves nothing but the box's edge.
+TEST(LabelRoom, AValueFilledLateInABoxTakesTheRoomOfItsRow) {
+    QDialog d;
+    auto* row = new QHBoxLayout(&d);
+    auto* stats = new QPushButton(QStringLiteral("Statistiche"), &d);
+    row->addWidget(stats);
+    row->addStretch(1);
+    auto* box = new QGroupBox(&d);
+    auto* values = new QVBoxLayout(box);
+    auto* price = new QLabel(QStringLiteral("€ al Kg"), box);
+    auto* quantity = new QLabel(box);
+    values->addWidget(price);
+    values->addWidget(quantity);
+    row->addWidget(box);
+    d.resize(700, 80);
+    d.show();
+    settle();
+    const QSize size = d.size();
+    const QRect button = placeOf(stats);
+    ASSERT_LT(price->width(), price->fontMetrics().horizontalAdvance(QStringLiteral("sul Producibile (No Disciplinare)")));
+    price->setText(QStringLiteral("€ 1,3198 al Kg"));
+    quantity->setText(QStringLiteral("sul Producibile (No Disciplinare)"));
+    settle();
+    EXPECT_FALSE(isCut(price)) << shownLabelText(price).toStdString();
+    EXPECT_FALSE(isCut(quantity)) << shownLabelText(quantity).toStdString();
+    EXPECT_EQ(shownLabelText(quantity), QStringLiteral("sul Producibile (No Disciplinare)"));
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(placeOf(stats), button);
+
+    const QString wide = QString(300, QLatin1Char('m'));
+    quantity->setText(wide);
+    settle();
+    EXPECT_TRUE(isCut(quantity));
+    EXPECT_TRUE(shownLabelText(quantity).endsWith(QChar(0x2026)));
+    EXPECT_EQ(hintOf(quantity), wide);
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(placeOf(stats), button);
+    EXPECT_FALSE(isCut(price));
 }
 
 // A window that fills in its values as it shows: they are laid out whole,

@@ -117,4 +117,36 @@ TEST(OwnMinimise, AShownWindowStandsAloneAndDiesWithItsOwner) {
     EXPECT_TRUE(plain.isNull());
 }
 
+// A window manager may give a modal window a minimise button all the same,
+// and minimise its owners with it: they come back at once. A window that
+// holds no modal window stays minimised.
+TEST(OwnMinimise, AModalWindowMinimisedComesBackWithItsOwners) {
+    QWidget owner;
+    owner.show();
+    QDialog modal(&owner);
+    bool looked = false;
+    QTimer::singleShot(0, &modal, [&] {
+        looked = true;
+        owner.showMinimized();
+        modal.showMinimized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(modal.windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(owner.windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(modal.isVisible());
+        EXPECT_TRUE(owner.isVisible());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(looked);
+
+    QDialog free(&owner);
+    free.setWindowFlags(free.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    free.show();
+    free.showMinimized();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(free.windowState() & Qt::WindowMinimized);
+}
+
 }} // namespace

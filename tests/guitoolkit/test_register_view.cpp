@@ -7,14 +7,18 @@
 #include "reports/ListPrint.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -213,6 +217,67 @@ TEST_F(RegisterViewTest, ARegisteredQueryGivesEachRegisterItsOwnInstance) {
     EXPECT_EQ(a.rowCount(), 1);
     EXPECT_EQ(b.rowCount(), 3) << "a filter of one register leaks into another";
     EXPECT_EQ(MDBData().query(def.queryName).isOpen(), false) << "the shared instance is not the register's";
+}
+
+// A cell typed over replaces its value: the editor a double click opens
+// holds the value selected, so "12" typed over 4 is 12 (not 124), in the
+// grid and in the stored row once the cursor moves to another row.
+TEST_F(RegisterViewTest, TypingOverACellReplacesItsValue) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_FILARI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                         "FILARE INTEGER, CLONE VARCHAR(32))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_FILARI (ID, ACCOUNT, FILARE, CLONE) VALUES (1, 100, 4, 'VCR5')"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_FILARI (ID, ACCOUNT, FILARE, CLONE) VALUES (2, 100, 7, 'K1')"));
+    ListDef def;
+    def.query.name = QStringLiteral("SQLGtFilari");
+    def.query.sql = QStringLiteral("SELECT ID, FILARE, CLONE FROM GT_FILARI WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    def.query.table = QStringLiteral("GT_FILARI");
+    def.table = def.query.table;
+    def.columns = {{QStringLiteral("FILARE"), QStringLiteral("Filare"), 80, ColumnFormat::Integer},
+                   {QStringLiteral("CLONE"), QStringLiteral("Clone"), 120}};
+    RegisterView v(def);
+    v.model().setEditableFields({QStringLiteral("FILARE"), QStringLiteral("CLONE")});
+    v.setDoubleClickAction([&v](const QModelIndex& i) { v.dbg->edit(i); });
+    GridCellEdits cells(&v);
+    v.resize(600, 300);
+    v.show();
+    v.refresh();
+    ASSERT_EQ(v.rowCount(), 2);
+    const struct {
+        int column;
+        const char* field;
+        const char* was;
+        const char* typed;
+    } cases[] = {{0, "FILARE", "4", "12"}, {1, "CLONE", "VCR5", "Z9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QModelIndex cell = v.model().index(0, c.column);
+        v.dbg->setCurrentIndex(cell);
+        const QPoint at = v.dbg->visualRect(cell).center();
+        QTest::mouseClick(v.dbg->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v.dbg->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : v.dbg->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text().toStdString(), c.was);
+        EXPECT_EQ(editor->selectedText().toStdString(), c.was) << "the value opens selected";
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();   // the delegate commits once the key is done
+        EXPECT_EQ(v.model().data(cell).toString().toStdString(), c.typed);
+        // Moving to another row stores the row.
+        v.dbg->setCurrentIndex(v.model().index(1, c.column));
+        QApplication::processEvents();
+        EXPECT_FALSE(cells.pending());
+        EXPECT_EQ(d.scalar(DbRole::MainAux, QStringLiteral("SELECT %1 FROM GT_FILARI WHERE ID = 1")
+                                                .arg(QLatin1String(c.field)))
+                      .toString()
+                      .toStdString(),
+                  c.typed);
+    }
 }
 
 } } // namespace ORV_FILE_NS

@@ -104,6 +104,7 @@ TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
         } else {
             view.setColumnWidth(1, 300);
         }
+        const int given = h->sectionSize(1);
         view.setColumnWidth(0, 40);
         view.setColumnWidth(0, std::max(h->sectionSizeHint(0), 40));
         model.setItem(0, 0, new QStandardItem(QStringLiteral("06/03/2026 12:30")));   // the rows change
@@ -111,7 +112,10 @@ TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
         const int wide = h->sectionSize(1);
         const auto cells = [&view](int c) { return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c); };
         if (userSized) {
-            EXPECT_LT(h->sectionSize(0), cells(0));
+            // The user's width stays; the grid scrolls sideways already, where
+            // the cut value takes what it needs.
+            EXPECT_EQ(wide, given);
+            EXPECT_GE(h->sectionSize(0), cells(0));
             continue;
         }
         EXPECT_GE(h->sectionSize(0), cells(0));
@@ -119,6 +123,36 @@ TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
         EXPECT_GE(wide, std::max(h->sectionSizeHint(1), cells(1)));
         EXPECT_GE(h->sectionSize(2), cells(2));
     }
+}
+
+// In a grid that scrolls sideways (columns held at their long headings, wider
+// than the grid), a cut name takes what it needs: the grid only scrolls a
+// little further. A name wider than the grid takes the grid's width.
+TEST(WholeHeadings, ACutValueInAGridThatScrollsSidewaysTakesWhatItNeeds) {
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("1° Avviso GG"),
+                                     QStringLiteral("2° Avviso GG"), QStringLiteral("Tabella di Riferimento")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("SCADENZA PATENTINO FITOSANITARI")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("REVISIONE")));
+    model.setItem(0, 3, new QStandardItem(QString(200, QLatin1Char('m'))));
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 1, new QStandardItem(QStringLiteral("30")));
+        model.setItem(r, 2, new QStandardItem(QStringLiteral("7")));
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.resize(320, 200);
+    view.setColumnWidth(0, 60);
+    view.setColumnWidth(3, 80);
+    view.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QHeaderView* h = view.horizontalHeader();
+    const auto cells = [&view](int c) { return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c); };
+    ASSERT_GT(h->length(), view.viewport()->width());   // it scrolls sideways
+    EXPECT_GE(h->sectionSize(0), cells(0));
+    EXPECT_EQ(h->sectionSize(3), view.viewport()->width());
+    EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1));
 }
 
 TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {

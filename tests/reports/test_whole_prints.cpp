@@ -3,13 +3,12 @@
 // pages each hold something of it, their first lines clear of the frame; a
 // text with a tab wraps within its box like any other.
 #include "PrintChecks.h"
+#include "ReportPictures.h"
 #include "ReportTestSupport.h"
 
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 
-#include <QPaintEngine>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -100,98 +99,32 @@ double firstLineClearance(const RenderedPage& p) {
     return clear;
 }
 
-// A painter's device that keeps the runs of text drawn on it, each with the
-// rectangle it covers (device units, 300 dpi): what would be on paper.
-class DrawnTexts : public QPaintDevice {
-public:
-    struct Run {
-        QString text;
-        QRectF at;
-    };
-    static constexpr double kDpi = 300;
-    QVector<Run> runs;
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth: return int(297 / 25.4 * kDpi);
-        case PdmHeight: return int(297 / 25.4 * kDpi);
-        case PdmWidthMM:
-        case PdmHeightMM: return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return int(kDpi);
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(DrawnTexts& d) : QPaintEngine(QPaintEngine::AllFeatures), m_d(d) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& s) override {
-            if (s.state() & DirtyTransform)
-                m_transform = s.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& t) override {
-            const QRectF r(p.x(), p.y() - t.ascent(), t.width(), t.ascent() + t.descent());
-            m_d.runs.push_back({t.text(), m_transform.mapRect(r)});
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        DrawnTexts& m_d;
-        QTransform m_transform;
-    };
-    mutable Engine m_engine{*this};
-};
-
 // The runs of one text of a print as drawn on paper, and whether each falls
 // inside the text's box.
 struct DrawnText {
     QString letters;   // every run's letters, spaces left out
-    QVector<DrawnTexts::Run> runs;
+    QVector<test::DrawnRun> runs;
     bool insideBox = true;
     double lowest = 0;   // mm: the bottom of the lowest run
 };
 
 DrawnText drawnText(const RenderedReport& r, int page, const DrawItem& item) {
-    RenderedReport alone = r;
-    alone.pages[page].items = {item};
-    DrawnTexts device;
-    QPainter painter(&device);
-    ReportEngine::paint(alone, painter, DrawnTexts::kDpi, page, page);
-    painter.end();
     DrawnText out;
-    const double k = DrawnTexts::kDpi / 25.4;
-    const QRectF box(item.mm.x() * k, item.mm.y() * k, item.mm.width() * k, item.mm.height() * k);
-    for (const DrawnTexts::Run& run : device.runs) {
+    out.runs = test::drawnRuns(r, page, item);
+    for (const test::DrawnRun& run : out.runs) {
         out.letters += withoutSpaces(run.text);
         // A little room: a letter's side bearing.
-        out.insideBox = out.insideBox && box.adjusted(-2, -2, 2, 2).contains(run.at);
-        out.lowest = std::max(out.lowest, run.at.bottom() / k);
+        out.insideBox = out.insideBox && item.mm.adjusted(-0.17, -0.17, 0.17, 0.17).contains(run.mm);
+        out.lowest = std::max(out.lowest, run.mm.bottom());
     }
-    out.runs = device.runs;
     return out;
 }
 
-// Where a run of a text is drawn from (device units), -1 when none is that run.
+// Where a run of a text is drawn from (mm), -1 when none is that run.
 double runLeft(const DrawnText& d, const QString& text) {
-    for (const DrawnTexts::Run& run : d.runs)
+    for (const test::DrawnRun& run : d.runs)
         if (run.text.trimmed() == text)
-            return run.at.left();
+            return run.mm.left();
     return -1;
 }
 
@@ -322,6 +255,39 @@ TEST(WholePrints, NoPageOfALongSignHoldsOnlyTheEndOfItsFrame) {
         for (int i = 0; i < r.pageCount(); ++i)
             EXPECT_TRUE(holdsText(r.pages[i])) << rows << " rows, page " << i + 1 << " of " << r.pageCount();
     }
+}
+
+// A note with a tab in a narrow column, the column a little wider at each
+// step: wherever the tab's stop falls, read off the page the tab parts its
+// two words as a space does, on one line or where the line breaks, and the
+// note stays inside its box.
+TEST(WholePrints, ATabInANarrowBoxPartsItsWordsAsASpaceDoes) {
+    const QStringList notes = {QStringLiteral("Trattamento eseguito\tcittà"), QStringLiteral("eseguito\tcittà\tdopo"),
+                               QStringLiteral("Rame\t\tfilari 1-12")};
+    for (const QString& note : notes)
+        for (double w = 18; w <= 42; w += 0.25) {
+            const QByteArray json = QStringLiteral(R"({"format": "orvantia-report", "version": 1, "name": "Note",
+  "page": {"size": "A4", "orientation": "landscape", "margins": [10, 10, 10, 10]},
+  "font": {"family": "DejaVu Sans", "size": 6.5},
+  "bands": {"detail": {"height": 11, "elements": [
+    {"type": "field", "x": 20, "y": 0.3, "w": %1, "h": 10.4, "field": "NOTE2", "wrap": true, "valign": "top"}]}}})")
+                                        .arg(w)
+                                        .toUtf8();
+            auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("NOTE2")});
+            rows->addRow({note});
+            ReportData data;
+            data.main = rows;
+            const RenderedReport r =
+                ReportEngine::render(std::make_shared<ReportLayout>(ReportLayout::fromJson(json)), data);
+            SCOPED_TRACE(note.toStdString() + " in " + std::to_string(w) + " mm");
+            ASSERT_EQ(r.pages.value(0).items.size(), 1);
+            const DrawItem& it = r.pages[0].items[0];
+            const QString read = test::readOffThePage(r, 0, it).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            EXPECT_EQ(read.simplified().toStdString(),
+                      QString(note).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified().toStdString());
+            EXPECT_TRUE(drawnText(r, 0, it).insideBox);
+            EXPECT_TRUE(r.cuts().isEmpty());
+        }
 }
 
 } // namespace ORV_FILE_NS

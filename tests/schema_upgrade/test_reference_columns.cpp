@@ -172,6 +172,48 @@ TEST(ReferenceColumns, TheReferencePartOfAStepRunsAgainOnceItsDatabaseIsBack) {
               pest);
 }
 
+// The national list's column already wider than a step makes it (an
+// installation that widened it further) is the step's effect already there:
+// the step is clean and nothing is kept to run again, whether the step finds
+// it so or a part kept by an earlier start that could not reach the
+// database does; the column keeps its width and start-up names no database.
+TEST(ReferenceColumns, AReferenceColumnAlreadyWiderIsTheStepDone) {
+    struct Case {
+        const char* name;
+        bool keptBefore;   // the step ran first without the reference database
+    };
+    const Case cases[] = {{"found by the step", false}, {"found by the part kept", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestInstallation inst;
+        inst.connectAccount();
+        const auto& all = schema::upgradeSteps();
+        schema::SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run({all.begin(), all.begin() + 147});
+        QSqlDatabase ref = MDBData().reference();
+        if (c.keptBefore) {
+            schema::SchemaUpgrade without(MDBData().main(), 100);
+            without.run({all.at(147)});
+            ASSERT_FALSE(without.behind().isEmpty());
+        }
+        db::inTransaction(ref, [&] { db::execRaw(ref, QStringLiteral("ALTER TABLE FITO_COLTURA DROP AVVERSITA")); });
+        db::inTransaction(ref, [&] { db::execRaw(ref, QStringLiteral("ALTER TABLE FITO_COLTURA ADD AVVERSITA VARCHAR(100)")); });
+
+        schema::SchemaUpgrade with(MDBData().main(), 100, ref);
+        with.run({all.at(147)});
+        EXPECT_EQ(schema::behindMessage(with.behind()), QString());
+        EXPECT_EQ(referencePestLength(), 100);
+        const QList<QVariantMap> row =
+            MDBData().readRows(DbRole::Main, QStringLiteral("SELECT NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE = 148"));
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_EQ(row.first().value(QStringLiteral("NOTE")).toString(), all.at(147).note.left(78));
+        EXPECT_EQ(row.first().value(QStringLiteral("ERRORE")).toString(), QString());
+        // The next start has nothing left to run.
+        schema::SchemaUpgrade next(MDBData().main(), 100, ref);
+        next.run({all.at(147)});
+        EXPECT_TRUE(next.behind().isEmpty());
+    }
+}
+
 // Two programs starting the new version on one database at the same moment:
 // the second waits for the first and finds the steps done; no step is
 // marked failed and every step has one row.

@@ -4,6 +4,10 @@
 
 #include "accounting/AccountingArea.h"
 #include "contractors/ContractorsArea.h"
+#include "contractors/perunit/TfrmTerzistiEttaro.h"
+#include "harvest/deliveries/DeliveryLogic.h"
+#include "harvest/deliveries/Raccolta.h"
+#include "harvest/regulations/Disciplinare.h"
 #include "core/MainMenu.h"
 #include "core/Styles.h"
 #include "harvest/HarvestArea.h"
@@ -131,6 +135,63 @@ QStringList windowOpeners(const AreaRegistry& areas) {
         if (!kActions.contains(id))
             out << id;
     return out;
+}
+
+QList<WindowOpening> everyWindow(const AreaRegistry& areas, QWidget* owner) {
+    QList<WindowOpening> out;
+    for (int tile : areas.tiles())
+        out << WindowOpening{QStringLiteral("tile %1").arg(tile), [&areas, owner, tile](const WindowVisit& visit) {
+                                 std::unique_ptr<QDialog> d(areas.tileConsole(tile)(owner));
+                                 d->show();
+                                 visit(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+                                 d->done(QDialog::Rejected);
+                                 return true;
+                             }};
+    for (const QString& id : areas.formIds())
+        out << WindowOpening{id, [&areas, owner, id](const WindowVisit& visit) {
+                                 std::unique_ptr<QDialog> d(areas.form(id)(owner));
+                                 d->show();
+                                 visit(d.get(), id);
+                                 d->done(QDialog::Rejected);
+                                 return true;
+                             }};
+    for (const QString& id : windowOpeners(areas))
+        out << WindowOpening{id, [&areas, owner, id](const WindowVisit& visit) {
+                                 return openAndLook(areas, id, requestFor(id, owner),
+                                                    [&](QDialog* d) { visit(d, id); });
+                             }};
+    // The editors a tab opens by a button of its own, with no opener: each
+    // as its tab opens it for a new record.
+    out << WindowOpening{QStringLiteral("frmRaccolta"), [owner](const WindowVisit& visit) {
+                             harvest::TfrmRaccolta w(owner);
+                             w.frmSTATO = harvest::DeliveryLogic::insertMode();
+                             w.show();
+                             visit(&w, QStringLiteral("frmRaccolta"));
+                             return true;
+                         }};
+    out << WindowOpening{QStringLiteral("frmDisciplinare"), [owner](const WindowVisit& visit) {
+                             harvest::TfrmDisciplinare w(owner);
+                             w.frmSTATO = QStringLiteral("INSERIMENTO");
+                             w.show();
+                             visit(&w, QStringLiteral("frmDisciplinare"));
+                             return true;
+                         }};
+    out << WindowOpening{QStringLiteral("frmTerzistiEttaro"), [owner](const WindowVisit& visit) {
+                             contractors::TfrmTerzistiEttaro w(owner);
+                             w.frmSTATO = QStringLiteral("INSERIMENTO");
+                             w.show();
+                             visit(&w, QStringLiteral("frmTerzistiEttaro"));
+                             return true;
+                         }};
+    return out;
+}
+
+QStringList forEveryWindow(const AreaRegistry& areas, QWidget* owner, const WindowVisit& visit) {
+    QStringList unwalked;
+    for (const WindowOpening& o : everyWindow(areas, owner))
+        if (!o.open(visit))
+            unwalked << o.name;
+    return unwalked;
 }
 
 void ScreensFixture::SetUp() {

@@ -39,6 +39,22 @@ OpenRequest requestFor(const QString& id, QWidget* owner);
 bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
                  const std::function<void(QDialog*)>& look);
 
+// Every window of the program as the walks open it, over `owner`: each
+// tile's console, each registered form, each opener's window (a new record,
+// as requestFor asks it), and the editors a tab opens by a button of its own
+// (a harvest delivery, a regulation group, a per-unit contractor entry, each
+// new). Each opening shows its window, gives it to `visit` with its name (a
+// tile "tile <n> <title>", an id, or the editor's form name) and closes it
+// after; false when no window showed. They may be opened again, in any order.
+using WindowVisit = std::function<void(QDialog* window, const QString& name)>;
+struct WindowOpening {
+    QString name;
+    std::function<bool(const WindowVisit&)> open;
+};
+QList<WindowOpening> everyWindow(const AreaRegistry& areas, QWidget* owner);
+// Opens them all in turn; gives the openers that showed no window.
+QStringList forEveryWindow(const AreaRegistry& areas, QWidget* owner, const WindowVisit& visit);
+
 // What `look` finds in a window as it opens and on each page of its tabs,
 // the tabs inside a page in turn (each page named after the window, " / "
 // and its caption), without repeats.

@@ -63,6 +63,12 @@ TEST_F(RegisterLoads, ComputedColumnsReadOncePerLoadNotPerRow) {
              Statement s;
              s.sql = accounting::documentsSql(f, s.binds);
              return s;
+         }},
+        {QStringLiteral("SQLTrattaSINT"), [] {
+             Statement s;
+             s.sql = MDBData().definition(QStringLiteral("SQLTrattaSINT")).sql;
+             s.binds = {{QStringLiteral("DADATA"), QDate(2000, 1, 1)}, {QStringLiteral("ADATA"), Clock::today().addYears(1)}};
+             return s;
          }}};
     // The registered queries, and the registers that hold their own.
     QList<NamedQueryDef> defs{accounting::documentsQuery()};

@@ -20,11 +20,8 @@
 #include "ScreensFixture.h"
 #include "EditWays.h"
 
-#include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
-#include "harvest/deliveries/DeliveryLogic.h"
-#include "harvest/deliveries/Raccolta.h"
-#include "harvest/regulations/Disciplinare.h"
+#include "data/NamedQuery.h"
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
@@ -876,53 +873,13 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
         return out;
     };
     QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), look);
-        faults << proveExempted(d.get());
-        d->done(QDialog::Rejected);
-    }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), id, look);
-        faults << proveExempted(d.get());
-        d->done(QDialog::Rejected);
-    }
-    QStringList unwalked;
-    for (const QString& id : windowOpeners(*areas))
-        if (!openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) {
-                faults << onEveryTab(d, id, look);
-                faults << proveExempted(d);
-            }))
-            unwalked << id;
+    const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
+        faults << onEveryTab(d, name, look);
+        faults << proveExempted(d);
+    });
     // Every opener's window is walked: one that shows none is named.
     EXPECT_TRUE(unwalked.isEmpty()) << "nessuna finestra da percorrere: "
                                     << unwalked.join(QStringLiteral(", ")).toStdString();
-    // The editors a tab opens by a button of its own, with no opener: each
-    // as its tab opens it for a new record.
-    {
-        harvest::TfrmRaccolta w(&owner);
-        w.frmSTATO = harvest::DeliveryLogic::insertMode();
-        w.show();
-        faults << onEveryTab(&w, QStringLiteral("frmRaccolta"), look);
-        faults << proveExempted(&w);
-    }
-    {
-        harvest::TfrmDisciplinare w(&owner);
-        w.frmSTATO = QStringLiteral("INSERIMENTO");
-        w.show();
-        faults << onEveryTab(&w, QStringLiteral("frmDisciplinare"), look);
-        faults << proveExempted(&w);
-    }
-    {
-        contractors::TfrmTerzistiEttaro w(&owner);
-        w.frmSTATO = QStringLiteral("INSERIMENTO");
-        w.show();
-        faults << onEveryTab(&w, QStringLiteral("frmTerzistiEttaro"), look);
-        faults << proveExempted(&w);
-    }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     groupedFaults.removeDuplicates();

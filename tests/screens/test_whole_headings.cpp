@@ -3,7 +3,7 @@
 // heading at the header's font, with its margins and sort mark. And a value
 // shows whole where its grid has room: no column cuts its texts while the
 // grid has free room beside its columns or another column is wider than its
-// heading and texts.
+// heading and texts, and none cuts them in a grid that scrolls sideways.
 #include "ScreensFixture.h"
 
 #include "toolkit/grids/WholeHeadings.h"
@@ -58,10 +58,21 @@ QStringList cutWithRoom(QWidget* window, const QString& where) {
         int used = 0;
         for (const ColumnRoom& c : columns)
             used += c.taken;
-        const int free = std::min(h->viewport()->width(), v->viewport()->width()) - used - 1;
+        const int shown = std::min(h->viewport()->width(), v->viewport()->width());
+        const int free = shown - used - 1;
         for (const ColumnRoom& c : columns) {
             if (c.stretched || h->sectionResizeMode(c.logical) != QHeaderView::Interactive || c.cells <= c.size + 1)
                 continue;
+            // A grid that scrolls sideways already shows its names whole (to
+            // the grid's width): it only scrolls a little further.
+            if (used > shown) {
+                if (c.size + 1 < std::min(c.cells, shown))
+                    out << QStringLiteral("%1 / %2: \"%3\" largo %4, i testi ne vogliono %5; la griglia scorre di lato")
+                               .arg(where, v->objectName(), v->model()->headerData(c.logical, Qt::Horizontal).toString())
+                               .arg(c.size)
+                               .arg(c.cells);
+                continue;
+            }
             int room = std::max(0, free);
             QStringList givers;
             for (const ColumnRoom& o : columns)

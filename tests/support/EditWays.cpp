@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -138,6 +139,38 @@ void setControlText(QWidget* c, const QString& text) {
         t->setPlainText(text);
         t->moveCursor(QTextCursor::End);
     }
+}
+
+QString deleteDecimalsAndLeave(QLineEdit* e) {
+    const QString before = e->text();
+    if (QWidget* w = e->window())
+        w->activateWindow();
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_End);
+    const qsizetype comma = before.indexOf(QLatin1Char(','));
+    for (qsizetype i = comma < 0 ? 1 : before.size() - comma; i > 0; --i)
+        QTest::keyClick(e, Qt::Key_Backspace);
+    if (comma < 0)
+        QTest::keyClicks(e, before.right(1));
+    if (e->hasFocus()) {
+        QTest::keyClick(e, Qt::Key_Tab);
+    } else {
+        // (A window that cannot take the focus: the field is left all the same.)
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &left);
+    }
+    QApplication::processEvents();
+    return before;
+}
+
+QString groupedFigure(qint64 whole, int decimals) {
+    if (decimals <= 0)
+        return QString::number(whole);
+    QString digits = QString::number(whole);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char('.'));
+    return digits + QLatin1Char(',') + QString(decimals, QLatin1Char('0'));
 }
 
 } // namespace orv::test

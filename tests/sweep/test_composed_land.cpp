@@ -2,6 +2,7 @@
 // sheets, on the largest estate at full length and just past what the
 // columns held before: a plot's sheets and parcels and the litres per place
 // are kept whole (read back, and read from what the prints draw).
+#include "ReportPictures.h"
 #include "SweepFixture.h"
 
 #include "estate/RegistriesEstate.h"
@@ -152,8 +153,9 @@ TEST_F(LandSweep, TheCropPlansLandKeepsItsSheetsAndParcelsWhole) {
 
 // A sprayer calibrated for a treatment over the company's 25 places keeps
 // every place in «Erogazione per Luogo» (stored and read back) and in both
-// dosage sheets (what the print draws), with the product's active
-// ingredient whole (the longest a row composes, 271, then just past 240).
+// dosage sheets (what the print draws: every place with its hectares and
+// litres), with the product's active ingredient whole (the longest a row
+// composes, 271, then just past 240).
 TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
     constexpr qint64 kPlan = 9100, kSprayer = 9101;
     {
@@ -234,6 +236,16 @@ TEST_F(LandSweep, TheCalibrationAndItsDosageSheetsKeepEveryPlace) {
             const QString drawn = bare(printed.allText());
             for (const QString& place : places)
                 EXPECT_TRUE(drawn.contains(bare(place))) << place.toStdString();
+            // Every place's hectares and litres, read off the page.
+            QString litres;
+            for (int pg = 0; pg < printed.pageCount(); ++pg)
+                for (const reports::DrawItem& it : printed.pages[pg].items)
+                    if (it.kind == reports::DrawItem::Kind::Text &&
+                        it.text.startsWith(QStringLiteral("Erogazione per luogo")))
+                        litres += bare(readOffThePage(printed, pg, it));
+            EXPECT_EQ(litres, bare(QStringLiteral("Erogazione per luogo: ") + stored));
+            for (const QString& place : places)
+                EXPECT_TRUE(litres.contains(bare(place + QStringLiteral(" (HA 1,00  LT 1.041)")))) << place.toStdString();
             EXPECT_TRUE(drawn.contains(bare(ingredient)));
             EXPECT_TRUE(printed.cuts().isEmpty()) << printed.cuts().first().text.left(80).toStdString();
         }

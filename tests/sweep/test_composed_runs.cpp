@@ -10,6 +10,8 @@
 #include "notebook/NotebookArea.h"
 #include "notebook/editor/TreatmentEditorLogic.h"
 #include "notebook/prints/NotebookPrint.h"
+#include "notebook/register/RegisterTab.h"
+#include "notebook/register/TreatmentRegister.h"
 #include "products/ProductsArea.h"
 #include "products/simulator/Simulatore.h"
 #include "reports/ReportModule.h"
@@ -18,6 +20,7 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <QMap>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace { namespace ORV_FILE_NS {
@@ -316,6 +319,57 @@ TEST_F(SweepRunsTest, ATreatmentKeepsItsOperatorsAndIngredientWholeInTheNotebook
             expectDrawn(drawn(rep), QStringList{ing} + opNames + named, "Qdc");
         }
     }
+}
+
+// A treatment over 30 farms of the company, four plots of each (names of
+// 128): the register's summary names every plot whole, each once, far past
+// the 8,000 characters it once stopped at.
+TEST_F(SweepRunsTest, TheRegisterSummaryNamesThePlotsOfThirtyFarmsWhole) {
+    AreaRegistry areas;
+    products::registerProductsArea(areas);
+    notebook::registerNotebookArea(areas);
+    write(QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 10000 WHERE ACCOUNT = 100"));
+    const int perFarm = full::kPlots / full::kFarms;
+    QList<qint64> plots;
+    for (int farm = 0; farm < 30; ++farm)
+        for (int p = 0; p < perFarm - 1; ++p)
+            plots << full::kFirstPlot + farm * perFarm + p;
+    const QDate day(2024, 5, 6);
+    {
+        UnitOfWork unit;
+        notebook::TreatmentEditorLogic g;
+        g.daCHI = QStringLiteral("EFFETTUATO");
+        g.open();
+        g.setDate(day);
+        g.chooseModel(full::kModel);
+        g.nome = full::text(QStringLiteral("Trattamento di trenta poderi"), 64);
+        g.condizioni = QStringLiteral("SERENO");
+        g.allCompanies(true);
+        g.appezza.checked = QSet<qint64>(plots.begin(), plots.end());
+        g.updatePlantationArea();
+        g.chooseExecutingCompany(full::kCompany);
+        g.operatori.checked.insert(full::kFirstLicensed);
+        g.chooseFito(full::kProduct);
+        g.panel.qtaHa = QStringLiteral("1");
+        g.panel.qtaTot = QStringLiteral("1");
+        ASSERT_TRUE(g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")))
+            << prompter->lastMessage().toStdString();
+        ASSERT_TRUE(g.confermaTrattamento()) << prompter->lastMessage().toStdString();
+        unit.commit();
+    }
+    auto summary = MDBData().create(QString::fromLatin1(notebook::kSummaryQuery));
+    auto detail = MDBData().create(QString::fromLatin1(notebook::kDetailQuery));
+    notebook::RegisterTabLogic logic(*summary, *detail);
+    logic.start(day);
+    QString named;
+    for (int i = 0; i < logic.visibleCount(notebook::RegisterMode::Summary); ++i) {
+        const QSqlRecord r = logic.visibleRecord(notebook::RegisterMode::Summary, i);
+        if (r.value(QStringLiteral("DATA")).toDate() == day)
+            named = r.value(QStringLiteral("NOME_APZ")).toString();
+    }
+    EXPECT_GT(named.size(), 8000);
+    for (const QString& name : namesOf("APPEZZAMENTO", plots))
+        EXPECT_EQ(named.count(name), 1) << name.toStdString();
 }
 
 } } // namespace ORV_FILE_NS

@@ -167,7 +167,8 @@ bool modificaDataScadenza(qint64 id, const QDate& d) {
 bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
     // An amount with more than the cents, no figure, or a note longer than
     // its column is refused naming the field: nothing is written.
-    QString no = unstorableFigure(QStringLiteral("Importo Rata"), importo, kRataDecimals);
+    // (A credit note's instalments are negative.)
+    QString no = unstorableFigure(QStringLiteral("Importo Rata"), importo, kRataDecimals, FigureKind::Signed);
     if (no.isEmpty())
         no = overlongForColumn(QStringLiteral("Note Pagamento"), note,
                                ColumnRef{DbRole::Main, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE")});

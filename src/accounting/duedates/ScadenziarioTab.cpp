@@ -207,7 +207,8 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     DBEdit2 = new QLineEdit(gbModificaPag);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     // The amount is kept to the cent, whatever its column keeps.
-    holdFigure(DBEdit2, kRataDecimals, QStringLiteral("Importo Rata"));
+    // (A credit note's instalments are negative.)
+    holdFigure(DBEdit2, kRataDecimals, QStringLiteral("Importo Rata"), FigureKind::Signed);
     DBEdit3 = readOnly(gbModificaPag, "DBEdit3");
     dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
     dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");
@@ -479,7 +480,7 @@ void ScadenziarioTab::setDateinModifica() {
 void ScadenziarioTab::storePendingEdit() {
     if (m_editId <= 0)
         return;
-    const QString amount = DBEdit2->text().trimmed(), note = DBEdit1->text();
+    const QString amount = figureFieldText(DBEdit2).trimmed(), note = DBEdit1->text();
     const qint64 id = m_editId;
     m_editId = 0;
     if (amount == m_editAmount && note == m_editNote)

@@ -10,6 +10,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -288,17 +289,22 @@ QString paymentMethodWord(const QString& code) {
     return n >= 1 && n <= words.size() ? words.at(n - 1) : QString();
 }
 
-std::optional<Decimal> fileAmount(const QString& text) {
+std::optional<Decimal> fileAmount(const QString& text, int decimals) {
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,13})(?:\\.(\\d+))?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
+    const int keep = std::clamp(decimals, 0, Decimal::kScale);
     std::int64_t raw = m.captured(2).toLongLong() * Decimal::kFactor;
     const QString frac = m.captured(3);
-    const QString four = (frac + L("0000")).left(4);
-    raw += four.toLongLong();
-    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
-        raw += 1;
+    const QString kept = (frac.left(keep) + L("0000")).left(Decimal::kScale);
+    raw += kept.toLongLong();
+    if (frac.size() > keep && frac.at(keep) >= QLatin1Char('5')) {
+        std::int64_t unit = 1;
+        for (int i = keep; i < Decimal::kScale; ++i)
+            unit *= 10;
+        raw += unit;
+    }
     return Decimal::fromRaw(m.captured(1) == L("-") ? -raw : raw);
 }
 
@@ -374,9 +380,10 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     std::map<std::int64_t, SummaryFigures> summaryByRate;
     {
         QStringList bad;
-        auto read = [&bad](const QString& text, const QString& where, const char* element, const char* empty) {
+        auto read = [&bad](const QString& text, const QString& where, const char* element, const char* empty,
+                           int decimals = Decimal::kScale) {
             const QString t = text.trimmed().isEmpty() && empty ? QString::fromLatin1(empty) : text;
-            const std::optional<Decimal> v = fileAmount(t);
+            const std::optional<Decimal> v = fileAmount(t, decimals);
             if (!v)
                 bad << amountRefusal(where, element, text);
             return v.value_or(Decimal());
@@ -385,6 +392,9 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         // column (a file outside the exchange's rules) stops here too.
         const int descrLimit = columnTextLength(descrColumn);
         const int qtaLimit = columnTextLength(qtaColumn);
+        const int qtaColumnDecimals =
+            columnDecimals(ColumnRef{DbRole::Main, L("DOCUMENTI_GEST"), L("QUANTITA_ART")});
+        const int qtaDecimals = qtaColumnDecimals >= 0 ? qtaColumnDecimals : LineMoney::kQuantityDecimals;
         int n = 0;
         for (const LineRecord& l : lines) {
             const QString where = L("DettaglioLinee ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(n + 1)
@@ -392,7 +402,9 @@ bool EInvoiceImport::run(const QString& chosenFile) {
             ++n;
             quantityTexts << lineQuantityText(l.quantita);
             bad << overlongLineTexts(where, l.descrizione, quantityTexts.last(), descrLimit, qtaLimit);
-            amounts.push_back({read(l.quantita, where, "Quantita", "1"), read(l.prezzoUnitario, where, "PrezzoUnitario", nullptr),
+            // The quantity rounded once, from the file's text to what its
+            // column keeps.
+            amounts.push_back({read(l.quantita, where, "Quantita", "1", qtaDecimals), read(l.prezzoUnitario, where, "PrezzoUnitario", nullptr),
                                read(l.prezzoTotale, where, "PrezzoTotale", nullptr),
                                read(l.scontoPercentuale, where, "Percentuale", "0"),
                                read(l.aliquotaIva, where, "AliquotaIVA", nullptr)});
@@ -507,12 +519,16 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
     QString numero = header->numero.trimmed();
     if (!whole.match(numero).hasMatch()) {
-        const auto typed = p.askText(L("NUMERO DOCUMENTO"),
-                                     L("Numero Documento non Interpretabile (") + header->numero +
-                                         L(")\nInserisci il NUMERO del DOCUMENTO\n(Solo numeri Es. 123, 564 *** NON 123/B ***)"));
+        // The figure prompt of a whole number: a text that is no such
+        // number, or a negative, is refused at once naming the field.
+        const auto typed = askFigureForColumn(
+            L("NUMERO DOCUMENTO"),
+            L("Numero Documento non Interpretabile (") + header->numero +
+                L(")\nInserisci il NUMERO del DOCUMENTO\n(Solo numeri Es. 123, 564 *** NON 123/B ***)"),
+            L("NUMERO del DOCUMENTO"), ColumnRef{}, {}, 0);
         if (!typed)
             return false;
-        numero = typed->trimmed();
+        numero = typed->empty ? QString() : QString::number(typed->value.toInteger());
         if (!whole.match(numero).hasMatch()) {
             p.message(kBadNumber, Prompter::Kind::Warning);
             return false;

@@ -55,8 +55,10 @@ struct Selection {
 QString paymentMethodWord(const QString& code);
 // A number as the file writes it ("1234.50"): exact, whatever the locale;
 // nothing for any other text ("110,00", "1.1e2", more than 13 integer
-// digits): an amount that cannot be read is never taken as zero.
-std::optional<Decimal> fileAmount(const QString& text);
+// digits): an amount that cannot be read is never taken as zero. Rounded
+// once, half away from zero, from the file's text to `decimals` (0..4; a
+// quantity to its column's decimals, never through four first).
+std::optional<Decimal> fileAmount(const QString& text, int decimals = Decimal::kScale);
 // The longest seller's VAT number the party register keeps.
 inline constexpr int kMaxSupplierVat = 13;
 // A seller's VAT number fit to be stored and named in files: letters and

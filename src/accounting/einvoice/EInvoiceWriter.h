@@ -5,6 +5,8 @@
 // accepts, and the written file is validated against the shipped schema:
 // only a valid file is kept. Used by the sending of the documents register
 // and by the demo estate.
+#include "base/InvoiceLine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +38,7 @@ QString preciseText(const QVariant& value);
 // a non-empty note is added in brackets.
 QString lineDescription(const QString& description, const QVariant& note);
 // The most characters the exchange takes in a line's Descrizione.
-constexpr int kLineDescriptionMax = 1000;
+constexpr int kLineDescriptionMax = kInvoiceLineText;
 // Empty when a line's description and note go into one Descrizione, else the
 // refusal naming both fields and how long they are together.
 QString descriptionWithNoteRefusal(const QString& description, const QString& note);

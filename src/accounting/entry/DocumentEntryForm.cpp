@@ -117,6 +117,13 @@ void setText(QLineEdit* e, const QString& t) {
     }
 }
 
+// A figure the logic gives back: a field that holds it already keeps the
+// form it shows.
+void setFigure(QLineEdit* e, const QString& t) {
+    const QSignalBlocker b(e);
+    setFigureText(e, t);
+}
+
 } // namespace
 
 DocumentEntryForm::DocumentEntryForm(QWidget* owner) : EditorForm(owner) {
@@ -461,6 +468,10 @@ void DocumentEntryForm::build() {
     holdFigure(ePrezzo, DocumentEntryLogic::figureDecimals(Figure::Prezzo), m_logic.figureCaption(Figure::Prezzo));
     holdFigure(eScontoPerc, DocumentEntryLogic::figureDecimals(Figure::Sconto), m_logic.figureCaption(Figure::Sconto),
                FigureKind::Percent);
+    // A line may take goods back or allow a price off: its quantity and its
+    // price may be negative; packs, their count and price never are.
+    letFigureBeNegative(eQta);
+    letFigureBeNegative(ePrezzo);
     holdFigure(ePrezzoConf, DocumentEntryLogic::figureDecimals(Figure::Prezzo), QStringLiteral("€ a Conf"));
     holdFigure(eConfDa, DocumentEntryLogic::figureDecimals(Figure::Quantita), QStringLiteral("Conf da"));
     holdFigure(eNConf, 0, QStringLiteral("N.Conf"));
@@ -523,7 +534,7 @@ void DocumentEntryForm::build() {
             guarded([this] { m_logic.setSessionale(cbSessionale->currentText()); }));
     connect(cbSessionalePrima, &QCheckBox::clicked, this,
             guarded([this] { m_logic.setSessionalePrima(cbSessionalePrima->isChecked()); }));
-    connect(eNDoc, &QLineEdit::editingFinished, this, guarded([this] { m_logic.setNDoc(eNDoc->text()); }));
+    connect(eNDoc, &QLineEdit::editingFinished, this, guarded([this] { m_logic.setNDoc(figureFieldText(eNDoc)); }));
     connect(cbCausali, &QComboBox::activated, this, guarded([this] { m_logic.setCausale(idOf(cbCausali)); }));
     connect(cbFornitore, &QComboBox::activated, this, guarded([this] { m_logic.setCliFor(idOf(cbFornitore)); }));
     connect(cbPagamento, &QComboBox::activated, this, guarded([this] { m_logic.setPagamento(idOf(cbPagamento)); }));
@@ -556,7 +567,7 @@ void DocumentEntryForm::build() {
             if (m_taking)
                 return;
             m_taking = true;
-            const QString typed = e->text();
+            const QString typed = figureFieldText(e);
             readLine(e);
             m_logic.setFigure(f, typed);
             m_taking = false;
@@ -732,15 +743,17 @@ void DocumentEntryForm::fillProducts() {
 
 void DocumentEntryForm::readLine(const QLineEdit* figure) {
     LineInput& l = m_logic.line;
+    // The figures as their fields hold them: the thousands they showed stay
+    // thousands when edited.
     if (figure != eQta)
-        l.qta = eQta->text();
+        l.qta = figureFieldText(eQta);
     if (figure != ePrezzo)
-        l.prezzo = ePrezzo->text();
+        l.prezzo = figureFieldText(ePrezzo);
     if (figure != eScontoPerc)
-        l.sconto = eScontoPerc->text();
-    l.prezzoConf = ePrezzoConf->text();
-    l.confDa = eConfDa->text();
-    l.nConf = eNConf->text();
+        l.sconto = figureFieldText(eScontoPerc);
+    l.prezzoConf = figureFieldText(ePrezzoConf);
+    l.confDa = figureFieldText(eConfDa);
+    l.nConf = figureFieldText(eNConf);
     l.descrArticolo = eDescrizionePersonalizzata->text();
     l.descrLavoro = eDescPersTipolavo->text();
     l.note = reInsModNote->text();
@@ -770,13 +783,13 @@ void DocumentEntryForm::refresh() {
         const QSignalBlocker b(dtpDataDoc);
         dtpDataDoc->setDate(h.dataDoc);
     }
-    setText(eNDocInterno, m_logic.nDocInterno);
+    setFigure(eNDocInterno, m_logic.nDocInterno);
     selectText(cbSessionale, h.sessionale);
     {
         const QSignalBlocker b(cbSessionalePrima);
         cbSessionalePrima->setChecked(h.sessionalePrima);
     }
-    setText(eNDoc, h.nDoc);
+    setFigure(eNDoc, h.nDoc);
     setText(eNDocFinale, h.nDocFinale);
     const QString numberColour = m_logic.fgGiaInserito ? QStringLiteral("red") : QStringLiteral("green");
     for (QLineEdit* e : {eNDoc, eNDocFinale})
@@ -890,14 +903,14 @@ void DocumentEntryForm::refreshLine() {
     }
     selectText(cbUM, l.um);
     selectText(cbIva, l.iva);
-    setText(eQta, l.qta);
-    setText(ePrezzo, l.prezzo);
-    setText(eScontoPerc, l.sconto);
+    setFigure(eQta, l.qta);
+    setFigure(ePrezzo, l.prezzo);
+    setFigure(eScontoPerc, l.sconto);
     setText(ePrezzoScontato, l.prezzoScontato);
     setText(eImporto, l.importo);
-    setText(ePrezzoConf, l.prezzoConf);
-    setText(eConfDa, l.confDa);
-    setText(eNConf, l.nConf);
+    setFigure(ePrezzoConf, l.prezzoConf);
+    setFigure(eConfDa, l.confDa);
+    setFigure(eNConf, l.nConf);
     setText(reInsModNote, l.note);
     {
         const QSignalBlocker b(cbMovimentaMag);

@@ -20,6 +20,7 @@
 class QWidget;
 
 namespace orv {
+enum class FigureKind;
 class UnitOfWork;
 }
 
@@ -197,6 +198,9 @@ public:
     QString figureCaption(Figure f) const;
     // The decimals the figure's column keeps.
     static int figureDecimals(Figure f);
+    // What the figure may be: a quantity and a price may be negative (goods
+    // taken back, a price allowed off), a discount lies between 0 and 100.
+    static FigureKind figureKind(Figure f);
     void recomputePacks();                         // ricalcolaDaConfezioni
     QStringList missingLineItems() const;          // VerificaInfo
     // Stores the line ("INSERIMENTO" appends, "MODIFICA" rewrites the line

@@ -293,6 +293,11 @@ int DocumentEntryLogic::figureDecimals(Figure f) {
     return f == Figure::Quantita ? LineMoney::kQuantityDecimals : f == Figure::Prezzo ? LineMoney::kPriceDecimals : 2;
 }
 
+FigureKind DocumentEntryLogic::figureKind(Figure f) {
+    // Goods taken back and a price allowed off are negative lines.
+    return f == Figure::Sconto ? FigureKind::Percent : FigureKind::Signed;
+}
+
 QString DocumentEntryLogic::figureText(Figure f) const {
     return f == Figure::Quantita ? line.qta : f == Figure::Prezzo ? line.prezzo : line.sconto;
 }
@@ -302,8 +307,7 @@ QString DocumentEntryLogic::figureCaption(Figure f) const {
 }
 
 bool DocumentEntryLogic::setFigure(Figure f, const QString& typed) {
-    const TakenFigure t = takeFigure(figureCaption(f), typed, figureDecimals(f),
-                                     f == Figure::Sconto ? FigureKind::Percent : FigureKind::Plain);
+    const TakenFigure t = takeFigure(figureCaption(f), typed, figureDecimals(f), figureKind(f));
     QString refusal = t.refusal;
     QString& slot = f == Figure::Quantita ? line.qta : f == Figure::Prezzo ? line.prezzo : line.sconto;
     const QString before = slot;
@@ -333,8 +337,7 @@ QString DocumentEntryLogic::lineRefusal() const {
         if (const QString no = overlongForColumn(f.caption, text, column(f.column)); !no.isEmpty())
             return no;
     for (Figure f : {Figure::Quantita, Figure::Prezzo, Figure::Sconto})
-        if (const QString no = unstorableFigure(figureCaption(f), figureText(f), figureDecimals(f),
-                                                f == Figure::Sconto ? FigureKind::Percent : FigureKind::Plain);
+        if (const QString no = unstorableFigure(figureCaption(f), figureText(f), figureDecimals(f), figureKind(f));
             !no.isEmpty())
             return no;
     return overlargeFigure(QStringLiteral("Importo"), lineMoney().amount());

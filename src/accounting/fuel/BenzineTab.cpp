@@ -13,6 +13,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
@@ -44,9 +45,9 @@ ListDef allotmentsList() {
                  {QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 120},
                  {QStringLiteral("NOME_ART"), QStringLiteral("Prodotto"), 150},
                  {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                 {QStringLiteral("QTA_ASSEGNATA"), QStringLiteral("Qta Assegnata"), 90, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("QTA_ACQUISTATA"), QStringLiteral("Qta Acquistata"), 90, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("QTA_RIMANENTE"), QStringLiteral("Qta Rimanente"), 90, ColumnFormat::Decimal, 2}};
+                 {QStringLiteral("QTA_ASSEGNATA"), QStringLiteral("Qta Assegnata"), 90, ColumnFormat::Quantity},
+                 {QStringLiteral("QTA_ACQUISTATA"), QStringLiteral("Qta Acquistata"), 90, ColumnFormat::Quantity},
+                 {QStringLiteral("QTA_RIMANENTE"), QStringLiteral("Qta Rimanente"), 90, ColumnFormat::Quantity}};
     d.gridName = gridName();
     d.table = QStringLiteral("BENZINE");
     d.title = QStringLiteral("ASSEGNAZIONI BENZINE AGRICOLE");
@@ -239,9 +240,9 @@ FuelPanel BenzineTab::panelFromControls() const {
     p.prodotto = cbProdottoBA->currentText();
     p.numeroDoc = eNumeroDocBA->text();
     p.dataDoc = dtpDataDocBA->date();
-    p.anno = cbAnnoBA->currentText();
+    p.anno = figureFieldText(cbAnnoBA->lineEdit());
     p.um = cbUMBA->currentText();
-    p.qta = eQtaBA->text();
+    p.qta = figureFieldText(eQtaBA);
     p.note = eNoteBA->text();
     return p;
 }
@@ -283,8 +284,7 @@ void BenzineTab::showDocuments() {
         auto* d = new QTableWidgetItem(m.value(QStringLiteral("DATA_DOC")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
         d->setData(Qt::UserRole, m.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString());
         auto* f = new QTableWidgetItem(m.value(QStringLiteral("NOME_BREVE")).toString());
-        auto* q = new QTableWidgetItem(ftos(Decimal::fromVariant(m.value(QStringLiteral("QUANTITA_ART")))));
-        q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* q = new QuantityItem(m.value(QStringLiteral("QUANTITA_ART")));
         dbgDocBA->setItem(i, 0, d);
         dbgDocBA->setItem(i, 1, f);
         dbgDocBA->setItem(i, 2, q);

@@ -14,6 +14,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -52,7 +53,7 @@ ListDef articoliList() {
     d.query.generator = QStringLiteral("GEN_ARTICOLI_ID");
     d.columns = {{QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 200},
                  {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                 {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("Giacenza"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("Giacenza"), 70, ColumnFormat::Quantity},
                  {QStringLiteral("VALORE_MAG"), QStringLiteral("Mag. al Costo"), 80, ColumnFormat::Decimal, 2},
                  {QStringLiteral("COSTO"), QStringLiteral("Costo"), 60, ColumnFormat::Decimal, 2},
                  {QStringLiteral("PREZZO"), QStringLiteral("Prezzo"), 60, ColumnFormat::Decimal, 2},
@@ -369,13 +370,13 @@ ItemPanel ArticoliTab::panelFromControls() const {
     p.descrizione = eDescArt->text();
     p.iva = cbIva->currentText();
     p.um = cbUM->currentText();
-    p.costo = eCostoArt->text();
-    p.prezzo = ePrezzoArt->text();
+    p.costo = figureFieldText(eCostoArt);
+    p.prezzo = figureFieldText(ePrezzoArt);
     p.categoria = cbCategoriaART->currentText();
     p.abilitaMagazzino = cbAbilitaMag->isChecked();
     p.abilitaAtr = cbAbilitaAtr->isChecked();
     p.vediSuApp = cbVediSuAppArt->isChecked();
-    p.giacenzaIniziale = eGiacenzaIniziale->text();
+    p.giacenzaIniziale = figureFieldText(eGiacenzaIniziale);
     p.note = eNoteART->text();
     return p;
 }
@@ -467,8 +468,7 @@ void ArticoliTab::mostraMagArticolo() {
             colour = Qt::darkYellow;
         auto* d = new QTableWidgetItem(r.dataDoc.toString(QStringLiteral("dd.MM.yy")));
         auto* c = new QTableWidgetItem(r.nomeCliFor);
-        auto* q = new QTableWidgetItem(ftos(r.qta));
-        q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* q = new QuantityItem(r.qta.toVariant());
         QColor qc = colour;
         if (colour == Qt::white) {
             if (r.azione.contains(QLatin1Char('-')) && r.azione.contains(QLatin1String(" APP")))

@@ -50,6 +50,7 @@ public:
     QTableWidget* dbgMagArticoli = nullptr;
 
     void prepare();
+    const ItemLogic& logic() const { return m_logic; }
     void filtraArt();
     void imgResetARTClick();
     void copiaArticolo();

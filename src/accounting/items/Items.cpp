@@ -119,6 +119,36 @@ void ItemLogic::fillFrom(const ItemPanel& p) {
     setValue(QStringLiteral("VEDI_SU_APP"), flag(p.vediSuApp));
     figure("GIACENZA_INIZIALE", p.giacenzaIniziale);
     setValue(QStringLiteral("NOTE"), textOrNull(p.note));
+    if (m_figureRefusal.isEmpty())
+        m_figureRefusal = stockValueRefusal();
+}
+
+QString ItemLogic::stockValueRefusal() const {
+    if (!isTrue(value(QStringLiteral("ABILITA_MAGAZZINO"))))
+        return {};
+    // The list values the stock at cost (stock × cost, each of four decimals
+    // in the statement): a product past what that holds would stop the list
+    // on every open, with the item out of reach.
+    static const Decimal most = Decimal::fromString(QStringLiteral("92233720368.5477"));
+    const Decimal cost = Decimal::fromVariant(value(QStringLiteral("COSTO")));
+    const Decimal initial = Decimal::fromVariant(value(QStringLiteral("GIACENZA_INIZIALE")));
+    Decimal moves;
+    bool sameCost = false;
+    if (!isNew()) {
+        const stock::ItemStock was = stock::itemStock(id().toLongLong());
+        moves = was.loads - was.unloads - was.appUnloads;
+        sameCost = getValueFieldsWhere(QStringLiteral("MAX"), QStringLiteral("COSTO"), QStringLiteral("ARTICOLI"),
+                                       Where().eq(QStringLiteral("ID"), id())) == cost;
+    }
+    const auto fits = [](const Decimal& v) { return v.abs() <= most; };
+    if (fits((initial + moves) * cost))
+        return {};
+    // The field the user changed is named: the initial stock when the cost
+    // is the stored one.
+    const QString caption = itemFigureCaption(sameCost ? QStringLiteral("GIACENZA_INIZIALE") : QStringLiteral("COSTO"));
+    return QStringLiteral("Numero troppo grande in «%1»: il magazzino al costo (giacenza × costo) non può superare "
+                          "%2. Nulla è stato registrato.")
+        .arg(caption, most.toItalian(2, true));
 }
 
 ItemPanel ItemLogic::panel() const {

@@ -49,6 +49,10 @@ public:
     // The refusal of the first figure of the last fillFrom that is no figure
     // (or one its column cannot hold); empty when every figure was taken.
     QString figureRefusal() const { return m_figureRefusal; }
+    // The refusal of a cost or an initial stock whose stock at cost (the
+    // list's "Mag. al Costo") is past what the list can compute, naming the
+    // field; empty when it fits.
+    QString stockValueRefusal() const;
     // The panel of the loaded record; figures at their columns' decimals.
     ItemPanel panel() const;
 

@@ -183,14 +183,15 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     connect(cbAnnoPF, &QComboBox::activated, this, [this] { periodChosen(); });
     // The opening cash, a sum in euro: a text that is no figure is refused
     // naming it, never stored as 0.
-    holdFigure(eLiquiditaPF, 2, QStringLiteral("Liquidità"));
+    // (A balance: an overdraft is negative.)
+    holdFigure(eLiquiditaPF, 2, QStringLiteral("Liquidità"), FigureKind::Signed);
     connect(eLiquiditaPF, &QLineEdit::editingFinished, this, [this] {
         const TakenFigure t = figureOf(eLiquiditaPF);
         if (!t.ok()) {
             Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
             return;
         }
-        storeOpeningCash(cbAziendaPF->currentData(), t.text);
+        storeOpeningCash(cbAziendaPF->currentData(), t.empty ? QString() : t.value.toItalian(2, false));
     });
     connect(imgEseguiChPF, &QPushButton::clicked, this, [this] { refresh(); });
     connect(imgResetPF, &QPushButton::clicked, this, [this] { reset(); });

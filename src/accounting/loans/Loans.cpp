@@ -358,18 +358,23 @@ bool spostaDate(const QString& nDocInterno, const QDate& selectedDue) {
     if (nDocInterno.trimmed().isEmpty())
         return false;
     Prompter& ask = Prompter::instance();
-    const std::optional<QString> monthsText = ask.askText(
+    // A whole number of months, back (negative) or ahead; what is no such
+    // number is refused at once naming the question.
+    bool refused = false;
+    const std::optional<TakenFigure> monthsAsked = askFigureForColumn(
         QStringLiteral("Spostamento Rate"),
-        QStringLiteral("Di quanti MESI vuoi spostare le RATE \n(Es. 12 per Aumentare - 12 per Diminuire"), false,
-        QStringLiteral("12"));
-    if (!monthsText)
+        QStringLiteral("Di quanti MESI vuoi spostare le RATE \n(Es. 12 per Aumentare - 12 per Diminuire"),
+        QStringLiteral("Di quanti MESI"), ColumnRef{}, QStringLiteral("12"), 0, FigureKind::Signed, &refused);
+    if (!monthsAsked)
         return false;
-    bool ok = false;
-    const int months = monthsText->trimmed().toInt(&ok);
-    if (!ok) {
-        ask.message(QStringLiteral("Numero non valido."), Prompter::Kind::Warning);
+    const Decimal monthsFigure = monthsAsked->value;
+    if (monthsAsked->empty || monthsFigure.abs() > Decimal(std::numeric_limits<int>::max())) {
+        ask.message(QStringLiteral("Numero non valido in «Di quanti MESI»: un numero intero di mesi. Nulla è stato "
+                                   "spostato."),
+                    Prompter::Kind::Warning);
         return false;
     }
+    const int months = int(monthsFigure.toInteger());
     const std::optional<QString> dateText =
         ask.askText(QStringLiteral("Spostamento Rate"),
                     QStringLiteral("Da quale DATA (Inclusa) vuoi spostare le RATE \n(Es. 01/12/2022"), false,

@@ -88,7 +88,7 @@ PlanHeader LoansTab::currentHeader() const {
     h.attrezzatura = cbAtrML->currentData();
     h.podere = cbPodereML->currentData();
     h.tipoDoc = cbTipoDocML->currentText();
-    h.numeroDoc = eNDocML->text();
+    h.numeroDoc = figureFieldText(eNDocML);
     h.dataDoc = dtpDataDocML->date();
     h.periodicita = cbPeriodicitaML->currentText();
     h.nDocInterno = enDocIntML->text().trimmed();
@@ -100,17 +100,19 @@ PlanEntry LoansTab::currentEntry() const {
     e.kind = cbTipoML->currentText();
     e.direction = cbCreditoDebitoML->currentText();
     e.start = dtpDataInizioML->date();
-    e.total = eImportoTotML->text();
-    e.instalment = eImportoRataML->text();
-    e.rate = ePercIntML->text();
-    e.riscatto = eRiscattoML->text();
+    // The figures as their fields hold them: the thousands they showed stay
+    // thousands when edited.
+    e.total = figureFieldText(eImportoTotML);
+    e.instalment = figureFieldText(eImportoRataML);
+    e.rate = figureFieldText(ePercIntML);
+    e.riscatto = figureFieldText(eRiscattoML);
     e.endOfMonth = cbFineMeseML->isChecked();
     e.plusOne = cbPiuUnaRataML->isChecked() && cbPiuUnaRataML->isVisibleTo(this);
-    e.perYear = eNRateAnnoML->text();
-    e.years = eDurataAnniML->text();
+    e.perYear = figureFieldText(eNRateAnnoML);
+    e.years = figureFieldText(eDurataAnniML);
     e.totalInstalments = QString::number(seNRateML->value());
     e.singleDate = dtpDataScadUnicaML->date();
-    e.singleAmount = eImportoScadUnicaML->text();
+    e.singleAmount = figureFieldText(eImportoScadUnicaML);
     return e;
 }
 
@@ -198,7 +200,7 @@ void LoansTab::nuovo() {
 void LoansTab::periodicityChosen() {
     const int k = perYearOf(cbPeriodicitaML->currentText());
     eNRateAnnoML->setText(k > 0 ? QString::number(k) : QString());
-    seNRateML->setValue(totalInstalmentsOf(eNRateAnnoML->text(), eDurataAnniML->text()).toInt());
+    seNRateML->setValue(totalInstalmentsOf(figureFieldText(eNRateAnnoML), figureFieldText(eDurataAnniML)).toInt());
     recalc();
 }
 
@@ -207,9 +209,9 @@ void LoansTab::recalc() {
         return;
     const Recomputed r = recompute(currentEntry());
     if (r.instalment)
-        eImportoRataML->setText(*r.instalment);
+        setFigureText(eImportoRataML, *r.instalment);
     if (r.total)
-        eImportoTotML->setText(*r.total);
+        setFigureText(eImportoTotML, *r.total);
 }
 
 void LoansTab::copiaMutuo() {

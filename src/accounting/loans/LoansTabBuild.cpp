@@ -423,11 +423,11 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });
     connect(eDurataAnniML, &QLineEdit::editingFinished, this, [this] {
-        seNRateML->setValue(totalInstalmentsOf(eNRateAnnoML->text(), eDurataAnniML->text()).toInt());
+        seNRateML->setValue(totalInstalmentsOf(figureFieldText(eNRateAnnoML), figureFieldText(eDurataAnniML)).toInt());
     });
     connect(cbPeriodicitaML, &QComboBox::activated, this, [this] { periodicityChosen(); });
     connect(cbPiuUnaRataML, &QCheckBox::clicked, this, [this] {
-        seNRateML->setValue(totalInstalmentsOf(eNRateAnnoML->text(), eDurataAnniML->text()).toInt());
+        seNRateML->setValue(totalInstalmentsOf(figureFieldText(eNRateAnnoML), figureFieldText(eDurataAnniML)).toInt());
         recalc();
     });
     connect(seNRateML, &QSpinBox::valueChanged, this, [this] { recalc(); });

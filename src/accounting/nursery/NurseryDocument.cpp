@@ -66,6 +66,22 @@ qint64 bundles(const QString& typed, bool* ok) {
     return n;
 }
 
+// A number of bundles asked through the figure prompt: a text that is no
+// figure, or a negative one, is refused at once naming the field; a figure
+// with decimals is no number of bundles (told). nullopt: cancelled, refused
+// or left empty.
+std::optional<QString> askedBundles(const QString& title) {
+    const std::optional<TakenFigure> t = askFigureForColumn(title, QStringLiteral("Quantità"), QStringLiteral("Quantità"),
+                                                            ColumnRef{}, {}, Decimal::kScale);
+    if (!t || t->empty)
+        return std::nullopt;
+    if (t->value.rounded(0) != t->value) {
+        Prompter::instance().message(NurseryDocumentLogic::quantityInvalidText(t->text), Prompter::Kind::Error);
+        return std::nullopt;
+    }
+    return QString::number(t->value.toInteger());
+}
+
 } // namespace
 
 Presets Presets::fromSettings() {
@@ -461,9 +477,8 @@ qint64 NurseryDocumentLogic::addPlant(qint64 plant) {
                             "WHERE B.ACCOUNT = :ACCOUNT AND B.ID = :ID"),
              {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), plant}}))
         variety = text(r.value(QStringLiteral("NOME_VARIETA")));
-    const std::optional<QString> answer =
-        Prompter::instance().askText(QStringLiteral("INSERIMENTO ") + variety, QStringLiteral("Quantità"));
-    if (!answer || answer->trimmed().isEmpty())
+    const std::optional<QString> answer = askedBundles(QStringLiteral("INSERIMENTO ") + variety);
+    if (!answer)
         return 0;
     bool ok = false;
     bundles(*answer, &ok);
@@ -501,9 +516,8 @@ bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
     if (!l)
         return false;
     const QString variety = l->nomeVarieta;
-    const std::optional<QString> answer =
-        Prompter::instance().askText(QStringLiteral("MODIFICA quantità ") + variety, QStringLiteral("Quantità"));
-    if (!answer || answer->trimmed().isEmpty())
+    const std::optional<QString> answer = askedBundles(QStringLiteral("MODIFICA quantità ") + variety);
+    if (!answer)
         return false;
     bool ok = false;
     const qint64 n = bundles(*answer, &ok);

@@ -245,9 +245,9 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
         showDocument();
     });
     connect(eNDoc, &QLineEdit::editingFinished, this, [this] {
-        if (eNDoc->text() == m_logic.nDoc)
+        if (figureFieldText(eNDoc) == m_logic.nDoc)
             return;
-        m_logic.setNDoc(eNDoc->text());
+        m_logic.setNDoc(figureFieldText(eNDoc));
         showDocument();
     });
     connect(eSessionale, &QLineEdit::editingFinished, this, [this] {
@@ -264,7 +264,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
         }
     });
     connect(btInserisci, &QPushButton::clicked, this, [this] {
-        m_logic.insertLine(currentPlantId(), eQta->text());
+        m_logic.insertLine(currentPlantId(), figureFieldText(eQta));
         eQta->clear();
         showDocument();
     });

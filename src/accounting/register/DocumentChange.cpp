@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 
@@ -146,16 +147,20 @@ bool cambiaDatiDocumento(const QString& cosa, const QVariantMap& row, const Docu
                 return false;
         }
         if (cosa == kCambioNumero || cosa == kCambioSessENumero) {
-            const auto a = p.askText(L("Cambio NUMERO"), L("Inserisci il NUOVO NUMERO DOCUMENTO"), false, numero);
+            // The figure prompt of the document's number: a text that is no
+            // whole number, a negative or one its column cannot hold is
+            // refused at once naming the field.
+            const auto a = askFigureForColumn(L("Cambio NUMERO"), L("Inserisci il NUOVO NUMERO DOCUMENTO"),
+                                              L("NUOVO NUMERO DOCUMENTO"), documentColumn("NUMERO_DOC"), numero, 0);
             if (!a)
                 return false;
-            bool ok = false;
-            const int n = a->trimmed().toInt(&ok);
-            if (!ok) {
-                p.message(L("Numero non valido."), Prompter::Kind::Warning);
+            if (a->empty) {
+                p.message(L("Numero non valido in «NUOVO NUMERO DOCUMENTO»: il numero è vuoto. Nulla è stato "
+                            "registrato."),
+                          Prompter::Kind::Warning);
                 return false;
             }
-            numero = QString::number(n);
+            numero = QString::number(a->value.toInteger());
             if (!askFinal())
                 return false;
         }

@@ -25,6 +25,7 @@
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -193,6 +194,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     bl->addWidget(imgResetDOC);
     bl->addWidget(imgStampaDoc);
     bl->addWidget(imgMailDoc);
+    // The e-invoice buttons show for an invoice or a credit note only: hidden,
+    // they keep their room, so that the buttons beside them stay in place
+    // whatever the row chosen.
+    keepPlaceWhenHidden({imgCreaFE, imgInviaASDI});
     bl->addWidget(imgCreaFE);
     bl->addWidget(imgInviaASDI);
     bl->addWidget(imgImportaFE);

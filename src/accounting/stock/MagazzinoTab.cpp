@@ -2,6 +2,7 @@
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/items/ArticoliTab.h"
 
@@ -285,11 +286,13 @@ void MagazzinoTab::filtraMagazzino() {
         const auto t = [&](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
         const Decimal carico = Decimal::fromVariant(r.value(QStringLiteral("CARICO")));
         const Decimal scarico = Decimal::fromVariant(r.value(QStringLiteral("SCARICO")));
-        const QString values[] = {t("COD_ART"), t("NOME_ART"), t("UM"), ftos(carico), ftos(scarico), t("NOME_AZ"),
+        const QString values[] = {t("COD_ART"), t("NOME_ART"), t("UM"), QString(), QString(), t("NOME_AZ"),
                                   t("NOME_CLIFOR"), t("TIPO_DOC"), t("NUMERO_DOC"),
                                   dtos(r.value(QStringLiteral("DATA_DOC")).toDate())};
         for (int c = 0; c < 10; ++c) {
-            auto* it = new QTableWidgetItem(values[c]);
+            QTableWidgetItem* it = c == 3   ? new QuantityItem(r.value(QStringLiteral("CARICO")))
+                                   : c == 4 ? new QuantityItem(r.value(QStringLiteral("SCARICO")))
+                                            : new QTableWidgetItem(values[c]);
             if (c == 3 && carico > Decimal())
                 it->setForeground(Qt::darkGreen);
             if (c == 4 && scarico > Decimal())
@@ -301,8 +304,6 @@ void MagazzinoTab::filtraMagazzino() {
             }
             if (c == 7)
                 it->setForeground(kindColour(t("TIPO_DOC")));
-            if (c == 3 || c == 4)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 0) {
                 it->setData(Qt::UserRole, t("NUMERO_DOC_INTERNO"));
                 it->setData(Qt::UserRole + 1, r.value(QStringLiteral("ID_ART")));

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/ListDef.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -298,9 +299,10 @@ QStringList movementsCsvHeader() {
 QStringList movementsCsvRow(const QVariantMap& r) {
     const auto t = [&](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
     const auto n = [&](const char* c) { return ftos(r.value(QString::fromLatin1(c))); };
+    const auto q = [&](const char* c) { return quantityShown(r.value(QString::fromLatin1(c))); };
     return {t("NOME_AZ"), t("NOME_CLIFOR"), t("TIPO_DOC"), t("NUMERO_DOC"),
             dtos(r.value(QStringLiteral("DATA_DOC")).toDate()), t("ANNO"), t("NOME_ART"), t("UM"),
-            n("QUANTITA_ART"), n("PREZZO_ART"), n("IMPORTO_ART"), n("CARICO"), n("SCARICO")};
+            q("QUANTITA_ART"), n("PREZZO_ART"), n("IMPORTO_ART"), q("CARICO"), q("SCARICO")};
 }
 
 bool exportMovementsCsv(const QString& name, const QList<QVariantMap>& rows,

@@ -169,7 +169,7 @@ PagamentiTab::PagamentiTab(QWidget* parent, AccountingWindowState* state) : QWid
                 Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
                 return;
             }
-            composer.typeSlot(i, eSlot[i]->text());
+            composer.typeSlot(i, figureFieldText(eSlot[i]));
             sync();
         });
     }
@@ -223,7 +223,7 @@ bool PagamentiTab::inserisci() {
                 Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
                 return false;
             }
-            composer.typeSlot(i, eSlot[i]->text());
+            composer.typeSlot(i, figureFieldText(eSlot[i]));
         }
     sync();
     const QVariant id = insertPaymentTerm(composer);

@@ -1,5 +1,6 @@
 #include "CreaFatturaTER.h"
 
+#include "base/InvoiceLine.h"
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/PieceWrites.h"
@@ -33,7 +34,7 @@ const QString kTab = QStringLiteral("\t");
 // Widths of the document's text columns.
 constexpr int kPeriodoRif = 100;
 constexpr int kDescrizione = 1000;
-constexpr int kNoteArticolo = 448;
+constexpr int kNoteArticolo = 1000;
 constexpr int kQtaStr = 21;
 constexpr int kUm = 8;
 
@@ -254,7 +255,7 @@ QString tipoColonna(const QString& c) {
         {QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("DECIMAL(18,2)")},
         {QStringLiteral("IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
         {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
-        {QStringLiteral("NOTE_ARTICOLO"), QStringLiteral("VARCHAR(448)")}};
+        {QStringLiteral("NOTE_ARTICOLO"), QStringLiteral("VARCHAR(1000)")}};
     return tipi.value(c);
 }
 
@@ -368,19 +369,23 @@ QString periodoAdattato(const QString& annoMese) {
 }
 
 QString testoRifiutato(const LineaDocumento& l) {
+    // The note goes into the e-invoice's Descrizione beside the description:
+    // it has the room its column and that Descrizione leave it.
     const struct {
         const char* campo;
         QString testo;
         int limite;
     } testi[] = {{"UM", l.um, kUm},
                  {"Descrizione", l.descrizione, kDescrizione},
-                 {"Note Articolo", l.note, kNoteArticolo},
+                 {"Note Articolo", l.note, std::min(kNoteArticolo, invoiceNoteRoom(l.descrizione))},
                  {"Periodo di Rifer.", l.periodoRif, kPeriodoRif},
                  {"Q.ta", l.money.quantityText(), kQtaStr}};
-    for (const auto& t : testi)
-        if (const QString no = overlongText(QString::fromUtf8(t.campo), t.testo, t.limite); !no.isEmpty())
+    for (const auto& t : testi) {
+        const int n = db::characterCount(t.testo);
+        if (n > t.limite)
             return QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.")
-                .arg(l.riga.isEmpty() ? l.descrizione : l.riga, no);
+                .arg(l.riga.isEmpty() ? l.descrizione : l.riga, db::textTooLongMessage(QString::fromUtf8(t.campo), t.limite, n));
+    }
     return {};
 }
 

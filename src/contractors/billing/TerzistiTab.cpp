@@ -758,8 +758,10 @@ void TerzistiTab::imgEXCTERClick() {
 
 void TerzistiTab::takeDiscount() {
     // A refused discount is told and the former one comes back.
-    if (!m_logic->setScontoPerc(eScontoPercTER->text()) || eScontoPercTER->text() != m_logic->scontoPerc)
+    if (!m_logic->setScontoPerc(figureFieldText(eScontoPercTER)))
         eScontoPercTER->setText(m_logic->scontoPerc);
+    else
+        setFigureText(eScontoPercTER, m_logic->scontoPerc);
 }
 
 void TerzistiTab::ricalcolaImportiTER() {

@@ -12,6 +12,8 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/GridValues.h"
+#include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
@@ -276,12 +278,15 @@ void OtherWorksTab::render() {
         QList<QStandardItem*> items;
         for (const auto& [title, field] : columns()) {
             const QVariant v = r.value(field);
+            if (field == QLatin1String("QUANTITA_TOTALE")) {
+                items << quantityStandardItem(v);
+                continue;
+            }
             QString text;
             bool number = false;
             if (field.startsWith(QLatin1String("DATA")))
                 text = dateText(v);
-            else if (field == QLatin1String("COSTO") || field == QLatin1String("QUANTITA_TOTALE") ||
-                     field == QLatin1String("COSTO_TOTALE_LAVORO")) {
+            else if (field == QLatin1String("COSTO") || field == QLatin1String("COSTO_TOTALE_LAVORO")) {
                 text = ftos(v);
                 number = true;
             } else
@@ -358,7 +363,7 @@ void OtherWorksTab::showDetail() {
                        "NOTE: %7\nAddebitato all'Azienda: %8\nSuperficie mq: %9\nQuantità: %10 %11\nData Pag.: %12")
             .arg(places, v("NOME_TERZISTA"), v("NOME_LAVO"), v("NOME_AZIENDA_DOVE"), ftos(r.value(QStringLiteral("COSTO"))),
                  ftos(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))), v("NOTE"), v("NOME_AZIENDA_DA_ADD"),
-                 ftosNdec(r.value(QStringLiteral("SUPERFICIE")), 0), ftos(r.value(QStringLiteral("QUANTITA_TOTALE"))),
+                 ftosNdec(r.value(QStringLiteral("SUPERFICIE")), 0), quantityShown(r.value(QStringLiteral("QUANTITA_TOTALE"))),
                  v("UM"), dateText(r.value(QStringLiteral("DATA_PAGAMENTO")))));
 }
 

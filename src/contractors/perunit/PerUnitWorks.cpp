@@ -272,14 +272,6 @@ int entryDecimals(PerUnitEntry::Figure f) {
 ColumnRef PerUnitEntry::figureColumn(Figure f) { return worksColumn(entryFigure(f).column); }
 QString PerUnitEntry::figureCaption(Figure f) { return QString::fromUtf8(entryFigure(f).caption); }
 
-QString PerUnitEntry::takeFigureOf(Figure f, const QString& typed) {
-    const TakenFigure t = takeFigure(QString::fromUtf8(entryFigure(f).caption), typed, entryDecimals(f));
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
-}
-
 QString PerUnitEntry::spreadRefusal(const QList<SpreadRow>& spread, const Decimal& price, int places, int days) {
     const auto tooLarge = [&](Figure f, const Decimal& limit, const Decimal& share) {
         return QStringLiteral("Numero troppo grande in «%1»: ogni riga della lavorazione (un luogo in un giorno; qui %2 "

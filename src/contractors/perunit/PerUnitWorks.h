@@ -90,10 +90,6 @@ public:
     QString missingItems() const;
     // The typed figures of the entry.
     enum class Figure { Quantity, Price, Total };
-    // A figure as its field takes it when left: rounded to its column's
-    // decimals; one that is no figure is refused naming the field (told)
-    // and gives an empty text.
-    static QString takeFigureOf(Figure f, const QString& typed);
     // The column a figure field is written to, and the caption naming it.
     static ColumnRef figureColumn(Figure f);
     static QString figureCaption(Figure f);

@@ -250,9 +250,10 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
         bindFigureToColumn(e, PerUnitEntry::figureColumn(f), PerUnitEntry::figureCaption(f));
     for (const auto& [e, f] : figures)
         connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
-            const QString taken = PerUnitEntry::takeFigureOf(f, e->text());
-            if (taken != e->text())
-                e->setText(taken);
+            // Left, the field shows the figure its column keeps; a figure it
+            // cannot hold stays as typed, told, for "MODIFICA" to refuse.
+            if (!leaveFigureTold(e).ok())
+                return;
             if (f == PerUnitEntry::Figure::Total)
                 return;
             fromControls();
@@ -307,7 +308,7 @@ void TfrmTerzistiEttaro::showEvent(QShowEvent* e) {
                                       false, true, dtpDaData->date());
         Check_CLB_fromSTR_OBJ(clbAppezza, workforce::idListText(plots));
         cbUM->setCurrentIndex(cbUM->findText(m_entry.um));
-        eCostoLavoroUM->setText(m_entry.prezzo);
+        setFigureText(eCostoLavoroUM, m_entry.prezzo);
         eNote->setText(m_entry.note);
         eGG->setText(QString::number(m_entry.days));
         // The stored totals win over what the plots give.
@@ -337,16 +338,18 @@ void TfrmTerzistiEttaro::fromControls() {
     m_entry.tipoLavo = idOf(cbTipoLavo);
     m_entry.addebitare = idOf(cbAddebitareA);
     m_entry.um = cbUM->currentText();
-    m_entry.qta = eQta->text();
-    m_entry.prezzo = eCostoLavoroUM->text();
-    m_entry.totale = eCostoTotaleLavo->text();
+    // The figures as their fields hold them: the thousands they showed
+    // stay thousands.
+    m_entry.qta = figureFieldText(eQta);
+    m_entry.prezzo = figureFieldText(eCostoLavoroUM);
+    m_entry.totale = figureFieldText(eCostoTotaleLavo);
     m_entry.note = eNote->text();
 }
 
 void TfrmTerzistiEttaro::toNumbers() {
-    eQta->setText(m_entry.qta);
-    eCostoLavoroUM->setText(m_entry.prezzo);
-    eCostoTotaleLavo->setText(m_entry.totale);
+    setFigureText(eQta, m_entry.qta);
+    setFigureText(eCostoLavoroUM, m_entry.prezzo);
+    setFigureText(eCostoTotaleLavo, m_entry.totale);
 }
 
 void TfrmTerzistiEttaro::cercaPrezzo() {

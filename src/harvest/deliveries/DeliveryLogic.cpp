@@ -311,14 +311,6 @@ void DeliveryLogic::clearRowInput() {
     umContenitori.clear();
 }
 
-QString DeliveryLogic::takeRowFigure(FigureField f, const QString& typed) {
-    const TakenFigure t = takeFigure(figureCaption(f), typed, figureDecimals(f));
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
-}
-
 ColumnRef DeliveryLogic::rowFigureColumn(FigureField f) { return deliveryColumn(figureColumn(f).column); }
 QString DeliveryLogic::rowFigureCaption(FigureField f) { return figureCaption(f); }
 

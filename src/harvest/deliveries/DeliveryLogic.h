@@ -124,10 +124,6 @@ public:
 
     // The figure fields of the header and of the row input.
     enum class FigureField { Quintals, Litres, Containers, Babo };
-    // A figure as its field takes it when left: rounded to its column's
-    // decimals (half away from zero); a text that is no figure is refused
-    // naming the field (told) and gives an empty text.
-    static QString takeRowFigure(FigureField f, const QString& typed);
     // The column a figure field is written to, and the caption naming it.
     static ColumnRef rowFigureColumn(FigureField f);
     static QString rowFigureCaption(FigureField f);

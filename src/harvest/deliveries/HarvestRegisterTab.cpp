@@ -64,7 +64,7 @@ ListDef harvestRegisterView() {
                  {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 78, ColumnFormat::Date},
                  {QStringLiteral("NUMERO_DOC"), QStringLiteral("N. Doc"), 70},
                  {QStringLiteral("GRADI_BABO"), QStringLiteral("Babo"), 50, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("QLI_CONSEGNATI"), QStringLiteral("Q.li"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QLI_CONSEGNATI"), QStringLiteral("Q.li"), 70, ColumnFormat::Quantity},
                  {QStringLiteral("NOME_DISCIPLINARE"), QStringLiteral("Disciplinare"), 160}};
     d.gridName = QStringLiteral("dbgRaccolta");
     d.table = QStringLiteral("RACCOLTA");

@@ -5,6 +5,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/Conversions.h"
@@ -72,6 +73,14 @@ QTableWidgetItem* raccoltaCell(const QString& text, const QColor& fg = QColor(),
         it->setForeground(fg);
     if (bg.isValid())
         it->setBackground(bg);
+    return it;
+}
+
+// A quantity's cell, as every list shows a quantity.
+QTableWidgetItem* quantityCell(const QVariant& figure, const QColor& fg = QColor()) {
+    auto* it = new QuantityItem(figure);
+    if (fg.isValid())
+        it->setForeground(fg);
     return it;
 }
 
@@ -386,16 +395,16 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     });
     for (QLineEdit* e : {eQli, eResaLitri})
         connect(e, &QLineEdit::textChanged, this, [this] {
-            eResaPercentuale->setText(DeliveryLogic::percentText(eQli->text(), eResaLitri->text()));
+            eResaPercentuale->setText(DeliveryLogic::percentText(figureFieldText(eQli), figureFieldText(eResaLitri)));
         });
     // The row being typed goes to the logic as it is typed, so that choosing
     // a farm, an owner, a crop or a date never takes it away.
     for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori})
-        connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) {
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
             if (m_loading)
                 return;
             DeliveryLogic& l = *m_logic;
-            (e == eQli ? l.qli : e == eResaLitri ? l.litri : l.qtaContenitori) = text;
+            (e == eQli ? l.qli : e == eResaLitri ? l.litri : l.qtaContenitori) = figureFieldText(e);
         });
     for (QComboBox* cb : {cbTipoRaccolta, cbUMContenitori})
         connect(cb, &QComboBox::currentTextChanged, this, [this, cb](const QString& text) {
@@ -414,11 +423,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     for (const auto& [e, f] : figures)
         bindFigureToColumn(e, DeliveryLogic::rowFigureColumn(f), DeliveryLogic::rowFigureCaption(f));
     for (const auto& [e, f] : figures)
-        connect(e, &QLineEdit::editingFinished, this, [e, f] {
-            const QString taken = DeliveryLogic::takeRowFigure(f, e->text());
-            if (taken != e->text())
-                e->setText(taken);
-        });
+        connect(e, &QLineEdit::editingFinished, this, [e] { leaveFigureTold(e); });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });
     for (QComboBox* cb : {cbAziCheRaccoglie, cbAziCheTrasporta, cbDestinatarioRaccolto})
@@ -605,13 +610,13 @@ void TfrmRaccolta::storeControls() {
     l.regulation = raccoltaComboId(cbDisciplinare);
     l.nDoc = eNDoc->text();
     l.ora = eOraConsegna->text();
-    l.babo = eBabo->text();
+    l.babo = figureFieldText(eBabo);
     l.note = eNote->text();
     l.tipoRaccolta = cbTipoRaccolta->currentText();
     l.umContenitori = cbUMContenitori->currentText();
-    l.qli = eQli->text();
-    l.litri = eResaLitri->text();
-    l.qtaContenitori = eQtaContenitori->text();
+    l.qli = figureFieldText(eQli);
+    l.litri = figureFieldText(eResaLitri);
+    l.qtaContenitori = figureFieldText(eQtaContenitori);
     l.podere = raccoltaComboId(cbPodere);
 }
 
@@ -634,14 +639,14 @@ void TfrmRaccolta::showState() {
     eAnno->setText(l.anno);
     eNDoc->setText(l.nDoc);
     eOraConsegna->setText(l.ora);
-    eBabo->setText(l.babo);
+    setFigureText(eBabo, l.babo);
     eNote->setText(l.note);
     cbTipoRaccolta->setCurrentIndex(std::max(0, cbTipoRaccolta->findText(l.tipoRaccolta)));
     cbUMContenitori->setCurrentIndex(std::max(0, cbUMContenitori->findText(l.umContenitori)));
-    eQli->setText(l.qli);
-    eResaLitri->setText(l.litri);
+    setFigureText(eQli, l.qli);
+    setFigureText(eResaLitri, l.litri);
     eResaPercentuale->setText(l.percentText());
-    eQtaContenitori->setText(l.qtaContenitori);
+    setFigureText(eQtaContenitori, l.qtaContenitori);
     lbMqT->setText(l.surfaceText());
     for (QComboBox* cb : {cbAziProprietaria, cbTipoColtura, cbVarietaColtura, cbDisciplinare})
         cb->setEnabled(!l.headerLocked);
@@ -674,11 +679,11 @@ void TfrmRaccolta::showLines() {
     for (int i = 0; i < l.lines.size(); ++i) {
         const DeliveryLine& d = l.lines[i];
         dbgDocCorrente->setItem(i, 0, raccoltaCell(d.farmName, white));
-        dbgDocCorrente->setItem(i, 1, raccoltaCell(ftos(d.quintals), white));
+        dbgDocCorrente->setItem(i, 1, quantityCell(d.quintals.toVariant(), white));
         dbgDocCorrente->setItem(i, 2, raccoltaCell(d.harvestType, black,
                                                    d.harvestType == QLatin1String("MAN") ? lime : yellow));
-        dbgDocCorrente->setItem(i, 3, raccoltaCell(ftos(d.litres), white));
-        dbgDocCorrente->setItem(i, 4, raccoltaCell(ftos(d.containers), white));
+        dbgDocCorrente->setItem(i, 3, quantityCell(d.litres.toVariant(), white));
+        dbgDocCorrente->setItem(i, 4, quantityCell(d.containers.toVariant(), white));
         q += d.quintals;
         lt += d.litres;
         c += d.containers;
@@ -815,7 +820,7 @@ void TfrmRaccolta::visualizzaInfoAPP() {
         dbgQtaDaEventi->setItem(i, 0, raccoltaCell(w.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")), fg));
         dbgQtaDaEventi->setItem(i, 1, raccoltaCell(w.value(QStringLiteral("ORA")).toString(), fg));
         dbgQtaDaEventi->setItem(i, 2, raccoltaCell(w.value(QStringLiteral("NOME_LUOGO")).toString(), fg));
-        dbgQtaDaEventi->setItem(i, 3, raccoltaCell(ftos(w.value(QStringLiteral("QUANTITA_QLI"))), fg));
+        dbgQtaDaEventi->setItem(i, 3, quantityCell(w.value(QStringLiteral("QUANTITA_QLI")), fg));
         dbgQtaDaEventi->setItem(i, 4, raccoltaCell(w.value(QStringLiteral("NOTE")).toString(), fg));
     }
 }

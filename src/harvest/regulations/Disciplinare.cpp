@@ -222,11 +222,7 @@ void TfrmDisciplinare::build() {
         bindFigureToColumn(b.edit, DisciplinareLogic::boxFigureColumn(b.overrun, b.figure),
                            DisciplinareLogic::boxFigureCaption(b.overrun, b.figure));
     for (const auto& b : boxFigures)
-        connect(b.edit, &QLineEdit::editingFinished, this, [e = b.edit, overrun = b.overrun, f = b.figure] {
-            const QString taken = DisciplinareLogic::takeBoxFigure(overrun, f, e->text());
-            if (taken != e->text())
-                e->setText(taken);
-        });
+        connect(b.edit, &QLineEdit::editingFinished, this, [e = b.edit] { leaveFigureTold(e); });
 
     auto* tot = named(new QGroupBox(QStringLiteral("TOTALI SULLA SUPERFICIE SELEZIONATA"), page), "gbTotali");
     auto* tg = new QGridLayout(tot);
@@ -424,7 +420,7 @@ void TfrmDisciplinare::loadOnShow() {
         fillIdCombo(cbConsorzio, consortia);
         fillIdCombo(cbConsorzioSupero, consortia);
         if (frmSTATO == QLatin1String("MODIFICA")) {
-            const qint64 group = eID_RAGGRUPPAMENTO->text().trimmed().toLongLong();
+            const qint64 group = figureOf(eID_RAGGRUPPAMENTO).value.toInteger();
             if (!m_logic->loadGroup(group)) {
                 m_busy = false;
                 m_loaded = true;
@@ -470,7 +466,7 @@ void TfrmDisciplinare::showRecord() {
         {eQliSupeRidottoHA, l.supero.reduced}, {eEuSupeQle, l.supero.price}};
     for (const auto& [e, t] : numbers) {
         QSignalBlocker b(e);
-        e->setText(t);
+        setFigureText(e, t);
     }
     const bool crop = l.tipoColtura > 0;
     lbVarietaColtura->setVisible(crop);
@@ -502,13 +498,17 @@ void TfrmDisciplinare::storeControls() {
     DisciplinareLogic& l = *m_logic;
     l.descrizione = eDescrizione->text();
     l.note = eNote->text();
-    l.anno = cbAnno->currentText().trimmed();
+    l.anno = figureFieldText(cbAnno->lineEdit()).trimmed();
     l.consorzio = disciplinareComboId(cbConsorzio);
     l.consorzioSupero = disciplinareComboId(cbConsorzioSupero);
     l.denominazione = cbDenConsBase->currentText();
     l.denominazioneSupero = cbDenConsSupero->currentText();
-    l.base = {eQliBaseHA->text(), eQliBaseHa1A->text(), eQliBaseRidottoHA->text(), eEuBaseQle->text()};
-    l.supero = {eQliSupeHA->text(), eQliSupeHa1A->text(), eQliSupeRidottoHA->text(), eEuSupeQle->text()};
+    // The figures as their fields hold them: the thousands they showed stay
+    // thousands when edited.
+    l.base = {figureFieldText(eQliBaseHA), figureFieldText(eQliBaseHa1A), figureFieldText(eQliBaseRidottoHA),
+              figureFieldText(eEuBaseQle)};
+    l.supero = {figureFieldText(eQliSupeHA), figureFieldText(eQliSupeHa1A), figureFieldText(eQliSupeRidottoHA),
+                figureFieldText(eEuSupeQle)};
 }
 
 void TfrmDisciplinare::refreshSurfaces() {
@@ -569,7 +569,7 @@ void TfrmDisciplinare::spin(QLineEdit* e, bool up) {
 
 bool TfrmDisciplinare::inserisciModifica() {
     storeControls();
-    m_logic->groupId = eID_RAGGRUPPAMENTO->text().trimmed().toLongLong();
+    m_logic->groupId = figureOf(eID_RAGGRUPPAMENTO).value.toInteger();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = [&] {
         struct Restore {

@@ -401,14 +401,6 @@ int DisciplinareLogic::writeGroup() {
     return int(rows.size());
 }
 
-QString DisciplinareLogic::takeBoxFigure(bool overrun, BoxFigure f, const QString& typed) {
-    const TakenFigure t = takeFigure(boxCaption(overrun, f), typed, boxDecimals(overrun, f));
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
-}
-
 ColumnRef DisciplinareLogic::boxFigureColumn(bool overrun, BoxFigure f) {
     return regulationColumn(boxColumn(overrun, f));
 }

@@ -104,10 +104,6 @@ public:
     // ---- Figures and checks ----
     // The typed figures of a box.
     enum class BoxFigure { Full, First, Reduced, Price };
-    // A box's figure as its field takes it when left: rounded to its
-    // column's decimals; one that is no figure is refused naming the field
-    // (told) and gives an empty text.
-    static QString takeBoxFigure(bool overrun, BoxFigure f, const QString& typed);
     // The column a box's figure field is written to, and the caption naming it.
     static ColumnRef boxFigureColumn(bool overrun, BoxFigure f);
     // The column the regulation's year is written to.

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -109,14 +110,15 @@ int RegulationListLogic::copy(const RegulationLine* selected, const RegulationFi
         if (!askYesNo(askCopyOneText(*selected)))
             return -1;
     }
-    const std::optional<QString> answer = Prompter::instance().askText(
-        copyTitle(), copyPrompt(), false, QString::number(Clock::today().year()));
-    if (!answer || answer->trimmed().isEmpty())
+    // A year through the figure prompt: a text that is no whole number is
+    // refused at once naming it.
+    const std::optional<TakenFigure> answer = askFigureForColumn(copyTitle(), copyPrompt(), QStringLiteral("Anno"),
+                                                                 ColumnRef{}, QString::number(Clock::today().year()), 0);
+    if (!answer || answer->empty)
         return -1;
-    bool ok = false;
-    const int target = answer->trimmed().toInt(&ok);
-    if (!ok || target < 1900 || target > 2999) {
-        Prompter::instance().message(QStringLiteral("ANNO NON VALIDO ") + *answer, Prompter::Kind::Warning);
+    const qint64 target = answer->value.toInteger();
+    if (target < 1900 || target > 2999) {
+        Prompter::instance().message(QStringLiteral("ANNO NON VALIDO ") + answer->text, Prompter::Kind::Warning);
         return -1;
     }
     try {

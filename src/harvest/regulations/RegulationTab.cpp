@@ -58,7 +58,7 @@ ListDef regulationListView() {
                  {QStringLiteral("EURO_QLE"), QStringLiteral("€ Q.le Cons."), 92, ColumnFormat::Decimal, 2},
                  {QStringLiteral("EURO_QLE_SUPERO"), QStringLiteral("€ Q.le Supe."), 92, ColumnFormat::Decimal, 2},
                  {QStringLiteral("SUPERFICIE"), QStringLiteral("mq"), 68, ColumnFormat::Decimal, 0},
-                 {QStringLiteral("QLI_TOT"), QStringLiteral("Q.li Tot"), 70, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("QLI_TOT"), QStringLiteral("Q.li Tot"), 70, ColumnFormat::Quantity},
                  {QStringLiteral("EURO_TOT"), QStringLiteral("€ Tot"), 95, ColumnFormat::Decimal, 2}};
     d.gridName = QStringLiteral("dbgDisciplinare");
     d.table = QStringLiteral("DISCIPLINARE");

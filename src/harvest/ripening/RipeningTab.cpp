@@ -281,7 +281,7 @@ RipeningEntry RipeningTab::entry() const {
     e.crop = ripeningComboId(cbTipoColturaMaturazione);
     e.varietyText = cbVarietaColturaMaturazione->currentText();
     e.factor = cbTipoValoreMaturazione->currentText();
-    e.value = eValoreMaturazione->text();
+    e.value = figureFieldText(eValoreMaturazione);
     e.note = eNoteMaturazione->text();
     return e;
 }

@@ -63,7 +63,7 @@ ListDef scionDocumentsView() {
                  {QStringLiteral("DATA_DOC"), QStringLiteral("Data"), 80, ColumnFormat::Date},
                  {QStringLiteral("NUMERO_DOC"), QStringLiteral("N. Doc"), 80},
                  {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 160},
-                 {QStringLiteral("QTA"), QStringLiteral("N.Fasci"), 70, ColumnFormat::Integer}};
+                 {QStringLiteral("QTA"), QStringLiteral("N.Fasci"), 70, ColumnFormat::Quantity}};
     d.gridName = QStringLiteral("dbgDoc");
     d.table = QStringLiteral("DOCUMENTI_GEST");
     d.title = QStringLiteral("DOCUMENTI MARZE");

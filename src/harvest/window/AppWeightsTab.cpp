@@ -52,8 +52,8 @@ ListDef appWeightsView() {
                  {QStringLiteral("ORA"), QStringLiteral("Ora"), 50},
                  {QStringLiteral("NOME_LUOGO"), QStringLiteral("Luogo"), 140},
                  {QStringLiteral("NOME"), QStringLiteral("Operatore"), 140},
-                 {QStringLiteral("QUANTITA"), QStringLiteral("KG"), 80, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("QUANTITA_QLI"), QStringLiteral("Q.LI"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QUANTITA"), QStringLiteral("KG"), 80, ColumnFormat::Quantity},
+                 {QStringLiteral("QUANTITA_QLI"), QStringLiteral("Q.LI"), 70, ColumnFormat::Quantity},
                  {QStringLiteral("NOTE"), QStringLiteral("Note"), 320}};
     d.gridName = QStringLiteral("dbgQta");
     d.table = QStringLiteral("EVENTO");
@@ -298,7 +298,7 @@ void AppWeightsTab::showCurrent() {
 
 bool AppWeightsTab::eventFilter(QObject* o, QEvent* e) {
     if (o == ePesoRAC && e->type() == QEvent::FocusIn)
-        m_oldPeso = ePesoRAC->text();
+        m_oldPeso = figureFieldText(ePesoRAC);
     return QWidget::eventFilter(o, e);
 }
 
@@ -307,7 +307,7 @@ bool AppWeightsTab::correggiPeso() {
     if (row < 0)
         return false;
     const AppWeight w = AppWeight::of(list->model().rowValues(row));
-    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, ePesoRAC->text());
+    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, figureFieldText(ePesoRAC));
     if (stored) {
         refresh();
     } else {

@@ -335,7 +335,7 @@ QStringList missingAlertTypeItems(const QVariantMap& row) {
 QString spinUp(const QString& text, int step) {
     // The field's figure as the field reads it: a text that is no figure
     // stays for the field to refuse, never read as 0.
-    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale, FigureKind::Signed);
     if (!t.ok())
         return text;
     const Decimal cap(100000);
@@ -347,7 +347,7 @@ QString spinUp(const QString& text, int step) {
 }
 
 QString spinDown(const QString& text, int step) {
-    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale, FigureKind::Signed);
     if (!t.ok())
         return text;
     if (t.empty || t.value.sign() < 0)
@@ -472,7 +472,7 @@ QString sensorPicture(qint64 sensorId) {
 
 QString noticesUp(const QString& text) {
     // Up stops at 24: a number typed past it stays as it is.
-    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale);
+    const TakenFigure t = takeFigure(QString(), text, Decimal::kScale, FigureKind::Signed);
     if (t.ok() && !t.empty && t.value >= Decimal(24))
         return text;
     return spinUp(text, 1);

@@ -612,20 +612,20 @@ QWidget* TfrmMainAlert::buildTypesTab() {
         QLineEdit* edit = e;
         const QString f = QLatin1String(field);
         connect(up, &QPushButton::clicked, this, [this, edit, step, f] {
-            edit->setText(spinUp(edit->text(), step));
-            m_typesEditor->setDays(f, edit->text());
+            edit->setText(spinUp(figureFieldText(edit), step));
+            m_typesEditor->setDays(f, figureFieldText(edit));
         });
         connect(down, &QPushButton::clicked, this, [this, edit, step, f] {
-            edit->setText(spinDown(edit->text(), step));
-            m_typesEditor->setDays(f, edit->text());
+            edit->setText(spinDown(figureFieldText(edit), step));
+            m_typesEditor->setDays(f, figureFieldText(edit));
         });
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, f] { m_typesEditor->setDays(f, edit->text()); });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, f] { m_typesEditor->setDays(f, figureFieldText(edit)); });
         // Left, the field shows the whole number its column keeps, the one stored.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, f] {
             if (m_loading || !edit->isModified())
                 return;
             leaveFigure(edit);
-            m_typesEditor->setDays(f, edit->text());
+            m_typesEditor->setDays(f, figureFieldText(edit));
         });
         return row;
     };

@@ -53,7 +53,8 @@ std::optional<QVariant> storedNumber(const QString& field, const QString& text, 
         }
         return QVariant(qlonglong(w.value));
     }
-    const TakenFigure t = takeFigure(labelOf(field), text, decimalsOf(field));
+    // A threshold may lie below zero (a temperature).
+    const TakenFigure t = takeFigure(labelOf(field), text, decimalsOf(field), FigureKind::Signed);
     if (!t.ok()) {
         if (refusal)
             *refusal = t.refusal;

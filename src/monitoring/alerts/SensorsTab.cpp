@@ -147,8 +147,9 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     const auto sensorColumn = [](const char* column) {
         return ColumnRef{DbRole::Main, QStringLiteral("SENSORI"), QLatin1String(column)};
     };
-    bindFigureToColumn(eMinDi, sensorColumn("MIN_VALUE_ALERT"), QStringLiteral("Minore di"));
-    bindFigureToColumn(eMagDi, sensorColumn("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"));
+    // A threshold may lie below zero (a temperature).
+    bindFigureToColumn(eMinDi, sensorColumn("MIN_VALUE_ALERT"), QStringLiteral("Minore di"), FigureKind::Signed);
+    bindFigureToColumn(eMagDi, sensorColumn("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"), FigureKind::Signed);
     QToolButton *minUp = nullptr, *minDown = nullptr, *magUp = nullptr, *magDown = nullptr;
     sbMinDi = spinButtons(box, "sbMinDi", minUp, minDown);
     sbMagDi = spinButtons(box, "sbMagDi", magUp, magDown);
@@ -233,11 +234,11 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
         if (m_loading)
             return;
         if (e == eMinDi)
-            m_logic->typeMin(e->text());
+            m_logic->typeMin(figureFieldText(e));
         else if (e == eMagDi)
-            m_logic->typeMax(e->text());
+            m_logic->typeMax(figureFieldText(e));
         else
-            m_logic->typeNotices(e->text());
+            m_logic->typeNotices(figureFieldText(e));
     };
     for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
         connect(e, &QLineEdit::textEdited, this, [typed, e] { typed(e); });
@@ -251,7 +252,7 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
         });
     auto spin = [typed](QToolButton* b, QLineEdit* e, QString (*step)(const QString&)) {
         QObject::connect(b, &QToolButton::clicked, e, [e, step, typed] {
-            e->setText(step(e->text()));
+            e->setText(step(figureFieldText(e)));
             typed(e);
         });
     };

@@ -229,7 +229,6 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     // The note stops at what its column keeps; a longer paste is refused
     // naming it.
     bindTextToColumn(reNote, QStringLiteral("EVENTO"), QStringLiteral("NOTE"), QStringLiteral("Note"));
-    limitText(reNote, EventiLogic::kNoteLength);
     connect(reNote, &QTextEdit::textChanged, this, [this] {
         if (!m_syncing)
             logic.note = reNote->toPlainText();

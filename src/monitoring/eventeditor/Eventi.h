@@ -88,7 +88,6 @@ public:
     QString info;
 
     static constexpr int kMaxEquipment = 3;
-    static constexpr int kNoteLength = 255;
 
     bool isReport() const { return fromFORM == QLatin1String(kModeSegnalazioni); }
     bool isUnload() const { return fromFORM == QLatin1String(kModeQdcScarico); }

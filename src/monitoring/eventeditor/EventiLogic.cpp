@@ -356,17 +356,10 @@ HourKey EventiLogic::hourKey(const QString& text, bool allSelected, QChar key) {
             r.text += key;
         return r;
     }
-    if (key == QLatin1Char(':')) {
-        if (r.text.isEmpty() || r.text.contains(QLatin1Char(':')))
-            return r;
-        if (r.text.size() == 1)
-            r.text.prepend(QLatin1Char('0'));
-    } else if (r.text.size() == 2 && !r.text.contains(QLatin1Char(':'))) {
-        r.text += QLatin1Char(':');
-    }
-    if (r.text.size() >= 5)
+    const std::optional<QString> typed = TypedTimeKey(r.text, key);
+    if (!typed)
         return r;
-    r.text += key;
+    r.text = *typed;
     r.keyAccepted = true;
     if (r.text.size() == 5) {
         if (EntryValidHour(r.text)) {
@@ -448,8 +441,6 @@ bool EventiLogic::post() {
     const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
     QString no = firstOverlong({{QStringLiteral("TAG"), isReport() ? tag.trimmed() : QString(), tagColumn},
                                 {QStringLiteral("Note"), note.trimmed(), noteColumn}});
-    if (no.isEmpty())
-        no = overlongText(QStringLiteral("Note"), note.trimmed(), kNoteLength);
     const TakenWhole row = takeWholeNumber(QStringLiteral("Filare"), filare);
     if (no.isEmpty() && !row.ok())
         no = row.refusal;

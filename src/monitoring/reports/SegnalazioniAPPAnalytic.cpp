@@ -183,7 +183,7 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
                 eFilareES->setFocus();
                 return;
             case 6: {
-                const bool posted = m_logic.postReport(eFilareES->text(), eTagDett->text().trimmed().isEmpty()
+                const bool posted = m_logic.postReport(figureFieldText(eFilareES), eTagDett->text().trimmed().isEmpty()
                                                                        ? QVariant()
                                                                        : QVariant(eTagDett->text().trimmed()),
                                    DBRichEdit2->toPlainText().isEmpty() ? QVariant()

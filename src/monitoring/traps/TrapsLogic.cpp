@@ -8,6 +8,7 @@
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -17,6 +18,7 @@
 #include "toolkit/net/WebStorage.h"
 
 #include <QComboBox>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,16 +76,19 @@ std::optional<QDate> askDay(const QString& title, const QString& label, const QD
 }
 
 std::optional<int> askCount(const QString& label, const QString& proposed) {
-    const std::optional<QString> answer =
-        Prompter::instance().askText(QStringLiteral("INSERIMENTO CATTURE"), label, false, proposed);
-    bool ok = false;
-    const int n = answer ? answer->trimmed().toInt(&ok) : 0;
-    // A count is a whole number, never below zero.
-    if (!ok || n < 0) {
+    // A count is a whole number, never below zero: the figure prompt refuses
+    // another at once, naming it.
+    bool refused = false;
+    const std::optional<TakenFigure> answer =
+        askFigureForColumn(QStringLiteral("INSERIMENTO CATTURE"), label, QStringLiteral("Catture"), ColumnRef{},
+                           proposed, 0, FigureKind::Plain, &refused);
+    if (refused)
+        return std::nullopt;
+    if (!answer || answer->empty || answer->value > Decimal(std::numeric_limits<int>::max())) {
         tellTrapsLogic(QStringLiteral("Numero Catture non Valido."));
         return std::nullopt;
     }
-    return n;
+    return int(answer->value.toInteger());
 }
 
 // The form's memory of the last insect and date, for the whole run.

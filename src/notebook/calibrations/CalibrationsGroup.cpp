@@ -11,6 +11,8 @@
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -175,11 +177,17 @@ QString calibrationCellText(const QString& field, const QVariant& v) {
     if (field == QLatin1String("NOTE") || v.isNull())
         return {};
     if (field == QLatin1String("CAPACITA_LT") || field == QLatin1String("EROGAZIONE_LT_HA"))
-        return Decimal::fromVariant(v).toItalian(0);
+        return quantityShown(v);
     if (field == QLatin1String("VELOCITA") || field == QLatin1String("PRESSIONE") ||
         field == QLatin1String("SUPERFICIE_PREVISTA_HA"))
         return Decimal::fromVariant(v).toItalian(2);
     return v.toString().trimmed();
+}
+
+QTableWidgetItem* calibrationCell(const QString& field, const QVariant& value) {
+    if (field == QLatin1String("CAPACITA_LT") || field == QLatin1String("EROGAZIONE_LT_HA"))
+        return new QuantityItem(value);
+    return new QTableWidgetItem(calibrationCellText(field, value));
 }
 
 QStringList calibrationTitles() {
@@ -343,7 +351,7 @@ void CalibrationsGroup::refresh() {
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < calibrationColumns().size(); ++c) {
             const QString field = latin1(calibrationColumns()[c].field);
-            auto* item = new QTableWidgetItem(calibrationCellText(field, rows[r].value(field)));
+            QTableWidgetItem* item = calibrationCell(field, rows[r].value(field));
             if (field == QLatin1String("NOTE") && CalibrationsLogic::hasNote(rows[r]))
                 item->setIcon(note);
             if (field == QLatin1String("TIPO_UGELLI") && !item->text().isEmpty()) {

@@ -20,6 +20,8 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 
+class QTableWidgetItem;
+
 namespace orv::notebook {
 
 // The columns of a calibration grid (field, title) and their texts, shared
@@ -31,6 +33,9 @@ struct CalibrationColumn {
 const QList<CalibrationColumn>& calibrationColumns();
 QStringList calibrationTitles();
 QString calibrationCellText(const QString& field, const QVariant& value);
+// The cell of a calibration's field: the litres (tank and per hectare) as
+// every list shows a quantity, the rest as calibrationCellText writes it.
+QTableWidgetItem* calibrationCell(const QString& field, const QVariant& value);
 
 class CalibrationsLogic {
 public:

@@ -665,17 +665,17 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
 }
 
 QStringList TfrmTaraturaATR::controlTexts() const {
-    return {eUgelliApertiXColonna->text(),
+    return {figureFieldText(eUgelliApertiXColonna),
             eDisposizioneUgelliON->text(),
-            ePercCorrezioneFito->text(),
-            eGiriCardano->text(),
-            eKmOra->text(),
-            eLtHa->text(),
-            eMqPrev->text(),
+            figureFieldText(ePercCorrezioneFito),
+            figureFieldText(eGiriCardano),
+            figureFieldText(eKmOra),
+            figureFieldText(eLtHa),
+            figureFieldText(eMqPrev),
             reNote->toPlainText(),
             cbTipoUgelli->currentText(),
             cbPressioneU->currentText(),
-            eLarghezzaFilari->text(),
+            figureFieldText(eLarghezzaFilari),
             rePoderiErogazione->toPlainText()};
 }
 
@@ -684,34 +684,34 @@ bool TfrmTaraturaATR::hasPendingChanges() const {
 }
 
 void TfrmTaraturaATR::fromControls() {
-    logic.ugelliAperti = eUgelliApertiXColonna->text();
+    // The figures as their fields hold them: the thousands they showed stay
+    // thousands when edited.
+    logic.ugelliAperti = figureFieldText(eUgelliApertiXColonna);
     logic.disposizione = eDisposizioneUgelliON->text();
-    logic.percCorrezione = ePercCorrezioneFito->text();
-    logic.giriCardano = eGiriCardano->text();
-    logic.kmOra = eKmOra->text();
-    logic.ltHa = eLtHa->text();
-    logic.mqPrev = eMqPrev->text();
+    logic.percCorrezione = figureFieldText(ePercCorrezioneFito);
+    logic.giriCardano = figureFieldText(eGiriCardano);
+    logic.kmOra = figureFieldText(eKmOra);
+    logic.ltHa = figureFieldText(eLtHa);
+    logic.mqPrev = figureFieldText(eMqPrev);
     logic.note = reNote->toPlainText();
     logic.tipoUgelli = cbTipoUgelli->currentIndex() < 0 ? QString() : cbTipoUgelli->currentText();
     logic.pressione = cbPressioneU->currentIndex() < 0 ? QString() : cbPressioneU->currentText();
-    logic.larghezzaFilari = eLarghezzaFilari->text();
+    logic.larghezzaFilari = figureFieldText(eLarghezzaFilari);
     logic.poderiErogazione = rePoderiErogazione->toPlainText();
 }
 
 void TfrmTaraturaATR::syncControls() {
     m_syncing = true;
-    auto set = [](QLineEdit* e, const QString& t) {
-        if (e->text() != t)
-            e->setText(t);
-    };
-    set(eUgelliApertiXColonna, logic.ugelliAperti);
-    set(eDisposizioneUgelliON, logic.disposizione);
-    set(ePercCorrezioneFito, logic.percCorrezione);
-    set(eGiriCardano, logic.giriCardano);
-    set(eKmOra, logic.kmOra);
-    set(eLtHa, logic.ltHa);
-    set(eMqPrev, logic.mqPrev);
-    set(eLarghezzaFilari, logic.larghezzaFilari);
+    if (eDisposizioneUgelliON->text() != logic.disposizione)
+        eDisposizioneUgelliON->setText(logic.disposizione);
+    // A figure field that holds the figure already keeps the form it shows.
+    setFigureText(eUgelliApertiXColonna, logic.ugelliAperti);
+    setFigureText(ePercCorrezioneFito, logic.percCorrezione);
+    setFigureText(eGiriCardano, logic.giriCardano);
+    setFigureText(eKmOra, logic.kmOra);
+    setFigureText(eLtHa, logic.ltHa);
+    setFigureText(eMqPrev, logic.mqPrev);
+    setFigureText(eLarghezzaFilari, logic.larghezzaFilari);
     if (reNote->toPlainText() != logic.note)
         reNote->setPlainText(logic.note);
     if (rePoderiErogazione->toPlainText() != logic.poderiErogazione)

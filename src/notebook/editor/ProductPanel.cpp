@@ -5,7 +5,7 @@
 #include "base/Prompter.h"
 #include "products/stock/Stock.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/editors/FigurePrompt.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <QDateTime>
 
@@ -205,17 +205,22 @@ void TreatmentEditorLogic::setVegetazione() {
 }
 
 namespace {
-// The typed quantity: nullopt (told) when it is not a number.
-std::optional<Decimal> typedQuantity(const QString& typed) {
-    QString t = typed.trimmed();
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const Decimal v = stoDecimal(t, &ok);
-    if (!ok || t.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA ") + typed, Prompter::Kind::Warning);
+// A quantity asked for a column of the treatment's rows, read by the figure
+// rule: one that is no figure, or negative, is refused at once naming the
+// field; an empty answer is no quantity (told). nullopt: cancelled or refused.
+std::optional<Decimal> askedQuantity(const QString& title, const QString& label, const QString& caption,
+                                     const char* column, const QString& initial, int decimals) {
+    const std::optional<TakenFigure> t =
+        askFigureForColumn(title, label, caption, ColumnRef{DbRole::Main, QStringLiteral("TRATTAMENTI"),
+                                                            QString::fromLatin1(column)},
+                           initial, decimals);
+    if (!t)
+        return std::nullopt;
+    if (t->empty) {
+        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA "), Prompter::Kind::Warning);
         return std::nullopt;
     }
-    return v;
+    return t->value;
 }
 
 bool isWhole(const Decimal& v) { return v.raw() % Decimal::kFactor == 0; }
@@ -238,11 +243,8 @@ const QString kCancelled = QStringLiteral("Modifica ANNULLATO.");
 // A quantity typed into one of the two dialogs, when it may be used: a number
 // (else told), not zero, not above max (limit ends the message's name of it),
 // whole for pieces. nullopt when the dialog was cancelled or it was refused.
-std::optional<Decimal> acceptedQuantity(const std::optional<QString>& typed, const Decimal& max, const QString& limit,
+std::optional<Decimal> acceptedQuantity(const std::optional<Decimal>& v, const Decimal& max, const QString& limit,
                                         bool pieces) {
-    if (!typed)
-        return std::nullopt;
-    const auto v = typedQuantity(*typed);
     if (!v)
         return std::nullopt;
     if (v->isZero()) {
@@ -267,9 +269,9 @@ std::optional<Decimal> acceptedQuantity(const std::optional<QString>& typed, con
 } // namespace
 
 bool TreatmentEditorLogic::modificaQTA_ETTARO() {
-    const auto typed = askFigureText(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
+    const auto typed = askedQuantity(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
                                      QStringLiteral("Inserisci la QUANTITA' ETTARO che vuoi Utilizzare."),
-                                     QStringLiteral("QUANTITA' ETTARO"), panel.qtaHa, kQuantityDecimals);
+                                     QStringLiteral("QUANTITA' ETTARO"), "QTA_HA", panel.qtaHa, kQuantityDecimals);
     const auto v = acceptedQuantity(typed, stoDecimal(panel.maxHa), QStringLiteral(" HA"), isPieces(panel.um));
     if (!v)
         return false;
@@ -284,9 +286,9 @@ bool TreatmentEditorLogic::modificaQTA_ETTARO() {
 }
 
 bool TreatmentEditorLogic::modificaQTA_TOTALE() {
-    const auto typed = askFigureText(QStringLiteral("MODIFICA QUANTITA' TOTALE"),
+    const auto typed = askedQuantity(QStringLiteral("MODIFICA QUANTITA' TOTALE"),
                                      QStringLiteral("Inserisci la QUANTITA' TOTALE che vuoi Utilizzare."),
-                                     QStringLiteral("QUANTITA' TOTALE"), panel.qtaTot, kQuantityDecimals);
+                                     QStringLiteral("QUANTITA' TOTALE"), "QTA_TOT", panel.qtaTot, kQuantityDecimals);
     const Decimal maxTotal = (squareMetres * stoDecimal(panel.maxHa) / k10000).rounded(3);
     const auto v = acceptedQuantity(typed, maxTotal, QString(), isPieces(panel.um));
     if (!v)

@@ -11,6 +11,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QDialog>
@@ -235,7 +236,7 @@ void TfrmTrattamentiProgrammatiNEW::fillCalibrations() {
         const QVariantMap& v = rows.at(r).values;
         for (int c = 0; c < calibrationColumns().size(); ++c) {
             const QString field = QString::fromLatin1(calibrationColumns().at(c).field);
-            auto* it = new QTableWidgetItem(calibrationCellText(field, v.value(field)));
+            QTableWidgetItem* it = calibrationCell(field, v.value(field));
             it->setForeground(editorcolour::kNearWhite);
             if (field == QLatin1String("NOTE") && TreatmentEditorLogic::hasNote(v.value(field)))
                 it->setIcon(note);
@@ -268,14 +269,12 @@ void TfrmTrattamentiProgrammatiNEW::fillLedger() {
     u->dbgMoviMag->setRowCount(int(logic.moviMag.size()));
     for (int r = 0; r < logic.moviMag.size(); ++r) {
         const auto& l = logic.moviMag.at(r);
-        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um, l.qta.toItalian(2),
+        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um, QString(),
                                 l.numeroDocInterno};
         for (int c = 0; c < cells.size(); ++c) {
-            auto* it = new QTableWidgetItem(cells.at(c));
+            QTableWidgetItem* it = c == 3 ? new QuantityItem(l.qta.toVariant()) : new QTableWidgetItem(cells.at(c));
             const QColor colour = TreatmentEditorLogic::ledgerColour(l, c == 1);
             it->setForeground(colour.isValid() ? colour : editorcolour::kNearWhite);
-            if (c == 3)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             u->dbgMoviMag->setItem(r, c, it);
         }
     }
@@ -344,8 +343,11 @@ void TfrmTrattamentiProgrammatiNEW::fillLines() {
         cell(3, l.name);
         cell(4, l.kind, l.kind == QLatin1String("FERTI") ? editorcolour::kGreen : editorcolour::kRed);
         cell(5, l.um);
-        cell(6, l.qtaHa.toItalian(3));
-        cell(7, l.qtaTot.toItalian(2));
+        for (const auto& [c, figure] : {std::pair{6, l.qtaHa}, std::pair{7, l.qtaTot}}) {
+            auto* it = new QuantityItem(figure.toVariant());
+            it->setForeground(editorcolour::kWhite);
+            t->setItem(r, c, it);
+        }
         cell(8, l.perc.toItalian(2));
     }
     // A long product name wraps onto the lines it needs.

@@ -11,6 +11,7 @@
 #include "events/Events.h"
 #include "products/stock/Stock.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/files/Files.h"
 
 #include <QSqlQuery>
@@ -141,19 +142,21 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
     if (modifica)
         text += QStringLiteral("QTA QUESTO SCARICO    \t") + l.um + QLatin1Char(' ') + ftos(old) + kCrLfTreatmentUnloads;
     text += QStringLiteral("QTA MAX DISTRIBUIBILE \t") + l.um + QLatin1Char(' ') + ftos(maxTot);
-    const auto typed = Prompter::instance().askText(insmod + QStringLiteral(" QUANTITA'"), text, false,
-                                                    ftos(available < maxTot ? available : maxTot));
+    // The figure prompt: a point typed is the comma, the program's proposal
+    // keeps its thousands ("1.000,00" less its ",00" is a thousand), a text
+    // that is no quantity or a negative one is refused naming the field.
+    const std::optional<TakenFigure> typed = askFigureForColumn(
+        insmod + QStringLiteral(" QUANTITA'"), text, QStringLiteral("Quantità"),
+        ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("QUANTITA")},
+        ftos(available < maxTot ? available : maxTot), 3);
     if (!typed)
         return false;
-    QString t = typed->trimmed();
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const Decimal qty = t.isEmpty() ? Decimal() : stoDecimal(t, &ok);
-    if (!ok) {
-        // An empty or unreadable quantity records nothing.
-        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA ") + *typed);
+    if (typed->empty) {
+        // An empty quantity records nothing.
+        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA "));
         return false;
     }
+    const Decimal qty = typed->value;
     const Decimal newSum = qty + sum - old;
     const Decimal perHa = hectares.isZero() ? Decimal() : newSum / hectares;
     QString q;
@@ -169,7 +172,7 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
         q = outOfRange(QStringLiteral("MINORE"), l.doseMin);
     else
         q = QStringLiteral("VUOI ") + insmod2 + QStringLiteral(" LO SCARICO DI") + QString(38, QLatin1Char(' ')) + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads +
-            QStringLiteral("\t - Prodotto\t") + l.name + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("\t - Quantità\t") + *typed +
+            QStringLiteral("\t - Prodotto\t") + l.name + kCrLfTreatmentUnloads + kCrLfTreatmentUnloads + QStringLiteral("\t - Quantità\t") + typed->text +
             QStringLiteral(" ?");
     if (!Prompter::instance().question(q))
         return false;

@@ -1,9 +1,9 @@
 #pragma once
 // The grid model of the app's stock unloads in the treatment editor
 // (TfrmTrattamentiProgrammatiNEW): the date and time as "dd.mm.yy  hh:nn",
-// the quantity with three decimals; sorted by the clicked title.
-#include "base/Decimal.h"
+// the quantity as every list shows it; sorted by the clicked title.
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/ListDef.h"
 
 #include <QDateTime>
 
@@ -21,7 +21,7 @@ public:
             if (field == QLatin1String("DATA_ORA"))
                 return v.toDateTime().toString(QStringLiteral("dd.MM.yy  hh:mm"));
             if (field == QLatin1String("QUANTITA"))
-                return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(3);
+                return quantityShown(v);
         }
         return DBGridModel::data(index, role);
     }

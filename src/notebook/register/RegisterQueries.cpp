@@ -3,11 +3,13 @@
 // fertilisers together. The detailed list is the catalogue's SQLTrattamenti.
 #include "notebook/register/TreatmentRegister.h"
 
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
 #include "base/Decimal.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orv::notebook {
 
@@ -30,6 +32,19 @@ QString summaryGroups(bool totalsOnly = false) {
         "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
         "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA "
         "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
+}
+
+// The texts of a list made with ASCII_CHAR(1) between them, each once, in
+// order, one a line; null when there is none.
+QVariant distinctLines(const QVariant& listed) {
+    if (listed.isNull())
+        return QVariant(QMetaType(QMetaType::QString));
+    const QString text = listed.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(listed.toByteArray())
+                                                                          : listed.toString();
+    QStringList lines = text.split(QChar(1), Qt::SkipEmptyParts);
+    lines.removeDuplicates();
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -65,10 +80,14 @@ void registerRegisterQueries(DBData& data) {
     // row's id as the key of the list): the header of a group comes from its
     // first row and the lists of distinct values from sub-selects, which the
     // engine runs only for the rows it hands out after the sort, so a screen
-    // costs its own rows and not the whole period. The lists of names are cut
-    // as the grid's text boxes take them, the lists of ids come whole (the
-    // filters and the editor read them); NOME_ATR is made from the group's
-    // ATTREZZATURA_IDS by machineNames().
+    // costs its own rows and not the whole period. The lists come whole (the
+    // filters and the editor read the lists of ids, the panel's text boxes
+    // show the names); NOME_ATR is made from the group's ATTREZZATURA_IDS by
+    // machineNames().
+    // The group's place lists are gathered on their copies in the row, each
+    // text once, the blob opened only for a list its copy does not hold; the
+    // reader joins the two parts into one list under LUOGHI_IDS.
+    const db::TableList places{QStringLiteral("TRATTAMENTI"), QStringLiteral("B"), QStringLiteral("LUOGHI_IDS")};
     NamedQueryDef summary = withAggregates(
         mainQuery(QString::fromLatin1(kSummaryQuery),
                   QStringLiteral(
@@ -95,20 +114,12 @@ void registerRegisterQueries(DBData& data) {
                       "G.SUPERFICIE, G.LUNGHEZZA_FILARI, G.COSTO_TOTALE, "
                       "(SELECT LIST(DISTINCT B.OPERATORI_IDS, ',') %1) "
                       "AS OPERATORI_IDS, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT CAST(SUBSTRING(B.NOME_OPERATORE FROM 1 FOR 260) AS VARCHAR(260)), '\n') "
-                      "FROM 1 FOR 260) AS VARCHAR(260)) %1) "
-                      "AS NOME_OPERATORE, "
-                      "(SELECT LIST(DISTINCT B.LUOGHI_IDS, ',') %1) "
-                      "AS LUOGHI_IDS, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_LUOGHI, '\n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
-                      "AS NOME_LUOGHI, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT CAST(SUBSTRING(B.NOME_APPEZZAMENTI FROM 1 FOR 8000) AS VARCHAR(8000)), '\n') "
-                      "FROM 1 FOR 8000) AS VARCHAR(8000)) %1) "
-                      "AS NOME_APZ, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.AVVERSITA, ' \n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
-                      "AS AVVERSITA, "
-                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') FROM 1 FOR 480) "
-                      "AS VARCHAR(480)) %1) AS PRODOTTI, "
+                      "(SELECT LIST(B.NOME_OPERATORE, ASCII_CHAR(1)) %1) AS NOME_OPERATORE_RIGHE, "
+                      "(SELECT %3 %1) AS LUOGHI_IDS, (SELECT %4 %1) AS %5, "
+                      "(SELECT LIST(DISTINCT B.NOME_LUOGHI, '\n') %1) AS NOME_LUOGHI, "
+                      "(SELECT LIST(B.NOME_APPEZZAMENTI, ASCII_CHAR(1)) %1) AS NOME_APZ_RIGHE, "
+                      "(SELECT LIST(DISTINCT B.AVVERSITA, ' \n') %1) AS AVVERSITA, "
+                      "(SELECT LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') %1) AS PRODOTTI, "
                       "(SELECT LIST(DISTINCT B.ATTREZZATURA_IDS, ',') %1) "
                       "AS ATTREZZATURA_IDS, "
                       "G.RIGA "
@@ -116,9 +127,17 @@ void registerRegisterQueries(DBData& data) {
                       "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
                       .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "
                                           "AND B.AZIENDA_ID = G.AZIENDA_ID AND B.DATA = G.DATA"),
-                           summaryGroups())),
+                           summaryGroups(), db::listsOfGroupShort(places), db::listsOfGroupLong(places),
+                           db::longListName(QStringLiteral("LUOGHI_IDS")))),
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))});
+    // The rows' operators and plots are text blobs, which LIST(DISTINCT ...)
+    // does not tell apart by their text: each comes once, whole, one a line.
+    summary.computedFields = {QStringLiteral("NOME_OPERATORE"), QStringLiteral("NOME_APZ")};
+    summary.compute = [](QSqlRecord& r) {
+        r.setValue(QStringLiteral("NOME_OPERATORE"), distinctLines(r.value(QStringLiteral("NOME_OPERATORE_RIGHE"))));
+        r.setValue(QStringLiteral("NOME_APZ"), distinctLines(r.value(QStringLiteral("NOME_APZ_RIGHE"))));
+    };
     summary.keyField = QStringLiteral("RIGA");
     summary.keyNamesOneRow = true;   // a screen at a time, by the groups' order
     add(data, summary);

@@ -125,7 +125,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
                  {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 56},
                  {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 110},
                  {QStringLiteral("UM"), QStringLiteral("UM"), 36},
-                 {QStringLiteral("QUANTITA_ART"), QStringLiteral("Q.ta"), 64, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QUANTITA_ART"), QStringLiteral("Q.ta"), 64, ColumnFormat::Quantity},
                  {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("€ con Iva"), 76, ColumnFormat::Decimal, 2}};
     d.gridName = docs::gridName();
     d.table = QStringLiteral("DOCUMENTI_GEST");

@@ -1,4 +1,5 @@
 #include "products/editors/Fertilizzanti.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/window/HintTimings.h"
 
 #include "base/Prompter.h"
@@ -270,7 +271,7 @@ void TfrmFertilizzanti::afterLoad() {
         cbIva->addItem(vat);
     cbIva->setCurrentText(vat);
     imgBio->setVisible(tsBio->isChecked());
-    logic.rememberCopper(eGrX100MLProd->text());
+    logic.rememberCopper(figureFieldText(eGrX100MLProd));
 }
 
 void TfrmFertilizzanti::showFields(const QStringList& fields) {
@@ -280,26 +281,26 @@ void TfrmFertilizzanti::showFields(const QStringList& fields) {
 }
 
 void TfrmFertilizzanti::percentageLeft() {
-    logic.percentagesLeft(N_Perc->text(), P_Perc->text(), K_Perc->text());
+    logic.percentagesLeft(figureFieldText(N_Perc), figureFieldText(P_Perc), figureFieldText(K_Perc));
     showFields({QStringLiteral("AZOTO_QTA_UM"), QStringLiteral("FOSFORO_QTA_UM"), QStringLiteral("POTASSIO_QTA_UM"),
                 QStringLiteral("COMPOSIZIONE_NPK")});
 }
 
 void TfrmFertilizzanti::vatLeft() {
-    logic.vatChosen(ePrezzo->text(), cbIva->currentText());
+    logic.vatChosen(figureFieldText(ePrezzo), cbIva->currentText());
     showFields({QStringLiteral("COSTO_CON_IVA")});
 }
 
-void TfrmFertilizzanti::costEntered() { logic.rememberCost(ePrezzo->text()); }
+void TfrmFertilizzanti::costEntered() { logic.rememberCost(figureFieldText(ePrezzo)); }
 
 void TfrmFertilizzanti::costLeft() {
-    logic.costLeft(ePrezzo->text(), cbIva->currentText(), ePercRicarico->text());
+    logic.costLeft(figureFieldText(ePrezzo), cbIva->currentText(), figureFieldText(ePercRicarico));
     showFields({QStringLiteral("COSTO_CON_IVA")});
 }
 
-void TfrmFertilizzanti::copperEntered() { logic.rememberCopper(eGrX100MLProd->text()); }
+void TfrmFertilizzanti::copperEntered() { logic.rememberCopper(figureFieldText(eGrX100MLProd)); }
 
-void TfrmFertilizzanti::copperLeft() { logic.copperLeft(eGrX100MLProd->text()); }
+void TfrmFertilizzanti::copperLeft() { logic.copperLeft(figureFieldText(eGrX100MLProd)); }
 
 bool TfrmFertilizzanti::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {

@@ -246,7 +246,7 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("Fasce di Rispetto"), eRispetto);
     put(QStringLiteral("M. da Corpi Idrici"), spin(eMdaCorpi));
     put(QStringLiteral("Indicazioni di Pericolo"), eIndPericoloH, 3);
-    put(QStringLiteral("Codice H"), hazard, 2);
+    put(QString::fromUtf8(FitoColturaLogic::kHazardCaption), hazard, 2);
     put(QStringLiteral("Fornitore Abituale"), cblFornitore, 2);
     putWith(lbCosto, eCosto, 1);
     put(QStringLiteral("Iva %"), cbIva);
@@ -351,7 +351,11 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     });
     connect(btInserisciH, &QPushButton::clicked, this, [this] {
         binding().toStore();
-        logic.insertHazard(cbIndPericolo->currentText().section(QLatin1Char(' '), 0, 0));
+        const QString no = logic.insertHazard(cbIndPericolo->currentText().section(QLatin1Char(' '), 0, 0));
+        if (!no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return;
+        }
         eIndPericoloH->setText(logic.value(QStringLiteral("INDICAZIONI_DI_PERICOLO_H")).toString());
         markModified();
     });
@@ -378,11 +382,11 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     // number their copper.
     auto costLeftRewrite = [this, costLeft] {
         costLeft();
-        logic.costLeft(eCosto->text(), cbIva->currentText(), ePercRicarico->text());
+        logic.costLeft(figureFieldText(eCosto), cbIva->currentText(), figureFieldText(ePercRicarico));
     };
     connect(eCosto, &QLineEdit::editingFinished, this, costLeftRewrite);
     connect(ePercRicarico, &QLineEdit::editingFinished, this, costLeftRewrite);
-    connect(eGrX100MLProd, &QLineEdit::editingFinished, this, [this] { logic.copperLeft(eGrX100MLProd->text()); });
+    connect(eGrX100MLProd, &QLineEdit::editingFinished, this, [this] { logic.copperLeft(figureFieldText(eGrX100MLProd)); });
     for (QLineEdit* e : {eCosto, ePercRicarico, eGrX100MLProd, eDoseMinHA, eDoseMaxHA, eDoseMaxHL, cbCercaFito})
         e->installEventFilter(this);
     for (QComboBox* cb : {cbPrincipioA, cbAttivita, cbConsorzio})
@@ -447,9 +451,9 @@ void TfrmFitoColtura::reject() {
 bool TfrmFitoColtura::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         if (o == eCosto || o == ePercRicarico)
-            logic.rememberCost(eCosto->text());
+            logic.rememberCost(figureFieldText(eCosto));
         else if (o == eGrX100MLProd)
-            logic.rememberCopper(eGrX100MLProd->text());
+            logic.rememberCopper(figureFieldText(eGrX100MLProd));
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == cbCercaFito && k->key() == Qt::Key_Delete) {
@@ -494,7 +498,7 @@ void TfrmFitoColtura::afterLoad() {
         select(cbFinoAFase, QStringLiteral("FINO_A_FASE"));
         select(cbDopoFase, QStringLiteral("DOPO_FASE"));
         select(cbDivietoInFase, QStringLiteral("FASE_DIVIETO"));
-        logic.rememberCopper(eGrX100MLProd->text());
+        logic.rememberCopper(figureFieldText(eGrX100MLProd));
         // Without the national list the dialog is as tall as its fields.
         resize(width(), sizeHint().height());
     } else {

@@ -229,9 +229,14 @@ bool FitoColturaLogic::copyFromCentral(qint64 registration) {
     return true;
 }
 
-void FitoColturaLogic::insertHazard(const QString& code) {
-    setValue(QStringLiteral("INDICAZIONI_DI_PERICOLO_H"),
-             hazardInsert(value(QStringLiteral("INDICAZIONI_DI_PERICOLO_H")).toString(), code));
+QString FitoColturaLogic::insertHazard(const QString& code) {
+    const QString field = QStringLiteral("INDICAZIONI_DI_PERICOLO_H");
+    const QString list = hazardInsert(value(field).toString(), code);
+    const int limit = columnTextLength(ColumnRef{DbRole::Main, tableOf(field), field});
+    if (const QString no = overlongText(QString::fromUtf8(kHazardCaption), list, limit); !no.isEmpty())
+        return no;
+    setValue(field, list);
+    return {};
 }
 
 void FitoColturaLogic::removeHazard(const QString& code) {

@@ -80,9 +80,12 @@ public:
     // question lists them and No copies nothing. True when copied.
     bool copyFromCentral(qint64 registration);
 
-    // Hazard codes of the record.
-    void insertHazard(const QString& code);
+    // Hazard codes of the record. A code whose list its column cannot hold
+    // is refused naming the field ("Codice H"): the refusal is answered and
+    // the list stays as it was; empty when the code went in.
+    QString insertHazard(const QString& code);
     void removeHazard(const QString& code);
+    static constexpr const char* kHazardCaption = "Codice H";
     // The cost with VAT from the cost and VAT fields.
     void updateCostWithVat();
 

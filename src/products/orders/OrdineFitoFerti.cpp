@@ -16,6 +16,9 @@
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/QuantityItem.h"
+#include "data/ExactValues.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
 
@@ -78,6 +81,22 @@ QLineEdit* readOnly(QWidget* parent) {
 }
 
 QString num(const Decimal& d) { return ftos(d); }
+// A quantity as every list shows it: "1,235", "4", never "4,00".
+QString qty(const Decimal& d) { return quantityShown(d.toVariant()); }
+
+// The cells of a line of a table filled by hand: the texts, then the
+// quantities (as every list shows them) at their columns.
+void putRow(QTableWidget* g, int row, const QStringList& texts, const QList<std::pair<int, Decimal>>& quantities,
+            int firstRight) {
+    for (int c = 0; c < texts.size(); ++c) {
+        auto* it = new QTableWidgetItem(texts[c]);
+        if (c >= firstRight)
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->setItem(row, c, it);
+    }
+    for (const auto& [c, figure] : quantities)
+        g->setItem(row, c, new QuantityItem(figure.toVariant()));
+}
 
 // A number as the user would type it: Italian comma, no trailing zeros.
 QString typed(const Decimal& d) {
@@ -267,9 +286,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     // A figure takes its column's decimals when its field is left.
     for (QLineEdit* e : {eQta, ePrezzoUM})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            const QString taken = OrdineFitoFertiLogic::takeLineFigure(e == eQta, e->text());
-            if (taken != e->text())
-                e->setText(taken);
+            leaveFigureTold(e);
             recomputeAmount();
         });
     connect(dbgOrdine, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyLine(row); });
@@ -367,8 +384,8 @@ OrderLineInput TfrmOrdineFitoFerti::currentLine() const {
     l.fito = lookupId(cbProdotto);
     if (!l.fito)
         l.ferti = lookupId(cbFertilizzante);
-    l.qta = eQta->text();
-    l.prezzo = ePrezzoUM->text();
+    l.qta = figureFieldText(eQta);
+    l.prezzo = figureFieldText(ePrezzoUM);
     l.um = lbUM->text() == QLatin1String("UM") ? QString() : lbUM->text();
     return l;
 }
@@ -393,13 +410,7 @@ void TfrmOrdineFitoFerti::filtraOrdine() {
     dbgOrdine->setRowCount(int(m_lines.size()));
     for (int r = 0; r < m_lines.size(); ++r) {
         const OrderLine& l = m_lines[r];
-        const QStringList cells{l.nome, l.um, num(l.qta), num(l.prezzo), num(l.importo)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            if (c >= 2)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            dbgOrdine->setItem(r, c, it);
-        }
+        putRow(dbgOrdine, r, {l.nome, l.um, QString(), num(l.prezzo), num(l.importo)}, {{2, l.qta}}, 2);
     }
     calcola();
 }
@@ -437,7 +448,7 @@ void TfrmOrdineFitoFerti::itemChosen(bool fito) {
 }
 
 void TfrmOrdineFitoFerti::recomputeAmount() {
-    eImporto->setText(OrdineFitoFertiLogic::lineAmountText(eQta->text(), ePrezzoUM->text()));
+    eImporto->setText(OrdineFitoFertiLogic::lineAmountText(figureFieldText(eQta), figureFieldText(ePrezzoUM)));
 }
 
 void TfrmOrdineFitoFerti::copyLine(int row) {
@@ -458,15 +469,8 @@ void TfrmOrdineFitoFerti::fillProposals() {
     dbgInfo2->setRowCount(int(m_proposals.size()));
     for (int r = 0; r < m_proposals.size(); ++r) {
         const Proposal& p = m_proposals[r];
-        const QStringList cells{p.nome, p.um, num(p.magazzino), num(p.necessaria), num(p.differenza)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            if (c >= 2)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 4)
-                it->setForeground(p.differenza.sign() < 0 ? QColor(Qt::red) : QColor(Qt::darkGreen));
-            dbgInfo2->setItem(r, c, it);
-        }
+        putRow(dbgInfo2, r, {p.nome, p.um}, {{2, p.magazzino}, {3, p.necessaria}, {4, p.differenza}}, 2);
+        dbgInfo2->item(r, 4)->setForeground(p.differenza.sign() < 0 ? QColor(Qt::red) : QColor(Qt::darkGreen));
     }
 }
 
@@ -482,9 +486,9 @@ void TfrmOrdineFitoFerti::copyProposal(int row) {
         selectId(cbFertilizzante, p.fertilizzante);
         cbProdotto->setCurrentIndex(0);
     }
-    eMagazzino->setText(num(p.magazzino));
-    eNecessario->setText(num(p.necessaria));
-    eDifferenza->setText(num(p.differenza));
+    eMagazzino->setText(qty(p.magazzino));
+    eNecessario->setText(qty(p.necessaria));
+    eDifferenza->setText(qty(p.differenza));
     eQta->setText(typed(p.quantitaProposta()));
     ePrezzoUM->setText(typed(p.costoUm));
     lbUM->setText(p.um);
@@ -513,12 +517,12 @@ void TfrmOrdineFitoFerti::visualizzaTPProdotto(int row) {
     while (q.next()) {
         dbgTP->insertRow(n);
         dbgTP->setItem(n, 0, new QTableWidgetItem(q.value(0).toString()));
-        const Decimal qta = Decimal::fromVariant(q.value(1));
-        dbgTP->setItem(n, 1, new QTableWidgetItem(num(qta)));
+        const Decimal qta = Decimal::fromVariant(db::value(q, 1));
+        dbgTP->setItem(n, 1, new QuantityItem(qta.toVariant()));
         tot += qta;
         ++n;
     }
-    lbInfoTP->setText(QStringLiteral("n. ") + QString::number(n) + QStringLiteral(" qta Tot ") + num(tot));
+    lbInfoTP->setText(QStringLiteral("n. ") + QString::number(n) + QStringLiteral(" qta Tot ") + qty(tot));
 }
 
 void TfrmOrdineFitoFerti::eliminaSelezionato() {

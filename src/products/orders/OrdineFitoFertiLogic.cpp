@@ -129,14 +129,6 @@ QString lineCaption(bool quantity) { return quantity ? QStringLiteral("Quantità
 
 } // namespace
 
-QString OrdineFitoFertiLogic::takeLineFigure(bool quantity, const QString& typed) {
-    const TakenFigure t = takeFigure(lineCaption(quantity), typed, lineDecimals(quantity));
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
-}
-
 QString OrdineFitoFertiLogic::lineAmountText(const QString& qta, const QString& prezzo) {
     return ftos(LineMoney::priced(stoDecimal(prezzo), stoDecimal(qta)).amount());
 }

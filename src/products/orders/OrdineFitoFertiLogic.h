@@ -86,11 +86,8 @@ public:
     // then writes the order's totals on every line. Problems are told and
     // false comes back with nothing written.
     bool saveLine(const OrderHeader& h, const OrderLineInput& l);
-    // A quantity or unit price as its field takes it when left: the
-    // decimals its column keeps (more are rounded, and shown so); a figure
-    // that is no number or too large for the document is told and comes
-    // back empty. The amount the line will store from the two, as shown.
-    static QString takeLineFigure(bool quantity, const QString& typed);
+    // The amount the line will store from its quantity and unit price as
+    // their fields hold them (figureFieldText).
     static QString lineAmountText(const QString& qta, const QString& prezzo);
     // Writes the header on every saved line when nothing is missing; does
     // nothing otherwise.

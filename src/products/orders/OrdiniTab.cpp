@@ -3,6 +3,7 @@
 #include "products/orders/OrdineFitoFerti.h"
 
 #include "base/Clock.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -215,16 +216,16 @@ void OrdiniTab::showRows() {
                                 o.nomeCliFor,
                                 o.nomeProdotto,
                                 o.um,
-                                o.qta.toItalian(2),
+                                QString(),
                                 o.inviato.isValid() ? o.inviato.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                 o.note};
         for (int c = 0; c < cells.size(); ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
+            QTableWidgetItem* it = c == 6 ? new QuantityItem(o.qta.toVariant()) : new QTableWidgetItem(cells[c]);
             if (m_evidenzia)
                 it->setBackground(shades.value(o.numeroDoc));
             if (c == 7 && o.inviato.isValid())
                 it->setForeground(QColor(Qt::darkGreen));
-            if (c == 2 || c == 6)
+            if (c == 2)
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             dbgOrdini->setItem(r, c, it);
         }

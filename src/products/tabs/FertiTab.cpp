@@ -54,10 +54,10 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
                    col("FOSFORO_PERC", "P %", 50, F::Decimal),
                    col("POTASSIO_PERC", "K %", 50, F::Decimal),
                    col("UM", "UM", 40),
-                   col("DOSE_HA_MIN", "Min Ha", 60, F::Decimal),
-                   col("DOSE_HA_MAX", "Max Ha", 60, F::Decimal),
+                   col("DOSE_HA_MIN", "Min Ha", 60, F::Quantity),
+                   col("DOSE_HA_MAX", "Max Ha", 60, F::Quantity),
                    col("COSTO", "€ UM", 60, F::Decimal),
-                   col("GIACENZA", "Giacenza", 70, F::Decimal)};
+                   col("GIACENZA", "Giacenza", 70, F::Quantity)};
     def.header = {col("DESCRIZIONE", "FERTILIZZANTE", 220), col("MICRO_ELEMENTI_UNO_DESC", "MICROELEMENTI", 220)};
     // Stock green or red and the Bio icon.
     def.colorTable = QStringLiteral("FERTILIZZANTI");

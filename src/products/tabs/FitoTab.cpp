@@ -85,11 +85,11 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
                    col("DESCRIZIONE", "Nome Commerciale", 180),
                    col("AVVERSITA", "Avversita", 110),
                    col("UM_FITO", "UM", 40),
-                   col("DOSE_HA_MIN", "Min Ha", 60, F::Decimal),
-                   col("DOSE_HA_MAX", "Max Ha", 60, F::Decimal),
+                   col("DOSE_HA_MIN", "Min Ha", 60, F::Quantity),
+                   col("DOSE_HA_MAX", "Max Ha", 60, F::Quantity),
                    col("COSTO", "€ UM", 60, F::Decimal),
                    col("SCADENZA_AUTORIZZAZIONE", "Scad.Aut.", 80, F::Date),
-                   col("GIACENZA", "Giacenza", 70, F::Decimal)};
+                   col("GIACENZA", "Giacenza", 70, F::Quantity)};
     def.header = {col("DESCRIZIONE", "FITOFARMACO", 220),
                   col("SCADENZA_AUTORIZZAZIONE", "SCAD. AUT.", 80, F::Date),
                   col("DATA_REVOCA", "REVO. AUT.", 80, F::Date),

@@ -12,6 +12,7 @@
 #include "toolkit/editors/Periods.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/ListModel.h"
+#include "toolkit/grids/QuantityItem.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -50,10 +51,9 @@ void fillLedger(QTableWidget* grid, const QList<LedgerRow>& rows) {
     for (const LedgerRow& l : rows) {
         const int row = grid->rowCount();
         grid->insertRow(row);
-        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um,
-                                QLocale(QLocale::Italian).toString(l.qta.toDouble(), 'f', 2)};
+        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um};
         for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
+            QTableWidgetItem* it = c < 3 ? new QTableWidgetItem(cells[c]) : new QuantityItem(l.qta.toVariant());
             it->setData(Qt::UserRole, l.numeroDocInterno);
             const QColor col = ledgerColor(l.azione, c == 1, l.qta);
             if (col.isValid())

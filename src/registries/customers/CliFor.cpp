@@ -9,6 +9,7 @@
 #include "land/editors/AziendaPriceList.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
 
@@ -275,6 +276,9 @@ void TfrmCliFor::build() {
         .add({latin1("IBAN"), eIban, FieldType::Text})
         .add({latin1("PERC_SCONTO"), ePercSconto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
         .add({latin1("PAGAMENTO"), cbPagamento, FieldType::Key});
+    // A percent discount: one past 100 is refused as it is typed, naming the field.
+    bindFigureToColumn(ePercSconto, ColumnRef{DbRole::Main, QStringLiteral("ANACLIFOR"), latin1("PERC_SCONTO")},
+                       CliForLogic::discountCaption(), FigureKind::Percent, 2);
 
     // Typed in capitals or small letters as the fields want them.
     for (QLineEdit* e : {eDescrizione, eNomeBreve, eCF, eSDI, eProvincia})

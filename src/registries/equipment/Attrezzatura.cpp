@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "land/editors/AziendaPriceList.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/records/Documents.h"
 #include "toolkit/editors/FieldEdits.h"
@@ -445,7 +446,7 @@ void TfrmAttrezzatura::build() {
             return;
         try {
             logic.setValue(latin1("PERIODICITA_REV"),
-                           EditorBinding::parseText(ePeriodicitaRev->text(), FieldType::Integer, QString()));
+                           EditorBinding::parseText(figureFieldText(ePeriodicitaRev), FieldType::Integer, QString()));
         } catch (const BindingError&) {
             return;
         }

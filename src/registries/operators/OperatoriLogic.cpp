@@ -229,10 +229,6 @@ DayKey dayKeyTyped(const QString& text, bool allSelected, QChar key) {
         r.text.chop(1);
         return r;
     }
-    if (key == QLatin1Char(':') && (r.text.isEmpty() || r.text.contains(QLatin1Char(':')))) {
-        r.accepted = false;
-        return r;
-    }
     if (r.text.size() >= 5) {
         r.accepted = false;
         if (entryValid(r.text))
@@ -241,11 +237,12 @@ DayKey dayKeyTyped(const QString& text, bool allSelected, QChar key) {
             r.text.clear();
         return r;
     }
-    if (r.text.size() == 2 && key != QLatin1Char(':') && !r.text.contains(QLatin1Char(':')))
-        r.text += QLatin1Char(':');
-    else if (r.text.size() == 1 && key == QLatin1Char(':'))
-        r.text.prepend(QLatin1Char('0'));
-    r.text += key;
+    const std::optional<QString> typed = TypedTimeKey(r.text, key);
+    if (!typed) {
+        r.accepted = false;
+        return r;
+    }
+    r.text = *typed;
     return r;
 }
 

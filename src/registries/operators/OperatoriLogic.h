@@ -69,7 +69,7 @@ struct DayKey {
 };
 DayKey dayKeyTyped(const QString& text, bool allSelected, QChar key);
 // Leaving a day edit: "8" -> "08:00", "08" -> "08:00", "08:" -> "08:00",
-// "08:3" -> "08:30"; then the check: a time of day from 00:00 to 23:59,
+// "08:3" -> "08:30", "830" -> "08:30"; then the check: a time of day from 00:00 to 23:59,
 // anything else empties the edit.
 QString autocompleteOre(const QString& text);
 // Whether a day text is a time of day (parts that are not numbers count as 0).

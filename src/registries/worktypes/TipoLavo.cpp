@@ -601,14 +601,14 @@ void TfrmTipoLavo::build() {
     });
     connect(eVelo, &QLineEdit::editingFinished, this, [this] {
         if (eVelo->text() != logic.speedText()) {
-            if (const QString no = logic.setSpeed(eVelo->text()); !no.isEmpty())
+            if (const QString no = logic.setSpeed(figureFieldText(eVelo)); !no.isEmpty())
                 Prompter::instance().message(no, Prompter::Kind::Warning);
             syncControls();
         }
     });
     connect(eLungFilare, &QLineEdit::editingFinished, this, [this] {
         if (eLungFilare->text() != QString::number(logic.rowLength())) {
-            if (const QString no = logic.setRowLength(eLungFilare->text()); !no.isEmpty())
+            if (const QString no = logic.setRowLength(figureFieldText(eLungFilare)); !no.isEmpty())
                 Prompter::instance().message(no, Prompter::Kind::Warning);
             syncControls();
         }

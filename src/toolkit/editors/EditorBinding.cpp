@@ -331,8 +331,16 @@ bool untouched(const FieldBinding& r) {
 
 QVariant EditorBinding::widgetValue(const FieldBinding& r) {
     QWidget* w = r.widget;
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return parseText(e->text(), r.type, labelOf(r));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if ((r.type != FieldType::Decimal && r.type != FieldType::Integer) || !isFigureHeld(e))
+            return parseText(e->text(), r.type, labelOf(r));
+        // A figure as its field holds it (the thousands the field showed
+        // stay thousands), refused as the field refuses it.
+        const QVariant v = parseText(figureFieldText(e), r.type, labelOf(r));
+        if (const TakenFigure t = figureOf(e); !v.isNull() && !t.ok())
+            throw BindingError(t.refusal);
+        return v;
+    }
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         return parseText(p->toPlainText(), r.type, labelOf(r));
     if (auto* t = qobject_cast<QTextEdit*>(w))
@@ -432,8 +440,9 @@ void EditorBinding::holdFigureRow(const FieldBinding& r) const {
     const ColumnRef c = columnOf(r);
     const int kept = c.isValid() ? columnDecimals(c) : -1;
     const int decimals = r.type == FieldType::Integer ? 0 : kept >= 0 ? kept : r.decimals >= 0 ? r.decimals : Decimal::kScale;
+    // (A field the window holds as a percent or a signed figure stays one.)
     if (auto* e = qobject_cast<QLineEdit*>(r.widget))
-        bindFigureToColumn(e, kept >= 0 ? c : ColumnRef{}, labelOf(r), FigureKind::Plain, decimals);
+        bindFigureToColumn(e, kept >= 0 ? c : ColumnRef{}, labelOf(r), heldFigureKind(e), decimals);
     else if (auto* ds = qobject_cast<QDoubleSpinBox*>(r.widget); ds && ds->decimals() > decimals)
         ds->setDecimals(decimals);
     r.widget->setProperty("orvFigureRow", true);

@@ -1,4 +1,5 @@
 #include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -289,8 +290,8 @@ void SpinB_DOWN(QLineEdit* dbe, NamedQuery* SQLRef, double value) {
     spinWrite(dbe, SQLRef, spinDownText(dbe->text(), value));
 }
 
-void SpinB_UPEdit(QLineEdit* ed, double value) { ed->setText(spinUpEditText(ed->text(), value)); }
+void SpinB_UPEdit(QLineEdit* ed, double value) { ed->setText(spinUpEditText(figureFieldText(ed), value)); }
 
-void SpinB_DOWNEdit(QLineEdit* ed, double value) { ed->setText(spinDownEditText(ed->text(), value)); }
+void SpinB_DOWNEdit(QLineEdit* ed, double value) { ed->setText(spinDownEditText(figureFieldText(ed), value)); }
 
 } // namespace orv

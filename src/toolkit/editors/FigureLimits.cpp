@@ -53,7 +53,8 @@ std::optional<FigureDigits> digitsOf(const QString& text, bool typed, int decima
         d.negative = t.startsWith(QLatin1Char('-'));
         t.remove(0, 1);
     }
-    static const QRegularExpression groups(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
+    // ("0.125" is no thousands' grouping: its point is the decimal comma.)
+    static const QRegularExpression groups(QStringLiteral("^[1-9][0-9]{0,2}(\\.[0-9]{3})+$"));
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     QString w = comma < 0 ? t : t.left(comma);
     d.frac = comma < 0 ? QString() : t.mid(comma + 1);
@@ -96,6 +97,12 @@ QString notAFigureTyped(const QString& label, const QString& text) {
         .arg(label, text);
 }
 
+QString negativeTyped(const QString& label, const QString& text) {
+    return QStringLiteral("Numero non valido in «%1»: \"%2\" è negativo, e il campo non prende numeri negativi. "
+                          "Il campo tiene il suo valore.")
+        .arg(label, text.trimmed());
+}
+
 QString tooLarge(const QString& label) {
     return QStringLiteral("Numero troppo grande in «%1»: al massimo %2 cifre intere, quante la fattura elettronica "
                           "ne conserva. Nulla è stato registrato.")
@@ -136,6 +143,8 @@ TakenFigure readTyped(const QString& label, const QString& typed, int decimals, 
         f.text = t;
     if (kind == FigureKind::Percent)
         f.refusal = discountOutOfRange(label, f.value);
+    else if (kind == FigureKind::Plain && read.sign() < 0)
+        f.refusal = negativeTyped(label, typed);
     else
         f.refusal = overlargeFigure(label, f.value);
     return f;
@@ -273,6 +282,9 @@ public:
         const QString caption = field ? field->captionNow() : QString();
         if (!figureInProgress(input))
             return notAFigureTyped(caption, input);
+        // A field that takes no negative figure refuses its sign at once.
+        if (field && field->kind != FigureKind::Signed && input.trimmed().startsWith(QLatin1Char('-')))
+            return negativeTyped(caption, input);
         if (!field || !digitsOf(input.trimmed(), true, Decimal::kScale))
             return {};
         const TakenFigure t = field->read(input, true);
@@ -290,9 +302,14 @@ FigureField* figureField(const QWidget* control) {
                    : nullptr;
 }
 
+constexpr const char* kSigned = "orvFigureSigned";
+
 void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString& caption, FigureKind kind) {
     if (!edit)
         return;
+    // A field let take a negative figure keeps that, whoever holds it again.
+    if (kind == FigureKind::Plain && edit->property(kSigned).toBool())
+        kind = FigureKind::Signed;
     if (FigureField* f = figureField(edit)) {
         f->column = column;
         f->decimals = decimals;
@@ -341,6 +358,19 @@ QString figureFieldText(const QLineEdit* edit) {
            (d->frac.isEmpty() ? QString() : QLatin1Char(',') + d->frac);
 }
 
+void setFigureText(QLineEdit* edit, const QString& text) {
+    if (!edit || edit->text() == text)
+        return;
+    const TakenFigure now = figureOf(edit);
+    const FigureField* f = figureField(edit);
+    const TakenFigure given = f ? f->read(text, true) : readTyped({}, text, Decimal::kScale, FigureKind::Signed, true);
+    // (A field not yet left, which would show its figure rounded, takes it.)
+    if (now.ok() && given.ok() && now.empty == given.empty && now.value == given.value &&
+        now.text == edit->text().trimmed())
+        return;
+    edit->setText(text);
+}
+
 TakenFigure leaveFigure(QLineEdit* edit) {
     const TakenFigure t = figureOf(edit);
     // The text set is the one the user left: it goes to the window as an edit.
@@ -348,6 +378,13 @@ TakenFigure leaveFigure(QLineEdit* edit) {
         edit->setText(t.text);
         edit->setModified(true);
     }
+    return t;
+}
+
+TakenFigure leaveFigureTold(QLineEdit* edit) {
+    const TakenFigure t = leaveFigure(edit);
+    if (!t.ok())
+        Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
     return t;
 }
 
@@ -359,7 +396,7 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
     Prompter& p = Prompter::instance();
     // The prompt's field takes the figure rule for this question only.
     const int kept = keptDecimals(column, decimals);
-    nextFigurePrompt() = FigurePrompt{kept, caption};
+    nextFigurePrompt() = FigurePrompt{kept, caption, kind};
     std::optional<QString> answer;
     try {
         answer = p.askText(title, label, false, initial);
@@ -381,8 +418,8 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
 }
 
 std::optional<QString> askFigureText(const QString& title, const QString& label, const QString& caption,
-                                     const QString& initial, int decimals) {
-    nextFigurePrompt() = FigurePrompt{decimals >= 0 ? decimals : Decimal::kScale, caption};
+                                     const QString& initial, int decimals, FigureKind kind) {
+    nextFigurePrompt() = FigurePrompt{decimals >= 0 ? decimals : Decimal::kScale, caption, kind};
     std::optional<QString> answer;
     try {
         answer = Prompter::instance().askText(title, label, false, initial);
@@ -409,6 +446,29 @@ FigurePrompt& nextFigurePrompt() {
     return next;
 }
 
+void letFigureBeNegative(QWidget* control) {
+    if (!control)
+        return;
+    QWidget* c = control;
+    if (auto* cb = qobject_cast<QComboBox*>(control); cb && cb->lineEdit())
+        c = cb->lineEdit();
+    c->setProperty(kSigned, true);
+    if (FigureField* f = figureField(c); f && f->kind == FigureKind::Plain)
+        f->kind = FigureKind::Signed;
+}
+
+FigureKind heldFigureKind(const QWidget* control) {
+    if (const FigureField* f = figureField(control))
+        return f->kind;
+    return control && control->property(kSigned).toBool() ? FigureKind::Signed : FigureKind::Plain;
+}
+
+QString negativeRefused(const QString& label, const Decimal& value, FigureKind kind) {
+    if (kind == FigureKind::Signed || value.sign() >= 0)
+        return {};
+    return negativeTyped(label, Decimal::withoutTrailingZeros(value.toItalian(Decimal::kScale, false), QLatin1Char(',')));
+}
+
 bool isFigureHeld(const QWidget* control) {
     return figureField(control) != nullptr || (control && control->property("orvFigureRow").toBool());
 }
@@ -416,6 +476,11 @@ bool isFigureHeld(const QWidget* control) {
 int heldFigureDecimals(const QWidget* control) {
     const FigureField* f = figureField(control);
     return f ? f->decimals : -1;
+}
+
+ColumnRef heldFigureColumn(const QWidget* control) {
+    const FigureField* f = figureField(control);
+    return f ? f->column : ColumnRef{};
 }
 
 namespace {
@@ -531,6 +596,17 @@ QString overlargeFigure(const QString& label, const Decimal& value) {
     const Decimal limit(std::int64_t(100000000000));
     const Decimal mag = value.sign() < 0 ? -value : value;
     return mag < limit ? QString() : tooLarge(label);
+}
+
+QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column) {
+    if (!column.isValid())
+        return {};
+    try {
+        DBData::instance().exactFigure(column.role, column.table, column.column, value.toVariant(), label);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return {};
 }
 
 QString discountOutOfRange(const QString& label, const Decimal& percent) {

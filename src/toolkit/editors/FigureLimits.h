@@ -19,7 +19,11 @@ namespace orv {
 // The integer digits an e-invoice's amounts and quantities hold.
 inline constexpr int kInvoiceIntegerDigits = 11;
 
-enum class FigureKind { Plain, Percent };
+// What a figure may be. A quantity, a price, a cost, a dose, a count or a
+// number is never negative (Plain); only money that may be (a discount
+// line, a credit, a balance) and measures below zero (a temperature) are
+// Signed; a percent discount lies between 0 and 100.
+enum class FigureKind { Plain, Percent, Signed };
 
 // A figure as its field takes it.
 struct TakenFigure {
@@ -33,8 +37,11 @@ struct TakenFigure {
 // Reads what was typed into the field `label`, which keeps `decimals`
 // decimals (its column's). A figure with more decimals is rounded and shown
 // rounded (Italian form, no thousands points); one that is no number, has
-// more than kInvoiceIntegerDigits integer digits or, as a percent, lies
-// outside 0..100 is refused.
+// more than kInvoiceIntegerDigits integer digits, is negative and not
+// Signed or, as a percent, lies outside 0..100 is refused. The text is read
+// as written: a point is the decimal comma ("1.250" is 1,25) unless the
+// points group thousands before a comma ("1.250,5"). A field's text goes
+// through figureFieldText first, which gives the figure it holds.
 TakenFigure takeFigure(const QString& label, const QString& typed, int decimals, FigureKind kind = FigureKind::Plain);
 
 // The refusal of a figure about to be stored as it was given (not through
@@ -47,6 +54,10 @@ QString unstorableFigure(const QString& label, const QString& given, int decimal
 // The refusal of a computed amount too large for an e-invoice, naming the
 // field; empty when it fits.
 QString overlargeFigure(const QString& label, const Decimal& value);
+// The refusal of a figure a window computes from the field `label` (a
+// total, a value) that the column cannot hold, naming the field; empty when
+// it fits or the column is not known.
+QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column);
 // The refusal of a percent discount outside 0..100, naming the field; empty
 // when it lies inside.
 QString discountOutOfRange(const QString& label, const Decimal& percent);
@@ -65,12 +76,25 @@ void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKin
 // What a held figure field holds; a field not held is read with four
 // decimals and named by its caption.
 TakenFigure figureOf(const QLineEdit* edit);
+// What a figure field holds, written so that a figure's reading
+// (takeFigure) reads it alike: the thousands points the program showed in a
+// held field taken out ("1.250" left of "1.250,00" is "1250"); a text that
+// is no figure as it stands. A window hands a figure field's text to a
+// logic or a grid only through it, never as text() gives it.
+QString figureFieldText(const QLineEdit* edit);
+// Shows in a figure field a figure a logic gives back, unless the field
+// holds that figure already (as the user left it, or grouped as the program
+// showed it): a figure the user did not change keeps its form.
+void setFigureText(QLineEdit* edit, const QString& text);
 // A figure field left (the focus went, Enter, or the window's own "done"):
 // it shows the figure its column keeps, rounded half away from zero. What
 // it holds is returned; a text that is no figure, or a figure its column
 // cannot hold, stays as typed and comes back refused, for the window to
 // tell or to leave to "Conferma".
 TakenFigure leaveFigure(QLineEdit* edit);
+// leaveFigure where a window finishes the field itself (its
+// editingFinished): a refusal is told, the field keeping what it holds.
+TakenFigure leaveFigureTold(QLineEdit* edit);
 // A figure asked through the prompter for a field written to the column:
 // the answer is read as a held field reads it (the column's decimals; the
 // given ones when the column keeps none or is not known, -1: four). One
@@ -86,11 +110,22 @@ std::optional<TakenFigure> askFigureForColumn(const QString& title, const QStrin
 // than the column, and its caption names it. (A spin box takes only figures
 // within its range by itself.)
 void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& caption);
+// Lets the figure field (held or a figure row of a binding, before or after
+// it is held) take a negative figure: money that may be negative.
+void letFigureBeNegative(QWidget* control);
+// What a held figure field takes (Plain for a field that is not held).
+FigureKind heldFigureKind(const QWidget* control);
+// The refusal of a negative figure where the kind takes none, naming the
+// field; empty otherwise.
+QString negativeRefused(const QString& label, const Decimal& value, FigureKind kind = FigureKind::Plain);
 // Whether a control is a figure field held by the toolkit (bindFigureToColumn,
 // holdFigure, bindSpinToColumn or a figure row of an editor's binding).
 bool isFigureHeld(const QWidget* control);
 // The decimals a held figure field keeps (-1: not held).
 int heldFigureDecimals(const QWidget* control);
+// The column a held figure field is written to (invalid: not held, or held
+// without one).
+ColumnRef heldFigureColumn(const QWidget* control);
 
 // A clock time as its field takes it.
 struct TakenTime {

@@ -5,12 +5,70 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
+
+namespace {
+
+std::atomic<bool> g_unnamed{true};
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Whether the user may write the file: what the system answers, and for the
+// administrator, whom the system lets write anything, whether the file is
+// writable at all (a read-only file stays read-only for every user).
+bool userMayWrite(const QString& path) {
+    const QByteArray p = encoded(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return true;   // gone meanwhile: nothing to keep
+    if (::geteuid() == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::access(p.constData(), W_OK) == 0 || errno != EACCES;
+}
+
+// The files of a print stopped while it was written (its process killed):
+// hidden files of the pattern, no longer locked by a writer.
+void removeLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.orvtmp")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!ReplacingFile::isOwnTemporary(name))
+            continue;
+        const QByteArray path = encoded(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {}, now {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::stat(path.constData(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void ReplacingFile::setUnnamedFiles(bool allowed) {
+    g_unnamed = allowed;
+}
+
+bool ReplacingFile::isOwnTemporary(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.[0-9a-z]{1,13}\.orvtmp$)"));
+    return pattern.match(fileName).hasMatch();
+}
 
 ReplacingFile::ReplacingFile(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(m_target);
@@ -27,28 +85,90 @@ void ReplacingFile::fail(QFileDevice::FileError error, int systemError) {
     m_systemText = systemError ? qt_error_string(systemError) : m_file.errorString();
 }
 
+QString ReplacingFile::temporaryName(const QString& folder) const {
+    // Hidden, and short enough for any filesystem whatever the target's name.
+    return folder + QStringLiteral("/.") + QFileInfo(m_target).fileName().left(120) + QLatin1Char('.') +
+           QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".orvtmp");
+}
+
+bool ReplacingFile::openUnnamed(const QString& folder) {
+#ifdef O_TMPFILE
+    // Linked into the folder through the process's own view of it.
+    if (!g_unnamed || !QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+        return false;
+    const int fd = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;   // the named way tells why, if it fails too
+    ::flock(fd, LOCK_EX);
+    m_fd = fd;
+    m_unnamed = true;
+    return true;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+bool ReplacingFile::openNamed(const QString& folder) {
+    // A name of its own in the target's folder (so that putting it in place
+    // is a rename within one disk), made only if it is not there yet, and
+    // locked before anything is written: the lock tells a later sweep that
+    // its writer is still at work.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = temporaryName(folder);
+        const QByteArray path = encoded(name);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            fail(QFileDevice::OpenError, errno);
+            return false;
+        }
+        // A sweep that took it for a leftover between its making and its
+        // lock has removed it: made again under another name.
+        struct stat held {}, now {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::stat(path.constData(), &now) != 0 ||
+            now.st_ino != held.st_ino || now.st_dev != held.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_named = name;
+        return true;
+    }
+    fail(QFileDevice::OpenError, EEXIST);
+    return false;
+}
+
 bool ReplacingFile::open() {
     const QFileInfo target(m_target);
     if (target.isDir()) {
         fail(QFileDevice::OpenError, EISDIR);
         return false;
     }
-    // A name of its own in the target's folder (so that putting it in place
-    // is a rename within one disk), made only if it is not there yet.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        m_file.setFileName(m_target + QLatin1Char('.') +
-                           QString::number(QRandomGenerator::global()->generate(), 36));
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (target.exists())
-                m_file.setPermissions(target.permissions());
-            return true;
-        }
-        if (m_file.errorString() != qt_error_string(EEXIST))
-            break;
+    // A file the user may not write is refused as its folder would be.
+    if (target.exists() && !userMayWrite(m_target)) {
+        fail(QFileDevice::OpenError, EACCES);
+        return false;
     }
-    fail(QFileDevice::OpenError, 0);
-    m_file.setFileName(QString());
-    return false;
+    const QString folder = target.absolutePath();
+    removeLeftovers(folder);
+    if (!openUnnamed(folder) && !openNamed(folder))
+        return false;
+    struct stat st {};
+    if (target.exists() && ::stat(encoded(m_target).constData(), &st) == 0) {
+        ::fchmod(m_fd, st.st_mode & 07777);
+        // Only the administrator may give the file to its owner; anyone else
+        // keeps it as the system gives it.
+        if (::fchown(m_fd, st.st_uid, st.st_gid) != 0 && errno == EPERM)
+            static_cast<void>(::fchown(m_fd, uid_t(-1), st.st_gid));
+    }
+    if (!m_file.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        fail(QFileDevice::OpenError, 0);
+        dropTemporary();
+        return false;
+    }
+    return true;
 }
 
 bool ReplacingFile::commit() {
@@ -70,16 +190,37 @@ bool ReplacingFile::commit() {
         dropTemporary();
         return false;
     }
+    const QString folder = QFileInfo(m_target).absolutePath();
+    if (m_unnamed) {
+        // A name beside the target first (a link cannot replace a file),
+        // still locked: a sweep leaves it alone.
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_fd);
+        for (int attempt = 0; attempt < 16 && m_named.isEmpty(); ++attempt) {
+            const QString name = temporaryName(folder);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_named = name;
+            } else if (errno != EEXIST) {
+                fail(QFileDevice::RenameError, errno);
+                dropTemporary();
+                return false;
+            }
+        }
+        if (m_named.isEmpty()) {
+            fail(QFileDevice::RenameError, EEXIST);
+            dropTemporary();
+            return false;
+        }
+    }
     // One rename replaces the earlier file: never a moment without either.
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(m_file.fileName()).toStdString(),
-                            QFile::encodeName(m_target).toStdString(), ec);
-    if (ec) {
-        fail(QFileDevice::RenameError, ec.value());
+    if (::rename(encoded(m_named).constData(), encoded(m_target).constData()) != 0) {
+        fail(QFileDevice::RenameError, errno);
         dropTemporary();
         return false;
     }
-    m_file.setFileName(QString());
+    m_named.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    m_unnamed = false;
     return true;
 }
 
@@ -88,11 +229,14 @@ void ReplacingFile::cancel() {
 }
 
 void ReplacingFile::dropTemporary() {
-    if (m_file.fileName().isEmpty())
-        return;
     m_file.close();
-    QFile::remove(m_file.fileName());
-    m_file.setFileName(QString());
+    if (!m_named.isEmpty())
+        ::unlink(encoded(m_named).constData());
+    m_named.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_unnamed = false;
 }
 
 QString ReplacingFile::errorReason() const {

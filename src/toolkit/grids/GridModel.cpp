@@ -2,12 +2,14 @@
 #include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/files/Files.h"
@@ -245,6 +247,16 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         const Decimal d = Decimal::fromVariant(v, &ok);
         if (ok)
             return gridvalues::shortItalian(d);
+    }
+    // A quantity or a dose shows as every list shows it, whatever grid
+    // shows it: never in machine form ("4.125") or money's.
+    if (isQuantityField(field)) {
+        const int type = v.metaType().id();
+        const bool text = type == QMetaType::QString || type == QMetaType::QByteArray;
+        bool ok = false;
+        Decimal::fromVariant(v, &ok);
+        if (ok && (!text || quantityText(v.toString())))
+            return quantityShown(v);
     }
     switch (v.metaType().id()) {
     case QMetaType::QDate:

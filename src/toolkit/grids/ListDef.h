@@ -24,7 +24,8 @@ struct OpenRequest;
 enum class ColumnFormat {
     Text,
     Integer,    // 1.234
-    Decimal,    // 1.234,50 (decimals of the column)
+    Decimal,    // 1.234,50 (decimals of the column): money and measures
+    Quantity,   // a quantity or dose as the prints write it: "4", "2,50", "0,125"
     Date,       // dd/mm/yyyy
     DateTime,   // dd/mm/yyyy hh:mm
     Icon,       // an icon column of the colour rules: no text
@@ -40,6 +41,20 @@ struct ListColumn {
 
 // The text a column shows for a value, in Italian form.
 QString formatListValue(const QVariant& v, ColumnFormat format, int decimals = 2);
+// Whether a column of the format shows a figure (right-aligned).
+bool isFigureFormat(ColumnFormat format);
+
+// A quantity or a dose as every list, CSV export and print shows it
+// (quantityText): every decimal its column keeps and no money padding, no
+// thousands points ("4", "2,50", "0,125", "1250"); a text that is no number
+// (hours "1:30") as it stands; null as empty.
+QString quantityShown(const QVariant& v);
+// Whether a field of a list names a quantity or a dose: quantities (QTA...,
+// ...QUANTITA...), doses (DOSE_...), stock and its loads and unloads
+// (GIACENZA..., CARICO, SCARICO), quintals (QLI_..., ..._QLI), kilograms
+// (KG_..., ..._KG) and litres (LT_..., ..._LT). Such a column
+// shows its figures as quantityShown does.
+bool isQuantityField(const QString& field);
 
 struct ListDef {
     // The query: a named query of an area's family (its own instance is

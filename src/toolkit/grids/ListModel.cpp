@@ -19,7 +19,7 @@ QVariant ListColumnsModel::data(const QModelIndex& idx, int role) const {
         return c.field.isEmpty() ? QVariant()
                                  : gridvalues::yesNoShown(formatListValue(value(idx.row(), c.field), c.format, c.decimals),
                                                           c.field);
-    if (role == Qt::TextAlignmentRole && (c.format == ColumnFormat::Integer || c.format == ColumnFormat::Decimal))
+    if (role == Qt::TextAlignmentRole && isFigureFormat(c.format))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return DBGridModel::data(idx, role);
 }

@@ -12,6 +12,7 @@
 #include "toolkit/grids/ListModel.h"
 
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "toolkit/files/Files.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,6 +39,8 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
         return Decimal::fromVariant(v).toItalian(0, true);
     case ColumnFormat::Decimal:
         return Decimal::fromVariant(v).toItalian(decimals, true);
+    case ColumnFormat::Quantity:
+        return quantityShown(v);
     case ColumnFormat::Date: {
         const QDate d = gridvalues::toDate(v);
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -51,6 +55,36 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
         break;
     }
     return v.toString();
+}
+
+bool isFigureFormat(ColumnFormat format) {
+    return format == ColumnFormat::Integer || format == ColumnFormat::Decimal || format == ColumnFormat::Quantity;
+}
+
+QString quantityShown(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    const int type = v.metaType().id();
+    if (type == QMetaType::QString || type == QMetaType::QByteArray) {
+        // A number in machine form, as the driver hands a column's figure
+        // (its binary double's noise rounded to the decimals a figure
+        // keeps); anything else is no figure and shows as it is.
+        const QString t = v.toString();
+        if (!quantityText(t))
+            return t;
+        return quantityText(Decimal::fromString(t.trimmed()));
+    }
+    bool ok = false;
+    const Decimal d = Decimal::fromVariant(v, &ok);
+    return ok ? quantityText(d) : v.toString();
+}
+
+bool isQuantityField(const QString& field) {
+    static const QRegularExpression quantity(
+        QStringLiteral("^(?:\\w*QTA\\w*|\\w*QUANTIT\\w*|DOSE_\\w+|GIACENZA\\w*|(?:TOT_)?CARICO|(?:TOT_)?SCARICO|QLI_\\w+|"
+                       "\\w+_QLI|KG_\\w+|\\w+_KG|LT_\\w+|\\w+_LT)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return quantity.match(field.trimmed()).hasMatch();
 }
 
 namespace {

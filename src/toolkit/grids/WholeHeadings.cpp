@@ -227,18 +227,23 @@ void giveRoomToCutTexts(QHeaderView* header) {
     if (cuts.empty())
         return;
     // A pixel kept back: the grid's last line never pushes it into a side scroll.
-    int spare = std::max(0, std::min(header->viewport()->width(), view->viewport()->width()) - used - 1);
+    const int shown = std::min(header->viewport()->width(), view->viewport()->width());
+    // A grid that scrolls sideways already has room for a cut text besides:
+    // it only scrolls a little further (a column never wider than the grid).
+    const bool scrolls = used > shown;
+    int spare = scrolls ? 0 : std::max(0, shown - used - 1);
     int surplus = 0;
     for (const Donor& d : donors)
         surplus += d.surplus;
-    if (spare + surplus <= 0)
+    if (spare + surplus <= 0 && !scrolls)
         return;
     // The least cut first, so that as many texts as the room allows show whole;
-    // the grid's free room first, then what the widest columns have to spare.
+    // the grid's free room first, then what the widest columns have to spare,
+    // then, in a grid that scrolls sideways, a little more scrolling.
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
     std::sort(donors.begin(), donors.end(), [](const Donor& a, const Donor& b) { return a.surplus > b.surplus; });
     for (const Cut& cut : cuts) {
-        int want = cut.need - cut.size;
+        const int want = scrolls ? std::max(0, std::min(cut.need, shown) - cut.size) : cut.need - cut.size;
         int give = std::min(spare, want);
         spare -= give;
         for (Donor& d : donors) {
@@ -252,9 +257,12 @@ void giveRoomToCutTexts(QHeaderView* header) {
             guard->widen(d.logical, d.size);
             give += take;
         }
+        if (scrolls)
+            give = want;
         if (give > 0)
             guard->widen(cut.logical, cut.size + give);
-        if (spare <= 0 && std::none_of(donors.begin(), donors.end(), [](const Donor& d) { return d.surplus > 0; }))
+        if (!scrolls && spare <= 0 &&
+            std::none_of(donors.begin(), donors.end(), [](const Donor& d) { return d.surplus > 0; }))
             break;
     }
 }

@@ -26,8 +26,10 @@ void keepHeadingsWhole(QHeaderView* header);
 // Gives the room a grid has beside its columns, and then what its columns
 // wider than their heading and texts have to spare, to the columns whose
 // texts are cut (the least cut first), never more than a text needs and never
-// past the grid's width; columns the user sized and stretched columns keep
-// theirs. Done by the guard of keepHeadingsWhole whenever the grid's rows or
+// past the grid's width; in a grid that scrolls sideways already, a cut
+// column takes what its texts need (up to the grid's width), the grid only
+// scrolling a little further. Columns the user sized and stretched columns
+// keep theirs. Done by the guard of keepHeadingsWhole whenever the grid's rows or
 // width change.
 void giveRoomToCutTexts(QHeaderView* header);
 

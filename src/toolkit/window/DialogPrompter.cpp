@@ -48,7 +48,7 @@ std::optional<QString> DialogPrompter::askText(const QString& title, const QStri
         d.setTextValue(initial);
         auto* e = d.findChild<QLineEdit*>();
         if (e)
-            holdFigure(e, figure.decimals, figure.caption);
+            holdFigure(e, figure.decimals, figure.caption, figure.kind);
         if (d.exec() != QDialog::Accepted)
             return std::nullopt;
         // The thousands points the field showed stay thousands when edited.

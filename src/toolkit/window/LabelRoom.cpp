@@ -84,19 +84,96 @@ QLayout* holderOf(QLayout* layout, const QWidget* w) {
     return nullptr;
 }
 
-// The stretches right beside the label in its row (with nothing else
-// between): the room it takes from them moves nothing else of the row.
-QList<QLayoutItem*> roomBeside(QLayout* holder, QWidget* w) {
+bool isRow(const QBoxLayout* box) {
+    return box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+}
+
+// The stretches right beside the item at `at` in its row (with nothing else
+// between): the room taken from them moves nothing else of the row.
+QList<QLayoutItem*> stretchesBeside(QBoxLayout* row, int at) {
     QList<QLayoutItem*> out;
-    auto* box = qobject_cast<QBoxLayout*>(holder);
-    if (!box || (box->direction() != QBoxLayout::LeftToRight && box->direction() != QBoxLayout::RightToLeft))
-        return out;
-    const int at = box->indexOf(w);
-    for (int i = at + 1; i < box->count() && box->itemAt(i)->spacerItem(); ++i)
-        out << box->itemAt(i);
-    for (int i = at - 1; i >= 0 && box->itemAt(i)->spacerItem(); --i)
-        out << box->itemAt(i);
+    for (int i = at + 1; i < row->count() && row->itemAt(i)->spacerItem(); ++i)
+        out << row->itemAt(i);
+    for (int i = at - 1; i >= 0 && row->itemAt(i)->spacerItem(); --i)
+        out << row->itemAt(i);
     return out;
+}
+
+// Whether a layout holds labels and stretches only (hidden widgets aside).
+bool labelsOnly(QLayout* layout, int except = -1) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (i == except || item->spacerItem())
+            continue;
+        if (QWidget* w = item->widget()) {
+            if (!w->isHidden() && !qobject_cast<QLabel*>(w))
+                return false;
+        } else if (QLayout* inner = item->layout()) {
+            if (!labelsOnly(inner))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the item at `at` stands alone across its box: in a row, with
+// stretches only beside it; in a column, with labels only above and below it
+// (which widen with it, as a column of values does).
+bool aloneAcross(QBoxLayout* box, int at) {
+    if (!isRow(box))
+        return labelsOnly(box, at);
+    for (int i = 0; i < box->count(); ++i)
+        if (i != at && !box->itemAt(i)->spacerItem())
+            return false;
+    return true;
+}
+
+int indexOfLayout(QLayout* outer, const QLayout* inner) {
+    for (int i = 0; i < outer->count(); ++i)
+        if (outer->itemAt(i)->layout() == inner)
+            return i;
+    return -1;
+}
+
+// The room a label's row has: the stretches right beside it, and, while it
+// stands alone across the box that holds it (a value in a box of values of
+// its own), the stretches beside that box in the row that holds it, and so
+// up to the window, a scrolled page or a row with other controls.
+struct RowRoom {
+    QList<QLayoutItem*> beside;   // in its own row
+    QList<QLayoutItem*> above;    // in the rows of the boxes that hold it
+};
+
+RowRoom roomOfRow(QLabel* label) {
+    RowRoom room;
+    QWidget* owner = label->parentWidget();
+    QLayout* box = holderOf(owner ? owner->layout() : nullptr, label);
+    int at = box ? box->indexOf(label) : -1;
+    bool first = true;
+    while (box && at >= 0) {
+        auto* b = qobject_cast<QBoxLayout*>(box);
+        if (!b)
+            break;
+        if (isRow(b))
+            (first ? room.beside : room.above) << stretchesBeside(b, at);
+        if (!aloneAcross(b, at))
+            break;
+        first = false;
+        if (auto* up = qobject_cast<QLayout*>(box->parent())) {
+            at = indexOfLayout(up, box);
+            box = up;
+            continue;
+        }
+        // The box fills its widget: up to the row that holds the widget (a
+        // page in a scroll area, a tab or a window has none).
+        if (!owner || owner->isWindow())
+            break;
+        QWidget* outer = owner->parentWidget();
+        box = holderOf(outer ? outer->layout() : nullptr, owner);
+        at = box ? box->indexOf(owner) : -1;
+        owner = outer;
+    }
+    return room;
 }
 
 // The label's own width limits and size policy, kept while it is held, and
@@ -149,8 +226,8 @@ void holdAt(QLabel* label, int width, const QString& former, bool aloneInItsRow)
 }
 
 // Fits the changed label into the room it has: its own width and the spare
-// room of the stretches beside it in its row (`left`, shared by the labels of
-// a row changed at once). `former` is the text it had before.
+// room of the stretches of its row (`left`, shared by the labels changed at
+// once). `former` is the text it had before.
 void hold(QLabel* label, const QString& former, QHash<QLayoutItem*, int>& left) {
     // A label that asks no room for its text of its own never widens anything.
     if (label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored && !label->property(kOwnLeast).isValid())
@@ -163,26 +240,34 @@ void hold(QLabel* label, const QString& former, QHash<QLayoutItem*, int>& left) 
         release(label);
         return;
     }
-    QWidget* parent = label->parentWidget();
-    int extra = 0;
-    for (QLayoutItem* item : roomBeside(holderOf(parent ? parent->layout() : nullptr, label), label)) {
-        if (!left.contains(item))
-            left.insert(item, std::max(0, item->geometry().width() - item->minimumSize().width()));
-        const int take = std::min(natural - room - extra, left[item]);
-        left[item] -= take;
-        extra += take;
-    }
-    if (natural <= room + extra) {
+    // The stretches right beside it first, then those beside the boxes that
+    // hold it alone: a text is cut only when it is wider than all of them.
+    const RowRoom rowRoom = roomOfRow(label);
+    auto take = [&](const QList<QLayoutItem*>& items, int wanted) {
+        int got = 0;
+        for (QLayoutItem* item : items) {
+            if (!left.contains(item))
+                left.insert(item, std::max(0, item->geometry().width() - item->minimumSize().width()));
+            const int part = std::min(wanted - got, left[item]);
+            left[item] -= part;
+            got += part;
+        }
+        return got;
+    };
+    const int extra = take(rowRoom.beside, natural - room);
+    const int above = take(rowRoom.above, natural - room - extra);
+    if (natural <= room + extra + above) {
         release(label);
         return;
     }
     // What fits shows, to a bare "…" in a label that has next to no room:
     // the whole text is in its hint, and nothing beside it moves.
-    // Alone across its row: in the column of rows that fills its parent.
+    // Alone across its row: in the column of rows that fills its parent
+    // (and given no room from the rows above it).
+    QWidget* parent = label->parentWidget();
     auto* box = parent ? qobject_cast<QBoxLayout*>(parent->layout()) : nullptr;
-    const bool alone = box && box->indexOf(label) >= 0 &&
-                       (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop);
-    holdAt(label, room + extra, former, alone);
+    const bool alone = box && box->indexOf(label) >= 0 && !isRow(box) && above == 0;
+    holdAt(label, room + extra + above, former, alone);
 }
 
 void paintCut(QLabel* label) {

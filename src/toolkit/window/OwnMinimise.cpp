@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,7 +25,11 @@ void standAlone(QWidget* window) {
     if (blocksOwners(window) && (window->windowFlags() & Qt::WindowMinimizeButtonHint)) {
         // Told to the widget and to its window as they are: setting the
         // widget's flags the usual way would make its window anew mid-show.
-        const Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowMinimizeButtonHint;
+        Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowMinimizeButtonHint;
+        // A plain window left with none of its buttons would be given them
+        // all back, the minimise button too: its buttons are then its own.
+        if (!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)))
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         window->overrideWindowFlags(flags);
         if (QWindow* handle = window->windowHandle())
             handle->setFlags(flags);
@@ -40,6 +45,27 @@ void standAlone(QWidget* window) {
         handle->setTransientParent(nullptr);
 }
 
+bool holdsModal(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!window || !window->isWindow() || !modal)
+        return false;
+    for (const QWidget* w = modal; w; w = w->parentWidget())
+        if (w->window() == window)
+            return true;
+    return false;
+}
+
+void comeBack(QWidget* window) {
+    if (!window || !(window->windowState() & Qt::WindowMinimized) || !holdsModal(window))
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    if (window == QApplication::activeModalWidget()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 namespace {
 
 class OwnMinimiseFilter : public QObject {
@@ -48,10 +74,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
         // The show event comes before the window reaches the screen, and
         // Qt gives the link back whenever the window is made again.
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            standAlone(static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show)
+            standAlone(w);
+        // A window manager that gives a modal window a minimise button all
+        // the same minimises the whole chain of its owners with it: they all
+        // come back at once, once the window manager is done.
+        if (event->type() == QEvent::WindowStateChange && w->isWindow() && (w->windowState() & Qt::WindowMinimized) &&
+            holdsModal(w))
+            QTimer::singleShot(0, w, [w] { comeBack(w); });
         return false;
     }
 };

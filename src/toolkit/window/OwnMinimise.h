@@ -3,9 +3,11 @@
 // program with a minimise button (the plot map, the document form ...) stands
 // on its own before the window manager, which would otherwise minimise its
 // owners with it. A window that blocks its owners while it is open (a modal
-// one) has no minimise button: minimised, it would leave them in view but
-// deaf to every click, with nothing on screen saying where it went. Installed
-// by the application object for every window.
+// one) asks the window manager for no minimise button: minimised, it would
+// leave them in view but deaf to every click, with nothing on screen saying
+// where it went. Where the window manager gives it one all the same, and
+// minimises its owners with it, they come back at once. Installed by the
+// application object for every window.
 class QWidget;
 
 namespace orv {
@@ -24,8 +26,18 @@ bool blocksOwners(const QWidget* window);
 // that has no minimise button.
 void standAlone(QWidget* window);
 
+// True when the window is a modal window on screen or one of its owners.
+bool holdsModal(const QWidget* window);
+
+// Brings back a window minimised while it holds a modal window (the modal
+// window itself or one of its owners): nothing for any other window. Some
+// window managers give every window a minimise button, whatever the window
+// asks, and minimise a window's owners with it.
+void comeBack(QWidget* window);
+
 // Installs on the application the filter that does standAlone for every
-// window as it shows; later calls do nothing.
+// window as it shows, and comeBack for every window minimised; later calls do
+// nothing.
 void installOwnMinimise();
 
 } // namespace orv

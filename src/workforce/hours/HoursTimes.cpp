@@ -53,19 +53,12 @@ TimeKey timeKey(const QString& text, bool allSelected, QChar key) {
         return {key == kBackspace ? QString() : QString(key), true, false};
     if (key == kBackspace)
         return {text.left(text.size() - 1), true, false};
-    QString t = text;
-    if (key == QLatin1Char(':')) {
-        if (t.isEmpty() || t.contains(QLatin1Char(':')))
-            return {text, false, false};
-        if (t.size() == 1)
-            t = QLatin1Char('0') + t;
-    } else if (t.size() == 2 && !t.contains(QLatin1Char(':'))) {
-        t += QLatin1Char(':');
-    }
-    if (t.size() >= 5)   // a whole time: the key is refused, what was typed stays
+    // A whole time refuses the key and keeps what was typed; the focus stays
+    // (Tab or Enter moves on).
+    const std::optional<QString> t = TypedTimeKey(text, key);
+    if (!t)
         return {text, false, false};
-    t += key;
-    return {t, true, false};   // the focus stays: Tab or Enter moves on
+    return {*t, true, false};
 }
 
 int enterTarget(const QStringList& t, int at) {

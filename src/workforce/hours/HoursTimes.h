@@ -21,8 +21,9 @@ QString hhmm(int minutes);
 
 // Completes a time left in an edit: one character without ":" becomes "0" +
 // it + ":00", two characters without ":" get ":00", three get "00", four get
-// "0" (8 -> 08:00, 14 -> 14:00, 14: -> 14:00, 14:3 -> 14:30); the first five
-// characters are kept.
+// "0" (8 -> 08:00, 14 -> 14:00, 14: -> 14:00, 14:3 -> 14:30), but three or
+// four digits alone are hours and minutes (730 and 0730 -> 07:30, 1555 ->
+// 15:55); the first five characters are kept.
 QString completeTime(const QString& text);
 
 // A time typed in a correction box ("08.30", "18:45"): points become colons,
@@ -33,7 +34,8 @@ std::optional<QString> correctionTime(const QString& answer, QString* refused = 
 // One key typed in a time edit. The edit's text, whether it is all
 // selected, the key; what the edit holds afterwards, whether the key is
 // taken and whether the focus moves on (only Enter moves it: a whole time
-// waits for Tab or Enter, so nothing typed after it is lost).
+// waits for Tab or Enter, so nothing typed after it is lost). Digits stay as
+// typed until a fourth shows "hh:mm" (TypedTimeKey): "730" is read 07:30.
 struct TimeKey {
     QString text;
     bool accepted = false;

@@ -10,6 +10,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QLocale>
@@ -187,12 +188,14 @@ HoursEntry TfrmOreOperatore::entry() const {
     e.out = u->eOUT->text();
     e.in2 = u->eIN2->text();
     e.out2 = u->eOUT2->text();
-    e.costoOra = u->eCostoORA->text().isEmpty() ? QStringLiteral("0") : u->eCostoORA->text();
-    e.retriOra = u->eRetriORA->text().isEmpty() ? QStringLiteral("0") : u->eRetriORA->text();
-    e.prezzoTerzista = u->ePrezzoTerzista->text().isEmpty() ? QStringLiteral("0") : u->ePrezzoTerzista->text();
+    // A figure as its field holds it: the thousands the field showed stay thousands.
+    auto figure = [](const QLineEdit* f) { return f->text().isEmpty() ? QStringLiteral("0") : figureFieldText(f); };
+    e.costoOra = figure(u->eCostoORA);
+    e.retriOra = figure(u->eRetriORA);
+    e.prezzoTerzista = figure(u->ePrezzoTerzista);
     e.persone = u->seNPersone->value();
     e.squadra = u->seSquadra->value();
-    e.quantita = u->eQuantita->isVisible() || mode() == HoursMode::Contractors ? u->eQuantita->text() : QString();
+    e.quantita = u->eQuantita->isVisible() || mode() == HoursMode::Contractors ? figureFieldText(u->eQuantita) : QString();
     e.note = u->eNote->text();
     e.raggruppa = eRaggruppa->text();
     e.poderi = hoursform::checkedIds(u->clbPoderi);

@@ -1,8 +1,10 @@
 // The document entry form on a screen: its close routes, Escape, further
 // documents, the lines its opener writes, a screenshot and its editor contract.
 #include "EntryFixture.h"
+#include "EditWays.h"
 #include "SteadyLayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 
 #include "accounting/entry/DocumentLinesModel.h"
 #include "base/Decimal.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "data/Db.h"
 
 #include <QComboBox>
@@ -276,6 +279,38 @@ TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
     EXPECT_NE(again->eNDocInterno->text(), first);
     delete again;
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+// The document's number as the form shows it, its last digit typed again
+// and the field left, is the number the confirmed document keeps.
+TEST_F(EntryTest, ANumberEditedByKeysAndLeftIsStoredAsShown) {
+    auto* f = new accounting::DocumentEntryForm(nullptr);
+    f->frmSTATO = accounting::kInserimento;
+    f->show();
+    QApplication::setActiveWindow(f);
+    QCoreApplication::processEvents();
+    DocumentEntryLogic& l = f->logic();
+    target = &l;
+    l.setTipoDoc(QStringLiteral("FATTURA"));
+    l.setCliFor(customer);
+    ASSERT_TRUE(add(LineKind::Articolo, plainItem, QStringLiteral("1"), QStringLiteral("40,00")));
+    f->refresh();
+    f->eNDoc->setText(groupedFigure(1250, heldFigureDecimals(f->eNDoc)));
+    f->eNDoc->setModified(false);
+    deleteDecimalsAndLeave(f->eNDoc);
+    EXPECT_EQ(f->eNDoc->text(), QStringLiteral("1250"));
+    const QString internal = f->eNDocInterno->text();
+    prompter->answers = {true, true, true};
+    f->btConferma->click();
+    const QVariant stored =
+        MDBData().scalar(DbRole::Main,
+                         QStringLiteral("SELECT FIRST 1 NUMERO_DOC FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                        "AND NUMERO_DOC_INTERNO = :N"),
+                         {{QStringLiteral("N"), internal}});
+    EXPECT_EQ(Decimal::fromVariant(stored), Decimal(1250)) << prompter->lastMessage().toStdString();
+    prompter->answers = {true};
+    f->btAnnulla->click();
+    delete f;
 }
 
 TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {

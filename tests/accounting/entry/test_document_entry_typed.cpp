@@ -130,9 +130,12 @@ TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField)
                     QString::fromLatin1(t.column).leftJustified(n - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     }
     // The header's texts and an item line's, each at its full length, stored whole;
-    // beside a note at its full length the description takes what the
-    // e-invoice's one Descrizione leaves (1000 less the note and its brackets).
-    const int beside = 1000 - 448 - 3;
+    // beside a note of 448 the description takes what the e-invoice's one
+    // Descrizione leaves (1000 less the note and its brackets).
+    const int note = 448;
+    full.insert(QStringLiteral("NOTE_ARTICOLO"),
+                QStringLiteral("NOTE_ARTICOLO").leftJustified(note - 4, QLatin1Char('.')) + QStringLiteral(" end"));
+    const int beside = 1000 - note - 3;
     full.insert(QStringLiteral("DESCRIZIONE_ART"),
                 QStringLiteral("DESCRIZIONE_ART").leftJustified(beside - 4, QLatin1Char('.')) + QStringLiteral(" end"));
     prompter->messages.clear();
@@ -233,6 +236,83 @@ TEST_F(TypedEntry, AFigureIsShownComputedAndStoredAsItsColumnKeepsIt) {
         EXPECT_EQ(dec(row.value(QStringLiteral("PREZZO_ART"))), dec(c.storedPrice));
         EXPECT_EQ(dec(row.value(QStringLiteral("PERC_SCONTO"))), dec(c.storedDiscount));
         EXPECT_EQ(dec(row.value(QStringLiteral("IMPORTO_ART"))), stoDecimal(QString::fromLatin1(c.amount)));
+    }
+}
+
+// A figure the form showed grouped ("1.250,00", from the packs) keeps its
+// thousands when the user edits it: less its decimals and left it is still
+// 1250, and INSERISCI stores it. The first row stores it untouched.
+TEST_F(TypedEntry, AGroupedFigureEditedAndLeftIsStoredAsShown) {
+    const struct {
+        const char* name;
+        const char *confDa, *nConf, *prezzoConf;
+        const char* field;                  // the field edited: "qta" or "prezzo"
+        int backspaces;                     // from its end
+        const char *shown, *storedQty, *storedPrice, *storedAmount;
+    } cases[] = {
+        {"untouched", "10", "125", "12,5", "qta", 0, "1.250,00", "1250", "1.25", "1562.50"},
+        {"quantity less its ,00", "10", "125", "12,5", "qta", 3, "1.250", "1250", "1.25", "1562.50"},
+        {"price less its ,0000", "10", "1", "12500", "prezzo", 5, "1.250", "10", "1250", "12500.00"},
+    };
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+    QApplication::setActiveWindow(&f);
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.rbArt->click();
+        f.cbArticolo->setCurrentIndex(f.cbArticolo->findData(plainItem));
+        emit f.cbArticolo->activated(f.cbArticolo->currentIndex());
+        f.cbIva->setCurrentIndex(f.cbIva->findText(QStringLiteral("22")));
+        emit f.cbIva->activated(f.cbIva->currentIndex());
+        leave(f.eScontoPerc, QStringLiteral("0"));
+        leave(f.eConfDa, QString::fromLatin1(c.confDa));
+        leave(f.eNConf, QString::fromLatin1(c.nConf));
+        leave(f.ePrezzoConf, QString::fromLatin1(c.prezzoConf));
+        QLineEdit* e = QByteArray(c.field) == "qta" ? f.eQta : f.ePrezzo;
+        e->setFocus();
+        e->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Tab);   // left
+        QApplication::processEvents();
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+        prompter->answers = {true};   // the same item again
+        f.btInserisci->click();
+        ASSERT_EQ(f.logic().lines().size(), ++stored) << prompter->lastMessage().toStdString();
+        const QVariantMap row = docLines(f.logic().nDocInterno).value(stored - 1);
+        EXPECT_EQ(dec(row.value(QStringLiteral("QUANTITA_ART"))), dec(c.storedQty));
+        EXPECT_EQ(dec(row.value(QStringLiteral("PREZZO_ART"))), dec(c.storedPrice));
+        EXPECT_EQ(dec(row.value(QStringLiteral("IMPORTO_ART"))), dec(c.storedAmount));
+    }
+}
+
+// A number, a count of packs or their price is never negative: its sign is
+// refused at once naming the field, which keeps what it had; a line's
+// quantity and price may be (goods taken back, a price allowed off).
+TEST_F(TypedEntry, ANegativeIsRefusedWhereALineCannotTakeOne) {
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA FOR"), supplier);
+    const struct {
+        QLineEdit* field;
+        const char* caption;   // empty: taken
+    } cases[] = {
+        {f.eNDoc, "Numero"}, {f.eConfDa, "Conf da"}, {f.eNConf, "N.Conf"}, {f.ePrezzoConf, "€ a Conf"},
+        {f.eQta, ""}, {f.ePrezzo, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        c.field->clear();
+        prompter->messages.clear();
+        QTest::keyClicks(c.field, QStringLiteral("-7"));
+        QApplication::processEvents();   // a refusal is told once the field took the sign back
+        if (!*c.caption) {
+            EXPECT_EQ(c.field->text(), QStringLiteral("-7"));
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            continue;
+        }
+        EXPECT_EQ(c.field->text(), QStringLiteral("7"));
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero non valido in «%1»: \"-\" è negativo")
+                                                           .arg(QString::fromUtf8(c.caption))))
+            << prompter->lastMessage().toStdString();
     }
 }
 

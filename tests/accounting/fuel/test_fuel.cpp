@@ -260,7 +260,7 @@ TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
     } cases[] = {
         {"150.255", "150,255", "150,26", "150.26"},
         {"12 q,5", "12,5", "12,5", "12.50"},
-        {"-0,005", "-0,005", "-0,01", "-0.01"},
+        {"-0,005", "0,005", "0,01", "0.01"},   // an allotment is never negative: its sign is refused at once
     };
     const auto stored = [] {
         return Decimal::fromVariant(DBData::instance().scalar(
@@ -296,7 +296,7 @@ TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
     emit tab.dbgBA->dbg->doubleClicked(tab.dbgBA->dbg->model()->index(r, column));
     EXPECT_EQ(prompter->lastMessage(),
               QStringLiteral("Numero non valido in «Qta Assegnata»: \"12 q\". Nulla è stato registrato."));
-    EXPECT_EQ(stored(), D("-0.01"));
+    EXPECT_EQ(stored(), D("0.01"));
 }
 
 } } // namespace ORV_FILE_NS

@@ -13,6 +13,7 @@
 #include "accounting/loans/LoansTab.h"
 
 #include <functional>
+#include <QTest>
 #include "accounting/window/MainContabilita.h"
 #include "base/Clock.h"
 #include "toolkit/AreaRegistry.h"
@@ -389,9 +390,9 @@ TEST_F(LoansTest, ShiftingDatesBackAndForthKeepsMonthEnds) {
         return prompter->questions.filter(QStringLiteral("VUOI SPOSTARE LE RATE")).size();
     };
     const auto asked = shiftQuestions();
-    prompter->texts = {QStringLiteral("dodici")};
+    prompter->texts = {QStringLiteral("dodici")};   // refused naming the question
     EXPECT_FALSE(spostaDate(number, QDate(2025, 1, 31)));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido."));
+    EXPECT_EQ(prompter->lastMessage(), db::notAFigureMessage(QStringLiteral("Di quanti MESI"), QStringLiteral("dodici")));
     prompter->texts = {QStringLiteral("1"), QStringLiteral("31/02/2025")};
     EXPECT_FALSE(spostaDate(number, QDate(2025, 1, 31)));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Data non valida."));
@@ -680,6 +681,40 @@ TEST_F(CashFlowTest, AnyPeriodHasItsMonths) {
     EXPECT_EQ(cf::period(0, 2024, QDate(2025, 7, 1)).second, QDate(2024, 12, 31));
 }
 
+// The opening cash typed into the tab, left, stored: a balance may be an
+// overdraft; one shown with its thousands keeps them when edited. The first
+// row stores the figure shown untouched.
+TEST_F(CashFlowTest, TheOpeningCashTypedIsStoredAsShown) {
+    const struct {
+        const char* name;
+        int backspaces;     // from the end of "1.500,25"; -1: typed over
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {"untouched", 0, "", "1500.25"},
+        {"less its decimals", 3, "", "1500.00"},
+        {"an overdraft", -1, "-1500.5", "-1500.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1500,25")));
+        cf::CashFlowTab tab(nullptr, nullptr);
+        tab.cbAziendaPF->setCurrentIndex(tab.cbAziendaPF->findData(qint64(kCompany)));
+        emit tab.cbAziendaPF->activated(tab.cbAziendaPF->currentIndex());
+        ASSERT_EQ(tab.eLiquiditaPF->text(), QStringLiteral("1.500,25"));
+        if (c.backspaces < 0)
+            tab.eLiquiditaPF->selectAll();
+        else
+            tab.eLiquiditaPF->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(tab.eLiquiditaPF, Qt::Key_Backspace);
+        QTest::keyClicks(tab.eLiquiditaPF, QString::fromLatin1(c.keys));
+        emit tab.eLiquiditaPF->editingFinished();
+        EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QString::fromLatin1(c.stored))
+            << prompter->lastMessage().toStdString();
+    }
+}
+
 TEST_F(CashFlowTest, OpeningCashPerCompanyAndTheirSum) {
     EXPECT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1.500,25")));
     EXPECT_FALSE(cf::storeOpeningCash(QVariant(), QStringLiteral("9")));
@@ -738,6 +773,60 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     det.pdfFileName = pdfPath(QStringLiteral("mutuo.pdf"));
     ASSERT_TRUE(tab.stampaDettaglio());
     EXPECT_TRUE(flat(pdfText(det.pdfFileName)).contains(QStringLiteral("008/008")));
+}
+
+// A plan loaded again shows its total with its thousands ("44.444,52");
+// edited by keys and left, it keeps them thousands: VISUALIZZA takes it and
+// MODIFICA stores what the field shows. The first row stores it untouched.
+TEST_F(LoansTest, AGroupedTotalEditedAndLeftIsStoredAsShown) {
+    const struct {
+        const char* name;
+        int backspaces;
+        const char *shown, *stored;
+    } cases[] = {
+        {"untouched", 0, "44.444,52", "44444.52"},
+        {"less its decimals", 3, "44.444", "44444.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runInUnit([] {
+            DBData::instance().write(DbRole::Main, QStringLiteral("DELETE FROM PIANO_FINANZIARIO WHERE ACCOUNT = 100"));
+        });
+        prompter->answers = {true};
+        const Outcome o = creaMutuo(header("MUTUO CANTINA"), loanEntry("44444,52", "6", 12, 1, 12), Mode::Inserisci);
+        ASSERT_TRUE(o.written);
+        LoansTab tab(nullptr, nullptr);
+        tab.resize(1340, 640);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        tab.filtra();
+        ASSERT_EQ(tab.dbgML->rowCount(), 1);
+        tab.dbgML->setCurrentCell(0, 1);
+        ASSERT_EQ(tab.eImportoTotML->text(), QStringLiteral("44.444,52"));
+        tab.eImportoTotML->setFocus();
+        tab.eImportoTotML->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(tab.eImportoTotML, Qt::Key_Backspace);
+        QTest::keyClick(tab.eImportoTotML, Qt::Key_Tab);   // left
+        EXPECT_EQ(tab.eImportoTotML->text(), QString::fromLatin1(c.shown));
+        prompter->messages.clear();
+        tab.btVisualizzaML->click();
+        EXPECT_EQ(tab.right->currentWidget(), tab.mmAmmortamento) << prompter->lastMessage().toStdString();
+        tab.btVisualizzaML->click();
+        prompter->answers = {true};
+        tab.btInserisciML->click();
+        EXPECT_NE(tab.enDocIntML->text().trimmed(), o.number) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(Decimal::fromVariant(DBData::instance().scalar(
+                                           DbRole::Main,
+                                           // (MODIFICA writes the plan again under a new number.)
+                                           QStringLiteral("SELECT MAX(IMPORTO_INIZIALE) FROM PIANO_FINANZIARIO "
+                                                          "WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                                           {{QStringLiteral("N"), tab.enDocIntML->text().trimmed()}}))
+                      .toString(2),
+                  QString::fromLatin1(c.stored))
+            << prompter->lastMessage().toStdString();
+        tab.hide();   // put away as the window that holds it closes, before it goes
+    }
 }
 
 TEST_F(LoansTest, UntickingVediSaldiKeepsTheChosenDirection) {

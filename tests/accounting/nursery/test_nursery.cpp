@@ -117,15 +117,22 @@ TEST_F(NurseryTest, MissingDataAndBadQuantitiesWriteNothing) {
     EXPECT_EQ(prompter->lastMessage(),
               QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- Numero Documento\n"));
     doc.setNDoc(QStringLiteral("88"));
-    // The answers of the input box: cancelled, empty, not a whole number.
-    // A count of more digits than a line's quantity keeps is no quantity either.
+    // The answers of the input box: cancelled, empty, not a whole number, a
+    // count of more digits than a line's quantity keeps, no figure, negative:
+    // the last three refused naming the field.
     prompter->texts = {std::nullopt, QString(), QStringLiteral("3,5"), QStringLiteral("999999999999999"),
-                       QStringLiteral("dieci")};
-    for (int i = 0; i < 5; ++i)
+                       QStringLiteral("dieci"), QStringLiteral("-4")};
+    const QStringList told{QStringLiteral(""), QStringLiteral(""), QStringLiteral("Quantità NON Valida 3,5"),
+                           QStringLiteral("Numero troppo grande in «Quantità»"),
+                           QStringLiteral("Numero non valido in «Quantità»: \"dieci\""),
+                           QStringLiteral("Numero non valido in «Quantità»: \"-4\" è negativo")};
+    for (const QString& t : told) {
+        SCOPED_TRACE(t.toStdString());
+        prompter->messages.clear();
         EXPECT_EQ(doc.addPlant(sangioveseR24), 0);
-    ASSERT_GE(prompter->messages.size(), 2);
-    EXPECT_EQ(prompter->messages[prompter->messages.size() - 2], QStringLiteral("Quantità NON Valida 999999999999999"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Quantità NON Valida dieci"));
+        if (!t.isEmpty())
+            EXPECT_TRUE(prompter->lastMessage().startsWith(t)) << prompter->lastMessage().toStdString();
+    }
     EXPECT_FALSE(doc.hasLines());
     EXPECT_EQ(doc.lbInsMod, QString::fromLatin1(kIdle));
     EXPECT_TRUE(doc.close() || true);

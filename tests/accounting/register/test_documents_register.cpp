@@ -690,7 +690,9 @@ TEST_F(DocumentChange, RefusalsAndCancelsChangeNothing) {
     const Case cases[] = {
         {"date box cancelled", kCambioData, {std::nullopt}, true, {}, ""},
         {"not a date", kCambioData, {S("31/02/2025")}, true, {}, "Data non valida."},
-        {"not a number", kCambioNumero, {S("12a")}, true, {}, "Numero non valido."},
+        {"not a number", kCambioNumero, {S("12a")}, true, {}, "Numero non valido in «NUOVO NUMERO DOCUMENTO»: \"12a\""},
+        {"a negative number", kCambioNumero, {S("-6")}, true, {},
+         "Numero non valido in «NUOVO NUMERO DOCUMENTO»: \"-6\" è negativo"},
         {"final-number box cancelled", kCambioNumero, {S("6"), std::nullopt}, true, {}, ""},
         {"answer No", kCambioNumero, {S("6"), S("6")}, false, {}, ""},
         {"nothing chosen", kCambioAzienda, {}, true, std::nullopt, ""},

@@ -9,7 +9,12 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -96,6 +101,82 @@ TEST_F(AccountingTest, TheItemsPanelHoldsItsFigures) {
     tab.eCostoArt->setText(QStringLiteral("1,35912"));
     EXPECT_EQ(leaveFigure(tab.eCostoArt).value, Decimal::fromString(QStringLiteral("1.3591")));
     EXPECT_EQ(tab.eCostoArt->text(), QStringLiteral("1,3591"));
+}
+
+// Typed into the panel and saved: the stock at cost the list computes from a
+// cost and an initial stock must fit, or the save is refused naming the
+// field, nothing is written and the list still opens; a cost, a price or a
+// stock is never negative. The first row stores its figures as typed.
+TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
+    const struct {
+        const char* name;
+        const char *costo, *iniziale;
+        const char* named;   // empty: stored
+    } cases[] = {
+        {"stored as typed", "12,5", "10", ""},
+        {"a cost of eleven whole digits", "12345678901", "10", "«Costo»"},
+        {"a cost the initial stock cannot value", "1000000", "100000", "«Costo»"},
+    };
+    items::ArticoliTab tab(nullptr);
+    tab.show();
+    tab.prepare();
+    const Decimal before = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.btNuovoArt->click();
+        tab.eCodiceArt->setText(QStringLiteral("CIFRE%1").arg(++n));
+        tab.eDescArt->setText(QStringLiteral("ARTICOLO DELLE CIFRE %1").arg(n));
+        tab.cbIva->setCurrentIndex(tab.cbIva->findText(QStringLiteral("22")));
+        tab.cbUM->setCurrentIndex(tab.cbUM->findText(QStringLiteral("KG")));
+        tab.cbAbilitaMag->setChecked(true);
+        for (const auto& [e, typed] : {std::pair{tab.eCostoArt, c.costo}, std::pair{tab.eGiacenzaIniziale, c.iniziale}}) {
+            e->clear();
+            QTest::keyClicks(e, QString::fromLatin1(typed));
+            leaveFigure(e);
+        }
+        prompter->messages.clear();
+        tab.btInserisciArticolo->click();
+        const Decimal count = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"));
+        if (!*c.named) {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(stored(tab.logic().id(), "COSTO"), Decimal::fromString(QStringLiteral("12.5")));
+            EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), Decimal(10));
+            continue;
+        }
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in %1").arg(QString::fromUtf8(c.named))))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(count, before + Decimal(1));
+        // The list still opens, every item in it.
+        tab.filtraArt();
+        EXPECT_EQ(tab.dbgArticoli->rowCount(), count.toInteger());
+    }
+    // The cost stored, an initial stock it cannot value names the stock.
+    tab.btNuovoArt->click();
+    tab.eCodiceArt->setText(QStringLiteral("CIFRE9"));
+    tab.eDescArt->setText(QStringLiteral("ARTICOLO DELLE CIFRE 9"));
+    tab.cbIva->setCurrentIndex(tab.cbIva->findText(QStringLiteral("22")));
+    tab.cbUM->setCurrentIndex(tab.cbUM->findText(QStringLiteral("KG")));
+    tab.cbAbilitaMag->setChecked(true);
+    tab.eCostoArt->setText(QStringLiteral("1000000"));
+    tab.eGiacenzaIniziale->setText(QStringLiteral("10"));
+    tab.btInserisciArticolo->click();
+    ASSERT_EQ(stored(tab.logic().id(), "COSTO"), Decimal(1000000)) << prompter->lastMessage().toStdString();
+    tab.eGiacenzaIniziale->setText(QStringLiteral("100000"));
+    tab.btInserisciArticolo->click();
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «Iniziale»")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), Decimal(10));
+    // A negative is refused at once, naming the field, which keeps its figure.
+    for (QLineEdit* e : {tab.eCostoArt, tab.ePrezzoArt, tab.eGiacenzaIniziale}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->clear();
+        prompter->messages.clear();
+        QTest::keyClicks(e, QStringLiteral("-3"));
+        QApplication::processEvents();   // the refusal is told once the field took the sign back
+        EXPECT_EQ(e->text(), QStringLiteral("3"));
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("è negativo"))) << prompter->lastMessage().toStdString();
+    }
 }
 
 } } // namespace ORV_FILE_NS

@@ -660,7 +660,7 @@ TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     art->tsVediMagArticoli->setChecked(true);
     QApplication::processEvents();
     EXPECT_EQ(art->dbgMagArticoli->rowCount(), 8);
-    EXPECT_EQ(art->dbgMagArticoli->item(0, 2)->text(), QStringLiteral("23,00"));
+    EXPECT_EQ(art->dbgMagArticoli->item(0, 2)->text(), QStringLiteral("23"));
     // The filter by description.
     art->eDescARTF->setText(QStringLiteral("SERVIZIO"));
     art->filtraArt();

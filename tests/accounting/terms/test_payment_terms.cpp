@@ -1,6 +1,7 @@
 // Payment terms and document reasons: the composer's rules, the insert with
 // its refusals, the guarded deletes and the two editors' contracts.
 #include "AccountingFixture.h"
+#include "EditWays.h"
 #include "ActionEditorContract.h"
 #include "EditorContract.h"
 #include "TenantCheck.h"
@@ -11,9 +12,11 @@
 #include "accounting/terms/PaymentTermComposer.h"
 #include "accounting/terms/PaymentTerms.h"
 #include "base/Installation.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDialog>
 #include <memory>
 #include <QLineEdit>
@@ -437,6 +440,28 @@ TEST_F(TermsTest, ManualSharesAreFigures) {
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = 100 "
                                                                "AND PERC_ACCONTO = 33.5 AND PERC_30GG = 66.5")).toInt(),
               1);
+}
+
+// A share the tab shows with its decimals, the decimals deleted by keys and
+// the field left, is the share stored: "100,0000" less its ",0000" is 100.
+TEST_F(TermsTest, AShareEditedByKeysIsStoredAsShown) {
+    std::unique_ptr<QDialog> d(termsDialog(nullptr));
+    d->show();
+    PagamentiTab* t = termsTab(d.get());
+    // (By cheque from the invoice's date: the fixture holds the others at 30 days.)
+    t->rbAssegno->click();
+    t->rbDataFattura->click();
+    t->cbImpostaPercManualmente->click();
+    QLineEdit* e = t->eSlot[C::Gg30];
+    ASSERT_TRUE(e->isEnabled());
+    e->setText(groupedFigure(100, heldFigureDecimals(e)));
+    e->setModified(false);
+    deleteDecimalsAndLeave(e);
+    EXPECT_EQ(e->text(), QStringLiteral("100"));
+    EXPECT_TRUE(t->inserisci()) << prompter->lastMessage().toStdString();
+    const QVariant stored = MDBData().scalar(
+        DbRole::MainAux, QStringLiteral("SELECT FIRST 1 PERC_30GG FROM PAGAMENTI WHERE ACCOUNT = 100 ORDER BY ID DESC"));
+    EXPECT_EQ(Decimal::fromVariant(stored), Decimal(100));
 }
 
 } } // namespace ORV_FILE_NS

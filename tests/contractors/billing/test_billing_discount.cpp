@@ -3,8 +3,10 @@
 // it is refused in Italian, the former one stays, and an invoice asked with
 // one anyway writes nothing.
 #include "BillingInvoiceFixture.h"
+#include "EditWays.h"
 
 #include "contractors/billing/TerzistiTab.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <QLineEdit>
 
@@ -81,6 +83,34 @@ TEST_F(BillingInvoice, TheTabsDiscountFieldGivesBackTheFormerOneWhenRefused) {
         emit tab.eScontoPercTER->editingFinished();
         EXPECT_EQ(tab.eScontoPercTER->text(), QString::fromLatin1(c.shown));
     }
+}
+
+// The tab's discount as it shows it, its decimals deleted by keys and the
+// field left, is the discount of the invoice the tab then makes.
+TEST_F(BillingInvoice, ADiscountEditedByKeysGoesIntoTheDocument) {
+    AccountingWindowState state;
+    TerzistiTab w(nullptr, &state);
+    w.show();
+    BillingTabLogic& tab = w.logic();
+    tab.filtri() = maggio();
+    tab.filtri().operatori = tab.filtri().terzisti = tab.filtri().prodotti = false;
+    tab.filtri().aziendaChe = own;
+    tab.filtri().aziendaDove = poggio;
+    ASSERT_TRUE(tab.esegui());
+    ASSERT_FALSE(tab.righe().isEmpty());
+    w.eScontoPercTER->setText(groupedFigure(12, heldFigureDecimals(w.eScontoPercTER)));
+    w.eScontoPercTER->setModified(false);
+    deleteDecimalsAndLeave(w.eScontoPercTER);
+    EXPECT_EQ(w.eScontoPercTER->text(), QStringLiteral("12"));
+    EXPECT_EQ(stoDecimal(tab.scontoPerc), Decimal(12));
+    CreaFatturaTER routine(prompter.get());
+    const Form f = run(routine, request(kModoSelezione, tab), true);
+    ASSERT_TRUE(f.shown) << prompter->lastMessage().toStdString();
+    ASSERT_FALSE(routine.nDocInterno().isEmpty());
+    const QList<QVariantMap> stored = lines(routine.nDocInterno());
+    ASSERT_FALSE(stored.isEmpty());
+    for (const QVariantMap& l : stored)
+        EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("PERC_SCONTO"))), Decimal(12));
 }
 
 } } // namespace ORV_FILE_NS

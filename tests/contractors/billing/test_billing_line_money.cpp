@@ -102,7 +102,8 @@ TEST_F(BillingInvoice, ATextTooLongRefusesTheDocumentNamingTheField) {
     } cases[] = {
         {"unit", [](ConteggioRiga& r) { r.um = QString(9, QLatin1Char('U')); }, "UM"},
         {"description", [](ConteggioRiga& r) { r.descrizione = QString(1001, QLatin1Char('d')); }, "Descrizione"},
-        {"place named in the notes", [](ConteggioRiga& r) { r.nomeLuogo = QString(449, QLatin1Char('n')); },
+        // The note goes into the e-invoice's Descrizione beside the description.
+        {"place named in the notes", [](ConteggioRiga& r) { r.nomeLuogo = QString(1000, QLatin1Char('n')); },
          "Note Articolo"},
         {"hours", [](ConteggioRiga& r) { r.qtaStr = QString(19, QLatin1Char('9')) + QStringLiteral(":00"); }, "Q.ta"},
     };
@@ -127,23 +128,66 @@ TEST_F(BillingInvoice, ATextTooLongRefusesTheDocumentNamingTheField) {
             0);
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     }
-    // A line as long as the document's columns hold is kept whole.
+    // A line as long as the document's columns and the e-invoice's
+    // Descrizione hold is kept whole.
     RichiestaFattura r = request(kModoSelezione);
     ConteggioRiga riga = r.righe.first();
     riga.manMec.clear();   // a work, all of its plots
     riga.nApz.clear();
-    riga.descrizione = QString(1000, QChar(0x00E8));
-    riga.nomeLuogo = QString(448, QLatin1Char('n'));
+    riga.descrizione = QString(500, QChar(0x00E8));
+    riga.nomeLuogo = QString(497, QLatin1Char('n'));
     riga.um = QStringLiteral("UUUUUUUU");
     const LineaDocumento l = lineaDa(riga, r);
     EXPECT_EQ(l.note, riga.nomeLuogo);
     EXPECT_EQ(l.um, riga.um);
     EXPECT_EQ(l.descrizione, riga.descrizione);
     EXPECT_EQ(testoRifiutato(l), QString());
+    riga.nomeLuogo += QLatin1Char('n');
+    EXPECT_TRUE(testoRifiutato(lineaDa(riga, r)).contains(QStringLiteral("«Note Articolo»: al massimo 497 caratteri")));
 }
 
-// The counts' grid shows a quantity as the billed line will: hours in
-// "h:mm", every other quantity in Italian form.
+// A detailed invoice of a place where 18 of its 25 plots were worked names
+// every worked plot in the line's note, and the document is made; the
+// e-invoice carries description and note together.
+TEST_F(BillingInvoice, ADetailedInvoiceNamesEveryWorkedPlot) {
+    // A place of Poggio Basso with 25 plots; a transport on 18 of them.
+    namespace el = estate::land;
+    estate::Writer w(100);
+    const qint64 castello = el::place(w, QStringLiteral("LU9"), QStringLiteral("Castello"), QStringLiteral("CASTELLO"));
+    const qint64 farm = el::farm(w, poggio, castello, QStringLiteral("PO9"), QStringLiteral("Castello"));
+    QStringList names;
+    QList<qint64> worked;
+    for (int i = 1; i <= 25; ++i) {
+        const QString name = QStringLiteral("Vigna del Poggio Alto %1").arg(i, 2, 10, QLatin1Char('0'));
+        const qint64 plot = el::plot(w, poggio, castello, farm, QStringLiteral("K%1").arg(i), name,
+                                     {{"SUPERFICIE_VITATA", "5000"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
+        if (i <= 18) {
+            worked << plot;
+            names << name;
+        }
+    }
+    QStringList ids;
+    for (qint64 p : worked)
+        ids << QString::number(p);
+    estate::contractors::work(w, poggio, trasporto, QDate(2024, 5, 21),
+                              {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "KM"}, {"QUANTITA", "12"},
+                               {"DATA_FINE", QDate(2024, 5, 21)}, {"LUOGHI_IDS", QString::number(castello)},
+                               {"APPEZZAMENTI_IDS", ids.join(QLatin1Char(','))}});
+    counts->eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+    RichiestaFattura r = request(kModoSelezione);
+    CreaFatturaTER routine(prompter.get());
+    CreaFatturaTER::Esito esito;
+    run(routine, r, true, &esito);
+    ASSERT_EQ(esito, CreaFatturaTER::Esito::Documento) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    QString note;
+    for (const QVariantMap& l : lines(routine.nDocInterno()))
+        if (l.value(QStringLiteral("NOTE_ARTICOLO")).toString().contains(QStringLiteral("SOLO GLI APZ (18 di 25)")))
+            note = l.value(QStringLiteral("NOTE_ARTICOLO")).toString();
+    EXPECT_GT(note.size(), 448);
+    for (const QString& n : names)
+        EXPECT_TRUE(note.contains(QStringLiteral("  - ") + n)) << n.toStdString() << "\n" << note.toStdString();
+}
+
 TEST(BillingGrid, QuantitiesAsTheLineWillShowThem) {
     const struct {
         const char *stored, *cents, *shown;

@@ -9,6 +9,7 @@
 #include "contractors/ContractorsArea.h"
 #include "contractors/perunit/PerUnitWorks.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
+#include <QTest>
 #include "estate/LandEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "toolkit/Conversions.h"
@@ -329,6 +330,62 @@ TEST_F(PerUnitTest, AFigureLeftIsTheFigureComputedAndStored) {
                                                          {{"K", e.key}}))
                                     .toString(2);
         EXPECT_EQ(sum("QUANTITA", e.key) + " " + maxCost + " " + sum("COSTO_TOTALE", e.key), QString::fromLatin1(c.stored));
+    }
+}
+
+// A grouping reopened shows its figures with their thousands; one edited by
+// keys and left keeps them thousands ("1.500,00" less ",00" is 1500), and
+// MODIFICA stores what the field shows. The first row stores them untouched.
+TEST_F(PerUnitTest, AGroupedFigureEditedAndLeftIsStoredAsShown) {
+    const struct {
+        const char* name;
+        const char *qta, *prezzo, *totale;   // stored first
+        QLineEdit* TfrmTerzistiEttaro::*field;
+        int backspaces;                      // from the field's end
+        const char* shown;                   // the field once left
+        const char* stored;                  // "SUM(QUANTITA) MAX(COSTO) SUM(COSTO_TOTALE)"
+    } cases[] = {
+        {"untouched", "2000", "0,75", "1500", &TfrmTerzistiEttaro::eCostoTotaleLavo, 0, "1.500,00",
+         "2000.00 0.75 1500.00"},
+        {"total less its ,00", "2000", "0,75", "1500", &TfrmTerzistiEttaro::eCostoTotaleLavo, 3, "1.500",
+         "2000.00 0.75 1500.00"},
+        {"quantity less its ,00", "2000", "0,75", "1500", &TfrmTerzistiEttaro::eQta, 3, "2.000",
+         "2000.00 0.75 1500.00"},
+        {"price less its ,50", "2", "1234,5", "2469", &TfrmTerzistiEttaro::eCostoLavoroUM, 3, "1.234",
+         "2.00 1234.00 2468.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerUnitEntry e = entry();
+        e.um = QStringLiteral("NR");
+        e.qta = QString::fromLatin1(c.qta);
+        e.prezzo = QString::fromLatin1(c.prezzo);
+        e.totale = QString::fromLatin1(c.totale);
+        ASSERT_TRUE(e.store()) << prompter->lastMessage().toStdString();
+        TfrmTerzistiEttaro f;
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.eRaggruppamento->setText(e.key);
+        f.show();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&f);
+        QLineEdit* ed = f.*c.field;
+        ed->setFocus();
+        ed->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(ed, Qt::Key_Backspace);
+        QTest::keyClick(ed, Qt::Key_Tab);   // left
+        QApplication::processEvents();
+        EXPECT_EQ(ed->text(), QString::fromLatin1(c.shown));
+        f.btInsModLavorazione->click();
+        EXPECT_TRUE(prompter->lastMessage().startsWith("MODIFICATA")) << prompter->lastMessage().toStdString();
+        const QString maxCost = Decimal::fromVariant(MDBData().scalar(
+                                                         DbRole::MainAux,
+                                                         QStringLiteral("SELECT MAX(COSTO) FROM LAVORAZIONI WHERE "
+                                                                        "NUMERO_DOC_INTERNO = :K"),
+                                                         {{"K", e.key}}))
+                                    .toString(2);
+        EXPECT_EQ(sum("QUANTITA", e.key) + " " + maxCost + " " + sum("COSTO_TOTALE", e.key), QString::fromLatin1(c.stored));
+        f.done(QDialog::Rejected);   // closed as the user closes it, before it goes
     }
 }
 

@@ -39,6 +39,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace { namespace ORV_FILE_NS {
@@ -219,6 +220,60 @@ TEST_F(DeliveryTest, WeightsListAndThePanelOfTheEditor) {
     again.frmSTATO = DeliveryLogic::editMode();
     EXPECT_FALSE(again.copyWeight(0, QStringLiteral("Q.li")));
     EXPECT_EQ(prompter->lastMessage(), "Funzione abilitata solo in modalità INSERIMENTO");
+}
+
+// An app weighing of 125.000 kg copied into «Quintali» shows "1.250,00";
+// edited by keys and left, its thousands stay thousands and INSERISCI
+// stores what the field shows. The first row stores it untouched.
+TEST_F(DeliveryTest, AWeighingCopiedAndEditedIsStoredAsShown) {
+    weighing(8301, "125000", QDateTime(QDate(2024, 5, 10), QTime(7, 45)), HarvestEstate::kColle);
+    const struct {
+        const char* name;
+        int backspaces;
+        const char *shown, *stored;
+    } cases[] = {
+        {"untouched", 0, "1.250,00", "1250.00"},
+        {"less its ,00", 3, "1.250", "1250.00"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmRaccolta f(nullptr);
+        showNewDocument(f);
+        QApplication::setActiveWindow(&f);
+        DeliveryLogic& l = f.logic();
+        fillHeader(l, QString::number(301 + n++));
+        l.chooseFarm(HarvestEstate::kPoggio);
+        f.showState();
+        tick(*f.clbAppezza, {"Vigna Vecchia"});
+        f.tsFiltraAPP->setChecked(false);   // every place's weighings
+        if (f.pnlInfoDaAPP->isHidden())
+            f.btinfoAPP->click();            // "+  INFO DA APP"
+        int qli = -1;
+        for (int col = 0; col < f.dbgQtaDaEventi->columnCount(); ++col)
+            if (f.dbgQtaDaEventi->horizontalHeaderItem(col)->text() == QLatin1String("Q.li"))
+                qli = col;
+        ASSERT_GE(qli, 0);
+        ASSERT_GE(f.dbgQtaDaEventi->rowCount(), 1);
+        emit f.dbgQtaDaEventi->cellDoubleClicked(0, qli);
+        ASSERT_EQ(f.eQli->text(), QStringLiteral("1.250,00"));
+        f.eQli->setFocus();
+        f.eQli->end(false);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(f.eQli, Qt::Key_Backspace);
+        QTest::keyClick(f.eQli, Qt::Key_Tab);   // left
+        EXPECT_EQ(f.eQli->text(), QString::fromLatin1(c.shown));
+        prompter->answers = {true, true};
+        f.btInserisci->click();
+        EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(DbRole::Main,
+                                                        QStringLiteral("SELECT MAX(QLI_CONSEGNATI) FROM RACCOLTA "
+                                                                       "WHERE ACCOUNT = 100 AND NUMERO_DOC = :N"),
+                                                        {{QStringLiteral("N"), l.nDoc}}))
+                      .toString(2),
+                  QString::fromLatin1(c.stored))
+            << prompter->lastMessage().toStdString();
+        f.done(QDialog::Rejected);
+    }
 }
 
 } } // namespace ORV_FILE_NS

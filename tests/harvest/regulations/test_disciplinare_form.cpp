@@ -162,6 +162,8 @@ TEST_F(DisciplinareFormTest, AFigureLeftIsTheFigureComputedAndStored) {
         {"price", &TfrmDisciplinare::eEuBaseQle, "50,555", "50,56", "EURO_QLE", "50.56", "6.573"},
         {"price rounded down", &TfrmDisciplinare::eEuBaseQle, "50,004", "50,00", "EURO_QLE", "50.00", "6.500"},
         {"yield", &TfrmDisciplinare::eQliBaseHA, "100,005", "100,01", "RESA_QLI_HA_ANNO", "100.01", "6.501"},
+        // A figure the field holds with its thousands: shown, computed and stored as one.
+        {"price with thousands", &TfrmDisciplinare::eEuBaseQle, "1.250", "1.250", "EURO_QLE", "1250.00", "162.500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -213,7 +213,11 @@ TEST_F(RegulationListTest, YearlyCopy) {
     prompter->answers << true;
     prompter->texts << QStringLiteral("duemila");
     EXPECT_EQ(RegulationListLogic::copy(&line, {}), -1);
-    EXPECT_EQ(prompter->lastMessage(), "ANNO NON VALIDO duemila");
+    EXPECT_EQ(prompter->lastMessage(), "Numero non valido in «Anno»: \"duemila\". Nulla è stato registrato.");
+    prompter->answers << true;
+    prompter->texts << QStringLiteral("1850");
+    EXPECT_EQ(RegulationListLogic::copy(&line, {}), -1);
+    EXPECT_EQ(prompter->lastMessage(), "ANNO NON VALIDO 1850");
     RegulationFilter empty;
     empty.year = 2030;
     prompter->answers << true;

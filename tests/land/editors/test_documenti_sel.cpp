@@ -2,12 +2,14 @@
 // date, alerts with the amount rule, stored file, cancel and confirm inside
 // the owner's unit of work.
 #include "LandFixture.h"
+#include "EditWays.h"
 
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "land/editors/DocumentiSel.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/files/PendingFiles.h"
@@ -338,6 +340,40 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         EXPECT_EQ(QFile::exists(stored), ownerCommits);   // the local copy follows the owner
         prompter->messages.clear();
     }
+}
+
+// An amount the dialog shows grouped, its decimals deleted by keys and the
+// field left, is the amount stored with the attachment: "1.250" is 1250.
+TEST_F(DocumentiTest, AGroupedAmountEditedByKeysIsStoredAsShown) {
+    MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM DOCUMENTI"));
+    auto editor = std::make_unique<UnitOfWork>(DbRole::Main);
+    newDocument();
+    qint64 id = 0;
+    QString shown;
+    AreaRegistry areas;
+    areas.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
+        auto* d = new TfrmDocumentiSel(owner);
+        d->chooseFile = [this] { return someFile(); };
+        QTimer::singleShot(0, d, [d, &id, &shown] {
+            d->cbTipoDoc->setCurrentIndex(1);
+            emit d->cbTipoDoc->activated(1);
+            d->eImporto->setText(groupedFigure(1250, heldFigureDecimals(d->eImporto)));
+            d->eImporto->setModified(false);
+            deleteDecimalsAndLeave(d->eImporto);
+            shown = d->eImporto->text();
+            id = d->logic().value("ID").toLongLong();
+            d->caricaDocumento();
+            QTest::mouseClick(d->btConferma, Qt::LeftButton);
+        });
+        return d;
+    });
+    OpenDocumentiSel(nullptr, 0, 0, "PODERE", "Contratto", LandEstate::kRossi, LandEstate::kPoggio);
+    editor->commit();
+    editor.reset();
+    EXPECT_EQ(shown, QStringLiteral("1.250"));
+    ASSERT_GT(id, 0) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(DbRole::Main, "SELECT IMPORTO FROM DOCUMENTI WHERE ID = :I", {{"I", id}})),
+              Decimal(1250));
 }
 
 // Opened on a list without a row, the dialog has nothing to edit: what is

@@ -1,13 +1,16 @@
 // A plot confirmed as it was shown keeps what its controls could not show
 // as typed (a distance with decimals, a training form outside the list),
 // and a municipality completed from the list is stored as the list spells it.
+#include "EditWays.h"
 #include "LandFixture.h"
 
 #include "base/Prompter.h"
 #include "land/editors/AppezzamentoEditor.h"
 #include "land/editors/LuogoEditor.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -55,6 +58,44 @@ TEST_F(UntouchedLandTest, APlotConfirmedAsShownKeepsItsDistancesAndTrainingForm)
     EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
     delete f;
     EXPECT_EQ(value(QString::fromLatin1(sql)), before);
+}
+
+// A figure pasted into «Costo Acquisto €» is read one way: the field shows,
+// once left, the figure CONFERMA stores ("0.125" is no thousands grouping:
+// 0,125, kept to the cent). The first row stores the figure untouched.
+TEST_F(UntouchedLandTest, APastedCostIsShownAndStoredAsOneFigure) {
+    const struct {
+        const char* name;
+        const char* pasted;   // empty: left as shown
+        const char *shown, *stored;
+    } cases[] = {
+        {"untouched", "", "1.250,00", "1250.00"},
+        {"a point and three decimals", "0.125", "0,13", "0.13"},
+        {"a point and one decimal", "2.5", "2,5", "2.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET COSTO_ACQUISTO = 1250 WHERE ID = 1401");
+        auto* f = new TfrmAppezzamento(nullptr);
+        f->frmSTATO = QStringLiteral("MODIFICA");
+        f->appezzamentoID = LandEstate::kAlta;
+        f->show();
+        EXPECT_EQ(f->eCostoAcq->text(), QStringLiteral("1.250,00"));
+        if (*c.pasted) {
+            setControlText(f->eCostoAcq, QString());
+            EXPECT_TRUE(editBy(EditWay::CtrlV, f->eCostoAcq, QString::fromLatin1(c.pasted)));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(f->eCostoAcq, &out);
+        }
+        EXPECT_EQ(f->eCostoAcq->text(), QString::fromLatin1(c.shown));
+        f->btConferma->click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+        delete f;
+        EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
+                                           DbRole::MainAux, QStringLiteral("SELECT COSTO_ACQUISTO FROM APPEZZAMENTO WHERE ID = 1401")))
+                      .toString(2),
+                  QString::fromLatin1(c.stored));
+    }
 }
 
 TEST_F(UntouchedLandTest, ACompletedMunicipalityIsStoredAsTheListSpellsIt) {

@@ -91,7 +91,11 @@ TEST(EventHour, KeysBuildTheHourAndRefuseAWrongOne) {
         return r;
     };
     EXPECT_EQ(type(QStringLiteral("8:")).text, QStringLiteral("08:"));
-    EXPECT_EQ(type(QStringLiteral("143")).text, QStringLiteral("14:3"));
+    // Digits stay as typed until the fourth gives hours and minutes: "730"
+    // left short is read 07:30 as in every time field.
+    EXPECT_EQ(type(QStringLiteral("730")).text, QStringLiteral("730"));
+    EXPECT_EQ(EventiLogic::completeHour(QStringLiteral("730")), QStringLiteral("07:30"));
+    EXPECT_EQ(type(QStringLiteral("0730")).text, QStringLiteral("07:30"));
     EXPECT_EQ(type(QStringLiteral("14.30")).text, QStringLiteral("14:30"));
     EXPECT_TRUE(type(QStringLiteral("1430")).moveOn);
     EXPECT_EQ(type(QStringLiteral("2500")).text, QString()) << "25:00 is refused and the field emptied";
@@ -231,18 +235,46 @@ TEST_F(EventEditorTest, AnEditedReportKeepsItsPlotsAndTag) {
     EXPECT_EQ(l.reportPlotsText(), QStringLiteral("Vigna Alta, Vigna Bassa"));
     EXPECT_EQ(l.qtaSegnala, QStringLiteral("4"));
     EXPECT_EQ(l.company, FieldEstate::kCompany);
-    // A note longer than its column is refused naming it, never cut.
-    l.note = QString(300, QLatin1Char('x'));
+    // A note longer than its column (322) is refused naming it, never cut;
+    // one as long as the column is kept whole.
+    l.note = QString(323, QLatin1Char('x'));
     EXPECT_FALSE(l.post());
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»"))) << prompter->lastMessage().toStdString();
     EXPECT_TRUE(monitoring::eventq::event(id)->value(QStringLiteral("NOTE")).isNull());
-    l.note = QString(255, QLatin1Char('x'));
+    l.note = QString(322, QLatin1Char('x'));
     ASSERT_TRUE(l.post());
     const QVariantMap row = *monitoring::eventq::event(id);
     EXPECT_EQ(row.value(QStringLiteral("APPEZZAMENTI_IDS")).toString(), QStringLiteral("2401,2402"));
     EXPECT_EQ(row.value(QStringLiteral("TAG")).toString(), QStringLiteral("T-7"));
     EXPECT_EQ(row.value(QStringLiteral("NOTE")).toString(), l.note);
     EXPECT_EQ(row.value(QStringLiteral("FILARE")).toInt(), 12);
+}
+
+// An event whose note another path stored longer than the editor's old
+// 255 (the app, a cancelled weighing) opens with its whole note and is saved
+// again when only its row changes.
+TEST_F(EventEditorTest, AnEventWithALongNoteIsSavedAgainWhenOnlyItsRowChanges) {
+    estate::Writer w(100);
+    const QString note = QString(300, QLatin1Char('n'));
+    const qint64 id = estate::monitoring::event(
+        w, QDateTime(FieldEstate::today(), QTime(8, 0)), FieldEstate::kReportType, FieldEstate::kUser,
+        {{"LUOGO", FieldEstate::kPlace}, {"AZIENDA", FieldEstate::kCompany}, {"TAG", "T-8"},
+         {"APPEZZAMENTI_IDS", QString::number(FieldEstate::kPlotA)}, {"QUANTITA", 2}, {"FILARE", 3},
+         {"NOTE", note}});
+    TfrmEventi form(nullptr);
+    form.logic.fromFORM = QString::fromLatin1(monitoring::kModeSegnalazioni);
+    form.logic.frmStato = QStringLiteral("MODIFICA");
+    form.logic.eventoID = id;
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.reNote->toPlainText(), note);
+    form.logic.filare = QStringLiteral("4");
+    ASSERT_TRUE(form.logic.post()) << prompter->lastMessage().toStdString();
+    const QVariantMap row = *monitoring::eventq::event(id);
+    EXPECT_EQ(row.value(QStringLiteral("FILARE")).toInt(), 4);
+    EXPECT_EQ(row.value(QStringLiteral("NOTE")).toString(), note);
+    prompter->answers = {true};
+    form.btAnnulla->click();
 }
 
 TEST_F(EventEditorTest, ANewReportTakesThePlaceAndIsMarkedEnteredHere) {

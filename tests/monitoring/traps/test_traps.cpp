@@ -84,9 +84,11 @@ TEST_F(TrapsTest, HandEntryAddsToTheStoredCount) {
     const Case cases[] = {
         {"bad date", {QStringLiteral("31/02/2024")}, QStringLiteral("Data NON VALIDA 31/02/2024")},
         {"bad count", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("tre")},
-         QStringLiteral("Numero Catture non Valido.")},
+         QStringLiteral("Numero non valido in «Catture»: \"tre\". Nulla è stato registrato.")},
         {"count below zero", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("-2")},
-         QStringLiteral("Numero Catture non Valido.")},
+         QStringLiteral("Numero non valido in «Catture»: \"-2\" è negativo, e il campo non prende numeri negativi. "
+                        "Il campo tiene il suo valore.")},
+        {"no count", {QStringLiteral("11/05/2024"), QString(), QString()}, QStringLiteral("Numero Catture non Valido.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

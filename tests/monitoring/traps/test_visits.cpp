@@ -1,5 +1,6 @@
 // Monitoring visits: the visits of a period, their filter, the report of a
 // visit (a blank one is never stored) and the print of the reports.
+#include "ReportPictures.h"
 #include "ReportsFixture.h"
 #include "TenantCheck.h"
 
@@ -111,6 +112,32 @@ TEST_F(VisitsTest, PrintAndTab) {
     ASSERT_EQ(tab.listedVisits(), QList<qint64>{v1});
     EXPECT_EQ(tab.mApz->toPlainText(), QStringLiteral("Filari Nord")) << "plot 12, not 112 or the other of its place";
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// A tab in a visit's note or in an advice: read off the printed report, it
+// parts its words as a space does, wherever its stop falls.
+TEST_F(VisitsTest, ATabInTheReportReadsAsASpace) {
+    const QStringList notes = {QStringLiteral("Trattamento eseguito\tcittà"), QStringLiteral("Eseguito\tcittà bassa"),
+                               QStringLiteral("Peronospora sulle foglie\tbasse\t\tfilari 1-12")};
+    ASSERT_TRUE(saveReport(v2, 0, {QString(), QString(), QStringLiteral("Zolfo bagnabile"), QString(), QString()}));
+    const qint64 report = reportsOf(v2).value(0).id;
+    for (const QString& note : notes) {
+        SCOPED_TRACE(note.toStdString());
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ORE_OPERATORI SET NOTE = :N WHERE ID = :ID"),
+                        {{QStringLiteral("N"), note}, {QStringLiteral("ID"), v2}});
+        ASSERT_TRUE(saveReport(v2, report, {QString(), QString(), note, QString(), QString()}));
+        ASSERT_EQ(prepareReportPrint({v2}), 1);
+        const reports::RenderedReport r = reports::MDBReport().report(QStringLiteral("ppStampaRapporto")).render();
+        const QString plain = QString(note).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified();
+        QStringList read;
+        for (int pg = 0; pg < r.pageCount(); ++pg)
+            for (const reports::DrawItem& it : r.pages[pg].items)
+                if (it.kind == reports::DrawItem::Kind::Text && it.el &&
+                    (it.el->exprText.contains(QLatin1String("[NOTE]")) || it.el->field == QLatin1String("DIFESA")))
+                    read << readOffThePage(r, pg, it).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        EXPECT_EQ(read.join(QStringLiteral(" | ")).toStdString(), (QStringLiteral("Note: ") + plain + QStringLiteral(" | ") + plain).toStdString());
+        EXPECT_TRUE(r.cuts().isEmpty());
+    }
 }
 
 // A rendered page of the visit report, kept in docs/screenshots. Run with

@@ -2,6 +2,7 @@
 // recorded with the app, and the office's actions on them, from a plan
 // through its conclusion, import and undoing of the import.
 #include "AppPeer.h"
+#include "data/Db.h"
 #include "EditorFixture.h"
 #include "TenantCheck.h"
 
@@ -15,6 +16,13 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/AreaRegistry.h"
+#include <QApplication>
+#include <QTimer>
+#include <QTest>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QInputDialog>
+#include "toolkit/window/DialogPrompter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -354,13 +362,22 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
         QStringLiteral("La quantità che vuoi distribuire a HA è \r\n\r\nMAGGIORE")));
     EXPECT_EQ(unloaded(), QStringLiteral("1.500"));
 
-    // Bad or empty quantities record nothing.
-    for (const QString& bad : {QStringLiteral("abc"), QString()}) {
+    // Bad, negative or empty quantities record nothing, told naming the field.
+    const struct {
+        QString typed, told;
+    } bad[] = {
+        {QStringLiteral("abc"), db::notAFigureMessage(QStringLiteral("Quantità"), QStringLiteral("abc"))},
+        {QStringLiteral("-3"), QStringLiteral("Numero non valido in «Quantità»: \"-3\" è negativo, e il campo non "
+                                              "prende numeri negativi. Il campo tiene il suo valore.")},
+        {QString(), QStringLiteral("Quantità NON VALIDA ")},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.typed.toStdString());
         a.ID_utenteScarico.clear();
         a.chooseUnloadUser = nullptr;
-        prompter->texts = {bad};
+        prompter->texts = {b.typed};
         EXPECT_FALSE(a.inserisciModificaScarico(QString::number(user), QStringLiteral("INSERISCI"), QStringLiteral("INSERIRE")));
-        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Quantità NON VALIDA ") + bad);
+        EXPECT_EQ(prompter->lastMessage(), b.told);
     }
     EXPECT_EQ(unloaded(), QStringLiteral("1.500"));
 
@@ -377,6 +394,78 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
     unit.reset();
     EXPECT_EQ(unloaded(), QStringLiteral("1.100"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
+}
+
+// An unload asked through the desktop's prompt stores the figure the prompt
+// showed: the program proposes its maximum with its thousands ("1.000,00");
+// accepted as it is, or less its ",00", it is a thousand; a point typed is
+// the decimal comma.
+TEST_F(AppTabTest, AnUnloadStoresTheFigureThePromptShowed) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET GIACENZA_INIZIALE = 5000 WHERE ID = :I"),
+                    {{QStringLiteral("I"), EditorEstate::kFito}});
+    const struct {
+        const char* name;
+        int backspaces;     // from the end of the proposal; -1: all of it selected
+        const char* keys;
+        const char* stored; // EVENTO.QUANTITA of the new unload
+    } cases[] = {
+        {"the proposal as it is", 0, "", "1000.000"},
+        {"the proposal less its ,00", 3, "", "1000.000"},
+        {"typed with a point", -1, "1.5", "1.500"},
+    };
+    Prompter::install(std::make_shared<DialogPrompter>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit = std::make_unique<UnitOfWork>();
+        TreatmentEditorLogic a;
+        a.daCHI = QStringLiteral("APP");
+        a.frmSTATO = QStringLiteral("MODIFICA");
+        a.IDTratta = planned;
+        a.open();
+        a.currentLine = -1;
+        for (int i = 0; i < a.lines.size(); ++i)
+            if (a.lines.at(i).kind == QLatin1String("FITO"))
+                a.currentLine = i;
+        ASSERT_GE(a.currentLine, 0);
+        a.hectares = Decimal(1);
+        a.lines[a.currentLine].doseMax = Decimal(1000);
+        QString proposed;
+        // The prompt edited by keys, then Yes to every question after it.
+        QTimer answer;
+        bool edited = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QInputDialog*>(w); d && !edited) {
+                edited = true;
+                auto* e = d->findChild<QLineEdit*>();
+                proposed = e->text();
+                if (c.backspaces < 0)
+                    e->selectAll();
+                else
+                    e->end(false);
+                for (int i = 0; i < c.backspaces; ++i)
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClicks(e, QString::fromLatin1(c.keys));
+                d->accept();
+            } else if (auto* m = qobject_cast<QMessageBox*>(w)) {
+                m->button(m->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(5);
+        const bool stored = a.inserisciModificaScarico(QString::number(user), QStringLiteral("INSERISCI"),
+                                                        QStringLiteral("INSERIRE"));
+        answer.stop();
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(proposed, QStringLiteral("1.000,00"));
+        EXPECT_EQ(Decimal::fromVariant(MDBData().scalar(
+                                           DbRole::Main, QStringLiteral("SELECT FIRST 1 QUANTITA FROM EVENTO WHERE "
+                                                                        "ACCOUNT = 100 AND TIPO_EVENTO = 701 ORDER BY ID DESC")))
+                      .toString(3),
+                  QString::fromLatin1(c.stored));
+        unit->rollback();
+        unit.reset();
+    }
+    Prompter::install(prompter);
 }
 
 TEST_F(AppTabTest, TheTabListsTheTreatmentsAndRefusesTheUnloadsViewWhenEmpty) {

@@ -1,6 +1,7 @@
 // The treatment editor's product panel, product lines, checks and unit of
 // work.
 #include "EditorFixture.h"
+#include "data/Db.h"
 
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "notebook/editor/TreatmentRows.h"
@@ -114,7 +115,10 @@ TEST_F(EditorTest, TypedQuantitiesAreCheckedAndABadOneChangesNothing) {
     const Case cases[] = {
         {"above the maximum per hectare", true, "2,5",
          QStringLiteral("La quantità inserita è SUPERIORE \r\nAlla Quantità MASSIMA  DISTRIBUIBILE HA\r\nModifica ANNULLATO."), "3"},
-        {"not a number", true, "abc", QStringLiteral("Quantità NON VALIDA abc"), "3"},
+        {"not a number", true, "abc", db::notAFigureMessage(QStringLiteral("QUANTITA' ETTARO"), QStringLiteral("abc")), "3"},
+        {"a negative total", false, "-5",
+         QStringLiteral("Numero non valido in «QUANTITA' TOTALE»: \"-5\" è negativo, e il campo non prende numeri "
+                        "negativi. Il campo tiene il suo valore."), "3"},
         {"zero", true, "0", QStringLiteral("Quantità NON VALIDA \r\nModifica ANNULLATO."), "3"},
         {"above the maximum total", false, "7",
          QStringLiteral("La quantità inserita è SUPERIORE \r\nAlla Quantità MASSIMA  DISTRIBUIBILE\r\nModifica ANNULLATO."), "3"},

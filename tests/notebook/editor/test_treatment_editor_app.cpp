@@ -121,7 +121,7 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("18.05.24  07:00"));
     EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("RAMATO BLU"));
-    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,100"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,10"));
     EXPECT_EQ(text(f, "lbMaxUsabileHA"), QStringLiteral("2,00"));
     EXPECT_EQ(text(f, "lbMinUsabileHA"), QStringLiteral("1,00"));
     EXPECT_EQ(text(f, "lbUMSCA"), QStringLiteral("KG"));
@@ -143,7 +143,7 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
     prompter->texts = {QStringLiteral("1.2")};
     prompter->answers = {true};
     child<QPushButton>(f, "btScaricoEdit")->click();
-    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,200"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,20"));
     EXPECT_EQ(f->currentUnloadId(), unloadId);
     EXPECT_EQ(text(f, "lbQtaTOTUtilizzata"), QStringLiteral("1,20"));
 
@@ -176,7 +176,7 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
     prompter->answers = {true};
     child<QPushButton>(f, "btScaricoInsert")->click();
     ASSERT_EQ(grid->model()->rowCount(), 1) << prompter->lastMessage().toStdString();
-    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("0,900"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("0,90"));
     EXPECT_EQ(text(f, "lbQtaTOTUtilizzata"), QStringLiteral("0,90"));
 
     // "CHIUDI" drops every change to the unloads.
@@ -281,9 +281,9 @@ TEST_F(EditorWindowTest, ATitleClickSortsTheUnloads) {
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("18.05.24  09:40"));   // newest first
     auto* header = grid->horizontalHeader();
     emit header->sectionClicked(4);
-    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("0,300"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("0,30"));
     emit header->sectionClicked(4);
-    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,100"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,10"));
     f->reject();
     delete f;
 }

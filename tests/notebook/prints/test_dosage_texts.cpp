@@ -1,10 +1,15 @@
 // The texts a dosage sheet composes go whole into its scratch rows: the
 // title with a plan name that fills its column, the list of twenty places
 // with long names; a text that still does not fit its column is refused
-// naming the plan and the field.
+// naming the plan and the field. Both sprayer sheets print the litres per
+// place of the calibration whole.
 #include "NotebookFixture.h"
+#include "PrintChecks.h"
+#include "ReportPictures.h"
 
+#include "notebook/calibrations/TaraturaATR.h"
 #include "notebook/prints/DosagePrints.h"
+#include "reports/ReportModule.h"
 #include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
@@ -94,6 +99,54 @@ TEST_F(DosageTextsTest, ATextPastItsColumnIsNamedWithThePlan) {
     const QString no = dosageRowOverlong(plan, row);
     EXPECT_TRUE(no.contains(QStringLiteral("«Fito nome»"))) << no.toStdString();
     EXPECT_TRUE(no.contains(QStringLiteral("Antiperonosporico"))) << no.toStdString();
+}
+
+// A sprayer calibrated over 25 places of 128 characters: both sheets draw
+// its litres per place whole, every place with its hectares and litres, read
+// off the page, and nothing of the sheet is cut or drawn over another text.
+TEST_F(DosageTextsTest, BothSheetsPrintTheLitresOfEveryPlace) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2, N_UGELLI_PER_LATO = 8, CAPACITA_LT = 1000, "
+                                   "VELOCITA = 6, TIPO_UGELLI = 'ROSSO (AL)', PRESSIONE = 10 WHERE ID = 3"));
+    insertRow(QStringLiteral("UGELLI"), {{"ID", 5000}, {"ACCOUNT", 100}, {"MARCA", "ALBUZ"}, {"COLORE_UGELLO", "ROSSO (AL)"},
+                                         {"PRESSIONE", "10"}, {"EROGAZIONE", "1.92"}});
+    planRow(9950, QStringLiteral("Antiperonosporico"), QStringLiteral("Colle"));
+    notebook::TaraturaLogic l;
+    l.frmSTATO = QStringLiteral("INSERIMENTO");
+    l.idAtr = 3;
+    l.idTratta = kPlan;
+    QStringList places;
+    for (int i = 0; i < 25; ++i) {
+        places << QStringLiteral("Luogo %1 della collina ").arg(i + 1, 2, 10, QLatin1Char('0')).leftJustified(128, QLatin1Char('x'));
+        l.superficiATR << notebook::PlaceHectares{places.last(), Decimal(1)};
+    }
+    l.open();
+    l.mqPrev = QStringLiteral("250000");
+    ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
+    const QString perPlace = l.poderiErogazione;
+    for (const QString& place : places)
+        ASSERT_TRUE(perPlace.contains(place + QStringLiteral(" (HA 1,00  LT 1.041)  - ")));
+
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
+    for (const char* kind : {"HA_ATR", "BOTTI PER SUPERFICIE"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(stampaDosaggiFITO2(QString::fromLatin1(kind), kPlan, false, false));
+        const reports::RenderedReport r = rep.render();
+        const QStringList faults = printFaults(r);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        keepPrintPictures(r, QStringLiteral("dosage-25-places-") + QString::fromLatin1(kind).section(QLatin1Char(' '), 0, 0).toLower());
+        QString read;
+        for (int pg = 0; pg < r.pageCount(); ++pg)
+            for (const reports::DrawItem& it : r.pages[pg].items)
+                if (it.kind == reports::DrawItem::Kind::Text && it.text.startsWith(QStringLiteral("Erogazione per luogo")))
+                    read += readOffThePage(r, pg, it) + QLatin1Char('\n');
+        read = read.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        EXPECT_EQ(read.toStdString(), (QStringLiteral("Erogazione per luogo: ") + perPlace).simplified().toStdString());
+        EXPECT_EQ(read.count(QStringLiteral("(HA 1,00 LT 1.041)")), 25);
+    }
+    reports::setReportsFolder(QString());
+    reports::ReportModule::reset();
 }
 
 } } // namespace

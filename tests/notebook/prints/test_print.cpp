@@ -3,6 +3,7 @@
 // put in place whole inside Tmp, and the cost reports' title and rows.
 #include "PrintChecks.h"
 #include "PrintEstate.h"
+#include "ReportPictures.h"
 #include "TenantCheck.h"
 
 #include "base/CodePage.h"
@@ -377,6 +378,40 @@ TEST_F(PrintTest, EveryTreatmentPrintsWhole) {
             EXPECT_TRUE(text.contains(operators.join(QStringLiteral(", "))));
         }
     }
+}
+
+// A note with a tab in the notebook's narrow "Note" column: read off the
+// page, the tab parts its words as a space does, on every row, wherever the
+// tab's stop falls.
+TEST_F(PrintTest, ATabInANoteReadsAsASpaceOnEveryRow) {
+    const QStringList notes = {QStringLiteral("Trattamento eseguito\tcittà"), QStringLiteral("Eseguito\tcittà bassa"),
+                               QStringLiteral("Rame\t\tfilari 1-12"), QStringLiteral("Trattamento\teseguito\tcittà")};
+    for (int i = 0; i < notes.size(); ++i) {
+        estate::Row fito = PrintEstate::fito("1301", "1311", "1321", "A1", "VALTA", "4", "8000", "800");
+        fito["NOTE2"] = notes[i];
+        PrintEstate::row(40 + i, QDate(2024, 4, 10 + i), fito);
+    }
+    QTemporaryDir dir;
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = dir.filePath(QStringLiteral("qdc.pdf"));
+    answerHarvest();
+    ASSERT_EQ(stampaQDC(QStringLiteral("FITO;PDF"), filter()), QdcOutcome::Printed) << prompter->lastMessage().toStdString();
+    const reports::RenderedReport r = rep.render();
+    QStringList read;
+    for (int pg = 0; pg < r.pageCount(); ++pg)
+        for (const reports::DrawItem& it : r.pages[pg].items)
+            if (it.kind == reports::DrawItem::Kind::Text && it.el && it.el->field == QLatin1String("NOTE2") &&
+                !it.text.isEmpty())
+                read << readOffThePage(r, pg, it).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    QStringList expected;
+    for (const QString& note : notes)
+        expected << QString(note).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified();
+    read.sort();
+    expected.sort();
+    EXPECT_EQ(read.join(QStringLiteral(" | ")).toStdString(), expected.join(QStringLiteral(" | ")).toStdString());
+    const QStringList faults = printFaults(r, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PrintTest, CostReports) {

@@ -123,6 +123,47 @@ TEST_F(LongListsTest, ListsOfTheLargestEstateAreStoredAndReadBackWhole) {
     }
 }
 
+// A treatment over 30 farms, two products on each: the summary names every
+// farm's plots and the operators whole, each once, however long the names.
+TEST_F(LongListsTest, TheSummaryNamesThePlotsOfThirtyFarmsWhole) {
+    QStringList plotLines, operatorLines;
+    for (int i = 0; i < kPlaces; ++i) {
+        QStringList names{QStringLiteral("PODERE %1").arg(i, 2, 10, QLatin1Char('0'))};
+        for (int p = 0; p < 20; ++p)
+            names << QStringLiteral("  - Appezzamento %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(p, 2, 10, QLatin1Char('0'));
+        const QString plots = names.join(QLatin1Char('\n'));
+        const QString operators = QStringLiteral("OPERATORE %1, OPERATORE COMUNE").arg(i, 2, 10, QLatin1Char('0'));
+        plotLines << plots;
+        operatorLines << operators;
+        for (int product = 0; product < 2; ++product) {
+            Columns r = row(i, QString::number(kFirstId + 1000 + i));
+            r << qMakePair(QStringLiteral("NOME_APPEZZAMENTI"), QVariant(plots))
+              << qMakePair(QStringLiteral("NOME_OPERATORE"), QVariant(operators));
+            notebook::editordata::insertTreatmentRow(false, r);
+        }
+    }
+    const QString wholePlots = plotLines.join(QLatin1Char('\n'));
+    ASSERT_GT(wholePlots.size(), 8000);
+    auto summary = MDBData().create(QString::fromLatin1(notebook::kSummaryQuery));
+    auto detail = MDBData().create(QString::fromLatin1(notebook::kDetailQuery));
+    notebook::RegisterTabLogic logic(*summary, *detail);
+    logic.start(Register::today());
+    QSqlRecord found;
+    for (int i = 0; i < logic.visibleCount(notebook::RegisterMode::Summary); ++i) {
+        const QSqlRecord r = logic.visibleRecord(notebook::RegisterMode::Summary, i);
+        if (r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong() == kTreatment)
+            found = r;
+    }
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.value(QStringLiteral("NOME_APZ")).toString(), wholePlots);
+    EXPECT_EQ(found.value(QStringLiteral("NOME_OPERATORE")).toString(), operatorLines.join(QLatin1Char('\n')));
+    QStringList places;
+    for (int i = 0; i < kPlaces; ++i)
+        places << QStringLiteral("Luogo %1").arg(i);
+    places.sort();
+    EXPECT_EQ(found.value(QStringLiteral("NOME_LUOGHI")).toString(), places.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 } } // namespace

@@ -9,6 +9,10 @@
 #include "notebook/checks/RegisterChecks.h"
 #include "notebook/register/RegisterTab.h"
 #include "notebook/register/TreatmentRegister.h"
+#include "toolkit/grids/RegisterView.h"
+
+#include <QPushButton>
+#include <QTableView>
 
 #include <QApplication>
 #include <QTimer>
@@ -529,6 +533,50 @@ TEST_F(RegisterTest, AfterAnInsertionTheListReturnsToTheTreatmentSelectedBefore)
 } // namespace
 
 namespace {
+
+// The detailed grid shows each dose and quantity with every decimal its
+// column keeps and no money padding, as the notebook prints them.
+TEST_F(RegisterTest, TheDetailedGridShowsDosesAndQuantitiesWhole) {
+    const struct {
+        const char *doseMax, *qtaHa, *qtaTot;
+        const char *shownMax, *shownHa, *shownTot;
+    } cases[] = {{"0.125", "1.235", "1250", "0,125", "1,235", "1250"},
+                 {"0.075", "0.125", "10.125", "0,075", "0,125", "10,125"}};
+    estate::Writer w(100);
+    int treatment = 7100;
+    for (const auto& c : cases)
+        estate::notebook::treatmentRow(
+            w, Register::today(),
+            {{"ID_TRATTAMENTO", ++treatment}, {"NOME", QStringLiteral("Dosi %1").arg(treatment)},
+             {"AZIENDA_ID", Register::kCompanyA}, {"TIPO_COLTURA", Register::kCrop}, {"FITO_FERTI", "FITO"},
+             {"FITOFARMACO", Register::kFito}, {"NOME_PRODOTTO", QStringLiteral("PRODOTTO %1").arg(treatment)},
+             {"SUPERFICIE", "1000"}, {"COSTO_TOTALE", "10"}, {"DOSE_HA_MAX", c.doseMax}, {"QTA_HA", c.qtaHa},
+             {"QTA_TOT", c.qtaTot}});
+    RegisterTab tab;
+    tab.start();
+    tab.imgDettSintTratta->click();   // from the summary, the current treatment only
+    tab.imgResetTR->click();          // every row of the year
+    const QAbstractItemModel* m = tab.dbgTrattamenti->dbg->model();
+    auto column = [&](const char* title) {
+        for (int col = 0; col < m->columnCount(); ++col)
+            if (m->headerData(col, Qt::Horizontal).toString() == QLatin1String(title))
+                return col;
+        return -1;
+    };
+    treatment = 7100;
+    for (const auto& c : cases) {
+        const QString product = QStringLiteral("PRODOTTO %1").arg(++treatment);
+        SCOPED_TRACE(product.toStdString());
+        int row = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, column("Nome Comm.")).data().toString() == product)
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(m->index(row, column("Max H")).data().toString(), QLatin1String(c.shownMax));
+        EXPECT_EQ(m->index(row, column("Qta H")).data().toString(), QLatin1String(c.shownHa));
+        EXPECT_EQ(m->index(row, column("Qta Tot")).data().toString(), QLatin1String(c.shownTot));
+    }
+}
 
 TEST(RegisterMachines, WholeIdsOfTheGroupsLists) {
     const QHash<qint64, QString> m{{1, QStringLiteral("TRATTORE")}, {3, QStringLiteral("ATOMIZZATORE")},

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -324,6 +325,64 @@ TEST_F(FitoEditorTest, ModificaNeverShowsTheNationalList) {
     EXPECT_TRUE(f.eDataRevoca->text().isEmpty());
     EXPECT_EQ(f.cbAvversita->currentText(), "PERONOSPORA");
     f.reject();
+}
+
+// A hazard code that would take the product's list past its column (128)
+// is refused at the insertion, naming the field; the list stays as it was
+// and the editor goes on: a deletion and the save work.
+TEST_F(FitoEditorTest, AHazardCodePastTheColumnIsRefusedAndTheEditorKeepsWorking) {
+    FitoColturaLogic first;
+    first.load();
+    first.setValue(QStringLiteral("TIPO_COLTURA"), vine);
+    ASSERT_TRUE(first.copyFromCentral(88001));
+    save(first);
+    // Two codes of the reference list: the first goes into the product's
+    // list, filled up to one character short of what the second needs.
+    QSqlQuery q = MDBData().read(DbRole::Reference, QStringLiteral("SELECT CODICE FROM INDICAZIONI_PERICOLO ORDER BY CODICE"));
+    ASSERT_TRUE(q.next());
+    const QString kept = q.value(0).toString().trimmed();
+    ASSERT_TRUE(q.next());
+    const QString next = q.value(0).toString().trimmed();
+    QStringList codes{kept};
+    for (int i = 1; (codes.join(QLatin1Char(';')).size() + 5) <= 128 - next.size(); ++i)
+        codes << QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0'));
+    codes.last() += QString(128 - next.size() - codes.join(QLatin1Char(';')).size(), QLatin1Char('X'));
+    const QString list = codes.join(QLatin1Char(';'));
+    ASSERT_EQ(list.size(), 128 - next.size());
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET INDICAZIONI_DI_PERICOLO_H = :L WHERE ACCOUNT = 100"),
+                    {{QStringLiteral("L"), list}});
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITO_COLTURA SET INDICAZIONI_DI_PERICOLO_H = :L WHERE ACCOUNT = 100"),
+                    {{QStringLiteral("L"), list}});
+    TfrmFitoColtura f(nullptr);
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.FitoNReg = QStringLiteral("88001");
+    f.ColturaComuneID = QStringLiteral("501");
+    f.colturaID = QString::number(vine);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.eIndPericoloH->text(), list);
+    auto choose = [&](const QString& code) {
+        f.cbIndPericolo->setCurrentIndex(f.cbIndPericolo->findText(code));
+        return f.cbIndPericolo->currentIndex() >= 0;
+    };
+    ASSERT_TRUE(choose(next));
+    prompter->messages.clear();
+    f.btInserisciH->click();
+    EXPECT_EQ(prompter->lastMessage(),
+              QStringLiteral("Testo troppo lungo in «Codice H»: al massimo 128 caratteri (ne ha 129)."));
+    EXPECT_EQ(f.eIndPericoloH->text(), list);
+    // The editor goes on: a code deleted, the list saved.
+    ASSERT_TRUE(choose(kept));
+    prompter->messages.clear();
+    f.btEliminaH->click();
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    prompter->answers = {true, true, true};
+    f.btSalva->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    codes.removeFirst();
+    EXPECT_EQ(scalar("SELECT INDICAZIONI_DI_PERICOLO_H FROM FITOFARMACI WHERE ACCOUNT = 100 AND NUMERO_REGISTRAZIONE = 88001")
+                  .toString(),
+              codes.join(QLatin1Char(';')));
 }
 
 TEST_F(FitoEditorTest, TheAreaOpensTheEditor) {

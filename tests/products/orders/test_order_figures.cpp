@@ -80,7 +80,12 @@ TEST_F(OrderFigures, AFigureTooLargeForTheDocumentIsRefusedNamingItsField) {
     leave(f.eQta, QStringLiteral("1"));
     leave(f.ePrezzoUM, QStringLiteral("123456789012"));
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
-    EXPECT_TRUE(f.ePrezzoUM->text().isEmpty());
+    // The field keeps what it holds, to be mended; the line is refused.
+    EXPECT_EQ(f.ePrezzoUM->text(), QStringLiteral("123456789012"));
+    prompter->messages.clear();
+    f.btInserisciModificaClick();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.dbgOrdine->rowCount(), 0);
     // Given without its field, the line is refused and nothing is written.
     OrdineFitoFertiLogic& o = f.logic;
     OrderLineInput l;

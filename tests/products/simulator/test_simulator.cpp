@@ -4,6 +4,8 @@
 #include "OrdersFixture.h"
 
 #include "../../reports/ReportTestSupport.h"
+#include "PrintChecks.h"
+#include "ReportPictures.h"
 #include "base/Clock.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/simulator/Simulatore.h"
@@ -347,6 +349,85 @@ TEST_F(SimulatorTest, AvailabilityPrintsReadBack) {
     EXPECT_FALSE(stampaMagDaDataAData(false, std::nullopt, QString(), QDate(2023, 6, 1), QDate(2023, 6, 30)));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato"));
     reports::setReportsFolder({});
+    reports::ReportModule::reset();
+}
+
+// A company with 121 farms, 120 of them chosen: its row names them over
+// several pages, and the row's company and figures are drawn where the row
+// starts, beside the first line of its farms, on the page of the product's
+// heading just below it; no text is cut.
+TEST_F(SimulatorTest, ARowOverPagesKeepsItsCompanyAndFiguresWhereItStarts) {
+    struct Case {
+        const char* name;
+        int nameLength;   // of each farm
+    };
+    const Case cases[] = {{"farm names of 40 characters", 40}, {"farm names of 128 characters", 128}};
+    int next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        estate::Writer w(100);
+        SimSelection s;
+        s.row = plan(E::kPlanFito);
+        s.aziende = {{E::kCompanyA, QStringLiteral("Alta")}};
+        s.poderi = {{E::kFarmA, QStringLiteral("Podere Alto")}};
+        s.appezzamenti = {E::kPlotA1};
+        for (int i = 0; i < 120; ++i, ++next) {
+            const int farm = 7000 + next, plot = 8000 + next;
+            const QString name = QStringLiteral("Podere %1 della collina ").arg(next, 3, 10, QLatin1Char('0'))
+                                     .leftJustified(c.nameLength, QLatin1Char('o'));
+            estate::land::farm(w, E::kCompanyA, E::kPlace, QStringLiteral("P%1").arg(next), name, {{"ID", farm}});
+            estate::land::plot(w, E::kCompanyA, E::kPlace, farm, QStringLiteral("V%1").arg(next), name,
+                               {{"ID", plot}, {"TIPO_COLTURA", E::kCrop}, {"SUPERFICIE_VITATA", "100"}});
+            // The last farm of the company is left out.
+            if (i < 119) {
+                s.poderi << LandChoice{farm, name};
+                s.appezzamenti << plot;
+            }
+        }
+        s.superficieMq = D("31900");
+        reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+        reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
+        rep.device = reports::Report::Device::Pdf;
+        rep.pdfFileName = inst->path(QStringLiteral("verifica.pdf"));
+        ASSERT_TRUE(stampaRiepilogoOrdini(SimMode::Azienda, s));
+        const reports::RenderedReport r = rep.render();
+        reports::setReportsFolder({});
+        EXPECT_TRUE(r.cuts().isEmpty()) << r.cuts().first().text.left(80).toStdString();
+        keepPrintPictures(r, QStringLiteral("availability-row-over-pages-%1").arg(c.nameLength), 2);
+        // Each product's heading, then its company's row.
+        int rowsSeen = 0;
+        for (int pg = 0; pg < r.pageCount(); ++pg) {
+            const QVector<reports::DrawItem>& items = r.pages[pg].items;
+            for (int i = 0; i < items.size(); ++i) {
+                const reports::DrawItem& farms = items[i];
+                if (farms.kind != reports::DrawItem::Kind::Text || !farms.el ||
+                    farms.el->field != QLatin1String("PODERI_NOMI") || !farms.text.contains(QStringLiteral("Podere Alto")))
+                    continue;
+                ++rowsSeen;
+                const double start = drawnRuns(r, pg, farms).value(0).mm.top();
+                // The heading just above, on this page.
+                bool heading = false;
+                for (const reports::DrawItem& h : items)
+                    heading = heading || (h.kind == reports::DrawItem::Kind::Text && h.mm.bottom() <= farms.mm.top() + 0.01 &&
+                                          farms.mm.top() - h.mm.bottom() < 3 && h.text.contains(QStringLiteral("(KG)")));
+                EXPECT_TRUE(heading) << "page " << pg + 1;
+                // The company and every figure beside the first farms.
+                int beside = 0;
+                for (const reports::DrawItem& f : items) {
+                    if (f.kind != reports::DrawItem::Kind::Text || !f.el || f.el->field.isEmpty() || &f == &farms ||
+                        f.mm.top() < farms.mm.top() - 0.01 || f.mm.top() > farms.mm.bottom())
+                        continue;
+                    ++beside;
+                    EXPECT_NEAR(drawnRuns(r, pg, f).value(0).mm.top(), start, 0.6) << f.el->field.toStdString();
+                }
+                EXPECT_EQ(beside, 9);
+            }
+        }
+        EXPECT_EQ(rowsSeen, 2) << "the product's row and the fertiliser's";
+        EXPECT_GE(r.pageCount(), 4);
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM APPEZZAMENTO WHERE ID >= 8000"));
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM PODERE WHERE ID >= 7000"));
+    }
     reports::ReportModule::reset();
 }
 

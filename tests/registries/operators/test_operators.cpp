@@ -96,7 +96,8 @@ TEST(OperatorHours, DayEntriesCompletedAndCheckedAsTimesOfDay) {
     const Case cases[] = {
         {"one digit", "8", "08:00"},
         {"two digits", "08", "08:00"},
-        {"three digits fail the check (83 hours)", "830", ""},
+        {"three digits are hours and minutes", "830", "08:30"},
+        {"four digits are hours and minutes", "1555", "15:55"},
         {"hour and colon", "08:", "08:00"},
         {"hh:m", "08:3", "08:30"},
         {"minute over 59", "10:60", ""},
@@ -112,7 +113,9 @@ TEST(OperatorHours, DayEntriesCompletedAndCheckedAsTimesOfDay) {
 }
 
 TEST(OperatorHours, KeystrokesFormatTheTime) {
-    EXPECT_EQ(dayKeyTyped("08", false, '3').text, "08:3");
+    // Digits stay as typed until the fourth gives hours and minutes.
+    EXPECT_EQ(dayKeyTyped("08", false, '3').text, "083");
+    EXPECT_EQ(dayKeyTyped("083", false, '0').text, "08:30");
     EXPECT_EQ(dayKeyTyped("8", false, ':').text, "08:");
     EXPECT_EQ(dayKeyTyped("8", false, '.').text, "08:");
     EXPECT_FALSE(dayKeyTyped("", false, ':').accepted);

@@ -54,7 +54,8 @@ TEST(HoursTimes, LeavingAnEditCompletesTheTime) {
         const char* typed;
         const char* kept;   // empty: refused and emptied
     } cases[] = {{"8", "08:00"}, {"14:3", "14:30"}, {"14:", "14:00"}, {"14", "14:00"}, {"25", ""}, {"8.30", ""},
-                 {"23:59", "23:59"}};
+                 {"23:59", "23:59"}, {"730", "07:30"}, {"0730", "07:30"}, {"1555", "15:55"}, {"930", "09:30"},
+                 {"2460", ""}};
     for (const auto& c : cases) {
         const PairLeave r = leavePair(QString::fromLatin1(c.typed), QString(), true);
         EXPECT_EQ(r.in, QString::fromLatin1(c.kept)) << c.typed;
@@ -72,10 +73,19 @@ TEST(HoursTimes, AnExitBeforeItsEntryIsRefusedAndEqualTimesGiveZero) {
 }
 
 TEST(HoursTimes, TheKeyFilterTakesDigitsAndPutsTheColon) {
-    QString t;
-    for (QChar k : QStringLiteral("0830"))
-        t = timeKey(t, false, k).text;
-    EXPECT_EQ(t, QStringLiteral("08:30"));
+    // Digits stay as typed until a fourth gives hours and minutes: the text
+    // is never a mask filled from the left ("730" is no "73:0").
+    const struct {
+        const char* keys;
+        const char* shown;
+    } typed[] = {{"0830", "08:30"}, {"730", "730"}, {"1555", "15:55"}, {"8:3", "08:3"}, {"12:", "12:"}};
+    for (const auto& c : typed) {
+        QString t;
+        for (QChar k : QString::fromLatin1(c.keys))
+            t = timeKey(t, false, k).text;
+        EXPECT_EQ(t, QString::fromLatin1(c.shown)) << c.keys;
+    }
+    EXPECT_FALSE(timeKey(QStringLiteral("730"), false, QLatin1Char(':')).accepted);
     EXPECT_FALSE(timeKey(QStringLiteral("08"), false, QLatin1Char('+')).accepted);
     EXPECT_FALSE(timeKey(QString(), false, QLatin1Char(':')).accepted);
     EXPECT_EQ(timeKey(QStringLiteral("8"), false, QLatin1Char(':')).text, QStringLiteral("08:"));
@@ -110,7 +120,7 @@ TEST(HoursTimes, TheCorrectionBoxReadsPointsAsColons) {
         const char* typed;
         const char* stored;   // empty: refused
     } cases[] = {{"08.30", "08:30"}, {"8", "08:00"}, {"18", "18:00"}, {"08:3", "08:30"}, {"8.30", ""}, {"24", ""},
-                 {"25", ""}, {"8:", ""}};
+                 {"25", ""}, {"8:", ""}, {"730", "07:30"}, {"0730", "07:30"}, {"1555", "15:55"}, {"930", "09:30"}};
     for (const auto& c : cases)
         EXPECT_EQ(correctionTime(QString::fromLatin1(c.typed)).value_or(QString()), QString::fromLatin1(c.stored))
             << c.typed;

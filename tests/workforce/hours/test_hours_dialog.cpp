@@ -4,8 +4,10 @@
 #include "DemoShotsFixture.h"
 #include "HoursFixture.h"
 #include "AppPeer.h"
+#include "EditWays.h"
 
 #include "base/Decimal.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "events/Events.h"
 #include "workforce/console/ClockEventsLogic.h"
 #include "workforce/hours/HoursEntry.h"
@@ -239,6 +241,56 @@ TEST_F(HoursTest, TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName) {
                 << prompter->lastMessage().toStdString();
             EXPECT_EQ(hoursRows(), before);
         }
+        f.AggiornaDatiDaGrid(QStringLiteral("CLEAR ALL"));
+    }
+}
+
+// A figure the dialog shows grouped, its decimals deleted by keys and the
+// field left, is stored as it then shows: "1.250" is 1250 (a harvest's
+// quintals, a cost and a pay per hour).
+TEST_F(HoursTest, AGroupedFigureEditedByKeysIsStoredAsShown) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
+    auto typeIn = [&](const char* name, const char* typed) {
+        edit(name)->setText(QString::fromUtf8(typed));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit(name), &out);
+    };
+    const struct {
+        int workType;
+        const char* field;
+        int figure;
+        const char* column;
+    } cases[] = {
+        {kRaccolta, "eQuantita", 125, "QUANTITA"},
+        {kPotatura, "eCostoORA", 1250, "COSTO_ORA"},
+        {kPotatura, "eRetriORA", 1250, "RETRIBUZIONE_ORA"},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        chooseMarioOnPoggio(f);
+        f.findChild<QDateEdit*>(QStringLiteral("dtpData"))->setDate(QDate(2024, 6, 3).addDays(day++));
+        auto* types = f.findChild<QComboBox*>(QStringLiteral("cbTipoLavo"));
+        types->setCurrentIndex(types->findData(c.workType));
+        emit types->activated(types->currentIndex());
+        typeIn("eIN", "08:00");
+        typeIn("eOUT", "12:00");
+        QLineEdit* e = edit(c.field);
+        e->setText(groupedFigure(c.figure, heldFigureDecimals(e)));
+        e->setModified(false);
+        deleteDecimalsAndLeave(e);
+        EXPECT_EQ(figureOf(e).value, Decimal(c.figure)) << e->text().toStdString();
+        prompter->messages.clear();
+        prompter->answers = {true, true};   // a rate past 50 € is asked about
+        ASSERT_TRUE(f.InsMod(QStringLiteral("Inserisci"))) << prompter->lastMessage().toStdString();
+        const QVariant v = MDBData().scalar(
+            DbRole::MainAux, QStringLiteral("SELECT FIRST 1 %1 FROM ORE_OPERATORI WHERE ACCOUNT = 100 ORDER BY ID DESC")
+                                 .arg(QLatin1String(c.column)));
+        EXPECT_EQ(Decimal::fromVariant(v), Decimal(c.figure));
         f.AggiornaDatiDaGrid(QStringLiteral("CLEAR ALL"));
     }
 }

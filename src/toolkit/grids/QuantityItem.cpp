@@ -1,0 +1,40 @@
+#include "toolkit/grids/QuantityItem.h"
+
+#include "base/Decimal.h"
+#include "toolkit/grids/ListDef.h"
+
+#include <QStandardItem>
+
+namespace orv {
+
+namespace {
+// The figure a cell keeps, in machine form; invalid for no figure.
+QVariant figureOf(const QVariant& figure) {
+    bool ok = false;
+    const Decimal d = Decimal::fromVariant(figure, &ok);
+    return figure.isValid() && !figure.isNull() && ok ? QVariant(d.toString(Decimal::kScale)) : QVariant();
+}
+} // namespace
+
+QuantityItem::QuantityItem(const QVariant& figure) : QTableWidgetItem(quantityShown(figure)) {
+    setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (const QVariant f = figureOf(figure); f.isValid())
+        setData(kFigureRole, f);
+}
+
+bool QuantityItem::operator<(const QTableWidgetItem& other) const {
+    const QVariant a = data(kFigureRole), b = other.data(kFigureRole);
+    if (!a.isValid() || !b.isValid())
+        return QTableWidgetItem::operator<(other);
+    return Decimal::fromVariant(a) < Decimal::fromVariant(b);
+}
+
+QStandardItem* quantityStandardItem(const QVariant& figure) {
+    auto* item = new QStandardItem(quantityShown(figure));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (const QVariant f = figureOf(figure); f.isValid())
+        item->setData(f, QuantityItem::kFigureRole);
+    return item;
+}
+
+} // namespace orv

@@ -1,0 +1,740 @@
+// Every figure field of every window, edited as a user edits a figure the
+// window showed, left and stored. Each field is walked alone, in a window
+// opened for it (so that what the window computes from its other fields
+// stands in no way): it is given a figure of four whole digits as the window
+// shows it, loaded from a record of the estate where its editor opens one
+// (the figure written there first), else as the program shows a stored
+// figure ("1.250,00"); its decimals are deleted by keys, the field is left
+// with Tab and the window's own save is pressed with the mouse. The figure
+// the field shows once left, and the row stored (read by the data layer, or
+// the option as the program reads it), must both be the figure given. A
+// negative and a figure past what the field's column holds are typed into
+// every field first: refused at once naming the field, except a negative
+// where the figure may be one. Every figure prompt is answered with the
+// program's own proposal, unchanged, and questions with Yes. A field whose
+// save cannot run in this estate is named below with its reason, and its
+// window's own test stores it by hand.
+#include "ScreensFixture.h"
+#include "FigureWalk.h"
+#include "EditWays.h"
+
+#include "accounting/loans/CashFlow.h"
+#include "contractors/perunit/TfrmTerzistiEttaro.h"
+#include "data/DBData.h"
+#include "harvest/deliveries/DeliveryLogic.h"
+#include "harvest/deliveries/Raccolta.h"
+#include "harvest/regulations/Disciplinare.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+// Saves that are no button: leaving the field stores it, or choosing
+// another row of its list stores what the row's fields hold.
+constexpr const char* kLeaving = "(uscita dal campo)";
+constexpr const char* kNextRow = "(riga seguente)";
+
+// The save of a figure field: the object name of the window's button that
+// stores it, for the window (by its object name) and, where its parts
+// have saves of their own, the tab the field stands on or the field
+// itself; `row`: the field shows the row chosen in the list on its tab, and
+// the walk chooses the first one before it gives the figure ("*": the list
+// on the field's tab); `choice`: the lists the field's figure belongs to
+// an item of (comma-separated), the first item of each chosen in turn.
+const struct {
+    const char* window;
+    const char* where;   // a tab's caption, a field's object name, or null
+    const char* save;
+    const char* row = nullptr;
+    const char* choice = nullptr;
+} kSaves[] = {
+    {"frmMainAlert", "Tipo Alert - Tipo Documenti", "btConferma"},
+    {"frmMainAlert", "Configura Alert Sensori", "btConfermaSensori"},
+    {"frmMainRaccolta", "Curve di Maturazione", "Button1", nullptr,
+     "cbLuogoMaturazione,cbTipoColturaMaturazione,cbVarietaColturaMaturazione,cbTipoValoreMaturazione"},
+    {"frmMainRaccolta", "Informazioni da APP", kLeaving, "*"},
+    {"frmMainContabilita", "Articoli", "btInserisciArticolo"},
+    {"frmMainContabilita", "Benzine Agricole", "btInserisciBA"},
+    {"frmMainContabilita", "Pagamenti", "btInserisciPagamento"},
+    {"frmMainContabilita", "Scadenziario", kNextRow, "*"},
+    {"frmMainContabilita", "Piano Finanziario", kLeaving, nullptr, "cbAziendaPF"},
+    {"frmImpostazioni", nullptr, "btConferma"},
+    {"frmAzienda", "eEuroLavo", "btSalvaListino", nullptr, "cbTipoLavo"},
+    {"frmAzienda", nullptr, "btConferma"},
+    {"frmTipoColtura", nullptr, "btConferma"},
+    {"frmPodere", nullptr, "btConferma"},
+    {"frmLuogo", nullptr, "btConferma"},
+    {"frmAppezzamento", nullptr, "btConferma"},
+    {"frmHardware2", nullptr, "btConferma"},
+    {"frmEventi", nullptr, "btConferma"},
+    {"frmTaraturaATR", nullptr, "btConfermaTrattamento"},
+    {"frmFertilizzanti", nullptr, "btConferma"},
+    {"frmCliFor", nullptr, "btConferma"},
+    {"frmAttrezzatura", nullptr, "btConferma"},
+    {"frmOperatori", nullptr, "btConferma"},
+    {"frmTipoLavo", nullptr, "btConferma"},
+    {"OreOperatoreForm", nullptr, "btInsORE"},
+    {"frmRaccolta", nullptr, "btModifica", "dbgDocCorrente"},
+    {"frmDisciplinare", nullptr, "Button3"},
+    {"frmTerzistiEttaro", nullptr, "btInsModLavorazione"},
+};
+
+// The editors an opener opens on a record of the estate: the table of the
+// record, which of its rows the editor stores as it is, and what the walk
+// completes in it first where the estate's rows lack it. A figure of the
+// record is written into it before the editor opens, which shows it as it
+// shows a stored figure; the stored row is that record.
+const struct {
+    const char* opener;
+    const char* table;
+    const char* rows;       // a condition on the table's columns
+    const char* complete;   // columns set on the record first
+} kRecords[] = {
+    // (999 is the placeholder company, a system row.)
+    {"land.company", "AZIENDA", "TIPO_AZIENDA = 'PROPRIA' AND ID > 999", nullptr},
+    {"land.contractorCompany", "AZIENDA", "TIPO_AZIENDA = 'TERZISTA'", nullptr},
+    // The estate's crop types have no kind of surface, which their editor asks.
+    {"land.cropType", "TIPO_COLTURA", nullptr, "SUPERFICIE_CAT_VIT_NO = 'COLTIVATA'"},
+    {"land.farm", "PODERE", nullptr, nullptr},
+    {"land.place", "LUOGO", nullptr, nullptr},
+    {"land.plot", "APPEZZAMENTO", nullptr, nullptr},
+    {"monitoring.device", "HARDWARE", nullptr, nullptr},
+    // A field report of the app: a place and a position, no work.
+    {"monitoring.eventEditor", "EVENTO", "LUOGO IS NOT NULL AND LAT IS NOT NULL AND TIPO_LAVORAZIONE IS NULL", nullptr},
+    {"notebook.sprayerCalibration", "TARATURA_ATR", nullptr, nullptr},
+    {"products.fertiliser", "FERTILIZZANTI", nullptr, nullptr},
+    {"registries.customer", "ANACLIFOR", nullptr, nullptr},
+    {"registries.equipment", "ATTREZZATURE", nullptr, nullptr},
+    {"registries.operator", "OPERATORI", nullptr, nullptr},
+    {"registries.workType", "TIPOLAVO", "VELO_HA_STIMATA IS NOT NULL", nullptr},
+};
+
+// The editors a tab opens on a group of rows (a regulation, a delivery, a
+// contractor's per-unit works), by their group's key: the figure is written
+// into every row of the group first, and every row must hold it after.
+const struct {
+    const char* window;
+    const char* table;
+    const char* group;   // the key column
+} kGroups[] = {
+    {"frmDisciplinare", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
+    {"frmRaccolta", "RACCOLTA", "ID_DOCUMENTO"},
+    {"frmTerzistiEttaro", "LAVORAZIONI", "NUMERO_DOC_INTERNO"},
+};
+
+// Figure fields held without a column of their own (a window writes them
+// through a logic of its own): where the walk reads what was stored.
+const struct {
+    const char* field;   // window|control
+    const char* table;
+    const char* column;
+} kStoredIn[] = {
+    {"frmEventi|eQtaSegnala", "EVENTO", "QUANTITA"},
+    {"frmTipoLavo|eVelo", "TIPOLAVO", "VELO_HA_STIMATA"},
+    {"frmMainContabilita|DBEdit2", "SCADENZIARIO", "IMPORTO_RATA"},
+};
+
+// Figure fields written as an option's value: the option the program reads.
+const struct {
+    const char* field;   // window|control
+    const OptionDecl* option;
+} kOptions[] = {
+    {"frmImpostazioni|eMaxRame", &opt::KgRame7Anni},
+    {"frmImpostazioni|eMinEntrata", &opt::MinTolleranzaENT},
+    {"frmImpostazioni|eMinUscita", &opt::MinTolleranzaUSC},
+    {"frmImpostazioni|cbPECPort", &opt::PEC_Port},
+};
+
+// Figures a window takes only as they are (a year, payment shares that add
+// up to 100, minutes of tolerance up to 600): the figure given in place of
+// 1.250.
+const struct {
+    const char* field;   // window|control
+    int figure;
+} kGiven[] = {
+    {"frmMainContabilita|cbAnnoBA", 2030},  {"frmDisciplinare|cbAnno", 2030},
+    {"frmMainContabilita|ePRAcconto", 100}, {"frmMainContabilita|ePRata1", 100},
+    {"frmMainContabilita|ePRata2", 100},    {"frmMainContabilita|ePRata3", 100},
+    {"frmMainContabilita|ePRata4", 100},    {"frmMainContabilita|ePRata5", 100},
+    {"frmImpostazioni|eMinEntrata", 125},   {"frmImpostazioni|eMinUscita", 125},
+    {"frmCliFor|ePercSconto", 12},
+};
+
+// Figure fields never stored as such: what they hold goes into a figure
+// the window computes and stores. The walk checks what they show once left.
+const struct {
+    const char* field;   // window|control
+    const char* reason;
+} kComputing[] = {
+    {"frmTipoLavo|eLungFilare", "metri di filare per ettaro: danno le ore per ettaro dalla velocità"},
+    {"frmTaraturaATR|eLarghezzaFilari", "larghezza dei filari: dà i metri lineari della superficie prevista"},
+};
+
+// Figure fields whose save cannot run in the walk's estate, each with its
+// reason and the test of its window that stores it by hand.
+const struct {
+    const char* field;   // window|control
+    const char* reason;
+    const char* test;
+} kSavedByHand[] = {
+    {"frmDocumentiSel|eImporto",
+     "l'allegato è una riga in sospeso di chi apre la finestra, che la registra col suo file",
+     "DocumentiTest.AGroupedAmountEditedByKeysIsStoredAsShown (test_land)"},
+    {"frmMainContabilita|eScontoPercTER",
+     "lo sconto va nel documento che la fatturazione dei lavori crea, dalle righe scelte",
+     "BillingInvoice.ADiscountEditedByKeysGoesIntoTheDocument (test_contractors)"},
+    {"OreOperatoreForm|eQuantita", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
+    {"OreOperatoreForm|eCostoORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
+    {"OreOperatoreForm|eRetriORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
+     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
+    {"frmMainContabilita|ePRata2", "l'archivio ha già il pagamento tutto a 30 giorni",
+     "TermsTest.AShareEditedByKeysIsStoredAsShown (test_accounting)"},
+    {"orv::accounting::DocumentEntryForm|eNDoc", "il documento si conferma con le sue righe",
+     "EntryTest.ANumberEditedByKeysAndLeftIsStoredAsShown (test_accounting)"},
+};
+
+QString windowName(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QLineEdit* lineOf(QWidget* c) {
+    if (auto* cb = qobject_cast<QComboBox*>(c))
+        return cb->isEditable() ? cb->lineEdit() : nullptr;
+    return qobject_cast<QLineEdit*>(c);
+}
+
+// A figure field a user can edit, where the walk meets it.
+struct Place {
+    int opening = 0;
+    QString opener;     // the opener that shows its window, if one does
+    QString window, field, where;
+    int nth = 0;        // among the window's controls of that name
+    QStringList tabs;   // the captions of the tab pages it stands on
+    ColumnRef column;
+    const OptionDecl* option = nullptr;   // an option's value, not a column's
+    Decimal given;      // the figure it is given
+    QString key() const { return window + QLatin1Char('|') + field; }
+};
+
+// The rows the walk wrote its figure into before the window opened, and
+// which must hold the figure after the save.
+struct Loaded {
+    QString table, keyColumn;
+    QVariant key;
+    bool written = false;   // the figure is the field's column's
+};
+
+template <class Table>
+auto entryOf(const Table& table, const QString& key) -> decltype(&table[0]) {
+    for (const auto& e : table)
+        if (key == QLatin1String(e.field))
+            return &e;
+    return nullptr;
+}
+
+class FigureSaves : public DemoEstateFixture {
+protected:
+    void SetUp() override {
+        DemoEstateFixture::SetUp();
+        walkPrompter = std::make_shared<WalkPrompter>();
+        Prompter::install(walkPrompter);
+    }
+    void TearDown() override {
+        Prompter::install(prompter);
+        DemoEstateFixture::TearDown();
+    }
+
+    std::shared_ptr<WalkPrompter> walkPrompter;
+    QWidget* owner = nullptr;
+    // The window walked: any other a step shows over it is closed.
+    QPointer<QDialog> walked;
+    // The entries of the lists above the walk met.
+    QSet<QString> met;
+
+    static void settle() {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+
+    static void bringForward(QWidget* c) {
+        for (QWidget* p = c; p && p->parentWidget(); p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
+                tabs->setCurrentWidget(p);
+        settle();
+    }
+
+    // A field switched off until a box is ticked: the boxes are ticked in
+    // turn until it is on (and left ticked).
+    static void switchOn(QWidget* window, QWidget* c) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            if (c->isEnabled())
+                return;
+            if (!b->isCheckable() || qobject_cast<QRadioButton*>(b) || !b->isEnabled() || !b->isVisible())
+                continue;
+            b->click();
+            settle();
+            if (!c->isEnabled()) {
+                b->click();
+                settle();
+            }
+        }
+    }
+
+    // The list a field's row comes from: by its name, or ("*") the one shown
+    // on the field's tab.
+    static QAbstractItemView* listOf(QWidget* window, QWidget* c, const char* name) {
+        if (qstrcmp(name, "*") != 0)
+            return window->findChild<QAbstractItemView*>(QLatin1String(name));
+        QWidget* page = c;
+        while (page->parentWidget() && page->parentWidget() != window &&
+               !qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            page = page->parentWidget();
+        for (QTableView* v : page->findChildren<QTableView*>())
+            if (v->isVisible())
+                return v;
+        return nullptr;
+    }
+
+    static decltype(&kSaves[0]) saveOf(const Place& p) {
+        for (const auto& s : kSaves)
+            if (p.window == QLatin1String(s.window) &&
+                (!s.where || p.tabs.contains(QLatin1String(s.where)) || p.field == QLatin1String(s.where)))
+                return &s;
+        return nullptr;
+    }
+
+    // The figure a field is given: 1.250, or as many whole digits as it
+    // takes (a percent: 12), or the one the window takes.
+    static Decimal givenFor(const Place& p, QLineEdit* e) {
+        if (const auto* g = entryOf(kGiven, p.key()))
+            return Decimal(g->figure);
+        const int decimals = std::max(0, heldFigureDecimals(e));
+        const QString was = e->text();
+        Decimal given(12);
+        for (const Decimal g : {Decimal(1250), Decimal(125)}) {
+            e->setText(g.toItalian(decimals, true));
+            if (figureOf(e).ok()) {
+                given = g;
+                break;
+            }
+        }
+        e->setText(was);
+        return given;
+    }
+
+    // The figure fields a user edits in a window, on every tab.
+    QList<Place> placesIn(QDialog* d, int opening, const QString& name) {
+        QList<Place> out;
+        const QString opener = areas->openerIds().contains(name) ? name : QString();
+        onEveryTab(d, name, [&](QWidget* w, const QString& where) {
+            settle();
+            QHash<QString, int> count;
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                QLineEdit* e = lineOf(c);
+                // An editable list goes by its list.
+                if (!e || (c == e && qobject_cast<QComboBox*>(e->parentWidget())))
+                    continue;
+                const int nth = count[c->objectName()]++;
+                if (!isFigureHeld(c) || !c->isVisible() || e->isReadOnly() || c->objectName().isEmpty())
+                    continue;
+                Place p{opening, opener, windowName(w), c->objectName(), where, nth, {}, {}, nullptr, {}};
+                if (std::any_of(out.cbegin(), out.cend(),
+                                [&p](const Place& q) { return q.key() == p.key() && q.nth == p.nth; }))
+                    continue;
+                for (QWidget* page = c; page && page->parentWidget(); page = page->parentWidget())
+                    if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+                        tabs && tabs->indexOf(page) >= 0)
+                        p.tabs << tabs->tabText(tabs->indexOf(page));
+                const auto* stored = entryOf(kStoredIn, p.key());
+                p.column = stored ? ColumnRef{DbRole::Main, QLatin1String(stored->table), QLatin1String(stored->column)}
+                                  : heldFigureColumn(c);
+                if (const auto* o = entryOf(kOptions, p.key()))
+                    p.option = o->option;
+                p.given = givenFor(p, e);
+                out << p;
+            }
+            return QStringList();
+        });
+        return out;
+    }
+
+    // The figure given, as the driver takes it for the field's column.
+    static QVariant columnFigure(const Place& p) {
+        return MDBData().exactFigure(p.column.role, p.column.table, p.column.column, p.given.toVariant(), p.field);
+    }
+
+    // The record an opener's editor opens on: the figure is written into it
+    // first when the field is its row's.
+    std::optional<Loaded> recordFor(const Place& p) {
+        for (const auto& r : kRecords) {
+            if (p.opener != QLatin1String(r.opener))
+                continue;
+            const QString table = QLatin1String(r.table);
+            const qint64 id =
+                MDBData()
+                    .scalar(DbRole::Main,
+                            QStringLiteral("SELECT MIN(ID) FROM %1 WHERE ACCOUNT = :A%2")
+                                .arg(table, r.rows ? QStringLiteral(" AND ") + QLatin1String(r.rows) : QString()),
+                            accountBinds())
+                    .toLongLong();
+            if (id <= 0)
+                return std::nullopt;
+            const QVariantMap binds = accountBinds({{QStringLiteral("ID"), id}});
+            if (r.complete)
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID AND ACCOUNT = :A").arg(table, QLatin1String(r.complete)),
+                                binds);
+            Loaded l{table, QStringLiteral("ID"), id, p.column.table == table};
+            if (l.written)
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("UPDATE %1 SET %2 = :V WHERE ID = :ID AND ACCOUNT = :A").arg(table, p.column.column),
+                                accountBinds({{QStringLiteral("V"), columnFigure(p)}, {QStringLiteral("ID"), id}}));
+            return l;
+        }
+        return std::nullopt;
+    }
+
+    // The group a tab's editor opens on, its figure written into its rows.
+    std::optional<Loaded> groupFor(const Place& p) {
+        for (const auto& g : kGroups) {
+            if (p.window != QLatin1String(g.window) || !p.column.isValid())
+                continue;
+            const QString table = QLatin1String(g.table), key = QLatin1String(g.group);
+            const QVariant group =
+                MDBData()
+                    .scalar(DbRole::Main,
+                            QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE ACCOUNT = :A ORDER BY ID").arg(key, table),
+                            accountBinds());
+            if (group.isNull())
+                return std::nullopt;
+            Loaded l{table, key, group, p.column.table == table};
+            if (l.written)
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("UPDATE %1 SET %2 = :V WHERE %3 = :K AND ACCOUNT = :A")
+                                    .arg(table, p.column.column, key),
+                                accountBinds({{QStringLiteral("V"), columnFigure(p)}, {QStringLiteral("K"), group}}));
+            return l;
+        }
+        return std::nullopt;
+    }
+
+    // The opening of an editor on its record, as its register asks it.
+    OpenRequest editRequest(const Place& p, const Loaded& r) const {
+        OpenRequest q;
+        q.owner = owner;
+        q.mode = OpenMode::Edit;
+        q.record = r.key.toLongLong();
+        if (p.opener == QLatin1String("monitoring.eventEditor"))
+            q.args.insert(QStringLiteral("modalita"), QStringLiteral("SEGNALAZIONI"));
+        if (p.opener == QLatin1String("notebook.sprayerCalibration")) {
+            // A calibration opens by its sprayer, its treatment and its own id.
+            const QVariantMap row =
+                MDBData()
+                    .readRows(DbRole::Main,
+                              QStringLiteral("SELECT ID_ATR, ID_TRATTAMENTO FROM TARATURA_ATR WHERE ID = :ID AND ACCOUNT = :A"),
+                              accountBinds({{QStringLiteral("ID"), r.key}}))
+                    .value(0);
+            q.record = row.value(QStringLiteral("ID_ATR")).toLongLong();
+            q.args.insert(QStringLiteral("idTaratura"), r.key);
+            q.args.insert(QStringLiteral("idTrattamento"), row.value(QStringLiteral("ID_TRATTAMENTO")));
+        }
+        return q;
+    }
+
+    // A tab's editor opened on its group, as its tab opens it for editing.
+    void openGroup(const Place& p, const Loaded& g, const WindowVisit& visit) {
+        if (p.window == QLatin1String("frmDisciplinare")) {
+            harvest::TfrmDisciplinare w(owner);
+            w.frmSTATO = QStringLiteral("MODIFICA");
+            w.eID_RAGGRUPPAMENTO->setText(g.key.toString());
+            w.show();
+            visit(&w, p.window);
+        } else if (p.window == QLatin1String("frmRaccolta")) {
+            harvest::TfrmRaccolta w(owner);
+            w.frmSTATO = harvest::DeliveryLogic::editMode();
+            w.id_Documento = g.key.toLongLong();
+            w.eRaggruppa->setText(MDBData()
+                                      .scalar(DbRole::Main,
+                                              QStringLiteral("SELECT FIRST 1 RAGGRUPPAMENTO FROM RACCOLTA "
+                                                             "WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"),
+                                              accountBinds({{QStringLiteral("K"), g.key}}))
+                                      .toString());
+            w.show();
+            visit(&w, p.window);
+        } else {
+            contractors::TfrmTerzistiEttaro w(owner);
+            w.frmSTATO = QStringLiteral("MODIFICA");
+            w.eRaggruppamento->setText(g.key.toString());
+            w.show();
+            visit(&w, p.window);
+        }
+    }
+
+    // The figures the rows the walk wrote into hold now.
+    static QList<Decimal> figuresOf(const Loaded& l, const ColumnRef& c) {
+        QList<Decimal> out;
+        for (const QVariantMap& r :
+             MDBData().readRows(DbRole::Main,
+                                QStringLiteral("SELECT %1 AS V FROM %2 WHERE %3 = :K AND ACCOUNT = :A")
+                                    .arg(c.column, l.table, l.keyColumn),
+                                accountBinds({{QStringLiteral("K"), l.key}})))
+            out << Decimal::fromVariant(r.value(QStringLiteral("V")));
+        return out;
+    }
+
+    // A negative and a figure past what the column holds, typed into the
+    // field: refused at once naming the field, except a negative where the
+    // figure may be one (money that may be negative), which is taken. The
+    // field gets back what it showed.
+    QStringList signAndRange(QDialog* d, QWidget* c, QLineEdit* e, const Place& p) {
+        QStringList out;
+        const QString was = e->text();
+        const FigureKind kind = heldFigureKind(c);
+        d->activateWindow();
+        e->setFocus(Qt::OtherFocusReason);
+        auto typed = [&](const QString& keys) {
+            e->setText(QString());
+            walkPrompter->messages.clear();
+            QTest::keyClicks(e, keys);
+            // (A refusal is told once the key is done with.)
+            settle();
+            return e->text();
+        };
+        const QString head = p.where + QStringLiteral(": «%1» (%2)").arg(textCaption(c), p.field);
+        const QString negative = typed(QStringLiteral("-5"));
+        const QString saidNegative = walkPrompter->lastMessage();
+        if (kind == FigureKind::Signed && negative != QLatin1String("-5"))
+            out << head + QStringLiteral(", -5 scritto: tiene \"%1\", ma il campo prende un negativo; detto: %2")
+                              .arg(negative, saidNegative);
+        else if (kind != FigureKind::Signed && (negative == QLatin1String("-5") || !namesField(saidNegative, c)))
+            out << head + QStringLiteral(", -5 scritto: tiene \"%1\"; detto: %2").arg(negative, saidNegative);
+        // A percent discount lies between 0 and 100, whatever its column holds.
+        const QString seen = (textCaption(c) + QLatin1Char(' ') + captionBeside(c)).toCaseFolded();
+        const bool discount = seen.contains(QStringLiteral("sconto")) && seen.contains(QLatin1Char('%'));
+        const QString past = pastRange(p.column, discount ? FigureKind::Percent : kind);
+        const QString over = typed(past);
+        const QString saidOver = walkPrompter->lastMessage();
+        if (over == past || !namesField(saidOver, c))
+            out << head + QStringLiteral(", %1 scritto (oltre quanto %2 tiene): tiene \"%3\"; detto: %4")
+                              .arg(past,
+                                   p.column.isValid() ? p.column.table + QLatin1Char('.') + p.column.column
+                                                      : QStringLiteral("una fattura elettronica"),
+                                   over, saidOver);
+        e->setText(was);
+        e->setModified(false);
+        walkPrompter->messages.clear();
+        settle();
+        return out;
+    }
+
+    // One field walked in a window opened for it.
+    QStringList walkField(const QList<WindowOpening>& openings, const Place& p) {
+        QStringList out;
+        bool shown = false;
+        std::optional<Loaded> loaded;
+        auto visit = [&](QDialog* d, const QString&) {
+            shown = true;
+            walked = d;
+            out << walk(d, p, loaded);
+            walked = nullptr;
+        };
+        if (!p.opener.isEmpty())
+            loaded = recordFor(p);
+        else
+            loaded = groupFor(p);
+        if (loaded && !p.opener.isEmpty())
+            openAndLook(*areas, p.opener, editRequest(p, *loaded), [&](QDialog* d) { visit(d, p.opener); });
+        else if (loaded)
+            openGroup(p, *loaded, visit);
+        else
+            openings[p.opening].open(visit);
+        if (!shown)
+            out << p.where + QStringLiteral(": %1, la finestra non si è aperta").arg(p.field);
+        return out;
+    }
+
+    // The field given its figure, edited, left and saved; what it shows and
+    // what is stored compared with the figure given.
+    QStringList walk(QDialog* d, const Place& p, const std::optional<Loaded>& loaded) {
+        QStringList out;
+        QWidget* c = nullptr;
+        int nth = 0;
+        for (QWidget* w : d->findChildren<QWidget*>(p.field))
+            if (nth++ == p.nth)
+                c = w;
+        QLineEdit* e = c ? lineOf(c) : nullptr;
+        if (!e)
+            return {p.where + QStringLiteral(": %1 non c'è più").arg(p.field)};
+        bringForward(c);
+        const auto* save = saveOf(p);
+        QAbstractItemView* list = save && save->row ? listOf(d, c, save->row) : nullptr;
+        if (save && save->row && !clickRow(list, 0))
+            return {p.where + QStringLiteral(": %1, l'elenco %2 non ha righe da scegliere").arg(p.field, QLatin1String(save->row))};
+        if (save && save->choice)
+            for (const QString& name : QString::fromLatin1(save->choice).split(QLatin1Char(','))) {
+                auto* list = d->findChild<QComboBox*>(name);
+                // The first item that names something: by its key, or by its text.
+                int item = -1;
+                for (int i = 0; list && i < list->count() && item < 0; ++i)
+                    if (list->itemData(i).isValid() ? list->itemData(i).toLongLong() > 0 : !list->itemText(i).isEmpty())
+                        item = i;
+                if (item < 0)
+                    return {p.where + QStringLiteral(": %1, l'elenco %2 non ha voci da scegliere").arg(p.field, name)};
+                list->setCurrentIndex(item);
+                emit list->activated(item);
+                settle();
+            }
+        switchOn(d, c);
+        if (!c->isEnabled())
+            return {};   // on only when the window itself turns it on
+        const QString caption = textCaption(c);
+        const Decimal given = p.given;
+        // The figure as the window shows it: loaded from its record, or as
+        // the program shows a stored figure (grouped, its decimals written;
+        // a whole number as it is).
+        const bool shownLoaded = loaded && loaded->written && figureOf(e).ok() && figureOf(e).value == given;
+        out << signAndRange(d, c, e, p);
+        walkPrompter->messages.clear();
+        walkPrompter->questions.clear();
+        walkPrompter->yes = true;
+        if (!shownLoaded) {
+            e->setText(groupedFigure(given.toInteger(), std::max(0, heldFigureDecimals(c))));
+            e->setModified(false);
+            settle();
+        }
+        const bool byRows = !loaded || !loaded->written;
+        const QMap<Decimal, int> stored = p.column.isValid() && byRows ? storedFigures(p.column) : QMap<Decimal, int>{};
+        const QString before = deleteDecimalsAndLeave(e);
+        settle();
+        const QString shownLeft = e->text();
+        const TakenFigure read = figureOf(e);
+        const QString head = p.where + QStringLiteral(": «%1» (%2), \"%3\" senza i decimali").arg(caption, p.field, before);
+        if (!read.ok() || read.value != given)
+            out << head + QStringLiteral(", lasciato mostra \"%1\" (%2)")
+                              .arg(shownLeft, read.ok() ? read.value.toItalian(4, true) : read.refusal);
+        if (entryOf(kSavedByHand, p.key()) || entryOf(kComputing, p.key())) {
+            met << p.key();
+            walkPrompter->yes = false;
+            return out;
+        }
+        if (!save)
+            return out << head + QStringLiteral(": nessun salvataggio è nominato per la finestra");
+        // The program's own reading of an option of the company the window shows.
+        const QVariant company = p.key() == QLatin1String("frmMainContabilita|eLiquiditaPF")
+                                     ? d->findChild<QComboBox*>(QStringLiteral("cbAziendaPF"))->currentData()
+                                     : QVariant();
+        const QString saveName = QLatin1String(save->save);
+        if (saveName == QLatin1String(kNextRow)) {
+            if (!clickRow(list, 1))
+                out << head + QStringLiteral(": l'elenco non ha una seconda riga da scegliere");
+        } else if (saveName != QLatin1String(kLeaving)) {
+            auto* button = d->findChild<QAbstractButton*>(saveName);
+            if (!button || !button->isEnabled() || !button->isVisible()) {
+                walkPrompter->yes = false;
+                return out << head + QStringLiteral(": il salvataggio %1 %2")
+                                         .arg(saveName, button ? QStringLiteral("è spento") : QStringLiteral("non c'è"));
+            }
+            // Pressed with the mouse: the button takes the focus, as it does for a user.
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        settle();
+        walkPrompter->yes = false;
+        const QString said = (walkPrompter->messages + walkPrompter->questions).join(QStringLiteral(" / ")).simplified();
+        const QString done = head + QStringLiteral(", salvato con %1").arg(saveName);
+        if (p.option || company.isValid()) {
+            // As the program reads the option.
+            Decimal now;
+            QString text;
+            if (company.isValid()) {
+                now = accounting::cashflow::openingCash(company, {});
+                text = now.toItalian(2, true);
+            } else {
+                const Option o(*p.option);
+                text = o.text();
+                now = p.option->kind == OptionKind::Integer ? Decimal(o.number()) : stoDecimal(text);
+            }
+            if (now != given)
+                out << done + QStringLiteral(": l'opzione tiene \"%1\"; detto: %2").arg(text, said);
+            return out;
+        }
+        if (!p.column.isValid())
+            return out << done + QStringLiteral(": non si sa in quale colonna è scritto");
+        if (!byRows) {
+            // The record's editor closes once it has stored it; a group's
+            // rows all hold the figure.
+            if (!p.opener.isEmpty() && d->isVisible())
+                return out << done + QStringLiteral(": la finestra resta aperta; detto: %1").arg(said);
+            const QList<Decimal> now = figuresOf(*loaded, p.column);
+            if (now.isEmpty() || std::any_of(now.cbegin(), now.cend(), [&](const Decimal& v) { return v != given; }))
+                out << done + QStringLiteral(": %1.%2 tiene [%3]; detto: %4")
+                                  .arg(p.column.table, p.column.column, figuresText(now), said);
+            return out;
+        }
+        const QList<Decimal> added = newFigures(stored, storedFigures(p.column));
+        if (!added.contains(given))
+            out << done + QStringLiteral(": %1.%2 tiene [%3]; detto: %4")
+                              .arg(p.column.table, p.column.column, figuresText(added), said);
+        return out;
+    }
+};
+
+TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
+    QWidget ownerWindow;
+    ownerWindow.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    ownerWindow.show();
+    owner = &ownerWindow;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && walked && d != walked && d->isVisible())
+            d->done(QDialog::Rejected);
+    });
+    const QList<WindowOpening> openings = everyWindow(*areas, owner);
+    QList<Place> places;
+    for (int i = 0; i < openings.size(); ++i)
+        openings[i].open([&](QDialog* d, const QString& name) { places << placesIn(d, i, name); });
+    QStringList faults;
+    closer.start();
+    // (One window's fields alone: ORV_FIGURE_WALK_ONLY=<where it is met>.)
+    const QString only = qEnvironmentVariable("ORV_FIGURE_WALK_ONLY");
+    for (const Place& p : std::as_const(places))
+        if (only.isEmpty() || p.where.contains(only))
+            faults << walkField(openings, p);
+    closer.stop();
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    // The lists name only fields the walk meets.
+    if (only.isEmpty()) {
+        for (const auto& h : kSavedByHand)
+            EXPECT_TRUE(met.contains(QLatin1String(h.field))) << h.field << " non è più un campo della passeggiata";
+        for (const auto& c : kComputing)
+            EXPECT_TRUE(met.contains(QLatin1String(c.field))) << c.field << " non è più un campo della passeggiata";
+    }
+}
+
+} } // namespace ORV_FILE_NS

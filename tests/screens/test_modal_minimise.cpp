@@ -1,0 +1,178 @@
+// A modal window under a window manager (Xvfb and Openbox at 1366x768): it
+// asks the window manager for no minimise button, and where the window
+// manager gives it one all the same (Openbox gives every window one, and
+// minimises a window's owners with it), minimising it leaves every window of
+// the program on screen. Checked on the windows the window manager keeps: a
+// message box, the mail form, the plot map, the accounting window and the
+// hours dialog. Started on no screen, the test runs itself again on a screen
+// of its own with Openbox.
+#include "ScreensFixture.h"
+
+#include "../pictures/StorageServer.h"
+#include "land/editors/MappaAppezzamento.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/net/MailComposer.h"
+#include "toolkit/net/MapView.h"
+#include "toolkit/window/DialogPrompter.h"
+#include "workforce/hours/TfrmOreOperatore.h"
+
+#include "data/DBData.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// What the window manager holds of a window: an X property as xprop reads it.
+QString property(const QWidget* w, const char* name) {
+    QProcess p;
+    p.start(S("xprop"), {S("-id"), QString::number(w->winId()), QString::fromLatin1(name)});
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// Whether the window asks the window manager for a minimise button: its
+// Motif hints name the functions it allows (minimise, or all) and the
+// decorations it wants (the minimise button, or all).
+bool asksForMinimise(const QWidget* w) {
+    const QString hints = property(w, "_MOTIF_WM_HINTS");
+    const int eq = hints.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return true;   // no hints: the window manager's own choice, every button
+    const QStringList v = hints.mid(eq + 1).split(QLatin1Char(','));
+    if (v.size() < 3)
+        return true;
+    const uint flags = v[0].trimmed().toUInt(nullptr, 16), functions = v[1].trimmed().toUInt(nullptr, 16),
+               decorations = v[2].trimmed().toUInt(nullptr, 16);
+    const bool function = !(flags & 1) || (functions & (1 | 8));
+    const bool button = !(flags & 2) || (decorations & (1 | 0x20));
+    return function || button;
+}
+
+bool onScreen(const QWidget* w) {
+    return w->isVisible() && !(w->windowState() & Qt::WindowMinimized) &&
+           property(w, "WM_STATE").contains(S("Normal"));
+}
+
+class ModalMinimise : public OfficeFixture {
+protected:
+    // The modal window as it shows: what it asks, then minimised as its
+    // button does it (the window manager is asked), and every window of the
+    // program looked at once the window manager is done.
+    void look(QDialog* w, const QString& what) {
+        SCOPED_TRACE(what.toStdString());
+        looked << what;
+        settle(10);
+        ASSERT_TRUE(w->isModal());
+        EXPECT_FALSE(asksForMinimise(w)) << property(w, "_MOTIF_WM_HINTS").toStdString();
+        QList<QPointer<QWidget>> program;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                program << top;
+        w->showMinimized();
+        QTest::qWait(600);
+        settle(10);
+        for (const QPointer<QWidget>& top : program)
+            if (top)
+                EXPECT_TRUE(onScreen(top)) << top->objectName().toStdString() << " \"" << top->windowTitle().toStdString()
+                                           << "\" " << property(top, "WM_STATE").toStdString();
+        shoot(S("modal-minimised-") + what);
+    }
+    // Looks at the modal window an action shows, then closes it.
+    void whenShown(const QString& what) {
+        QTimer::singleShot(400, [this, what] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w) {
+                ADD_FAILURE() << what.toStdString() << ": no modal window";
+                return;
+            }
+            look(w, what);
+            w->reject();
+        });
+    }
+    QStringList looked;
+};
+
+} // namespace
+
+TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
+    if (!onAScreen()) {
+        // Again, on an X screen of its own with Openbox.
+        const QString xvfb = QStandardPaths::findExecutable(S("xvfb-run")),
+                      openbox = QStandardPaths::findExecutable(S("openbox"));
+        ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
+        // The one test, whichever shard of the program this one is.
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(S(name));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(xvfb, {S("-a"), S("-s"), S("-screen 0 1366x768x24"), S("sh"), S("-c"),
+                       S("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
+                       QApplication::applicationFilePath(), S("--gtest_filter=ModalMinimise.*")});
+        ASSERT_TRUE(p.waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(S("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    owner->showMaximized();
+    settle(10);
+
+    // A message box, as the program shows it.
+    {
+        const std::shared_ptr<Prompter> scripted = prompter;
+        Prompter::install(std::make_shared<DialogPrompter>());
+        whenShown(S("message"));
+        owner->activateWindow();
+        Prompter::instance().message(S("Registrazione completata."), Prompter::Kind::Information);
+        Prompter::install(scripted);
+    }
+    // The mail form.
+    {
+        MailDialog mail(owner.get());
+        whenShown(S("mail"));
+        mail.exec();
+    }
+    // The plot map, as it opens over the land browser.
+    {
+        pictures::StorageServer server;
+        ASSERT_TRUE(server.running());
+        server.use();
+        const qint64 plot = MDBData()
+                                .scalar(DbRole::Main, S("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"),
+                                        {{S("ACCOUNT"), 100}})
+                                .toLongLong();
+        MapView::setWaiter([&](QDialog* w, MapView*) {
+            whenShown(S("map"));
+            w->exec();
+        });
+        land::showPlotMap(owner.get(), plot);
+        MapView::resetDesktop();
+    }
+    // The accounting window and the hours dialog, as the main menu and the
+    // workforce console open them.
+    whenShown(S("accounting"));
+    OpenForm(areas->tileConsole(111), nullptr, owner.get());
+    whenShown(S("hours"));
+    OpenForm([](QWidget* o) -> QDialog* { return new workforce::TfrmOreOperatore(o); }, nullptr, owner.get());
+    EXPECT_EQ(looked, (QStringList{S("message"), S("mail"), S("map"), S("accounting"), S("hours")}));
+}
+
+}} // namespace
