@@ -5,7 +5,9 @@
 // ratio is printed for it: a benchmark with a true floor reports
 // "pavimento_ms" and "rapporto_pavimento" of its own.
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 #include <algorithm>
 #include <cstdio>
 #include <benchmark/benchmark.h>
@@ -114,6 +116,35 @@ inline void floorFigures(benchmark::State& state, double programMs, double floor
     state.counters["differenze"] = differences;
     if (differences)
         state.SkipWithError(differs);
+}
+
+// An id list kept as a text blob with a copy of it in the row
+// (LUOGHI_IDS, PODERI_IDS and APPEZZAMENTI_IDS of the works, hours and
+// treatments), read as the least work reads it: the copy, and the blob only
+// where the copy is NULL (a long list). Two columns, "alias.COLUMN_BREVE,
+// CASE WHEN alias.COLUMN_BREVE IS NULL THEN alias.COLUMN END"; as a key of
+// GROUP BY they group by the list's text.
+inline QString listaBreve(const char* alias, const char* column) {
+    return QStringLiteral("%1.%2_BREVE, CASE WHEN %1.%2_BREVE IS NULL THEN %1.%2 END")
+        .arg(QLatin1String(alias), QLatin1String(column));
+}
+
+// A text as the engine hands it over: a text blob comes as its bytes in
+// UTF-8.
+inline QString testoDi(const QVariant& v) {
+    if (v.isNull())
+        return QString();
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+// The list's text from the two columns listaBreve() reads at i and i + 1
+// (NULL when both are).
+inline QVariant listaDi(const QSqlQuery& q, int i) {
+    const QVariant copy = q.value(i);
+    if (!copy.isNull())
+        return QVariant(testoDi(copy));
+    const QVariant blob = q.value(i + 1);
+    return blob.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(testoDi(blob));
 }
 
 // The ids of a comma-separated list as the floors read it: every element

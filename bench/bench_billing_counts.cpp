@@ -197,10 +197,12 @@ Pavimento pavimento(const QDate& da, const QDate& al) {
     QSqlDatabase db = MDBData().main();
     Pavimento out;
     const QVariantMap b{{"A", kAccount}, {"DA", da}, {"AL", al}, {"DOPO", al.addDays(1)}, {"CHE", g_own}};
-    const auto leggi = [&](const char* sql) {
+    const auto leggi = [&](const QString& sql) {
         ++out.istruzioni;
-        return rawQuery(db, QString::fromLatin1(sql), b);
+        return rawQuery(db, sql, b);
     };
+    // The place and plot lists of the works, each from its copy in the row.
+    const QString liste = listaBreve("a", "LUOGHI_IDS") + QStringLiteral(", ") + listaBreve("a", "APPEZZAMENTI_IDS");
     Anagrafiche an;
     {
         QSqlQuery q = leggi("SELECT ID, NOME_BREVE, NOME, COLORE, CODICE, TIPO_AZIENDA FROM AZIENDA WHERE ACCOUNT = :A");
@@ -266,28 +268,30 @@ Pavimento pavimento(const QDate& da, const QDate& al) {
     int scalaOre = 2;
     {
         QSqlQuery q = leggi(
-            "SELECT a.ID, a.AZIENDA, a.TIPOLAVO, a.DATA, a.DATA_FINE_LAVORO, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS,"
-            " a.ORE_GIORNO_ALL_TOT_S, a.SUPERFICIE, a.QUANTITA, tl.NOME, tl.TIPO_LAVORAZIONE, tl.ALIVA, tl.TIPO_ESENZIONE_IVA"
-            " FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
-            " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
-            " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
-            " AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)");
-        scalaOre = q.record().field(9).precision();
+            QStringLiteral("SELECT a.ID, a.AZIENDA, a.TIPOLAVO, a.DATA, a.DATA_FINE_LAVORO, a.ORE_GIORNO_ALL_TOT_S,"
+                           " a.SUPERFICIE, a.QUANTITA, tl.NOME, tl.TIPO_LAVORAZIONE, tl.ALIVA, tl.TIPO_ESENZIONE_IVA, ") +
+            liste +
+            QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
+                           " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
+                           " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
+                           " AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)"));
+        scalaOre = q.record().field(7).precision();
         while (q.next()) {
             const qint64 dove = q.value(1).toLongLong();
             if (!an.aziende.value(dove).fatturabile || !an.aziende.contains(g_own))
                 continue;
             const QVariant fine = q.value(4);
             const QString key = QStringLiteral("O|%1|%2|%3|%4").arg(dove).arg(q.value(2).toLongLong())
-                                    .arg(fine.isNull() ? QStringLiteral("-") : fine.toDate().toString(Qt::ISODate), txt(q.value(5)));
+                                    .arg(fine.isNull() ? QStringLiteral("-") : fine.toDate().toString(Qt::ISODate),
+                                         txt(listaDi(q, 12)));
             Gruppo& g = gruppo(key, [&](ConteggioRiga& r) {
                 aziende(r, dove);
                 r.tipoLavo = q.value(2).toLongLong();
-                r.idsLuoghi = q.value(5).toString();
-                r.descrizione = q.value(10).toString();
-                r.manMec = txt(q.value(11)).left(3);
-                r.aliva = dec(q.value(12));
-                r.tipoEsenzioneIva = txt(q.value(13));
+                r.idsLuoghi = listaDi(q, 12).toString();
+                r.descrizione = q.value(8).toString();
+                r.manMec = txt(q.value(9)).left(3);
+                r.aliva = dec(q.value(10));
+                r.tipoEsenzioneIva = txt(q.value(11));
                 r.centroDiCosto = QStringLiteral("OPERATORI");
                 r.raggruppamento = fine.isNull() ? QStringLiteral("NON_DIVISO") : QStringLiteral("DIVISO");
                 r.dataFineLavoro = fine.toDate();
@@ -296,24 +300,25 @@ Pavimento pavimento(const QDate& da, const QDate& al) {
             const QDate day = q.value(3).toDate();
             g.giorni << day;
             g.ultimo = std::max(g.ultimo, day);
-            if (!q.value(6).isNull())
-                g.liste << q.value(6).toString();
-            g.minuti += minutiRiga(q.value(7).toString());
-            g.superficie += dec(q.value(8));
-            g.quantita += dec(q.value(9));
+            if (!listaDi(q, 14).isNull())
+                g.liste << listaDi(q, 14).toString();
+            g.minuti += minutiRiga(q.value(5).toString());
+            g.superficie += dec(q.value(6));
+            g.quantita += dec(q.value(7));
         }
     }
     // Contractors' work charged on: each row its own line.
     int scalaLav = 2;
     {
         QSqlQuery q = leggi(
-            "SELECT a.ID, a.AZIENDA, a.TIPOLAVO, a.DATA_LAVORAZIONE, a.DATA_FINE, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS,"
-            " a.ORE_GIORNO_ALL_TOT_S, a.UM, a.QUANTITA, a.AZIENDA_CHE_ESEGUE, tl.NOME, tl.TIPO_LAVORAZIONE, tl.ALIVA,"
-            " tl.TIPO_ESENZIONE_IVA"
-            " FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
-            " WHERE a.ACCOUNT = :A AND a.DATA_LAVORAZIONE >= :DA AND a.DATA_LAVORAZIONE <= :AL"
-            " AND a.AZIENDA_DA_ADDEBITARE = :CHE AND a.NDOC_INT_TER IS NULL");
-        scalaLav = q.record().field(9).precision();
+            QStringLiteral("SELECT a.ID, a.AZIENDA, a.TIPOLAVO, a.DATA_LAVORAZIONE, a.DATA_FINE, a.ORE_GIORNO_ALL_TOT_S,"
+                           " a.UM, a.QUANTITA, a.AZIENDA_CHE_ESEGUE, tl.NOME, tl.TIPO_LAVORAZIONE, tl.ALIVA,"
+                           " tl.TIPO_ESENZIONE_IVA, ") +
+            liste +
+            QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
+                           " WHERE a.ACCOUNT = :A AND a.DATA_LAVORAZIONE >= :DA AND a.DATA_LAVORAZIONE <= :AL"
+                           " AND a.AZIENDA_DA_ADDEBITARE = :CHE AND a.NDOC_INT_TER IS NULL"));
+        scalaLav = q.record().field(7).precision();
         while (q.next()) {
             const qint64 dove = q.value(1).toLongLong();
             if (!an.aziende.value(dove).fatturabile || !an.aziende.contains(g_own))
@@ -321,42 +326,45 @@ Pavimento pavimento(const QDate& da, const QDate& al) {
             Gruppo& g = gruppo(QStringLiteral("L|%1").arg(q.value(0).toLongLong()), [&](ConteggioRiga& r) {
                 aziende(r, dove);
                 r.tipoLavo = q.value(2).toLongLong();
-                r.idsLuoghi = q.value(5).toString();
-                r.um = txt(q.value(8));   // the contractor's unit, until valued
-                r.descrizione = q.value(11).toString();
-                r.manMec = txt(q.value(12)).left(3);
-                r.aliva = dec(q.value(13));
-                r.tipoEsenzioneIva = txt(q.value(14));
+                r.idsLuoghi = listaDi(q, 13).toString();
+                r.um = txt(q.value(6));   // the contractor's unit, until valued
+                r.descrizione = q.value(9).toString();
+                r.manMec = txt(q.value(10)).left(3);
+                r.aliva = dec(q.value(11));
+                r.tipoEsenzioneIva = txt(q.value(12));
                 r.centroDiCosto = QStringLiteral("TERZISTI");
             });
             g.ids << q.value(0).toLongLong();
             g.giorni << q.value(3).toDate();
             if (!q.value(4).isNull())
                 g.riga.dataFineLavoro = q.value(4).toDate();
-            if (!q.value(6).isNull())
-                g.liste << q.value(6).toString();
-            g.minuti += minutiRiga(q.value(7).toString());
-            g.conQuantita = g.conQuantita || !q.value(9).isNull();
-            g.quantita += dec(q.value(9));
-            if (!q.value(10).isNull())
-                g.terzisti << q.value(10).toLongLong();
+            if (!listaDi(q, 15).isNull())
+                g.liste << listaDi(q, 15).toString();
+            g.minuti += minutiRiga(q.value(5).toString());
+            g.conQuantita = g.conQuantita || !q.value(7).isNull();
+            g.quantita += dec(q.value(7));
+            if (!q.value(8).isNull())
+                g.terzisti << q.value(8).toLongLong();
         }
     }
     // Treatment products: by company, kind, rate and place list.
     {
         QSqlQuery q = leggi(
-            "SELECT a.ID, a.AZIENDA_ID, a.DATA, a.FITO_FERTI, a.ALIVA, a.LUOGHI_IDS, a.PREZZO_TOTALE FROM TRATTAMENTI a"
-            " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
-            " AND a.NDOC_INT_TER IS NULL");
+            QStringLiteral("SELECT a.ID, a.AZIENDA_ID, a.DATA, a.FITO_FERTI, a.ALIVA, a.PREZZO_TOTALE, ") +
+            listaBreve("a", "LUOGHI_IDS") +
+            QStringLiteral(" FROM TRATTAMENTI a"
+                           " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
+                           " AND a.NDOC_INT_TER IS NULL"));
         while (q.next()) {
             const qint64 dove = q.value(1).toLongLong();
             if (!an.aziende.value(dove).fatturabile || !an.aziende.contains(g_own))
                 continue;
             const bool fito = txt(q.value(3)) == QLatin1String("FITO");
-            const QString key = QStringLiteral("T|%1|%2|%3|%4").arg(dove).arg(txt(q.value(3)), txt(q.value(4)), txt(q.value(5)));
+            const QString key =
+                QStringLiteral("T|%1|%2|%3|%4").arg(dove).arg(txt(q.value(3)), txt(q.value(4)), txt(listaDi(q, 6)));
             Gruppo& g = gruppo(key, [&](ConteggioRiga& r) {
                 aziende(r, dove);
-                r.idsLuoghi = q.value(5).toString();
+                r.idsLuoghi = listaDi(q, 6).toString();
                 r.descrizione = fito ? QStringLiteral("~ FITOFARMACI") : QStringLiteral("~ FERTILIZZANTI");
                 r.manMec = fito ? QStringLiteral("FIT") : QStringLiteral("FER");
                 r.qtaStr = QStringLiteral("1");
@@ -369,7 +377,7 @@ Pavimento pavimento(const QDate& da, const QDate& al) {
             const QDate day = q.value(2).toDate();
             g.giorni << day;
             g.ultimo = std::max(g.ultimo, day);
-            g.quantita += dec(q.value(6));
+            g.quantita += dec(q.value(5));
         }
     }
     // Items unloaded through the app: by the place's company, item and place.
@@ -572,10 +580,12 @@ BilancioPavimento bilancioPavimento(const ContestoEsportazione& c, const QList<C
     for (const ConteggioRiga& r : righe)
         fine = std::max(fine, r.dataFineLavoro);
     const QVariantMap b{{"A", kAccount}, {"DA", c.filtri.daData}, {"AL", fine}};
-    const auto leggi = [&](const char* sql) {
+    const auto leggi = [&](const QString& sql) {
         ++out.istruzioni;
-        return rawQuery(db, QString::fromLatin1(sql), b);
+        return rawQuery(db, sql, b);
     };
+    // The place and plot lists, each from its copy in the row.
+    const QString liste = listaBreve("R", "LUOGHI_IDS") + QStringLiteral(", ") + listaBreve("R", "APPEZZAMENTI_IDS");
     const auto nomi = [&](const char* sql) {
         QHash<qint64, QString> n;
         QSqlQuery q = leggi(sql);
@@ -594,9 +604,10 @@ BilancioPavimento bilancioPavimento(const ContestoEsportazione& c, const QList<C
             x.nomeLuogo = testo(breve ? l->breve : l->nome);
     };
     {
-        QSqlQuery q = leggi("SELECT AZIENDA_CHE_ESEGUE, AZIENDA, TIPOLAVO, OPERATORE, DATA, LUOGHI_IDS, APPEZZAMENTI_IDS,"
-                            " NOTE, ORE_GIORNO_ALL_TOT_S, ATR_IDS, COSTO_ORA, COSTO_GG_ALL_TOT FROM ORE_OPERATORI"
-                            " WHERE ACCOUNT = :A AND DATA >= :DA AND DATA <= :AL");
+        QSqlQuery q = leggi(QStringLiteral("SELECT R.AZIENDA_CHE_ESEGUE, R.AZIENDA, R.TIPOLAVO, R.OPERATORE, R.DATA, R.NOTE,"
+                                           " R.ORE_GIORNO_ALL_TOT_S, R.ATR_IDS, R.COSTO_ORA, R.COSTO_GG_ALL_TOT, ") +
+                            liste +
+                            QStringLiteral(" FROM ORE_OPERATORI R WHERE R.ACCOUNT = :A AND R.DATA >= :DA AND R.DATA <= :AL"));
         while (q.next()) {
             CostiBilancio::Record x;
             x.azChe = q.value(0).toLongLong();
@@ -604,24 +615,26 @@ BilancioPavimento bilancioPavimento(const ContestoEsportazione& c, const QList<C
             x.tipoLavo = q.value(2).toLongLong();
             x.operatore = q.value(3).toLongLong();
             x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
+            x.luoghiIds = testo(listaDi(q, 10));
+            x.apzIds = testo(listaDi(q, 12));
             x.nomeOperatore = operatori.value(x.operatore);
-            x.note = testo(q.value(7));
-            x.ore = testo(q.value(8));
-            x.atrIds = testo(q.value(9));
-            x.costo = Decimal::fromVariant(q.value(10));
-            x.costoTotale = Decimal::fromVariant(q.value(11));
+            x.note = testo(q.value(5));
+            x.ore = testo(q.value(6));
+            x.atrIds = testo(q.value(7));
+            x.costo = Decimal::fromVariant(q.value(8));
+            x.costoTotale = Decimal::fromVariant(q.value(9));
             x.um = QStringLiteral("ORA");
             luogo(x, false);
             records << x;
         }
     }
     {
-        QSqlQuery q = leggi("SELECT AZIENDA_DA_ADDEBITARE, AZIENDA, TIPOLAVO, AZIENDA_CHE_ESEGUE, DATA_LAVORAZIONE,"
-                            " LUOGHI_IDS, APPEZZAMENTI_IDS, NOTE, ORE_GIORNO_ALL_TOT_S, UM, QUANTITA, COSTO, COSTO_TOTALE"
-                            " FROM LAVORAZIONI WHERE ACCOUNT = :A AND AZIENDA_DA_ADDEBITARE IS NOT NULL"
-                            " AND DATA_LAVORAZIONE >= :DA AND DATA_LAVORAZIONE <= :AL");
+        QSqlQuery q = leggi(QStringLiteral("SELECT R.AZIENDA_DA_ADDEBITARE, R.AZIENDA, R.TIPOLAVO, R.AZIENDA_CHE_ESEGUE,"
+                                           " R.DATA_LAVORAZIONE, R.NOTE, R.ORE_GIORNO_ALL_TOT_S, R.UM, R.QUANTITA, R.COSTO,"
+                                           " R.COSTO_TOTALE, ") +
+                            liste +
+                            QStringLiteral(" FROM LAVORAZIONI R WHERE R.ACCOUNT = :A AND R.AZIENDA_DA_ADDEBITARE IS NOT NULL"
+                                           " AND R.DATA_LAVORAZIONE >= :DA AND R.DATA_LAVORAZIONE <= :AL"));
         while (q.next()) {
             CostiBilancio::Record x;
             x.operatori = false;
@@ -630,15 +643,15 @@ BilancioPavimento bilancioPavimento(const ContestoEsportazione& c, const QList<C
             x.tipoLavo = q.value(2).toLongLong();
             x.operatore = q.value(3).toLongLong();
             x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
+            x.luoghiIds = testo(listaDi(q, 11));
+            x.apzIds = testo(listaDi(q, 13));
             x.nomeOperatore = aziende.value(x.operatore);
-            x.note = testo(q.value(7));
-            x.ore = testo(q.value(8));
-            x.um = testo(q.value(9));
-            x.quantita = Decimal::fromVariant(q.value(10));
-            x.costo = Decimal::fromVariant(q.value(11));
-            x.costoTotale = Decimal::fromVariant(q.value(12));
+            x.note = testo(q.value(5));
+            x.ore = testo(q.value(6));
+            x.um = testo(q.value(7));
+            x.quantita = Decimal::fromVariant(q.value(8));
+            x.costo = Decimal::fromVariant(q.value(9));
+            x.costoTotale = Decimal::fromVariant(q.value(10));
             luogo(x, true);
             records << x;
         }

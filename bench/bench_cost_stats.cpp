@@ -242,11 +242,12 @@ private:
     // The place of a row's place list when it names one place of the selection.
     qint64 placeOf(const QVariant& list) const { return m_places.value(list.toString().trimmed(), 0); }
 
-    QSqlQuery run(const char* sql) {
+    QSqlQuery run(const QString& sql) {
         ++m_raw;
         QVariantMap binds{{S("A"), kAccount}, {S("DA"), m_sel.period.from}, {S("AL"), m_sel.period.to}};
-        return rawQuery(MDBData().main(), S(sql), binds);
+        return rawQuery(MDBData().main(), sql, binds);
     }
+    QSqlQuery run(const char* sql) { return run(S(sql)); }
 
     void read() {
         m_w = CostStatsLogic().working(m_sel);   // surfaces and places, as the program reads them
@@ -266,25 +267,29 @@ private:
                 m_typeNames.insert(q.value(0).toLongLong(), q.value(1).toString());
         }
         for (bool hours : {true, false}) {
-            QSqlQuery q = run(hours ? "SELECT AZIENDA, TIPOLAVO, EXTRACT(YEAR FROM DATA), LUOGHI_IDS, SUM(COSTO_GG_ALL_TOT) "
-                                      "FROM ORE_OPERATORI WHERE ACCOUNT = :A AND DATA >= :DA AND DATA <= :AL "
-                                      "GROUP BY 1, 2, 3, 4"
-                                    : "SELECT AZIENDA, TIPOLAVO, EXTRACT(YEAR FROM DATA_LAVORAZIONE), LUOGHI_IDS, "
-                                      "SUM(COSTO_TOTALE) FROM LAVORAZIONI WHERE ACCOUNT = :A AND DATA_LAVORAZIONE >= :DA "
-                                      "AND DATA_LAVORAZIONE <= :AL GROUP BY 1, 2, 3, 4");
+            QSqlQuery q = run(hours ? S("SELECT R.AZIENDA, R.TIPOLAVO, EXTRACT(YEAR FROM R.DATA), SUM(R.COSTO_GG_ALL_TOT), ") +
+                                          listaBreve("R", "LUOGHI_IDS") +
+                                          S(" FROM ORE_OPERATORI R WHERE R.ACCOUNT = :A AND R.DATA >= :DA AND R.DATA <= :AL "
+                                            "GROUP BY 1, 2, 3, 5, 6")
+                                    : S("SELECT R.AZIENDA, R.TIPOLAVO, EXTRACT(YEAR FROM R.DATA_LAVORAZIONE), "
+                                        "SUM(R.COSTO_TOTALE), ") +
+                                          listaBreve("R", "LUOGHI_IDS") +
+                                          S(" FROM LAVORAZIONI R WHERE R.ACCOUNT = :A AND R.DATA_LAVORAZIONE >= :DA "
+                                            "AND R.DATA_LAVORAZIONE <= :AL GROUP BY 1, 2, 3, 5, 6"));
             while (q.next())
-                m_work << Work{hours, q.value(0).toLongLong(), q.value(1).toLongLong(), placeOf(q.value(3)),
-                               q.value(2).toInt(), dec(q.value(4))};
+                m_work << Work{hours, q.value(0).toLongLong(), q.value(1).toLongLong(), placeOf(listaDi(q, 4)),
+                               q.value(2).toInt(), dec(q.value(3))};
         }
         {
-            QSqlQuery q = run("SELECT AZIENDA_ID, TIPO_COLTURA, EXTRACT(YEAR FROM DATA_QDC), LUOGHI_IDS, "
-                              "IIF(FITOFARMACO IS NULL, 0, 1), IIF(FERTILIZZANTE IS NULL, 0, 1), SUM(COSTO_TOTALE) "
-                              "FROM TRATTAMENTI WHERE ACCOUNT = :A AND DATA_QDC >= :DA AND DATA_QDC <= :AL "
-                              "GROUP BY 1, 2, 3, 4, 5, 6");
+            QSqlQuery q = run(S("SELECT T.AZIENDA_ID, T.TIPO_COLTURA, EXTRACT(YEAR FROM T.DATA_QDC), "
+                                "IIF(T.FITOFARMACO IS NULL, 0, 1), IIF(T.FERTILIZZANTE IS NULL, 0, 1), SUM(T.COSTO_TOTALE), ") +
+                              listaBreve("T", "LUOGHI_IDS") +
+                              S(" FROM TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.DATA_QDC >= :DA AND T.DATA_QDC <= :AL "
+                                "GROUP BY 1, 2, 3, 4, 5, 7, 8"));
             while (q.next())
-                m_treatments << Treatment{q.value(0).toLongLong(), q.value(1).toLongLong(), placeOf(q.value(3)),
-                                          q.value(2).toInt(), q.value(4).toInt() == 1, q.value(5).toInt() == 1,
-                                          dec(q.value(6))};
+                m_treatments << Treatment{q.value(0).toLongLong(), q.value(1).toLongLong(), placeOf(listaDi(q, 6)),
+                                          q.value(2).toInt(), q.value(3).toInt() == 1, q.value(4).toInt() == 1,
+                                          dec(q.value(5))};
         }
         {
             QSqlQuery q = run("SELECT AZIENDA, ARTICOLO, EXTRACT(YEAR FROM DATA_DOC), SUM(IMPORTO_E_IMPOSTA_ART) "
@@ -348,6 +353,112 @@ int differences(const QStringList& program, const QStringList& floor) {
         std::fprintf(stderr, "barre: programma %d, pavimento %d\n", int(program.size()), int(floor.size()));
     return n + (program.size() != floor.size() ? 1 : 0);
 }
+
+// The floor of the list of work types: the types of the period's hours
+// (absences left out) and contractors' work of the selection's companies
+// whose place list names one place of the checked farms. One read of the
+// farms' places, one grouped scan of each table by work type, company and
+// place list (the list from its copy), one read of the types' names; the
+// rest in memory, in the engine's order of the names.
+struct WorkTypesFloor {
+    QList<QPair<qint64, QString>> items;
+    int statements = 0;
+};
+
+WorkTypesFloor workTypesFloor(const QList<qint64>& companies, const QList<qint64>& farms, const Period& p) {
+    WorkTypesFloor out;
+    const QVariantMap binds{{S("A"), kAccount}, {S("DA"), p.from}, {S("AL"), p.to}};
+    const auto run = [&](const QString& sql) {
+        ++out.statements;
+        return rawQuery(MDBData().main(), sql, binds);
+    };
+    const QSet<qint64> checkedFarms(farms.begin(), farms.end()), checkedCompanies(companies.begin(), companies.end());
+    QSet<QString> places;   // their ids as a list of one place names them
+    for (QSqlQuery q = run(S("SELECT ID, LUOGO FROM PODERE WHERE ACCOUNT = :A AND LUOGO IS NOT NULL")); q.next();)
+        if (checkedFarms.contains(q.value(0).toLongLong()))
+            places << q.value(1).toString();
+    QSet<qint64> types;
+    const auto scan = [&](const QString& sql) {
+        for (QSqlQuery q = run(sql); q.next();) {
+            QString list = listaDi(q, 2).toString();
+            while (list.startsWith(QLatin1Char(' ')))
+                list.remove(0, 1);
+            while (list.endsWith(QLatin1Char(' ')))
+                list.chop(1);
+            if (checkedCompanies.contains(q.value(1).toLongLong()) && places.contains(list))
+                types << q.value(0).toLongLong();
+        }
+    };
+    scan(S("SELECT R.TIPOLAVO, R.AZIENDA, ") + listaBreve("R", "LUOGHI_IDS") +
+         S(" FROM ORE_OPERATORI R WHERE R.ACCOUNT = :A AND R.DATA >= :DA AND R.DATA <= :AL "
+           "AND R.TIPOLAVO NOT IN (950, 951, 952) GROUP BY 1, 2, 3, 4"));
+    scan(S("SELECT R.TIPOLAVO, R.AZIENDA, ") + listaBreve("R", "LUOGHI_IDS") +
+         S(" FROM LAVORAZIONI R WHERE R.ACCOUNT = :A AND R.DATA_LAVORAZIONE >= :DA AND R.DATA_LAVORAZIONE <= :AL "
+           "GROUP BY 1, 2, 3, 4"));
+    for (QSqlQuery q = run(S("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :A")); q.next();)
+        if (types.contains(q.value(0).toLongLong()))
+            out.items << qMakePair(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+// A list of work types as text; ordered (ordered: false) by name as the
+// engine orders it (the shorter name padded with blanks), or as it came;
+// types of one name, which come in no fixed order, by their id.
+QStringList workTypeLines(QList<QPair<qint64, QString>> items, bool ordered) {
+    const auto blankless = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    if (!ordered)
+        std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+            return blankless(a.second) < blankless(b.second);
+        });
+    for (qsizetype i = 0, j = 0; i < items.size(); i = j) {
+        for (j = i + 1; j < items.size() && blankless(items[j].second) == blankless(items[i].second);)
+            ++j;
+        std::sort(items.begin() + i, items.begin() + j);
+    }
+    QStringList out;
+    for (const auto& [id, name] : items)
+        out << QString::number(id) + QLatin1Char(' ') + name;
+    return out;
+}
+
+// The list of work types of every company and farm over ten years, as the
+// tab fills it (the checked farms' places, the types read, the list filled),
+// beside its floor, in turns; the two lists compared type by type.
+void BM_StatisticheCostiTipiLavoro(benchmark::State& state) {
+    prepare();
+    contractors::StatisticheTab tab;
+    tab.prepare();
+    tab.dtpDaDataST->setDate(kToday.addYears(-10).addDays(1));
+    tab.dtpADataST->setDate(kToday);
+    tab.AggiornaPicettiST();
+    const CostSelection sel = tab.selection();
+    int statements = 0;
+    QStringList program;
+    WorkTypesFloor floor;
+    const auto [pm, fm] = alternate(
+        state,
+        [&] {
+            CountStatements counted;
+            tab.fillCLBLavoST();
+            statements = counted.count;
+        },
+        [&] { floor = workTypesFloor(sel.companies, sel.farms, sel.period); });
+    QList<QPair<qint64, QString>> shown;
+    for (int i = 0; i < tab.clbLavorazioniST->count(); ++i)
+        shown << qMakePair(tab.clbLavorazioniST->item(i)->data(Qt::UserRole).toLongLong(),
+                           tab.clbLavorazioniST->item(i)->text());
+    state.counters["aziende"] = double(sel.companies.size());
+    state.counters["poderi"] = double(sel.farms.size());
+    state.counters["tipi"] = double(shown.size());
+    floorFigures(state, pm, fm, statements, floor.statements,
+                 differentLines(workTypeLines(shown, true), workTypeLines(floor.items, false)));
+}
+
+BENCHMARK(BM_StatisticheCostiTipiLavoro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StatisticheCosti(benchmark::State& state) {
     prepare();

@@ -184,17 +184,18 @@ public:
         // vine places' costs by place list.
         std::map<int, Decimal> operatorsByMonth;
         Decimal operatorsYear, operatorsVine;
-        read(QStringLiteral("SELECT G.L, G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K "
-                            "FROM (SELECT O.LUOGHI_IDS AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
-                            "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
+        read(QStringLiteral("SELECT G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K, G.L, G.LL "
+                            "FROM (SELECT EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, ") +
+                 placeList("O") + QStringLiteral(", SUM(O.COSTO_GG) AS S, "
+                            "SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
                             "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-                            "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2, 3) G"),
+                            "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2, 3, 4) G"),
              {{"DAL", from}, {"AL", to}, {"FINO", costsTo}}, [&](const QSqlQuery& q) {
-                 if (q.value(2).toInt() == 1)
-                     operatorsByMonth[q.value(1).toInt()] = dec(q.value(3));
-                 operatorsYear = dec(q.value(4));
-                 if (holdsAny(q.value(0).toString(), vinePlaces))
-                     operatorsVine += dec(q.value(5));
+                 if (q.value(1).toInt() == 1)
+                     operatorsByMonth[q.value(0).toInt()] = dec(q.value(2));
+                 operatorsYear = dec(q.value(3));
+                 if (holdsAny(listaDi(q, 5).toString(), vinePlaces))
+                     operatorsVine += dec(q.value(4));
              });
 
         // Treatments: the months' product costs, the year's, the vine
@@ -205,31 +206,32 @@ public:
                                             "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
         const QString ferti = QStringLiteral("CASE WHEN T.FERTILIZZANTE IS NOT NULL AND T.DATA BETWEEN :DAL AND :AL "
                                              "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
-        read(QStringLiteral("SELECT G.L, G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), "
-                            "SUM(G.FE) OVER (PARTITION BY G.M, G.F), SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q "
-                            "FROM (SELECT T.LUOGHI_IDS AS L, EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, "
-                            "SUM(") + fito + QStringLiteral(") AS FI, SUM(") + ferti +
+        read(QStringLiteral("SELECT G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), "
+                            "SUM(G.FE) OVER (PARTITION BY G.M, G.F), SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q, G.L, G.LL "
+                            "FROM (SELECT EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, ") +
+                 placeList("T") + QStringLiteral(", SUM(") + fito + QStringLiteral(") AS FI, SUM(") + ferti +
                  QStringLiteral(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
                                 "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
-                                "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY 1, 2, 3) G"),
+                                "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY 1, 2, 3, 4) G"),
              {{"DAL", from}, {"AL", to}, {"FINO", costsTo}}, [&](const QSqlQuery& q) {
-                 if (q.value(2).toInt() == 1) {
-                     fitoByMonth[q.value(1).toInt()] = dec(q.value(3));
-                     fertiByMonth[q.value(1).toInt()] = dec(q.value(4));
+                 if (q.value(1).toInt() == 1) {
+                     fitoByMonth[q.value(0).toInt()] = dec(q.value(2));
+                     fertiByMonth[q.value(0).toInt()] = dec(q.value(3));
                  }
-                 fitoYear = dec(q.value(5));
-                 fertiYear = dec(q.value(6));
-                 if (holdsAny(q.value(0).toString(), vinePlaces))
-                     treatmentsVine += dec(q.value(7));
+                 fitoYear = dec(q.value(4));
+                 fertiYear = dec(q.value(5));
+                 if (holdsAny(listaDi(q, 7).toString(), vinePlaces))
+                     treatmentsVine += dec(q.value(6));
              });
 
         Decimal worksVine;
-        read(QStringLiteral("SELECT W.LUOGHI_IDS, SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
-                            "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
-                            "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY W.LUOGHI_IDS"),
+        read(QStringLiteral("SELECT ") + listaBreve("W", "LUOGHI_IDS") +
+                 QStringLiteral(", SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
+                                "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
+                                "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY 1, 2"),
              year, [&](const QSqlQuery& q) {
-                 if (holdsAny(q.value(0).toString(), vinePlaces))
-                     worksVine += dec(q.value(1));
+                 if (holdsAny(listaDi(q, 0).toString(), vinePlaces))
+                     worksVine += dec(q.value(2));
              });
 
         // Documents: fuels, consumables, maintenance, the machines' repairs.
@@ -398,6 +400,12 @@ public:
 
 private:
     static Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+    // A place list read from its copy (the blob only where the copy is
+    // NULL), as the columns L and LL of a grouped read.
+    static QString placeList(const char* alias) {
+        return QStringLiteral("%1.LUOGHI_IDS_BREVE AS L, CASE WHEN %1.LUOGHI_IDS_BREVE IS NULL THEN %1.LUOGHI_IDS END AS LL")
+            .arg(QLatin1String(alias));
+    }
     static bool holdsAny(const QString& list, const QSet<QString>& ids) {
         for (const QString& e : list.split(QLatin1Char(',')))
             if (ids.contains(e.trimmed()))

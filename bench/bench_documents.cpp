@@ -1,6 +1,6 @@
 // The documents register of the accounting window on the large generated
-// estate (some 200,000 document lines): the register of one year and of
-// every year, read whole with its computed e-invoice column and its totals
+// estate (some 200,000 document lines): the register of a month, of one year
+// and of every year, read whole with its computed e-invoice column and its totals
 // as the tab does (the totals summed over the query's rows), beside its floor: the least work that gives the same
 // rows, one statement grouped by document (the header joined from the
 // document's first line, the paid amount read once per paying document) and
@@ -286,6 +286,12 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     floorFigures(state, pm, fm, statements, 2, mismatches);
 }
 
+// The month the tab opens on: today's.
+void BM_RegistroDocumentiMese(benchmark::State& state) {
+    const QDate first(kToday.year(), kToday.month(), 1);
+    registerOf(state, first, first.addMonths(1).addDays(-1));
+}
+
 void BM_RegistroDocumentiAnno(benchmark::State& state) {
     registerOf(state, QDate(kToday.year() - 1, 1, 1), QDate(kToday.year() - 1, 12, 31));
 }
@@ -294,6 +300,7 @@ void BM_RegistroDocumentiTuttiGliAnni(benchmark::State& state) {
     registerOf(state, QDate(2000, 1, 1), QDate(kToday.year(), 12, 31));
 }
 
+BENCHMARK(BM_RegistroDocumentiMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,8 +4,8 @@
 // screen, beside the raw engine running the same statements with the same
 // values in one transaction, and beside the floor: the least work that gives
 // the same bars, one pass over the hours (and one over the documents)
-// written here and one prepared insert per bar in one transaction, compared
-// with the program's bars value by value.
+// written here and the bars written a hundred to a statement in one
+// transaction, compared with the program's bars value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
@@ -31,6 +31,7 @@
 #include <functional>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 #include <benchmark/benchmark.h>
 
@@ -47,16 +48,39 @@ void prepare() {
     });
 }
 
-// The floor: the least work that gives the same bars. One pass over the
-// hours rows grouped by machine and period (each row with each machine of
-// its list; the generated lists name no machine twice), the documents'
-// costs grouped the same way when the maintenance is asked, then the bars
-// written by one prepared insert in one transaction.
+// The floor: the least work that gives the same bars. The plots'
+// surfaces read once; one pass over the period's hours rows that name a
+// machine, each row's figures worked out by the engine and its lists (the
+// machines, and the plots from their copy in the row) taken apart here, the
+// row counted once for each machine its list names; the documents' costs
+// grouped by machine and period when the maintenance is asked; then the bars
+// written a hundred to a statement in one transaction.
 struct FloorPeriod {
-    qint64 workRows = 0, minutes = 0, textMinutes = 0, internalRows = 0, internalMinutes = 0;
+    qint64 workRows = 0, textMinutes = 0, internalRows = 0, internalMinutes = 0;
+    std::optional<qint64> minutes;   // none: no timed row of work
     Decimal plots, declared, internalCost, external;
     bool hasExternal = false;
 };
+
+// The whole numbers of a list as the engine's list procedure gives them:
+// each element between commas, blanks around it dropped, taken when it is
+// 1 to 10 digits and no more than 2147483647.
+QList<qint64> integerList(const QString& list) {
+    QList<qint64> out;
+    for (QStringView e : QStringView(list).split(QLatin1Char(','))) {
+        while (!e.isEmpty() && e.front() == QLatin1Char(' '))
+            e = e.mid(1);
+        while (!e.isEmpty() && e.back() == QLatin1Char(' '))
+            e.chop(1);
+        const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+        if (e.isEmpty() || e.size() > 10 || !std::all_of(e.begin(), e.end(), digit))
+            continue;
+        const qint64 v = e.toLongLong();
+        if (v <= 2147483647)
+            out << v;
+    }
+    return out;
+}
 
 // The kind of a bar, from its label and period: what the floor and the
 // program's rows are compared by.
@@ -109,32 +133,69 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
                 row(q);
     };
     std::map<qint64, std::map<std::pair<int, int>, FloorPeriod>> bars;
+    QHash<qint64, QVariant> plotSurface;
+    {
+        QSqlQuery q = rawQuery(db, QStringLiteral("SELECT ID, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACC"),
+                               {{QStringLiteral("ACC"), kAccount}});
+        ++*statements;
+        while (q.next())
+            plotSurface.insert(q.value(0).toLongLong(), q.value(1));
+    }
     // The minutes of the text column are read as the program reads them
     // (h:mm, h.mm or whole hours; anything else counts 0).
     const QString textMinutes = queries::minutesOfHoursText(QStringLiteral("h.ORE_GIORNO_ALL_TOT_S"));
-    read(QLatin1String("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
-         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', 1, 0)), "
-         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', EXTRACT(HOUR FROM r.ORE_GIORNO_TOT) * 60 + EXTRACT(MINUTE FROM r.ORE_GIORNO_TOT), 0)), "
-         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', r.TXT, 0)), "
-         "SUM(r.MQ), SUM(r.SUPERFICIE), SUM(IIF(r.TIPOLAVO = 900, 1, 0)), SUM(IIF(r.TIPOLAVO = 900, r.COSTO_GG_ALL_TOT, 0)), "
-         "SUM(IIF(r.TIPOLAVO = 900, r.TXT, 0)) "
-         "FROM (SELECT h.*, IIF(h.SUPERFICIE IS NULL AND h.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
-         "FROM GETINTEGERLIST(h.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = h.ACCOUNT), NULL) AS MQ, ")
-             + textMinutes + QLatin1String(" AS TXT "
-         "FROM ORE_OPERATORI h WHERE h.ACCOUNT = :ACC AND h.ATR_IDS IS NOT NULL AND h.DATA >= :DA AND h.DATA <= :A) r "
-         "LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
-         "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL GROUP BY 1, 2, 3"),
-         [&](const QSqlQuery& q) {
-             FloorPeriod& p = bars[q.value(0).toLongLong()][{q.value(1).toInt(), q.value(2).toInt()}];
-             p.workRows = q.value(3).toLongLong();
-             p.minutes = q.value(4).toLongLong();
-             p.textMinutes = q.value(5).toLongLong();
-             p.plots = Decimal::fromVariant(q.value(6));
-             p.declared = Decimal::fromVariant(q.value(7));
-             p.internalRows = q.value(8).toLongLong();
-             p.internalCost = Decimal::fromVariant(q.value(9));
-             p.internalMinutes = q.value(10).toLongLong();
-         });
+    {
+        QSqlQuery q = rawQuery(
+            db,
+            QStringLiteral("SELECT h.ATR_IDS, EXTRACT(YEAR FROM h.DATA), EXTRACT(MONTH FROM h.DATA), "
+                           "IIF(tl.RICH_ATTREZZA = 'TRUE', 1, 0), EXTRACT(HOUR FROM h.ORE_GIORNO_TOT) * 60 + "
+                           "EXTRACT(MINUTE FROM h.ORE_GIORNO_TOT), ") +
+                textMinutes +
+                QStringLiteral(", IIF(h.TIPOLAVO = 900, 1, 0), IIF(h.SUPERFICIE IS NULL AND h.TIPOLAVO <> 900, 1, 0), "
+                               "h.SUPERFICIE, h.COSTO_GG_ALL_TOT, ") +
+                listaBreve("h", "APPEZZAMENTI_IDS") +
+                QStringLiteral(" FROM ORE_OPERATORI h LEFT JOIN TIPOLAVO tl ON tl.ID = h.TIPOLAVO AND tl.ACCOUNT = h.ACCOUNT "
+                               "WHERE h.ACCOUNT = :ACC AND h.ATR_IDS IS NOT NULL AND h.DATA >= :DA AND h.DATA <= :A"),
+            {{QStringLiteral("ACC"), kAccount}, {QStringLiteral("DA"), from}, {QStringLiteral("A"), to}});
+        ++*statements;
+        QList<qint64> named;
+        while (q.next()) {
+            named = integerList(testoDi(q.value(0)));
+            std::sort(named.begin(), named.end());
+            named.erase(std::unique(named.begin(), named.end()), named.end());
+            named.erase(std::remove_if(named.begin(), named.end(), [&](qint64 m) { return !machines.contains(m); }),
+                        named.end());
+            if (named.isEmpty())
+                continue;
+            const bool work = q.value(3).toInt() == 1, internal = q.value(6).toInt() == 1;
+            const qint64 text = q.value(5).toLongLong();
+            // The surface of the row's plots when it declares none (each
+            // plot of the list as often as the list names it).
+            std::optional<Decimal> plots;
+            if (q.value(7).toInt() == 1)
+                for (qint64 plot : integerList(listaDi(q, 10).toString()))
+                    if (const QVariant v = plotSurface.value(plot); !v.isNull())
+                        plots = plots.value_or(Decimal()) + Decimal::fromVariant(v);
+            for (qint64 machine : named) {
+                FloorPeriod& p = bars[machine][{q.value(1).toInt(), q.value(2).toInt()}];
+                if (work) {
+                    ++p.workRows;
+                    if (!q.value(4).isNull())
+                        p.minutes = p.minutes.value_or(0) + q.value(4).toLongLong();
+                    p.textMinutes += text;
+                }
+                if (plots)
+                    p.plots += *plots;
+                if (!q.value(8).isNull())
+                    p.declared += Decimal::fromVariant(q.value(8));
+                if (internal) {
+                    ++p.internalRows;
+                    p.internalCost += q.value(9).isNull() ? Decimal() : Decimal::fromVariant(q.value(9));
+                    p.internalMinutes += text;
+                }
+            }
+        }
+    }
     if (maintenance)
         read(QStringLiteral("SELECT d.ATTREZZATURA, EXTRACT(YEAR FROM d.DATA_DOC), EXTRACT(MONTH FROM d.DATA_DOC), "
              "SUM(IIF(d.TIPO_DOC = 'FATTURA FOR', d.IMPORTO_E_IMPOSTA_ART, -d.IMPORTO_E_IMPOSTA_ART)) "
@@ -154,49 +215,69 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
             std::fprintf(stderr, "pavimento: %s\n", qPrintable(del.lastError().text()));
         ++*statements;
     }
-    QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, ID_ATR, VALORE, ANNO, MESE, PEZZI_RICAMBIO, "
-                               "DATA_INIZIO, DATA_FINE) VALUES (:ID, :ACC, :N, :ATR, :V, :Y, :M, :S, :DA, :A)"));
+    // The bars kept, then written a hundred to a statement: each bar's own
+    // values in a union of bound selects, the account and the period once.
+    struct Bar {
+        qint64 machine;
+        const char* label;
+        QVariant value, year, month, surface;
+    };
+    QList<Bar> written;
     int n = 0;
     auto insert = [&](qint64 machine, const char* label, const Decimal& value, int year, int month,
                       const QVariant& surface) {
-        ins.bindValue(QStringLiteral(":ID"), ++n);
-        ins.bindValue(QStringLiteral(":ACC"), kAccount);
-        ins.bindValue(QStringLiteral(":N"), QString::fromLatin1(label));
-        ins.bindValue(QStringLiteral(":ATR"), machine);
-        ins.bindValue(QStringLiteral(":V"), value.toVariant());
-        ins.bindValue(QStringLiteral(":Y"), year ? QVariant(year) : QVariant());
-        ins.bindValue(QStringLiteral(":M"), month && months ? QVariant(month) : QVariant());
-        ins.bindValue(QStringLiteral(":S"), surface);
-        ins.bindValue(QStringLiteral(":DA"), from);
-        ins.bindValue(QStringLiteral(":A"), to);
-        if (!ins.exec() && n == 1)
-            std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
-        ++*statements;
+        written.append({machine, label, value.toVariant(), year ? QVariant(year) : QVariant(),
+                        month && months ? QVariant(month) : QVariant(), surface});
+        ++n;
+    };
+    const auto writeBars = [&] {
+        constexpr int kPerStatement = 100;
+        for (qsizetype first = 0; first < written.size(); first += kPerStatement) {
+            const qsizetype count = std::min<qsizetype>(kPerStatement, written.size() - first);
+            const QString arm = QStringLiteral(
+                "SELECT CAST(? AS INTEGER) ID, CAST(? AS VARCHAR(16)) NOMECH, CAST(? AS INTEGER) ID_ATR, "
+                "CAST(? AS NUMERIC(18,4)) VALORE, CAST(? AS INTEGER) ANNO, CAST(? AS INTEGER) MESE, "
+                "CAST(? AS NUMERIC(9,2)) PEZZI_RICAMBIO FROM RDB$DATABASE");
+            QSqlQuery ins(db);
+            ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ACCOUNT, DATA_INIZIO, DATA_FINE, ID, NOMECH, ID_ATR, "
+                                       "VALORE, ANNO, MESE, PEZZI_RICAMBIO) SELECT CAST(? AS INTEGER), CAST(? AS DATE), "
+                                       "CAST(? AS DATE), V.* FROM (") +
+                        QStringList(int(count), arm).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V"));
+            int k = 0;
+            for (const QVariant& v : {QVariant(kAccount), QVariant(from), QVariant(to)})
+                ins.bindValue(k++, v);
+            for (qsizetype i = first; i < first + count; ++i) {
+                const Bar& b = written[i];
+                for (const QVariant& v : {QVariant(qint64(i + 1)), QVariant(QString::fromLatin1(b.label)),
+                                          QVariant(b.machine), b.value, b.year, b.month, b.surface})
+                    ins.bindValue(k++, v);
+            }
+            if (!ins.exec())
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
+            ++*statements;
+        }
     };
     const Decimal ha(10000), sixty(60);
     for (const auto& [machine, periods] : bars) {
-        qint64 minutes = 0, textMinutes = 0;
+        qint64 textMinutes = 0;
+        std::optional<qint64> minutes;
         Decimal area, internal, external;
-        bool worked = false;
         for (const auto& [key, p] : periods) {
             area += p.plots + p.declared;
             textMinutes += p.textMinutes;
-            if (p.workRows) {
-                worked = true;
-                minutes += p.minutes;
-            }
+            if (p.workRows && p.minutes)
+                minutes = minutes.value_or(0) + *p.minutes;
             internal += p.internalCost;
             external += p.external;
         }
         const QVariant surface = (area / ha).rounded(2).toVariant();
         if (!maintenance) {
-            if (!worked)
-                continue;
-            insert(machine, "TOT", Decimal(minutes) / sixty, 0, 0, surface);
+            if (!minutes)
+                continue;   // no timed row of work: no bar
+            insert(machine, "TOT", Decimal(*minutes) / sixty, 0, 0, surface);
             for (const auto& [key, p] : periods)
                 if (p.workRows)
-                    insert(machine, "P", Decimal(p.minutes) / sixty, key.first, key.second,
+                    insert(machine, "P", Decimal(p.minutes.value_or(0)) / sixty, key.first, key.second,
                            ((p.plots + p.declared) / ha).rounded(2).toVariant());
             continue;
         }
@@ -216,6 +297,7 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
             if (p.internalRows || p.hasExternal)
                 insert(machine, "P", p.internalCost + p.external, key.first, key.second, surface);
     }
+    writeBars();
     MDBData().commit(DbRole::Main);
     return n;
 }

@@ -61,7 +61,8 @@ BENCHMARK(BM_PresenzeMese)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 //
 // Exactly what the file needs: one statement giving the columns it writes in
 // its order, read forward, each row written as its line at once (the places'
-// and machines' names read once before).
+// and machines' names read once before; the place list from its copy in the
+// row, its blob only where the copy is NULL).
 
 QString giorno(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 QString ora(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); }
@@ -87,13 +88,16 @@ int pavimentoDettaglio(const HoursSelection& s, bool equipment, const QString& p
     }
     QSqlQuery q = rawQuery(
         db,
-        QStringLiteral("SELECT UPPER(c.NOME_BREVE), UPPER(d.NOME_BREVE), a.LUOGHI_IDS, o.COGNOME, o.NOME, a.TIPOLAVO, a.TIPO_EU,"
+        QStringLiteral("SELECT UPPER(c.NOME_BREVE), UPPER(d.NOME_BREVE), o.COGNOME, o.NOME, a.TIPOLAVO, a.TIPO_EU,"
                        " a.DA_APP, a.DATA, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, t.NOME,"
-                       " a.NOTE, a.ATR_IDS FROM ORE_OPERATORI a JOIN OPERATORI o ON o.ID = a.OPERATORE AND o.ACCOUNT = :A"
-                       " JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = :A"
-                       " LEFT JOIN AZIENDA d ON d.ID = a.AZIENDA AND d.ACCOUNT = :A"
-                       " LEFT JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = :A"
-                       " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID"),
+                       " a.NOTE, a.ATR_IDS, ") +
+            listaBreve("a", "LUOGHI_IDS") +
+            QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI o ON o.ID = a.OPERATORE AND o.ACCOUNT = :A"
+                           " JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = :A"
+                           " LEFT JOIN AZIENDA d ON d.ID = a.AZIENDA AND d.ACCOUNT = :A"
+                           " LEFT JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = :A"
+                           " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL"
+                           " ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID"),
         b);
     ++statements;
     QFile f(path);
@@ -111,27 +115,27 @@ int pavimentoDettaglio(const HoursSelection& s, bool equipment, const QString& p
     riga(QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;Fonte;Uff/App;Data;Anno;Mese;Da Ora;"
                         "A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura"));
     while (q.next()) {
-        const int tipo = q.value(5).toInt();
-        const QDate d = q.value(8).toDate();
-        const QTime t = q.value(11).toTime();
+        const int tipo = q.value(4).toInt();
+        const QDate d = q.value(7).toDate();
+        const QTime t = q.value(10).toTime();
         QString atr = QStringLiteral("NON RICHIESTO");
         if (equipment) {
             QStringList names;
-            for (const QString& id : q.value(16).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& id : q.value(15).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
                 if (const QString n = machines.value(id.trimmed().toLongLong()); !n.isNull() && !names.contains(n))
                     names << n;
             names.sort();
-            atr = q.value(16).toString().trimmed().isEmpty() ? QStringLiteral("NO ATTREZZATURA")
+            atr = q.value(15).toString().trimmed().isEmpty() ? QStringLiteral("NO ATTREZZATURA")
                                                              : names.join(QStringLiteral(" - "));
         }
-        riga(CsvLine({q.value(0).toString(), q.value(1).toString(), places.value(q.value(2).toString().trimmed()),
-                      q.value(3).toString(), q.value(4).toString(),
+        riga(CsvLine({q.value(0).toString(), q.value(1).toString(), places.value(listaDi(q, 16).toString().trimmed()),
+                      q.value(2).toString(), q.value(3).toString(),
                       tipo >= 950 && tipo <= 952 ? QString::fromLatin1(kinds[tipo - 950]) : QStringLiteral("LAVORO"),
-                      q.value(6).toString(),
-                      q.value(7).toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"),
-                      giorno(q.value(8)), QString::number(d.year()), getMeseNome(d.month()), ora(q.value(9)),
-                      ora(q.value(10)), oreMinuti(t.isValid() ? t.hour() * 60 + t.minute() : 0), q.value(12).toString(),
-                      q.value(13).toString(), q.value(14).toString(), q.value(15).toString(), atr}));
+                      q.value(5).toString(),
+                      q.value(6).toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"),
+                      giorno(q.value(7)), QString::number(d.year()), getMeseNome(d.month()), ora(q.value(8)),
+                      ora(q.value(9)), oreMinuti(t.isValid() ? t.hour() * 60 + t.minute() : 0), q.value(11).toString(),
+                      q.value(12).toString(), q.value(13).toString(), q.value(14).toString(), atr}));
     }
     return statements;
 }

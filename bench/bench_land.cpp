@@ -1,9 +1,11 @@
 // The land area on the large generated estate: the delete guard (a plot
 // used by no work record, so every table is counted; a plot used by
-// treatments; a place looked for in the app events too), the plot
-// picker of a company, the first screen of the land browser's places,
-// farms and plots registers and a change of its filter, each beside the
-// raw engine running the same statements with the same values.
+// treatments; a place looked for in the app events too) beside its floor
+// (one count a table on the lists' copies in the row, the reports
+// compared), the plot picker of a company, the first screen of the land
+// browser's places, farms and plots registers and a change of its filter,
+// each beside the raw engine running the same statements with the same
+// values.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
@@ -17,6 +19,7 @@
 #include "land/statistics/LandStatsTab.h"
 #include "land/browser/LandRegisters.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QChartView>
@@ -66,43 +69,62 @@ void prepareLand() {
 // Runs a statement to its end with the raw engine.
 void raw(const QString& sql, const QVariantMap& binds) { readRaw(MDBData().main(), sql, binds); }
 
-const char* kTables[] = {"TRATTAMENTI", "TRATTAMENTI_PROG", "LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI",
-                         "EVENTO"};
+// The tables the guard looks at, in its order, with the line of its report.
+struct GuardTable {
+    const char* table;
+    const char* line;
+};
+const GuardTable kTables[] = {{"TRATTAMENTI", "  - Trattamenti n. "},
+                              {"TRATTAMENTI_PROG", "  - Trattamenti Programmati n. "},
+                              {"LAVORAZIONI", "  - Lavorazioni n. "},
+                              {"LAVORAZIONI_PROG", "  - Lavorazioni Programmate n. "},
+                              {"ORE_OPERATORI", "  - Ore Operatori n. "},
+                              {"EVENTO", "  - Timbrature n. "}};
 
-// The count idBusy makes on one table.
-QString countSql(const char* table, const QString& column, bool list) {
-    return QStringLiteral("SELECT COUNT (ID) FROM  %1  WHERE ACCOUNT = :A AND ").arg(QString::fromLatin1(table)) +
-           (list ? QStringLiteral("(',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(:W AS VARCHAR(20)) || ',%')")
-                       .arg(column)
-                 : QStringLiteral("%1 = :W").arg(column));
+// The guard's floor: the tables counted in the guard's order up to the first
+// that uses the id, each by one count. A list (kept as a text blob with its
+// copy in the row) is matched by whole elements on its copy, its blob read
+// only where the copy is NULL; the pattern of the element is bound once.
+// Gives the report the guard gives; *sent: the counts made.
+QString guardFloor(qint64 id, int tablesCounted, const QList<QPair<QString, bool>>& columns, int* sent) {
+    *sent = 0;
+    const QString element = QStringLiteral("(',' || REPLACE(%1, ' ', '') || ',') LIKE :P");
+    for (int i = 0; i < tablesCounted; ++i) {
+        const auto& [column, list] = columns.at(i);
+        const QString where =
+            list ? QStringLiteral("(") + element.arg(column + QStringLiteral("_BREVE")) + QStringLiteral(" OR (") + column +
+                       QStringLiteral("_BREVE IS NULL AND ") + element.arg(column) + QStringLiteral("))")
+                 : column + QStringLiteral(" = :W");
+        QSqlQuery q = rawQuery(MDBData().main(),
+                               QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(kTables[i].table) +
+                                   QStringLiteral(" WHERE ACCOUNT = :A AND ") + where,
+                               list ? QVariantMap{{"A", kAccount}, {"P", QStringLiteral("%,%1,%").arg(id)}}
+                                    : QVariantMap{{"A", kAccount}, {"W", id}});
+        ++*sent;
+        const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+        if (n > 0)
+            return QLatin1String(kTables[i].line) + ftosNdec(Decimal(n), 0) + QStringLiteral(" movimenti\r\n");
+    }
+    return {};
 }
 
+// The guard beside its floor, in turns; their reports compared.
 void busy(benchmark::State& state, const QString& digits, const QString& field, const qint64& idRef,
           int tablesCounted, const QList<QPair<QString, bool>>& columns) {
     prepareLand();
     const qint64 id = idRef;
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
-    bool result = false;
-    auto runRaw = [&] {
-        for (int i = 0; i < tablesCounted; ++i)
-            raw(countSql(kTables[i], columns.at(i).first, columns.at(i).second), {{"A", kAccount}, {"W", id}});
-    };
-    runRaw();   // both start from the same cache
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        result = land::idBusy(digits, field, QString::number(id), false);
-        const qint64 named = t.nsecsElapsed();
-        t.restart();
-        runRaw();
-        const qint64 r = t.nsecsElapsed();
-        state.SetIterationTime(named / 1e9);
-        namedNs += named;
-        rawNs += r;
-        ++rounds;
-    }
-    state.counters["occupato"] = result ? 1 : 0;
-    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
+    QString report, floorReport;
+    int statements = 0, floorStatements = 0;
+    const auto [pm, fm] = alternate(
+        state,
+        [&] {
+            CountStatements counted;
+            report = land::idBusyReport(digits, field, QString::number(id));
+            statements = counted.count;
+        },
+        [&] { floorReport = guardFloor(id, tablesCounted, columns, &floorStatements); });
+    state.counters["occupato"] = report.isEmpty() ? 0 : 1;
+    floorFigures(state, pm, fm, statements, floorStatements, differentLines({report}, {floorReport}));
 }
 
 const QList<QPair<QString, bool>> kPlotColumns = {{"APPEZZAMENTI_IDS", true}, {"APPEZZAMENTI_IDS", true},
@@ -288,9 +310,9 @@ void BM_StatisticheAttivi(benchmark::State& s) {
 BENCHMARK(BM_RegistroTerreniPrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->ArgName("luoghi_poderi_appezzamenti")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegistroTerreniCambioFiltro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_IdBusyAppezzamentoLibero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_IdBusyAppezzamentoUsato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_IdBusyAppezzamentoLibero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IdBusyAppezzamentoUsato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PickerPoderiAppezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatisticheTutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatisticheAttivi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

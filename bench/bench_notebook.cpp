@@ -90,6 +90,8 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     // keys); then the screen's groups through the treatments' index, each
     // with its sums, its lists of distinct values and its first row's header,
     // in one grouped read joined once to that row, its company and its crop.
+    // The names kept as text blobs are told apart by their text (a blob's
+    // DISTINCT would tell them apart by the blob).
     // Rows without a company or crop of the account make no group, as in the
     // list.
     struct FloorRow {
@@ -114,10 +116,12 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     auto text = [](const QVariant& v) {
         if (v.isNull())
             return QStringLiteral("-");
-        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-            return v.toString();
+        // Each value is compared as what it is: a text as a text (a text
+        // blob comes as its bytes in UTF-8), a number as a number.
         if (v.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(v.toByteArray());
+        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return v.toString();
         return Decimal::fromVariant(v).toString();
     };
     QHash<QString, FloorRow> floorRows;
@@ -184,10 +188,11 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
                 "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID), MIN(A.TIPO_COLTURA), "
                 "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE), "
                 "LIST(DISTINCT A.OPERATORI_IDS, ','), LIST(A.NOME_OPERATORE, ASCII_CHAR(1)), "
-                "LIST(DISTINCT A.LUOGHI_IDS, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
+                "LIST(DISTINCT A.LUOGHI_IDS_BREVE, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
                 "LIST(A.NOME_APPEZZAMENTI, ASCII_CHAR(1)), LIST(DISTINCT A.AVVERSITA, ' \n'), "
                 "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
-                "LIST(DISTINCT A.ATTREZZATURA_IDS, ',') ") + screenGroups, screen);
+                "LIST(DISTINCT A.ATTREZZATURA_IDS, ','), "
+                "LIST(CASE WHEN A.LUOGHI_IDS_BREVE IS NULL THEN A.LUOGHI_IDS END, ',') ") + screenGroups, screen);
             while (q.next()) {
                 const QString key = text(q.value(0)) + QLatin1Char('|') + text(q.value(1)) + QLatin1Char('|') +
                                     text(q.value(2));
@@ -196,6 +201,12 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
                     v << q.value(c);
                 v[6] = distinctLines(v[6]);
                 v[9] = distinctLines(v[9]);
+                // The places gathered as the program gathers them: the
+                // short lists from their copies, each once, then the long
+                // ones from their blobs.
+                if (const QVariant longs = q.value(16); !longs.isNull())
+                    v[7] = v[7].isNull() ? QVariant(testoDi(longs))
+                                         : QVariant(testoDi(v[7]) + QLatin1Char(',') + testoDi(longs));
                 keyOfRow.insert(q.value(3).toLongLong(), key);
                 groupsOnScreen.insert(key, v);
             }

@@ -1,8 +1,10 @@
 // The field notebook of one company and crop for a year on the large estate
 // (100,000 register rows over ten years): its print to PDF and its file,
-// and the limitation check of that year over the register tab's rows, beside
-// its floor (three grouped reads and the verdicts computed here, see
-// limitationFloor), in turns, compared key by key and line by line.
+// and the limitation check of that year over the register tab's rows (from
+// its summary and from its detailed view), beside its floor (three grouped
+// reads and the verdicts computed here, see limitationFloor), in turns,
+// compared key by key and line by line.
+#include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
@@ -122,9 +124,11 @@ int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered, i
         QVariantMap b = crop;
         b.insert(QStringLiteral("F"), f.from);
         b.insert(QStringLiteral("T"), f.to);
-        QSqlQuery q = read(QStringLiteral("SELECT T.DATA_QDC, T.FITOFARMACO, T.NOME_PRODOTTO, T.UM, T.PODERI_IDS, "
-                                          "T.APPEZZAMENTI_IDS, T.QTA_HA, ") +
-                               QLatin1String(bf::kProductRuleColumns) +
+        // The farm and plot lists from their copies in the row.
+        QSqlQuery q = read(QStringLiteral("SELECT T.DATA_QDC, T.FITOFARMACO, T.NOME_PRODOTTO, T.UM, T.QTA_HA, ") +
+                               QLatin1String(bf::kProductRuleColumns) + QStringLiteral(", ") +
+                               listaBreve("T", "PODERI_IDS") + QStringLiteral(", ") +
+                               listaBreve("T", "APPEZZAMENTI_IDS") +
                                QStringLiteral(" FROM TRATTAMENTI T JOIN FITOFARMACI F ON F.ACCOUNT = T.ACCOUNT AND "
                                               "F.ID = T.FITOFARMACO LEFT JOIN (SELECT X.FITO_NREG, MIN(X.ID) AS AID FROM "
                                               "FITO_COLTURA X WHERE X.ACCOUNT = :A AND X.TIPO_COLTURA = :K GROUP BY "
@@ -134,8 +138,8 @@ int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered, i
                            b);
         while (q.next())
             rows.append({q.value(0).toDate(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toString(), Decimal::fromVariant(q.value(6)),
-                         bf::productRulesAt(q, 7)});
+                         listaDi(q, 21).toString(), listaDi(q, 23).toString(), Decimal::fromVariant(q.value(4)),
+                         bf::productRulesAt(q, 5)});
     }
     bf::CompanyFacts facts;
     {
@@ -196,10 +200,17 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     const auto summary = MDBData().create(QString::fromLatin1(kSummaryQuery));
     const auto detail = MDBData().create(QString::fromLatin1(kDetailQuery));
     RegisterTabLogic logic(*summary, *detail);
+    // range(0): 1 from the detailed view (the list in view checked), 0 from
+    // the summary (the rows read for the check alone).
+    logic.mode = state.range(0) == 1 ? RegisterMode::Detailed : RegisterMode::Summary;
     logic.filter.from = f.from;
     logic.filter.to = f.to;
     logic.filter.company = f.company;
     logic.filter.crop = f.crop;
+    // In the detailed view the list is in view, read for the filter, when
+    // its button is pressed.
+    if (logic.mode == RegisterMode::Detailed)
+        logic.FiltraTrattamenti();
     // ORV_BENCH_TRACE: time spent per statement text, on stderr.
     // ORV_BENCH_CHECKS=<file>: the pass's message, keys and details, to compare runs.
     const bool trace = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");
@@ -311,7 +322,8 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
 
 BENCHMARK(BM_QuadernoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuadernoCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ControlloLimitazioniAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ControlloLimitazioniAnno)->Arg(0)->Arg(1)->ArgNames({"dettaglio"})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace ORV_FILE_NS
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "../tests/contractors/billing/WorkListsBefore.h"
 
+#include "base/LineMoney.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/WorkLists.h"
 #include "reports/ReportEngine.h"
@@ -102,9 +103,9 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
     QSqlDatabase db = MDBData().main();
     Pavimento out;
     const QVariantMap b{{"A", kAccount}, {"DA", da}, {"AL", al}, {"CHE", g_own}};
-    const auto leggi = [&](const char* sql) {
+    const auto leggi = [&](const QString& sql) {
         ++out.istruzioni;
-        return rawQuery(db, QString::fromLatin1(sql), b);
+        return rawQuery(db, sql, b);
     };
     struct Az {
         QVariant id;
@@ -155,8 +156,11 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
         qint64 id;
     };
     std::vector<Riga> righe;
+    constexpr int kQta = 9, kLuoghi = 11, kApz = 13;
+    const QString liste = listaBreve("a", "LUOGHI_IDS") + QStringLiteral(", ") + listaBreve("a", "APPEZZAMENTI_IDS");
     const auto riga = [&](QSqlQuery& q, int parte, int scala) {
-        // ID, CHE, DOVE, ADDEBITO or OPERATORE, TIPOLAVO, DATA, LUOGHI, APZ, ORE, OPERATORI, NOTE, QTA, SUP or UM
+        // ID, CHE, DOVE, ADDEBITO or OPERATORE, TIPOLAVO, DATA, ORE, OPERATORI, NOTE, QTA, SUP or UM,
+        // then the place and plot lists, two columns each (listaBreve)
         const bool ter = parte == 1;
         const qint64 cheId = q.value(1).toLongLong(), doveId = q.value(2).toLongLong(), tipo = q.value(4).toLongLong();
         const qint64 addId = ter ? q.value(3).toLongLong() : cheId;
@@ -165,7 +169,8 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
             return;
         const bool conChe = az.contains(cheId);
         const Az che = az.value(cheId), dove = az.value(doveId), add = az.value(addId);
-        const QString luoghiIds = q.value(6).toString();
+        const QVariant luoghiLista = listaDi(q, kLuoghi);
+        const QString luoghiIds = luoghiLista.toString();
         const QList<qint64> lista = idsDi(luoghiIds);
         QStringList brevi, nomi;
         for (qint64 id : lista)
@@ -177,7 +182,7 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
         int tutti = 0;
         for (qint64 id : luoghiDistinti)
             tutti += apzDelLuogo.value(id);
-        QList<qint64> apzIds = idsDi(q.value(7).toString());
+        QList<qint64> apzIds = idsDi(listaDi(q, kApz).toString());
         std::sort(apzIds.begin(), apzIds.end());
         apzIds.erase(std::unique(apzIds.begin(), apzIds.end()), apzIds.end());
         QStringList nomiApz;
@@ -190,8 +195,8 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
         const auto pl = listino.constFind(senzaBlank(dove.codice.toString()) + QLatin1Char('|') + QString::number(tipo));
         const QString um = pl == listino.constEnd() ? QString() : senzaBlank(pl->first);
         const Decimal prezzo = pl == listino.constEnd() ? Decimal() : pl->second;
-        const qint64 m = minuti(q.value(8).toString());
-        const Decimal qta = dec(q.value(11));
+        const qint64 m = minuti(q.value(6).toString());
+        const Decimal qta = dec(q.value(kQta));
         QString qtaStr = QStringLiteral("0");
         Decimal importo;
         if (!ter) {
@@ -200,17 +205,17 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
                 quanto = Decimal::fromRaw(m * 1000 / 60 * 10);
                 qtaStr = ore(m);
             } else if (um == QLatin1String("HA")) {
-                const Decimal sup = dec(q.value(12));
+                const Decimal sup = dec(q.value(10));
                 const Decimal mq = sup > Decimal() ? sup : vitata;
                 quanto = Decimal::fromRaw(mq.raw() / 100000 * 10).rounded(2);
-                qtaStr = quanto.toString(2);
+                qtaStr = quantityText(quanto);
             } else if (um == QLatin1String("NR") || um == QLatin1String("QLI") || um == QLatin1String("KM")) {
                 quanto = qta;
-                qtaStr = qta.toString(scala);
+                qtaStr = quantityText(qta.rounded(scala));
             }
             importo = centesimi(prezzo, quanto);
-        } else if (!um.isEmpty() && um == senzaBlank(q.value(12).toString())) {
-            qtaStr = um == QLatin1String("ORA") ? ore(m) : qta.toString(scala);
+        } else if (!um.isEmpty() && um == senzaBlank(q.value(10).toString())) {
+            qtaStr = um == QLatin1String("ORA") ? ore(m) : quantityText(qta.rounded(scala));
             importo = centesimi(prezzo, qta);
         }
         const QDate giorno = q.value(5).toDate();
@@ -218,37 +223,39 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
         QVariantList v{conChe ? che.id : QVariant(),
                        conChe ? che.maiuscolo : QVariant(),
                        conChe ? che.colore : QVariant(),
-                       add.id, add.maiuscolo, dove.id, dove.maiuscolo, dove.colore, dove.codice, luoghiIds,
+                       add.id, add.maiuscolo, dove.id, dove.maiuscolo, dove.colore, dove.codice, luoghiLista,
                        nomeLuogo, nomi.join(QStringLiteral(", ")).left(240), giorno,
                        QStringLiteral("%1 di %2").arg(apzIds.size()).arg(tutti),
                        int(apzIds.size()) != tutti ? nomiApz.join(QLatin1Char('\r')) : QStringLiteral("TUTTI APZ ") + nomeLuogo};
         if (ope) {
             v << (ter ? (breve ? che.breve.left(3) : che.breve) + QStringLiteral(" TER*") : operatori.value(q.value(3).toLongLong()));
-            v << q.value(8);
+            v << q.value(6);
         }
-        v << q.value(9).toInt() << tipo << (um.isEmpty() ? QStringLiteral("NON VAL") : pl->first) << letto(prezzo)
+        v << q.value(7).toInt() << tipo << (um.isEmpty() ? QStringLiteral("NON VAL") : pl->first) << letto(prezzo)
           << qtaStr << letto(importo) << tipi.value(tipo)
           << QStringLiteral("%1 %2").arg(giorno.year()).arg(QLatin1String(mesi[giorno.month() - 1])) << titolo
-          << q.value(10) << m;
+          << q.value(8) << m;
         righe.push_back({v, parte, q.value(0).toLongLong()});
     };
     {
         QSqlQuery q = leggi(
-            "SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.OPERATORE, a.TIPOLAVO, a.DATA, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS,"
-            " a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.SUPERFICIE FROM ORE_OPERATORI a"
-            " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
-            " AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)");
-        const int scala = q.record().field(11).precision();
+            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.OPERATORE, a.TIPOLAVO, a.DATA,"
+                           " a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.SUPERFICIE, ") +
+            liste + QStringLiteral(" FROM ORE_OPERATORI a"
+                                   " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL AND a.AZIENDA_CHE_ESEGUE = :CHE"
+                                   " AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)"));
+        const int scala = q.record().field(kQta).precision();
         while (q.next())
             riga(q, 0, scala);
     }
     {
         QSqlQuery q = leggi(
-            "SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.AZIENDA_DA_ADDEBITARE, a.TIPOLAVO, a.DATA_LAVORAZIONE,"
-            " a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.UM"
-            " FROM LAVORAZIONI a WHERE a.ACCOUNT = :A AND a.DATA_LAVORAZIONE >= :DA AND a.DATA_LAVORAZIONE <= :AL"
-            " AND a.AZIENDA_DA_ADDEBITARE = :CHE AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)");
-        const int scala = q.record().field(11).precision();
+            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.AZIENDA_DA_ADDEBITARE, a.TIPOLAVO,"
+                           " a.DATA_LAVORAZIONE, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.UM, ") +
+            liste + QStringLiteral(" FROM LAVORAZIONI a WHERE a.ACCOUNT = :A AND a.DATA_LAVORAZIONE >= :DA"
+                                   " AND a.DATA_LAVORAZIONE <= :AL AND a.AZIENDA_DA_ADDEBITARE = :CHE"
+                                   " AND a.NDOC_INT_TER IS NULL AND a.TIPOLAVO NOT IN (950, 951, 952)"));
+        const int scala = q.record().field(kQta).precision();
         while (q.next())
             riga(q, 1, scala);
     }

@@ -40,6 +40,85 @@ check_allowed() {
   done
 }
 
+# The touches of an id list kept as a text blob with a copy in its row
+# (data/ListColumns.h) in the statement texts of the given files: every
+# expression on the blob, an ORDER BY, GROUP BY or SELECT DISTINCT over it
+# makes the engine open it (and often make a temporary blob of the result)
+# for every row, or sort and group it by its reference instead of its text.
+# A statement reads, matches, groups and sorts such a list through the data
+# layer's list code (listColumns, listHolds, listEquals, onList, groupList,
+# listGroupKey ... of data/ListColumns.h, ListKey.h, ListMatch.h), which
+# works on the copy and opens the blob only where the copy is NULL.
+list_touches() {
+  perl -e '
+  # Each run of adjacent string literals of a file is one text (comments
+  # taken out first); a text touches a list when it names one of the lists
+  # kept with a copy (LUOGHI_IDS, PODERI_IDS, APPEZZAMENTI_IDS, with or
+  # without alias, not its copy) inside a function call (GETINTEGERLIST
+  # aside, which expands the list whole), after POSITION\x27s IN, beside an
+  # operator, in an ORDER BY or GROUP BY list or in the columns of a SELECT
+  # DISTINCT; a name given as an alias ("AS LUOGHI_IDS") is no touch. A
+  # column handed by name to a condition of the statement helpers (eq,
+  # listContains ...) is one too. Prints "file|line: why: text".
+  my $L = qr/(?<![\w\$])(?:[A-Za-z%]\w*\.)?(?:LUOGHI|PODERI|APPEZZAMENTI)_IDS(?![\w\$])/i;
+  for my $file (@ARGV) {
+    open(my $fh, "<", $file) or next;
+    local $/; my $src = <$fh>; close $fh;
+    # Comments out, keeping the lines; strings kept whole.
+    my $code = "";
+    while ($src =~ /\G(?:("(?:[^"\\\n]|\\.)*")|(\/\/[^\n]*)|(\/\*.*?\*\/)|(.))/gcs) {
+      if (defined $1) { $code .= $1; }
+      elsif (defined $2) { $code .= " " x length($2); }
+      elsif (defined $3) { (my $c = $3) =~ s/[^\n]/ /g; $code .= $c; }
+      else { $code .= $4; }
+    }
+    my @texts;
+    while ($code =~ /((?:"(?:[^"\\\n]|\\.)*"\s*)+)/g) {
+      my ($run, $at) = ($1, $-[1]);
+      my $line = 1 + (substr($code, 0, $at) =~ tr/\n//);
+      my $text = "";
+      $text .= $1 while $run =~ /"((?:[^"\\\n]|\\.)*)"/g;
+      push @texts, [$line, $text];
+    }
+    for my $t (@texts) {
+      my ($line, $text) = @$t;
+      next unless $text =~ $L;
+      (my $s = $text) =~ s/\bAS\s+$L//gi;
+      my @why;
+      while ($s =~ /\b(\w+)\s*\(\s*(?:DISTINCT\s+)?$L/gi) { push @why, "$1(" unless uc($1) eq "GETINTEGERLIST"; }
+      push @why, "IN" if $s =~ /\bIN\s+$L/i;
+      push @why, "operatore" if $s =~ /(?:\|\||[=<>]|\b(?:LIKE|CONTAINING|STARTING|SIMILAR\s+TO|BETWEEN)\b)\s*$L/i
+                              || $s =~ /$L\s*(?:\|\||[=<>!]|\b(?:LIKE|CONTAINING|STARTING|SIMILAR|BETWEEN|NOT\s+LIKE)\b|\bIN\s*\()/i;
+      while ($s =~ /\b(ORDER|GROUP)\s+BY\b((?:(?!\b(?:HAVING|ROWS|UNION|FROM|WHERE|SELECT|PLAN|FOR|FETCH)\b)[^)])*)/gi) {
+        my ($kind, $by) = (uc $1, $2);
+        push @why, "$kind BY" if $by =~ $L;
+      }
+      while ($s =~ /\bSELECT\s+DISTINCT\b((?:(?!\bFROM\b).)*)/gis) { push @why, "DISTINCT" if $1 =~ $L; }
+      next unless @why;
+      my %seen; @why = grep { !$seen{$_}++ } @why;
+      (my $shown = $text) =~ s/\s+/ /g;
+      $shown = substr($shown, 0, 160);
+      print "$file|$line: " . join(", ", @why) . ": $shown\n";
+    }
+    # A list named alone to a condition helper, which would compare or test
+    # its blob.
+    while ($code =~ /\.(eq|ne|lt|le|gt|ge|in|notIn|inIds|startsWith|listContains|listEquals|eqColumn)\(\s*(?:QStringLiteral|QLatin1String|S|s)\(\s*"($L)"/g) {
+      my $line = 1 + (substr($code, 0, $-[0]) =~ tr/\n//);
+      print "$file|$line: $1($2)\n";
+    }
+  }
+' "$@" 2>/dev/null
+}
+# scripts/check-guards.sh --list-touches FILE...: that check alone, on the
+# files given (its own test plants lines in a file of its own).
+if [ "${1:-}" = "--list-touches" ]; then
+  shift
+  found=$(list_touches "$@")
+  [ -z "$found" ] && exit 0
+  printf '%s\n' "$found"
+  exit 1
+fi
+
 # The repository stands alone: no file reads data from a folder beside it.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   files=$(git ls-files -co --exclude-standard)
@@ -713,5 +792,23 @@ if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Applica
   echo "L'oggetto applicazione non passa piu' ogni evento a guardTeardown (toolkit/window/WindowTeardown.h)." >&2
   status=1
 fi
+
+# 19. Id lists kept as text blobs with a copy in their rows are matched,
+#     compared, gathered, grouped and sorted through the data layer's list
+#     code, never by a statement of an area (list_touches above). The
+#     columns of those names in other tables are plain texts: the app's
+#     field events' plots (EVENTO), the harvest's rows (RACCOLTA).
+list_touch_allowed=(
+  "src/events/ClockEventQueries.cpp|SELECT DISTINCT A.APPEZZAMENTO, A.APPEZZAMENTI_IDS"   # EVENTO
+  "src/events/EventQueries.cpp|APPEZZAMENTI_IDS = :APZS"                                  # EVENTO
+  "src/monitoring/reports/ReportQueries.cpp"                                             # EVENTO's reports
+  "src/harvest/window/HarvestPrints.cpp|SELECT a.DESTINATARIO_PRODOTTO"                    # RACCOLTA
+)
+list_touch_files=$(printf '%s\n' "$src_files" | grep -vE '^src/(data|schema)/' | grep -v '^$' || true)
+export -f list_touches
+list_touch_hits=$(printf '%s\n' "$list_touch_files" | xargs -d '\n' bash -c 'list_touches "$@"' _ 2>/dev/null || true)
+check_allowed list_touch_allowed "$list_touch_hits" "" \
+  "Queste istruzioni lavorano sul testo lungo (blob) di una lista di luoghi, poderi o appezzamenti dove basta la sua copia nella riga (usare le funzioni delle liste del livello dati):" \
+  "Questa eccezione delle liste non serve più:"
 
 exit $status

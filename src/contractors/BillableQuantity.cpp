@@ -1,5 +1,7 @@
 #include "BillableQuantity.h"
 
+#include "data/ListMatch.h"
+
 #include <algorithm>
 
 namespace orv::contractors {
@@ -46,8 +48,11 @@ QString minutesAsHours(const QString& minutes) {
 }
 
 GroupValues groupValues() {
+    // The plots gathered from their copies in the rows, which both work
+    // tables keep under the same name (data/ListMatch.h).
+    const db::TableList plots{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("APPEZZAMENTI_IDS")};
     return {groupMinutes(), QStringLiteral("sum(a.SUPERFICIE)"), QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"),
-            QStringLiteral("list(distinct a.APPEZZAMENTI_IDS)")};
+            db::listsOfGroupText(plots)};
 }
 
 QString quantitaCENT(const QString& unit, const GroupValues& g) {

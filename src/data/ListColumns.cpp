@@ -43,6 +43,13 @@ QString rowCopyStatements(const QString& list, int chars) {
         .arg(chars);
 }
 
+bool isListWithCopy(const QString& column) {
+    for (const RowCopy& c : kRowCopies)
+        if (column.compare(QLatin1String(c.list), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 TableList tableList(const QString& table, const QString& qualified) {
     const qsizetype dot = qualified.indexOf(QLatin1Char('.'));
     const QString alias = qualified.left(dot), column = qualified.mid(dot + 1);
@@ -139,6 +146,8 @@ QString columnsWithLists(const QSqlDatabase& db, const QString& table, const QSt
 }
 
 QVariant listText(const QVariant& shortPart, const QVariant& longPart) {
+    if (!longPart.isNull() && !shortPart.isNull())
+        return textOf(shortPart) + QLatin1Char(',') + textOf(longPart);
     if (!longPart.isNull())
         return textOf(longPart);
     if (shortPart.isNull())

@@ -46,6 +46,9 @@ inline constexpr const char* kTablesWithRowCopies[] = {"TRATTAMENTI",      "TRAT
 QString rowCopyColumn(const QString& list);
 // Whether a column is a list's copy (not a value of its own).
 bool isRowCopy(const QString& column);
+// Whether a column (without its alias) is named as a list that the tables
+// above keep with a copy.
+bool isListWithCopy(const QString& column);
 // The trigger's statements that set the copy of NEW.list (`chars`
 // characters at most) through its variable V, a VARCHAR of at least `chars`.
 QString rowCopyStatements(const QString& list, int chars);
@@ -86,7 +89,9 @@ QString longListPart(const TableList& list, const QString& alias);
 // the catalogue.
 QString columnsWithLists(const QSqlDatabase& db, const QString& table, const QString& alias, const QStringList& lists);
 
-// A list's whole text from its two columns.
+// A list's whole text from its two columns. Where both hold a part (the
+// short lists and the long ones of a group, ListMatch.h), the two joined
+// by a comma.
 QVariant listText(const QVariant& shortPart, const QVariant& longPart);
 
 // The pairs of columns of a statement that hold a list (the list's column

@@ -92,8 +92,14 @@ void NamedQuery::open(bool whole) {
     try {
         QSqlQuery q = data().read(m_def.role, m_def.sql, binds);
         m_bound = binds;
-        m_layout = q.record();
-        m_rowLayout = m_layout;
+        // The layout is asked of the database once for a statement's text:
+        // QSqlQuery::record() sends a statement of its own for every scaled
+        // column, which costs a short list more than its rows.
+        if (m_layoutSql != m_def.sql || m_rowLayout.isEmpty()) {
+            m_rowLayout = q.record();
+            m_layoutSql = m_def.sql;
+        }
+        m_layout = m_rowLayout;
         m_rowColumns = m_layout.count();
         for (const QString& f : m_def.computedFields)
             if (m_layout.indexOf(f) < 0)

@@ -226,6 +226,7 @@ private:
     QVector<int> m_visible;           // rows shown by the model when filtered
     QSqlRecord m_layout;
     QSqlRecord m_rowLayout;          // the statement's own columns, as read at open
+    QString m_layoutSql;             // the statement m_rowLayout was read for
     int m_rowColumns = 0;
     int m_current = -1;
     std::function<bool(const QSqlRecord&)> m_filter;

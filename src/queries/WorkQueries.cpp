@@ -3,6 +3,9 @@
 // breakdown.
 #include "QueryKit.h"
 
+#include "data/ListKey.h"
+#include "data/ListMatch.h"
+
 namespace orv::queries {
 
 namespace {
@@ -32,6 +35,19 @@ const char* const kBoardJoins =
 const char* const kBoardRange =
     "LP.ACCOUNT = :ACCOUNT AND LP.DATA_ESEC_PREVISTA BETWEEN :DADATA AND :ADATA ";
 
+// The three lists of a planned work LP, read from their copies in the row
+// (as groupList reads a group's list) or as the keys to group them on
+// (data/ListMatch.h), for the engine groups blobs by their reference, not
+// their text.
+QString plannedLists(bool keys) {
+    QStringList out;
+    for (const char* column : {"LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS"}) {
+        const db::TableList list{QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("LP"), QLatin1String(column)};
+        out << (keys ? db::listGroupKey(list) : db::groupList(list, QLatin1String(column)));
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void registerWork(DBData& data) {
@@ -46,9 +62,8 @@ void registerWork(DBData& data) {
                       "LP.TIPOLAVO, T.NOME AS NOME_LAVO, LP.OPERATORI, "
                       "UPPER(TRIM(COALESCE(O.NOME, '')) || ' ' || SUBSTRING(COALESCE(O.COGNOME, '') FROM 1 FOR 3)) "
                       "AS NOME_OPERATORE, "
-                      "CAST(LP.SUPERFICIE AS INTEGER) AS SUPERFICIE, LP.LUNGHEZZA_FILARI, LP.COSTO_PREV, "
-                      "LP.LUOGHI_IDS, LP.PODERI_IDS, LP.APPEZZAMENTI_IDS, LP.OPERATORE_IDS, LP.TRATTRICE_IDS, "
-                      "LP.ATTREZZATURA_IDS, LP.TUTTI_APZ, LP.NOME_SQUADRA, LP.NOTE, "
+                      "CAST(LP.SUPERFICIE AS INTEGER) AS SUPERFICIE, LP.LUNGHEZZA_FILARI, LP.COSTO_PREV, %1, "
+                      "LP.OPERATORE_IDS, LP.TRATTRICE_IDS, LP.ATTREZZATURA_IDS, LP.TUTTI_APZ, LP.NOME_SQUADRA, LP.NOTE, "
                       "ATR.DESCRIZIONE AS NOME_ATR, "
                       "TRIM(COALESCE(TRA.TARGA, '') || ' ' || COALESCE(TRA.DESCRIZIONE, '')) AS NOME_TRATTRICE "
                       "FROM LAVORAZIONI_PROG LP "
@@ -61,10 +76,11 @@ void registerWork(DBData& data) {
                       "WHERE LP.ACCOUNT = :ACCOUNT "
                       "GROUP BY LP.RAGGRUPPAMENTO, LP.GG_PREV, LP.AZIENDA_CHE_ESEGUE, AC.NOME_BREVE, AC.COLORE, "
                       "LP.AZIENDA, AD.NOME_BREVE, AD.COLORE, LP.TIPOLAVO, T.NOME, LP.OPERATORI, O.NOME, O.COGNOME, "
-                      "LP.SUPERFICIE, LP.LUNGHEZZA_FILARI, LP.COSTO_PREV, LP.LUOGHI_IDS, LP.PODERI_IDS, "
-                      "LP.APPEZZAMENTI_IDS, LP.OPERATORE_IDS, LP.TRATTRICE_IDS, LP.ATTREZZATURA_IDS, LP.TUTTI_APZ, "
-                      "LP.NOME_SQUADRA, LP.NOTE, ATR.DESCRIZIONE, TRA.TARGA, TRA.DESCRIZIONE "
-                      "ORDER BY 2 DESC, AC.NOME_BREVE, AD.NOME_BREVE, 14")),
+                      "LP.SUPERFICIE, LP.LUNGHEZZA_FILARI, LP.COSTO_PREV, %2, LP.OPERATORE_IDS, LP.TRATTRICE_IDS, "
+                      "LP.ATTREZZATURA_IDS, LP.TUTTI_APZ, LP.NOME_SQUADRA, LP.NOTE, ATR.DESCRIZIONE, TRA.TARGA, "
+                      "TRA.DESCRIZIONE "
+                      "ORDER BY 2 DESC, AC.NOME_BREVE, AD.NOME_BREVE, 14")
+                      .arg(plannedLists(false), plannedLists(true))),
         {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE")),
          QueryAggregate::sum(QStringLiteral("SUM_LUNGHEZZA_FILARI"), QStringLiteral("LUNGHEZZA_FILARI")),
          QueryAggregate::sum(QStringLiteral("SUM_COSTO_PREV"), QStringLiteral("COSTO_PREV"))});

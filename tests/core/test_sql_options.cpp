@@ -9,6 +9,7 @@
 #include "schema/BaseSchema.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/options/Options.h"
+#include "data/ListColumns.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
@@ -152,15 +153,18 @@ TEST_F(Fixture, Readers) {
 }
 
 TEST_F(Fixture, IdListsMatchWholeElements) {
-    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
-                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 12)),
+    const db::TableList list{QStringLiteral("RIGHE"), QString(), QStringLiteral("LUOGHI_IDS")};
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"), Where().listContains(list, 12)),
               QStringLiteral("1"));
-    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
-                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 112)),
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"), Where().listContains(list, 112)),
               QStringLiteral("2"));
-    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
-                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 7)),
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"), Where().listContains(list, 7)),
               QStringLiteral("1"));
+    // A list that tables keep with a copy is named with its table, never
+    // compared or tested by its column alone.
+    EXPECT_THROW(Where().listContains(QStringLiteral("LUOGHI_IDS"), 12), DbError);
+    EXPECT_THROW(Where().eq(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("12")), DbError);
+    EXPECT_NO_THROW(Where().isNull(QStringLiteral("a.PODERI_IDS")));
 }
 
 TEST_F(Fixture, UniqueIds) {

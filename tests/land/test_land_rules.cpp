@@ -173,4 +173,19 @@ TEST(LandIds, ListsAreCheckedBeforeAnyStatement) {
     EXPECT_EQ(SqlText().inIds(QStringLiteral("ap.ID"), {}), QStringLiteral("(1 = 0)"));
 }
 
+// A stored list taken apart in memory gives the ids the engine's list
+// procedure gives, in the same order, repeats and all.
+TEST_F(LandTest, EngineListIdsAreTheListProceduresOwn) {
+    const char* const lists[] = {"12, 7,,x,12", "  5  ", "1 2,3", "2147483647,2147483648,99999999999", "0012,007",
+                                 "", ",,", "-3,+4,5", "12\t,13", "1,2,3,4,5,6,7,8,9,10,11,12"};
+    for (const char* list : lists) {
+        QList<qint64> engine;
+        QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT ID FROM GETINTEGERLIST(:L)"),
+                                     {{QStringLiteral("L"), QString::fromLatin1(list)}});
+        while (q.next())
+            engine << q.value(0).toLongLong();
+        EXPECT_EQ(engineListIds(QString::fromLatin1(list)), engine) << list;
+    }
+}
+
 } } // namespace ORV_FILE_NS

@@ -265,4 +265,49 @@ TEST_F(FamilyQueries, HarvestAndWork) {
     EXPECT_EQ(dec(costi.aggregate(QStringLiteral("SUM_COSTO"))), Decimal::fromString(QStringLiteral("355.25")));
 }
 
+// Planned works: one line per group, operator and lists, its days folded,
+// however long its lists of places, farms and plots (read whole, grouped by
+// their text: equal lists kept as text blobs are not one group unless they
+// come next to each other in the engine's order of blob references).
+TEST_F(FamilyQueries, PlannedWorksFoldTheirDaysWhateverTheLengthOfTheirLists) {
+    const QString longPlaces = QString(236, QLatin1Char('9')) + QStringLiteral(",1002");   // past its copy's 240
+    const QString longPlots = QString(475, QLatin1Char('9')) + QStringLiteral(",1101");    // past its copy's 480
+    struct Line {
+        const char* code;
+        QString places, farms, plots;
+        QList<int> days;   // of May 2024
+    };
+    const QList<Line> lines{
+        {"G1", QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1101,1102"), {6, 7, 8}},
+        {"G1", QStringLiteral("1003"), QStringLiteral("1003"), QStringLiteral("1102"), {7}},
+        {"G2", longPlaces, QStringLiteral("1003, 1004 \u00E8"), longPlots, {6, 7, 8}},
+    };
+    // Written day by day, the lines' rows in turns.
+    int id = 1500;
+    for (int day = 6; day <= 8; ++day)
+        for (const Line& l : lines)
+            if (l.days.contains(day))
+                insertRequiredRow(QStringLiteral("LAVORAZIONI_PROG"),
+                                  {{"ACCOUNT", kAccount}, {"ID", id++}, {"RAGGRUPPAMENTO", l.code}, {"OPERATORI", 1100},
+                                   {"AZIENDA", 1001}, {"AZIENDA_CHE_ESEGUE", 1001}, {"TIPOLAVO", 10}, {"GG_PREV", 3},
+                                   {"DATA_ESEC_PREVISTA", QDate(2024, 5, day)}, {"DATA_FINE", QDate(2024, 5, day)},
+                                   {"LUOGHI_IDS", l.places}, {"PODERI_IDS", l.farms}, {"APPEZZAMENTI_IDS", l.plots}});
+    NamedQuery& q = open(QStringLiteral("SQLLavoProg"));
+    QStringList got, want;
+    for (int i = 0; i < q.count(); ++i)
+        got << QStringList{q.value(i, QStringLiteral("RAGGRUPPAMENTO")).toString().trimmed(),
+                           q.value(i, QStringLiteral("DATA_INIZIO")).toDate().toString(QStringLiteral("dd")),
+                           q.value(i, QStringLiteral("DATA_FINE")).toDate().toString(QStringLiteral("dd")),
+                           q.value(i, QStringLiteral("LUOGHI_IDS")).toString(), q.value(i, QStringLiteral("PODERI_IDS")).toString(),
+                           q.value(i, QStringLiteral("APPEZZAMENTI_IDS")).toString()}
+                   .join(QLatin1Char('|'));
+    for (const Line& l : lines)
+        want << QStringList{QLatin1String(l.code), QStringLiteral("%1").arg(l.days.first(), 2, 10, QLatin1Char('0')),
+                            QStringLiteral("%1").arg(l.days.last(), 2, 10, QLatin1Char('0')), l.places, l.farms, l.plots}
+                    .join(QLatin1Char('|'));
+    got.sort();
+    want.sort();
+    EXPECT_TRUE(got == want) << got.join(QLatin1Char('\n')).toStdString();
+}
+
 } } // namespace ORV_FILE_NS

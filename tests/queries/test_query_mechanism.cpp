@@ -129,4 +129,34 @@ TEST_F(QueryMechanism, DateRangeOpenLeavesAStatementWithoutDatesClosed) {
     }
 }
 
+// A statement's layout is read once for its text: the same statement opened
+// again keeps its columns and their decimals, a new one gets its own.
+TEST_F(QueryMechanism, AReopenedStatementKeepsItsLayoutAndANewOneGetsItsOwn) {
+    baseLand(kAccount, 1000);
+    treatments(2);
+    NamedQueryDef d;
+    d.name = QStringLiteral("Layout");
+    d.sql = QStringLiteral("SELECT ID, COSTO_TOTALE FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    NamedQuery q(d);
+    q.setParam(QStringLiteral("ACCOUNT"), kAccount);
+    const auto columns = [&q] {
+        QStringList out;
+        for (const QString& c : q.fieldNames())
+            out << c + QLatin1Char('/') + QString::number(q.record(0).field(c).precision());
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        q.close();
+        q.open();
+        EXPECT_EQ(columns(), (QStringList{"ID/0", "COSTO_TOTALE/3"}));
+        EXPECT_EQ(Decimal::fromVariant(q.value(1, QStringLiteral("COSTO_TOTALE"))), Decimal::fromString("1.50"));
+    }
+    q.setSql(QStringLiteral("SELECT SUPERFICIE AS S, ID FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY ID DESC"));
+    q.setParam(QStringLiteral("ACCOUNT"), kAccount);
+    q.open();
+    EXPECT_EQ(columns(), (QStringList{"S/2", "ID/0"}));
+    EXPECT_EQ(q.value(0, QStringLiteral("ID")).toInt(), 10001);
+    EXPECT_EQ(Decimal::fromVariant(q.value(0, QStringLiteral("S"))), Decimal(10));
+}
+
 } } // namespace ORV_FILE_NS

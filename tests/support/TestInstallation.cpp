@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLockFile>
+#include <QSqlQuery>
 #include <QDirIterator>
 #include <QFile>
 #include <filesystem>
@@ -191,6 +192,31 @@ void insertRow(const QString& table, const QVariantMap& values, DbRole role) {
                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))),
                     values);
+}
+
+void insertRequiredRow(const QString& table, const QVariantMap& given) {
+    QVariantMap values = given;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS rf "
+                       "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :T "
+                       "AND COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1 AND rf.RDB$DEFAULT_SOURCE IS NULL "
+                       "AND f.RDB$DEFAULT_SOURCE IS NULL AND f.RDB$COMPUTED_BLR IS NULL"),
+        {{QStringLiteral("T"), table}});
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (values.contains(name))
+            continue;
+        switch (q.value(1).toInt()) {
+        case 12: values.insert(name, QDate(2024, 5, 2)); break;                            // date
+        case 13: values.insert(name, QTime(8, 0)); break;                                  // time
+        case 35: values.insert(name, QDateTime(QDate(2024, 5, 2), QTime(8, 0))); break;    // timestamp
+        case 14: case 37: case 261: values.insert(name, QStringLiteral("0")); break;     // texts
+        case 23: values.insert(name, false); break;                                        // boolean
+        default: values.insert(name, 0); break;                                            // numbers
+        }
+    }
+    insertRow(table, values);
 }
 
 void writeDemoEstate(int account, const QDate& today) {

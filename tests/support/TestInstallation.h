@@ -55,6 +55,9 @@ QString dataPath(const QString& rel);
 // Writes one row of the main database with exactly the given columns, for
 // fixtures that need a row no builder makes (a bad value, another account).
 void insertRow(const QString& table, const QVariantMap& values, DbRole role = DbRole::Main);
+// The same, every other column the table requires (no NULL, no default)
+// given a value of its type: a row whose other values play no part.
+void insertRequiredRow(const QString& table, const QVariantMap& values);
 
 // Writes the demo installation's estate of the account, dated around today,
 // in one transaction, as "orvantia-setup demo" does.

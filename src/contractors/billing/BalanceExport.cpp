@@ -6,6 +6,7 @@
 #include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
@@ -103,7 +104,20 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
     // Both sources select the record's first ten fields in the same order;
     // a record's place is named when its list is one place's id (hours: the
     // place's name, contractors' work: its short name).
-    const auto leggiComune = [this](const QSqlQuery& q, bool operatori) {
+    // The lists are read from their copies in the row (data/ListColumns.h):
+    // columns 5 and 6 their short texts, `lunghi` and the next the blobs of
+    // those the copies do not hold.
+    const auto liste = [](const char* tabella) {
+        const auto lista = [&](const char* colonna) {
+            return db::TableList{QLatin1String(tabella), QStringLiteral("r"), QLatin1String(colonna)};
+        };
+        const db::TableList luoghi = lista("LUOGHI_IDS"), apz = lista("APPEZZAMENTI_IDS");
+        return std::pair{db::shortListPart(luoghi, QStringLiteral("L")) + QStringLiteral(", ") +
+                             db::shortListPart(apz, QStringLiteral("A")),
+                         db::longListPart(luoghi, QStringLiteral("L")) + QStringLiteral(", ") +
+                             db::longListPart(apz, QStringLiteral("A"))};
+    };
+    const auto leggiComune = [this](const QSqlQuery& q, bool operatori, int lunghi) {
         Record x;
         x.operatori = operatori;
         x.azChe = q.value(0).toLongLong();
@@ -111,8 +125,8 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
         x.tipoLavo = q.value(2).toLongLong();
         x.operatore = q.value(3).toLongLong();
         x.data = q.value(4).toDate();
-        x.luoghiIds = testo(q.value(5));
-        x.apzIds = testo(q.value(6));
+        x.luoghiIds = testo(db::listText(q.value(5), q.value(lunghi)));
+        x.apzIds = testo(db::listText(q.value(6), q.value(lunghi + 1)));
         x.nomeOperatore = testo(q.value(7));
         x.note = testo(q.value(8));
         x.ore = testo(q.value(9));
@@ -121,17 +135,19 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
         return x;
     };
     {
+        const auto [brevi, lunghe] = liste("ORE_OPERATORI");
         QSqlQuery q = db.read(
             DbRole::Main,
-            QStringLiteral("SELECT r.AZIENDA_CHE_ESEGUE, r.AZIENDA, r.TIPOLAVO, r.OPERATORE, r.DATA, r.LUOGHI_IDS, "
-                           "r.APPEZZAMENTI_IDS, op.NOME || ' ' || op.COGNOME, r.NOTE, r.ORE_GIORNO_ALL_TOT_S, "
-                           "r.ATR_IDS, r.COSTO_ORA, r.COSTO_GG_ALL_TOT "
-                           "FROM ORE_OPERATORI r "
+            QStringLiteral("SELECT r.AZIENDA_CHE_ESEGUE, r.AZIENDA, r.TIPOLAVO, r.OPERATORE, r.DATA, ") + brevi +
+                QStringLiteral(", op.NOME || ' ' || op.COGNOME, r.NOTE, r.ORE_GIORNO_ALL_TOT_S, "
+                               "r.ATR_IDS, r.COSTO_ORA, r.COSTO_GG_ALL_TOT, ") +
+                lunghe +
+                QStringLiteral(" FROM ORE_OPERATORI r "
                            "LEFT JOIN OPERATORI op ON op.ID = r.OPERATORE AND op.ACCOUNT = r.ACCOUNT "
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.DATA >= :DA AND r.DATA <= :A"),
             binds);
         while (q.next()) {
-            Record x = leggiComune(q, true);
+            Record x = leggiComune(q, true, 13);
             x.atrIds = testo(q.value(10));
             x.costo = Decimal::fromVariant(q.value(11));
             x.costoTotale = Decimal::fromVariant(q.value(12));
@@ -140,18 +156,22 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
         }
     }
     {
+        const auto [brevi, lunghe] = liste("LAVORAZIONI");
         QSqlQuery q = db.read(
             DbRole::Main,
             QStringLiteral("SELECT r.AZIENDA_DA_ADDEBITARE, r.AZIENDA, r.TIPOLAVO, r.AZIENDA_CHE_ESEGUE, "
-                           "r.DATA_LAVORAZIONE, r.LUOGHI_IDS, r.APPEZZAMENTI_IDS, azChe.NOME_BREVE, "
-                           "r.NOTE, r.ORE_GIORNO_ALL_TOT_S, r.UM, r.QUANTITA, r.COSTO, r.COSTO_TOTALE "
-                           "FROM LAVORAZIONI r "
+                           "r.DATA_LAVORAZIONE, ") +
+                brevi +
+                QStringLiteral(", azChe.NOME_BREVE, r.NOTE, r.ORE_GIORNO_ALL_TOT_S, r.UM, r.QUANTITA, r.COSTO, "
+                               "r.COSTO_TOTALE, ") +
+                lunghe +
+                QStringLiteral(" FROM LAVORAZIONI r "
                            "LEFT JOIN AZIENDA azChe ON azChe.ID = r.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = r.ACCOUNT "
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.AZIENDA_DA_ADDEBITARE IS NOT NULL "
                            "AND r.DATA_LAVORAZIONE >= :DA AND r.DATA_LAVORAZIONE <= :A"),
             binds);
         while (q.next()) {
-            Record x = leggiComune(q, false);
+            Record x = leggiComune(q, false, 14);
             x.um = testo(q.value(10));
             x.quantita = Decimal::fromVariant(q.value(11));
             x.costo = Decimal::fromVariant(q.value(12));

@@ -6,6 +6,7 @@
 #include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
@@ -152,27 +153,35 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
     QList<RecordLavoro> out;
     for (const bool dip : {true, false}) {
         const QString data = dip ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
+        const QString tabella = dip ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+        // The lists read from their copies in the row (data/ListColumns.h);
+        // the place named by a list of one place's id.
+        const db::TableList luoghi{tabella, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")};
+        const db::TableList apzLista{tabella, QStringLiteral("a"), QStringLiteral("APPEZZAMENTI_IDS")};
         QString sql = QStringLiteral(
                           "SELECT a.ID, %1 AS DATA, a.AZIENDA_CHE_ESEGUE, %2 AS NOME_OPE, a.ORA_IN, a.ORA_OUT, "
                           "a.ORA_IN2, a.ORA_OUT2, a.TIPOLAVO, tl.NOME AS LAVORAZIONE, tl.UM_SECONDARIA, "
                           "tl.RAGGRUPPAMENTO_STAMPA, UPPER(azDove.NOME_BREVE) AS NOME_AZ_DOVE, azDove.CODICE, "
-                          "lu.NOME AS NOME_LUOGO_COMPLETO, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.SUPERFICIE, "
+                          "lu.NOME AS NOME_LUOGO_COMPLETO, %5, %6, a.SUPERFICIE, "
                           "a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, a.QUANTITA, a.NOTE, li.UM AS UM_LISTINO, "
                           "li.PREZZO AS PREZZO_LISTINO "
                           "FROM %3 a "
                           "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
                           "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "
                           "LEFT JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT "
-                          "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = a.ACCOUNT "
+                          "LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND %7 "
                           "%4"
                           "LEFT JOIN LISTINI_LAVO_CLI li ON li.ACCOUNT = a.ACCOUNT AND li.COD_AZI_CLI = azDove.CODICE "
                           "AND li.TIPO_LAVO = a.TIPOLAVO "
                           "WHERE a.ACCOUNT = :ACCOUNT AND a.TIPOLAVO NOT IN (950, 951, 952)")
                           .arg(data,
                                dip ? QStringLiteral("op.NOME || ' ' || op.COGNOME") : QStringLiteral("UPPER(azChe.NOME_BREVE)"),
-                               dip ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI"),
+                               tabella,
                                dip ? QStringLiteral("LEFT JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT ")
-                                   : QString());
+                                   : QString(),
+                               db::listColumns(luoghi, QStringLiteral("LUOGHI_IDS")),
+                               db::listColumns(apzLista, QStringLiteral("APPEZZAMENTI_IDS")),
+                               db::listEquals(luoghi, QStringLiteral("CAST(lu.ID AS VARCHAR(20))")));
         QVariantMap binds = acc;
         Where w;
         w.ge(data, f.daData).le(data, f.aData);
@@ -229,9 +238,12 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
                 x.prezzo = Decimal::fromVariant(r.value(QStringLiteral("PREZZO_LISTINO")));
             }
             // The worked plots: distinct, against the plots of the places.
-            const QList<qint64> lavorati = idsOfList(testo(r.value(QStringLiteral("APPEZZAMENTI_IDS"))));
+            const auto lista = [&](const QString& nome) {
+                return testo(db::listText(r.value(nome), r.value(db::longListName(nome))));
+            };
+            const QList<qint64> lavorati = idsOfList(lista(QStringLiteral("APPEZZAMENTI_IDS")));
             int delLuogo = 0;
-            for (qint64 l : idsOfList(testo(r.value(QStringLiteral("LUOGHI_IDS")))))
+            for (qint64 l : idsOfList(lista(QStringLiteral("LUOGHI_IDS"))))
                 delLuogo += apzPerLuogo.value(l);
             QStringList nomi;
             for (qint64 id : lavorati) {

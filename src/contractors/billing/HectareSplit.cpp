@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
@@ -67,7 +68,10 @@ struct RigaOre {
 QList<RigaOre> righeDelLavoro(const ConteggiFiltri& f, const ConteggioRiga& riga) {
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
-        QStringLiteral("SELECT ID, DATA, LUOGHI_IDS, DATA_FINE_LAVORO, NDOC_INT_TER FROM ORE_OPERATORI "
+        QStringLiteral("SELECT ID, DATA, ") +
+            db::listColumns(db::TableList{QStringLiteral("ORE_OPERATORI"), QString(), QStringLiteral("LUOGHI_IDS")},
+                            QStringLiteral("LUOGHI_IDS")) +
+            QStringLiteral(", DATA_FINE_LAVORO, NDOC_INT_TER FROM ORE_OPERATORI "
                        "WHERE ACCOUNT = :ACCOUNT AND AZIENDA_CHE_ESEGUE = :AZ_CHE AND TIPOLAVO = :TIPO "
                        "AND AZIENDA = :AZ_DOVE AND DATA BETWEEN :DA AND :A ORDER BY DATA, ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()},

@@ -4,6 +4,7 @@
 #include "base/LineMoney.h"
 #include "contractors/IdList.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -263,26 +264,41 @@ void articoli(Righe& r, const QList<qint64>& ids) {
 
 // ---- Operators' hours and contractors' work ----
 
+// The lists of a record of table (alias a), read from their copies in the
+// row (data/ListColumns.h), and the place named by a list of one place's id.
+QString listeRecord(const QString& table) {
+    const db::TableList luoghi{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")};
+    return db::listColumns(luoghi, QStringLiteral("LUOGHI_IDS")) + QStringLiteral(", ") +
+           db::listColumns(db::TableList{table, QStringLiteral("a"), QStringLiteral("APPEZZAMENTI_IDS")},
+                           QStringLiteral("APPEZZAMENTI_IDS"));
+}
+QString luogoDellaLista(const QString& table) {
+    return QStringLiteral(" LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
+           db::listEquals(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                          QStringLiteral("CAST(lu.ID AS VARCHAR(20))"));
+}
+
 void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool terzisti) {
+    // The rows come in the order of their place lists' texts below; the
+    // statement orders the rows of one list.
+    const QString lav = QStringLiteral("LAVORAZIONI"), ore = QStringLiteral("ORE_OPERATORI");
     const QList<QVariantMap> rows =
         terzisti
-            ? leggi(QStringLiteral("SELECT a.ID, a.DATA_LAVORAZIONE AS DATA, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, "
-                                   "a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, a.ORE_GIORNO_TOT, a.SUPERFICIE, a.QUANTITA, "
+            ? leggi(QStringLiteral("SELECT a.ID, a.DATA_LAVORAZIONE AS DATA, ") + listeRecord(lav) +
+                        QStringLiteral(", a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, a.ORE_GIORNO_TOT, a.SUPERFICIE, a.QUANTITA, "
                                    "a.UM, a.NOTE, a.ATTREZZATURA_IDS AS ATR, a.COSTO_TOTALE, "
                                    "az.NOME_BREVE AS NOMEGNOME, lu.NOME AS NOME_LUOGO, a.AZIENDA_CHE_ESEGUE AS CHI "
                                    "FROM LAVORAZIONI a LEFT JOIN AZIENDA az ON az.ID = a.AZIENDA_CHE_ESEGUE "
-                                   "AND az.ACCOUNT = a.ACCOUNT "
-                                   "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = a.ACCOUNT "
-                                   "WHERE a.ACCOUNT = :ACCOUNT"),
-                    QStringLiteral("a"), ids, QStringLiteral("a.LUOGHI_IDS, a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ID"))
-            : leggi(QStringLiteral("SELECT a.ID, a.DATA, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.OPERATORI, "
-                                   "a.ORE_GIORNO_ALL_TOT_S, a.SUPERFICIE, a.QUANTITA, a.NOTE, a.ATR_IDS AS ATR, "
+                                   "AND az.ACCOUNT = a.ACCOUNT") +
+                        luogoDellaLista(lav) + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT"),
+                    QStringLiteral("a"), ids, QStringLiteral("a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ID"))
+            : leggi(QStringLiteral("SELECT a.ID, a.DATA, ") + listeRecord(ore) +
+                        QStringLiteral(", a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, a.SUPERFICIE, a.QUANTITA, a.NOTE, a.ATR_IDS AS ATR, "
                                    "op.NOME, op.COGNOME, lu.NOME AS NOME_LUOGO, a.OPERATORE AS CHI "
                                    "FROM ORE_OPERATORI a LEFT JOIN OPERATORI op ON op.ID = a.OPERATORE "
-                                   "AND op.ACCOUNT = a.ACCOUNT "
-                                   "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = a.ACCOUNT "
-                                   "WHERE a.ACCOUNT = :ACCOUNT"),
-                    QStringLiteral("a"), ids, QStringLiteral("a.LUOGHI_IDS, a.DATA DESC, a.OPERATORE, a.ID"));
+                                   "AND op.ACCOUNT = a.ACCOUNT") +
+                        luogoDellaLista(ore) + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT"),
+                    QStringLiteral("a"), ids, QStringLiteral("a.DATA DESC, a.OPERATORE, a.ID"));
     if (rows.isEmpty()) {
         r.add(terzisti ? QStringLiteral("NESSUN TERZISTA") : QStringLiteral("NESSUN OPERATORE"), kArancio);
         return;

@@ -10,7 +10,9 @@
 #include "contractors/AccountLand.h"
 #include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
+#include "land/LandSql.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
@@ -48,20 +50,6 @@ bool cifre(QStringView t) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-// The ids of a comma list as the database's GETINTEGERLIST gives them, in
-// their order: each element without its blanks, of 1 to 10 digits and
-// within the integers; anything else is skipped.
-QList<qint64> elementi(const QString& list) {
-    QList<qint64> out;
-    for (QStringView p : QStringView(list).split(QLatin1Char(','))) {
-        const QStringView e = senzaSpazi(p);
-        if (e.size() > 10 || !cifre(e) || (e.size() == 10 && e.compare(QLatin1String("2147483647")) > 0))
-            continue;
-        out << e.toLongLong();
-    }
-    return out;
 }
 
 QList<qint64> distinti(QList<qint64> ids) {
@@ -203,7 +191,7 @@ public:
             if (p != m_an.terreni.luoghi.constEnd())
                 unico = &*p;
         }
-        const QList<qint64> ids = elementi(lista);
+        const QList<qint64> ids = land::engineListIds(lista);
         const auto nomi = [&](QVariant AccountLand::Luogo::*campo) -> QVariant {
             if (unico && !(unico->*campo).isNull())
                 return unico->*campo;
@@ -227,7 +215,7 @@ public:
         if (it != m_apz.constEnd())
             return *it;
         DatiApz d;
-        const QList<qint64> ids = distinti(elementi(lista));
+        const QList<qint64> ids = distinti(land::engineListIds(lista));
         d.lavorati = int(ids.size());
         QStringList n;
         for (qint64 id : ids)
@@ -362,8 +350,25 @@ QString condizioni(const FiltriLavori& f, const QString& colonnaChe, QVariantMap
     return w;
 }
 
-// The columns of a record read plainly; the parts' own columns differ.
-enum ColRecord { rId, rChe, rDove, rAltro, rTipo, rData, rLuoghi, rApz, rOre, rOperatori, rNote, rQta, rExtra };
+// The columns of a record read plainly; the parts' own columns differ. The
+// lists are read from their copies in the row (rLuoghi, rApz), the blobs of
+// those the copies do not hold after the others (data/ListColumns.h).
+enum ColRecord {
+    rId, rChe, rDove, rAltro, rTipo, rData, rLuoghi, rApz, rOre, rOperatori, rNote, rQta, rExtra, rLuoghiLungo, rApzLungo
+};
+
+// The two lists of a record of table `tabella` (alias a) as their short
+// parts (where the record reads them) and their long parts (at its end).
+std::pair<QString, QString> listeRecord(const char* tabella) {
+    const auto lista = [&](const char* colonna) {
+        return db::TableList{QLatin1String(tabella), QStringLiteral("a"), QLatin1String(colonna)};
+    };
+    const db::TableList luoghi = lista("LUOGHI_IDS"), apz = lista("APPEZZAMENTI_IDS");
+    return {db::shortListPart(luoghi, QStringLiteral("L")) + QStringLiteral(", ") +
+                db::shortListPart(apz, QStringLiteral("A")),
+            db::longListPart(luoghi, QStringLiteral("L")) + QStringLiteral(", ") +
+                db::longListPart(apz, QStringLiteral("A"))};
+}
 
 // Builds the rows of a list from its records.
 class Costruttore {
@@ -393,9 +398,9 @@ public:
                 return false;
             op = *o;
         }
-        const QString luoghiIds = q.value(rLuoghi).toString();
-        const DatiLuoghi& lu = m_terreni.luoghi(luoghiIds);
-        const DatiApz& apz = m_terreni.appezzamenti(q.value(rApz).toString());
+        const QVariant luoghiIds = db::listText(q.value(rLuoghi), q.value(rLuoghiLungo));
+        const DatiLuoghi& lu = m_terreni.luoghi(luoghiIds.toString());
+        const DatiApz& apz = m_terreni.appezzamenti(db::listText(q.value(rApz), q.value(rApzLungo)).toString());
         const QDate giorno = q.value(rData).toDate();
         const qint64 minuti = minutiRecord(q.value(rOre));
 
@@ -438,7 +443,7 @@ public:
         v.reserve(m_colonne.size());
         v << (conChe ? che->id : QVariant(QMetaType(QMetaType::Int))) << (conChe ? che->nome : testoNullo())
           << (conChe ? che->colore : testoNullo()) << addebito->id << addebito->nome << dove->id << dove->nome
-          << dove->colore << dove->codice << q.value(rLuoghi) << lu.nome << lu.nomeCompleto << q.value(rData)
+          << dove->colore << dove->codice << luoghiIds << lu.nome << lu.nomeCompleto << q.value(rData)
           << QVariant(QStringLiteral("%1 di %2").arg(apz.lavorati).arg(lu.apzDeiLuoghi))
           << (m_tutti || apz.lavorati != lu.apzDeiLuoghi ? apz.nomi : lu.tuttiApz);
         if (m_ope) {
@@ -542,10 +547,11 @@ std::shared_ptr<reports::MemoryRows> righeLavori(const QString& modo, const Filt
     {
         // Part A: the own operators' hours, without the records left out.
         QVariantMap b = binds;
+        const auto [brevi, lunghe] = listeRecord("ORE_OPERATORI");
         const QString sql =
-            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.OPERATORE, a.TIPOLAVO, a.DATA, a.LUOGHI_IDS,"
-                           " a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.SUPERFICIE"
-                           " FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA") +
+            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.OPERATORE, a.TIPOLAVO, a.DATA, ") + brevi +
+            QStringLiteral(", a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.SUPERFICIE, ") + lunghe +
+            QStringLiteral(" FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA") +
             condizioni(f, QStringLiteral("a.AZIENDA_CHE_ESEGUE"), b);
         QSqlQuery q = db.read(DbRole::Main, sql, b);
         const int scala = q.record().field(rQta).precision();
@@ -556,10 +562,12 @@ std::shared_ptr<reports::MemoryRows> righeLavori(const QString& modo, const Filt
     {
         // Part B: contractors' work charged on; the grid's ticks play no part.
         QVariantMap b = binds;
+        const auto [brevi, lunghe] = listeRecord("LAVORAZIONI");
         const QString sql =
             QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.AZIENDA_DA_ADDEBITARE, a.TIPOLAVO,"
-                           " a.DATA_LAVORAZIONE, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI,"
-                           " a.NOTE, a.QUANTITA, a.UM FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT"
+                           " a.DATA_LAVORAZIONE, ") + brevi +
+            QStringLiteral(", a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.UM, ") + lunghe +
+            QStringLiteral(" FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT"
                            " AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA") +
             condizioni(f, QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), b);
         QSqlQuery q = db.read(DbRole::Main, sql, b);

@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
@@ -48,9 +49,13 @@ QHash<qint64, Righe> leggiRighe(WorkTable t, const FiltroTotali& f) {
         w.eq(ore ? QStringLiteral("r.AZIENDA_CHE_ESEGUE") : QStringLiteral("r.AZIENDA_DA_ADDEBITARE"), *f.aziendaChe);
     if (!f.idsAziDove.isEmpty())
         w.inIds(QStringLiteral("r.AZIENDA"), f.idsAziDove);
-    const QString sql = QStringLiteral("SELECT r.TIPOLAVO, r.QUANTITA, r.ORE_GIORNO_ALL_TOT_S, r.SUPERFICIE, "
-                                       "r.APPEZZAMENTI_IDS FROM %1 r WHERE r.ACCOUNT = :ACCOUNT")
-                            .arg(ore ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI")) +
+    const QString tabella = ore ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    // The plots read from their copy in the row (data/ListColumns.h).
+    const QString sql = QStringLiteral("SELECT r.TIPOLAVO, r.QUANTITA, r.ORE_GIORNO_ALL_TOT_S, r.SUPERFICIE, %2 "
+                                       "FROM %1 r WHERE r.ACCOUNT = :ACCOUNT")
+                            .arg(tabella, db::listColumns(db::TableList{tabella, QStringLiteral("r"),
+                                                                        QStringLiteral("APPEZZAMENTI_IDS")},
+                                                          QStringLiteral("APZ"))) +
                         w.sql(binds);
     QHash<qint64, Righe> out;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
@@ -66,7 +71,8 @@ QHash<qint64, Righe> leggiRighe(WorkTable t, const FiltroTotali& f) {
         if (ok)
             r.minuti += m;
         if (q.value(3).isNull()) {
-            for (const QString& p : q.value(4).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString& p :
+                 db::listText(q.value(4), q.value(5)).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const qint64 id = p.trimmed().toLongLong(&ok);
                 if (ok)
                     r.appezzamenti.insert(id);

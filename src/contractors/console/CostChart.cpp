@@ -1,5 +1,6 @@
 #include "CostChart.h"
 
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -56,7 +57,8 @@ CostChart buildCostChart(const CostChartFilter& f) {
     if (f.dove > 0)
         w.eq(QStringLiteral("a.AZIENDA"), f.dove);
     if (f.dove > 0 && f.luogo > 0)
-        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
+        w.listEquals(db::TableList{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                     QString::number(f.luogo));
     w.ge(QStringLiteral("a.DATA_LAVORAZIONE"), f.from).le(QStringLiteral("a.DATA_LAVORAZIONE"), f.to);
     QString sql;
     switch (f.group) {

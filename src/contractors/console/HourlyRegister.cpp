@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/Conversions.h"
@@ -83,7 +84,8 @@ Where worksFilterWhere(const HourlyFilter& f, bool hourly) {
     if (f.addebitare > 0)
         w.eq(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), f.addebitare);
     if (f.luogo > 0)
-        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
+        w.listEquals(db::TableList{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                     QString::number(f.luogo));
     if (f.tipoLavo > 0)
         w.eq(QStringLiteral("a.TIPOLAVO"), f.tipoLavo);
     if (f.from.isValid())
@@ -100,9 +102,14 @@ QString hourlyStatement(const HourlyFilter& f, QVariantMap& binds) {
                "(SELECT azDaAdd.NOME_BREVE FROM AZIENDA azDaAdd WHERE azDaAdd.ID = a.AZIENDA_DA_ADDEBITARE "
                "AND azDaAdd.ACCOUNT = a.ACCOUNT) AS NOME_AZIENDA_DA_ADD, "
                "a.OPERATORI, a.DATA_LAVORAZIONE, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.ORA_IN2, a.ORA_OUT2, a.COSTO, "
-               "a.COSTO_TOTALE, a.ORE_GIORNO_ALL_TOT_S, a.ORE_GIORNO_ALL_TOT_DT, a.NOME_LUOGHI, a.LUOGHI_IDS, "
-               "a.APPEZZAMENTI_IDS, a.NOTE, a.ID_SQUADRA, tl.NOME AS NOME_LAVO, a.DATA_PAGAMENTO, a.DA_APP, "
-               "a.NDOC_INT_TER, ") +
+               "a.COSTO_TOTALE, a.ORE_GIORNO_ALL_TOT_S, a.ORE_GIORNO_ALL_TOT_DT, a.NOME_LUOGHI, ") +
+           // The lists read from their copies in the row (data/ListColumns.h).
+           db::listColumns(db::TableList{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                           QStringLiteral("LUOGHI_IDS")) +
+           QStringLiteral(", ") +
+           db::listColumns(db::TableList{QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QStringLiteral("APPEZZAMENTI_IDS")},
+                           QStringLiteral("APPEZZAMENTI_IDS")) +
+           QStringLiteral(", a.NOTE, a.ID_SQUADRA, tl.NOME AS NOME_LAVO, a.DATA_PAGAMENTO, a.DA_APP, a.NDOC_INT_TER, ") +
            workforce::flagPagatoColumn(QStringLiteral("a")) +
            QStringLiteral(" FROM LAVORAZIONI a JOIN AZIENDA az ON az.ID = a.AZIENDA_CHE_ESEGUE AND az.ACCOUNT = a.ACCOUNT "
                           "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -27,6 +28,12 @@ namespace {
 const Decimal kTenThousand(10000);
 
 QString keyColumn() { return QStringLiteral("NUMERO_DOC_INTERNO"); }
+
+// A list of a work row (alias a), read and matched on its copy in the row
+// (data/ListMatch.h).
+db::TableList worksList(const char* column) {
+    return {QStringLiteral("LAVORAZIONI"), QStringLiteral("a"), QLatin1String(column)};
+}
 
 // Rows of the grouping (per-unit and hourly alike), optionally only billed ones.
 Where groupingWhere(const QString& key) { return Where().eq(keyColumn(), key); }
@@ -137,8 +144,10 @@ bool PerUnitEntry::load(const QString& groupingKey) {
     const QList<QVariantMap> head = readFirstRows(
         QStringLiteral("SELECT a.TIPOLAVO, a.DATA_INIZIO, a.DATA_FINE, a.GG_DI_LAVO, a.UM, a.AZIENDA_CHE_ESEGUE, "
                        "a.AZIENDA_DA_ADDEBITARE, a.AZIENDA, a.TIPO_COLTURA, a.COSTO, a.NOTE, "
-                       "SUM(a.QUANTITA) AS QUANTITA_TOTALE, SUM(a.COSTO_TOTALE) AS COSTO_TOTALE_LAVORO, "
-                       "LIST(DISTINCT a.APPEZZAMENTI_IDS) AS APZ, LIST(DISTINCT a.PODERI_IDS) AS POD FROM LAVORAZIONI a "
+                       "SUM(a.QUANTITA) AS QUANTITA_TOTALE, SUM(a.COSTO_TOTALE) AS COSTO_TOTALE_LAVORO, ") +
+            db::listsOfGroup(worksList("APPEZZAMENTI_IDS"), QStringLiteral("APZ")) + QStringLiteral(", ") +
+            db::listsOfGroup(worksList("PODERI_IDS"), QStringLiteral("POD")) +
+            QStringLiteral(" FROM LAVORAZIONI a "
                        "WHERE a.ACCOUNT = :ACCOUNT AND a.NUMERO_DOC_INTERNO = :K AND a.ORE_GIORNO_TOT IS NULL "
                        "GROUP BY a.TIPOLAVO, a.DATA_INIZIO, a.DATA_FINE, a.GG_DI_LAVO, a.UM, a.AZIENDA_CHE_ESEGUE, "
                        "a.AZIENDA_DA_ADDEBITARE, a.AZIENDA, a.TIPO_COLTURA, a.COSTO, a.NOTE"),
@@ -425,8 +434,9 @@ QList<QVariantMap> PerUnitEntry::storedRows() const {
                        "LEFT JOIN AZIENDA azAdd ON azAdd.ID = a.AZIENDA_DA_ADDEBITARE AND azAdd.ACCOUNT = a.ACCOUNT "
                        "LEFT JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
                        "LEFT JOIN TIPO_COLTURA tc ON tc.ID = a.TIPO_COLTURA AND tc.ACCOUNT = a.ACCOUNT "
-                       "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = a.ACCOUNT "
-                       "WHERE a.ACCOUNT = :ACCOUNT AND a.NUMERO_DOC_INTERNO = :K AND a.ORE_GIORNO_TOT IS NULL "
+                       "LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
+            db::listEquals(worksList("LUOGHI_IDS"), QStringLiteral("CAST(lu.ID AS VARCHAR(20))")) +
+            QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.NUMERO_DOC_INTERNO = :K AND a.ORE_GIORNO_TOT IS NULL "
                        "ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ID"),
         b, -1);
 }
@@ -445,8 +455,10 @@ QList<QVariantMap> groupingRows(const GroupingFilter& f) {
         workforce::flagPagatoColumn(QStringLiteral("a")) +
         QStringLiteral(
             ", SUM(a.SUPERFICIE) AS SUPERFICIE, SUM(a.QUANTITA) AS QUANTITA_TOTALE, "
-            "SUM(a.COSTO_TOTALE) AS COSTO_TOTALE_LAVORO, LIST(DISTINCT a.LUOGHI_IDS) AS LUOGHI_LIST "
-            "FROM LAVORAZIONI a "
+            "SUM(a.COSTO_TOTALE) AS COSTO_TOTALE_LAVORO, ") +
+        db::listsOfGroup(worksList("LUOGHI_IDS"), QStringLiteral("LUOGHI_LIST")) +
+        QStringLiteral(
+            " FROM LAVORAZIONI a "
             "LEFT JOIN AZIENDA az ON az.ID = a.AZIENDA_CHE_ESEGUE AND az.ACCOUNT = a.ACCOUNT "
             "LEFT JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "
             "LEFT JOIN AZIENDA azAdd ON azAdd.ID = a.AZIENDA_DA_ADDEBITARE AND azAdd.ACCOUNT = a.ACCOUNT "

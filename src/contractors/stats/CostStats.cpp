@@ -3,6 +3,7 @@
 #include "base/LineMoney.h"
 
 #include "base/Prompter.h"
+#include "data/ListColumns.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
@@ -291,12 +292,12 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
         stats_sql::syntheticByPlace(s, sel);
         QSqlQuery q = s.run();
         while (q.next()) {
-            if (!places.contains(q.value(4).toString()))
+            if (!places.contains(db::listText(q.value(4), q.value(5)).toString()))
                 continue;
-            Bar& b = barOf(q.value(7).toString(), q.value(0).toLongLong(), q.value(1), q.value(3).toString());
+            Bar& b = barOf(q.value(8).toString(), q.value(0).toLongLong(), q.value(1), q.value(3).toString());
             b.rate = money(q.value(2));
-            b.minutes += q.value(5).toLongLong();
-            b.row.costo += money(q.value(6));
+            b.minutes += q.value(6).toLongLong();
+            b.row.costo += money(q.value(7));
         }
     }
     if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
@@ -305,13 +306,13 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
         QSqlQuery q = s.run();
         const QString fonte = QStringLiteral("TRATTAMENTI");
         while (q.next()) {
-            if (!places.contains(q.value(1).toString()))
+            if (!places.contains(db::listText(q.value(1), q.value(2)).toString()))
                 continue;
             const QString anno = q.value(0).toString();
-            if (sel.has(kCostFitofarmaci) && q.value(2).toLongLong() > 0)
-                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += money(q.value(3));
-            if (sel.has(kCostFertilizzanti) && q.value(4).toLongLong() > 0)
-                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += money(q.value(5));
+            if (sel.has(kCostFitofarmaci) && q.value(3).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += money(q.value(4));
+            if (sel.has(kCostFertilizzanti) && q.value(5).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += money(q.value(6));
         }
     }
     for (Bar& b : grouped) {
@@ -412,12 +413,12 @@ QList<PlaceRow> CostStatsLogic::perPlace(const CostSelection& sel, Working* out)
         stats_sql::perPlaceByPlace(s, sel);
         QSqlQuery q = s.run();
         while (q.next()) {
-            const auto p = places.constFind(q.value(0).toString());
+            const auto p = places.constFind(db::listText(q.value(0), q.value(1)).toString());
             if (p == places.cend() || !known.contains(*p))
                 continue;
-            Sums& x = sumsOf(*p, q.value(1).toString());
+            Sums& x = sumsOf(*p, q.value(2).toString());
             for (int i = 0; i < 4; ++i)
-                x.parts[i] += money(q.value(2 + i));
+                x.parts[i] += money(q.value(3 + i));
         }
     }
     if (withGeneral) {

@@ -139,12 +139,13 @@ void places(land::SqlText& s, const QList<qint64>& farms);
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p);
 // The work rows of the synthetic view, one per work type, year and place
 // list as the rows hold it (TIPOLAVO, NOME: the work type's name, RATE: its
-// hourly cost, ANNO, LUOGHI_IDS, MINUTI, COSTO, FONTE): read in the grouped
-// scans alone, the places matched and the bars summed in memory.
+// hourly cost, ANNO, the list as its two columns LISTA and LISTA$L (joined
+// by db::listText), MINUTI, COSTO, FONTE): read in the grouped scans alone,
+// the places matched and the bars summed in memory.
 void syntheticByPlace(land::SqlText& s, const CostSelection& sel);
 // The treatment rows of the synthetic view in one scan, one per year and
-// place list: the count and cost of the rows with a product, then of those
-// with a fertiliser.
+// place list (ANNO, the list's two columns): the count and cost of the rows
+// with a product, then of those with a fertiliser.
 void syntheticTreatments(land::SqlText& s, const CostSelection& sel);
 // The general-cost rows of the synthetic view, with their unscaled sums
 // (FONTE "DOCUMENTI": the invoices, "APPEZZAMENTI": the yearly rents).
@@ -154,7 +155,8 @@ void documentsTotal(land::SqlText& s, const CostSelection& sel);
 // The yearly rents of the rented plots of the selection.
 void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places);
 // The per-place parts, one row per place list as the rows hold it and year
-// (LUOGO_ID, ANNO_RIF, the four parts): the places are matched in memory.
+// (the list's two columns LISTA and LISTA$L, ANNO_RIF, the four parts): the
+// places are matched in memory.
 void perPlaceByPlace(land::SqlText& s, const CostSelection& sel);
 // The places of the selection that have surface: id, short name, surface.
 void placesOfSelection(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places);

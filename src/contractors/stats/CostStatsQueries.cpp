@@ -2,6 +2,7 @@
 #include "contractors/stats/CostStats.h"
 
 #include "data/ListKey.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "queries/QueryKit.h"
@@ -39,10 +40,16 @@ QString quoted(const char* constant) { return QLatin1Char('\'') + QLatin1String(
 
 QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
 
-// The row's place list names exactly one of the places. The list is
-// compared as text, so that the row's column is read as it is (a row of
-// several places never matches); a long list travels as one bound text.
-QString rowInPlaces(land::SqlText& s, const QString& row, const QList<qint64>& places) {
+// The place list of a row of table (alias a).
+db::TableList placeList(const QString& table) { return {table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}; }
+
+// The place list of a group (its two columns, as db::groupList reads it)
+// names exactly one of the places. The list is compared as text, so that a
+// list of several places never matches; a long list of places travels as
+// one bound text. Tested on each group, not on each row: a comparison with
+// every place of a long selection for each of a million rows costs far more
+// than grouping them.
+QString listInPlaces(land::SqlText& s, const QString& shortPart, const QString& longPart, const QList<qint64>& places) {
     if (places.isEmpty())
         return QStringLiteral("(1 = 0)");
     constexpr int kMaxParams = 200;
@@ -50,12 +57,30 @@ QString rowInPlaces(land::SqlText& s, const QString& row, const QList<qint64>& p
         QStringList ph;
         for (qint64 id : places)
             ph << s.bind(QString::number(id));
-        return QStringLiteral("(TRIM(%1.LUOGHI_IDS) IN (%2))").arg(row, ph.join(QStringLiteral(", ")));
+        const QString in = ph.join(QStringLiteral(", "));
+        return db::onListParts(shortPart, longPart,
+                               [&](const QString& e) { return QStringLiteral("TRIM(%1) IN (%2)").arg(e, in); });
     }
-    return QStringLiteral("(POSITION(',' IN %1.LUOGHI_IDS) = 0 AND (',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) "
-                          "|| ',') LIKE ('%,' || TRIM(%1.LUOGHI_IDS) || ',%'))")
-        .arg(row, s.bind(land::joinIds(places)));
+    const QString ids = s.bind(land::joinIds(places));
+    return db::onListParts(shortPart, longPart, [&](const QString& e) {
+        return QStringLiteral("POSITION(',' IN %1) = 0 AND (',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) "
+                              "|| ',') LIKE ('%,' || TRIM(%1) || ',%')")
+            .arg(e, ids);
+    });
 }
+
+// The place list of a group of rows as its two columns LISTA (the text of
+// the rows' copy) and LISTA$L (the blob of a list the copy does not hold),
+// grouped again on the text without its blanks: MAX(TRIM(...)) of each, and
+// the key of the two (the short text itself, the long one's hash).
+QString trimmedList() { return QStringLiteral("MAX(TRIM(r.LISTA)) AS LISTA, MAX(TRIM(r.LISTA$L)) AS LISTA$L"); }
+QString trimmedListKey() {
+    return QStringLiteral("TRIM(r.LISTA), ") + db::listGroupKey(QStringLiteral("TRIM(r.LISTA$L)"));
+}
+// The key of the place list of the groups g, and the list of a group of
+// them.
+QString groupsListKey() { return QStringLiteral("g.LISTA, ") + db::listGroupKey(QStringLiteral("g.LISTA$L")); }
+QString groupsList() { return QStringLiteral("MAX(g.LISTA) AS LISTA, MAX(g.LISTA$L) AS LISTA$L"); }
 
 // The places of the selection with their surface: the plots of the checked
 // companies and crops at the end date, a place only when its plots above
@@ -90,30 +115,37 @@ QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, cons
     // The rows are grouped on their place text as stored, then those few
     // groups again on the text without its blanks: the same groups as
     // grouping the rows on the trimmed text. The text is a blob, grouped on
-    // its key (listGroupKey).
-    return QStringLiteral("(SELECT r.TIPOLAVO, r.ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, r.HM, SUM(r.N) AS N, "
-                          "SUM(r.COSTO) AS COSTO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, MAX(a.LUOGHI_IDS) AS LUOGHI_IDS, "
+    // its key and read from its copy (listGroupKey, groupList).
+    return QStringLiteral("(SELECT r.TIPOLAVO, r.ANNO, %6, r.HM, SUM(r.N) AS N, "
+                          "SUM(r.COSTO) AS COSTO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, %7, "
                           "%5 AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
                .arg(yearOf(date, sel.farmYear), cost, table, acc,
-                    withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))")) +
+                    withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))"),
+                    trimmedList(), db::groupList(placeList(table), QStringLiteral("LISTA"))) +
            (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
            workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
-           QStringLiteral(" GROUP BY 1, 2, %1, 4) r GROUP BY 1, 2, %2, 4) g")
-               .arg(db::listGroupKey(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+           QStringLiteral(" GROUP BY 1, 2, %1, 5) r GROUP BY r.TIPOLAVO, r.ANNO, %2, r.HM) g")
+               .arg(db::listGroupKey(placeList(table)), trimmedListKey());
+}
+
+// The place list of a treatment row (alias t).
+db::TableList treatmentPlaces() {
+    return {QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")};
 }
 
 // The treatment rows of the selection grouped by year and place text.
 QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QString& acc, const QString& kind) {
-    return QStringLiteral("(SELECT r.ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, SUM(r.COSTO) AS COSTO FROM ("
-                          "SELECT %1 AS ANNO, MAX(t.LUOGHI_IDS) AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
+    return QStringLiteral("(SELECT r.ANNO, %3, SUM(r.COSTO) AS COSTO FROM ("
+                          "SELECT %1 AS ANNO, %4, SUM(t.COSTO_TOTALE) AS COSTO "
                           "FROM TRATTAMENTI t WHERE t.ACCOUNT = %2")
-               .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc) +
+               .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc, trimmedList(),
+                    db::groupList(treatmentPlaces(), QStringLiteral("LISTA"))) +
            kind + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
            s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
            s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
-           QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2) g")
-               .arg(db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+           QStringLiteral(" GROUP BY 1, %1) r GROUP BY r.ANNO, %2) g")
+               .arg(db::listGroupKey(treatmentPlaces()), trimmedListKey());
 }
 
 QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
@@ -179,16 +211,21 @@ void places(land::SqlText& s, const QList<qint64>& farms) {
 
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
     const QString acc = account(s);
-    // The work types of the period's rows, read once per table.
-    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (SELECT DISTINCT a.TIPOLAVO AS ID FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") +
-             acc + QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
-             QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
-             rowInPlaces(s, QStringLiteral("a"), places) +
-             QStringLiteral(" UNION SELECT DISTINCT a.TIPOLAVO FROM LAVORAZIONI a WHERE a.ACCOUNT = ") + acc +
-             period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
-             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
-             rowInPlaces(s, QStringLiteral("a"), places) +
-             QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
+    // The work types of the period's rows, read once per table: the rows
+    // grouped by work type and place list, the groups' lists matched.
+    auto arm = [&](const QString& table, const QString& date, bool absencesOut) {
+        return QStringLiteral("SELECT g.TIPOLAVO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 FROM %2 a WHERE a.ACCOUNT = ")
+                   .arg(db::groupList(placeList(table), QStringLiteral("LISTA")), table) +
+               acc + (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
+               period(s, date, p) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) +
+               QStringLiteral(" GROUP BY a.TIPOLAVO, ") + db::listGroupKey(placeList(table)) +
+               QStringLiteral(") g WHERE ") +
+               listInPlaces(s, QStringLiteral("g.LISTA"), QStringLiteral("g.LISTA$L"), places);
+    };
+    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (") +
+             arm(QStringLiteral("ORE_OPERATORI"), QStringLiteral("a.DATA"), true) + QStringLiteral(" UNION ") +
+             arm(QStringLiteral("LAVORAZIONI"), QStringLiteral("a.DATA_LAVORAZIONE"), false) +
+             QStringLiteral(") x (ID) JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
 }
 
 void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
@@ -199,17 +236,16 @@ void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
         const bool withHours = needsHours(sel, hours);
         return QStringLiteral("SELECT CAST(g.TIPOLAVO AS INTEGER) AS TIPOLAVO, CAST(tl.NOME AS VARCHAR(160)) AS NOME, "
                               "CAST(tl.COSTO_HA_STIMATO AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
-                              "%4 AS LUOGHI_IDS, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
+                              "%4, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
                               "CAST(%3 AS VARCHAR(16)) AS FONTE FROM ")
                    .arg(withHours ? QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM")))
                                   : QStringLiteral("0"),
                         money(withHours ? QStringLiteral("SUM(g.COSTO)") : QStringLiteral("g.COSTO")),
                         quoted(hours ? "OPERATORI" : "TERZISTI"),
-                        withHours ? QStringLiteral("MAX(g.LUOGHI_IDS)") : QStringLiteral("g.LUOGHI_IDS")) +
+                        withHours ? groupsList() : QStringLiteral("g.LISTA, g.LISTA$L")) +
                groupedWork(s, hours, sel, acc) +
                QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, ") +
-                                 db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"))
+               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, ") + groupsListKey()
                           : QString());
     };
     if (sel.has(kCostOperatori))
@@ -227,17 +263,18 @@ void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
                                                       : QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
     // Grouped on the place text as stored, then on the text without its
     // blanks (see groupedWork).
-    s << QStringLiteral("SELECT CAST(r.ANNO AS INTEGER) AS ANNO, MAX(TRIM(r.LUOGHI_IDS)) AS LUOGHI_IDS, SUM(r.NF), %1, "
-                        "SUM(r.NE), %2 FROM (SELECT %3 AS ANNO, MAX(t.LUOGHI_IDS) AS LUOGHI_IDS, COUNT(t.FITOFARMACO) AS NF, "
+    s << QStringLiteral("SELECT CAST(r.ANNO AS INTEGER) AS ANNO, %4, SUM(r.NF), %1, "
+                        "SUM(r.NE), %2 FROM (SELECT %3 AS ANNO, %5, COUNT(t.FITOFARMACO) AS NF, "
                         "SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE)) AS CF, COUNT(t.FERTILIZZANTE) AS NE, "
                         "SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE)) AS CE FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
                  .arg(money(QStringLiteral("SUM(r.CF)")), money(QStringLiteral("SUM(r.CE)")),
-                      yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear)) +
+                      yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), trimmedList(),
+                      db::groupList(treatmentPlaces(), QStringLiteral("LISTA"))) +
              acc + kinds + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) +
-             QStringLiteral(" GROUP BY 1, %1) r GROUP BY 1, %2")
-                 .arg(db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")}), db::listGroupKey(QStringLiteral("TRIM(r.LUOGHI_IDS)")));
+             QStringLiteral(" GROUP BY 1, %1) r GROUP BY r.ANNO, %2")
+                 .arg(db::listGroupKey(treatmentPlaces()), trimmedListKey());
 }
 
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {
@@ -305,7 +342,7 @@ void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
     // parts; the places are matched, named and measured in memory.
     auto row = [](const QString& place, const QString& anno, const QString& ope, const QString& ter, const QString& tra,
                   const QString& div) {
-        return QStringLiteral("SELECT %1 AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+        return QStringLiteral("SELECT %1, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
                               "%3 AS COSTO_OPERATORI, %4 AS COSTO_TERZISTI, %5 AS COSTO_TRATTAMENTI, %6 AS COSTI_DIVERSI ")
             .arg(place, anno, money(ope), money(ter), money(tra), money(div));
     };
@@ -320,12 +357,11 @@ void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
             costo = QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)) / 60 * COALESCE(tl.COSTO_HA_STIMATO, 0))").arg(minutes);
         else
             costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
-        return row(QStringLiteral("MAX(g.LUOGHI_IDS)"), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero,
-                   zero) +
+        return row(groupsList(), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero, zero) +
                // The per-place view leaves the contractors' works of any work type.
                QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
                QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               QStringLiteral(" GROUP BY g.ANNO, ") + db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"));
+               QStringLiteral(" GROUP BY g.ANNO, ") + groupsListKey();
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
@@ -337,10 +373,9 @@ void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
             kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
         else if (!sel.has(kCostFitofarmaci))
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
-        arms << row(QStringLiteral("MAX(g.LUOGHI_IDS)"), QStringLiteral("g.ANNO"), zero, zero,
-                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
+        arms << row(groupsList(), QStringLiteral("g.ANNO"), zero, zero, QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
                     QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) +
-                    QStringLiteral(" GROUP BY g.ANNO, ") + db::listGroupKey(QStringLiteral("g.LUOGHI_IDS"));
+                    QStringLiteral(" GROUP BY g.ANNO, ") + groupsListKey();
     }
     s << arms.join(QStringLiteral(" UNION ALL "));
 }

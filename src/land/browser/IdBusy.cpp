@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -40,7 +41,7 @@ Probe probeFor(const QString& field, QChar digit, qint64 id) {
     auto one = [&](const QString& column) {
         Probe p{table};
         if (column.endsWith(QLatin1String("_IDS")))
-            p.where.listContains(column, id);
+            p.where.listContains(db::TableList{table, QString(), column}, id);
         else
             p.where.eq(column, id);
         return p;

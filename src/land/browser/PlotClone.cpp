@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
@@ -186,12 +187,13 @@ void cambiaAzienda(qint64 farm, const QList<qint64>& plots, qint64 company, cons
             setColumn(QStringLiteral("APPEZZAMENTO"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), p));
             setColumn(QStringLiteral("SUBFILARE"), QStringLiteral("AZIENDA"), to,
                       Where().eq(QStringLiteral("APPEZZAMENTO"), p));
+            const auto plotsOf = [](const char* t) {
+                return db::TableList{QString::fromLatin1(t), QString(), QStringLiteral("APPEZZAMENTI_IDS")};
+            };
             for (const char* t : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
-                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA_ID"), to,
-                          Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
+                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA_ID"), to, Where().listContains(plotsOf(t), p));
             for (const char* t : {"LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI"})
-                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA"), to,
-                          Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
+                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA"), to, Where().listContains(plotsOf(t), p));
         }
     });
     if (progress)

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -383,7 +384,7 @@ QStringList placeUses(qint64 place, qint64 company) {
         {"ORE OPERATORI", "ORE_OPERATORI"}, {"TRATTAMENTI", "TRATTAMENTI"}, {"TRATTAMENTI PROG", "TRATTAMENTI_PROG"}};
     for (const auto& [heading, table] : lists) {
         Where w;
-        w.listContains(QStringLiteral("LUOGHI_IDS"), place);
+        w.listContains(db::TableList{QString::fromLatin1(table), QString(), QStringLiteral("LUOGHI_IDS")}, place);
         if (company > 0)
             w.eq(QStringLiteral("AZIENDA_CHE_ESEGUE"), company);
         if (hasRows(table, w))

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -250,21 +251,26 @@ DayAverages dayAverages(qint64 camera, const QDate& day) {
 
 QList<WorkRow> executedWorks(qint64 place, const QDate& from, const QDate& to) {
     // Each part of the union carries the account; a row belongs to the place
-    // when its place list is exactly that one place.
+    // when its place list is exactly that one place, compared on its copy in
+    // the row (data/ListMatch.h).
+    const auto onePlace = [](const char* table) {
+        return db::listEquals(db::TableList{QLatin1String(table), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                              QStringLiteral("CAST(:LUOGOIDS AS VARCHAR(20))"));
+    };
     const QString sql = QStringLiteral(
         "SELECT DISTINCT a.DATA, tl.NOME AS NOME_LAVO, CAST('OPE' AS CHAR(3)) AS FONTE "
         "FROM ORE_OPERATORI a, TIPOLAVO tl WHERE a.ACCOUNT = :ACCOUNT AND tl.ACCOUNT = :ACCOUNT "
         "AND a.TIPOLAVO = tl.ID AND a.TIPOLAVO NOT IN (950, 951, 952, 101) "
-        "AND a.DATA BETWEEN :DADATA AND :ADATA AND a.LUOGHI_IDS = :LUOGOIDS "
+        "AND a.DATA BETWEEN :DADATA AND :ADATA AND %1 "
         "UNION "
         "SELECT DISTINCT a.DATA_LAVORAZIONE, tl.NOME, CAST('TER' AS CHAR(3)) "
         "FROM LAVORAZIONI a, TIPOLAVO tl WHERE a.ACCOUNT = :ACCOUNT AND tl.ACCOUNT = :ACCOUNT "
         "AND a.TIPOLAVO = tl.ID AND a.TIPOLAVO <> 101 "
-        "AND a.DATA_LAVORAZIONE BETWEEN :DADATA AND :ADATA AND a.LUOGHI_IDS = :LUOGOIDS "
+        "AND a.DATA_LAVORAZIONE BETWEEN :DADATA AND :ADATA AND %2 "
         "UNION "
         "SELECT DISTINCT a.DATA, CAST('TRATTAMENTO' AS VARCHAR(128)), CAST('TRA' AS CHAR(3)) "
         "FROM TRATTAMENTI a WHERE a.ACCOUNT = :ACCOUNT "
-        "AND a.DATA BETWEEN :DADATA AND :ADATA AND a.LUOGHI_IDS = :LUOGOIDS "
+        "AND a.DATA BETWEEN :DADATA AND :ADATA AND %3 "
         "UNION "
         "SELECT DISTINCT CAST(a.DATA_EVENTO AS DATE), tl.NOME, CAST('EVL' AS CHAR(3)) "
         "FROM EVENTO a, TIPOLAVO tl WHERE a.ACCOUNT = :ACCOUNT AND tl.ACCOUNT = :ACCOUNT "
@@ -277,7 +283,8 @@ QList<WorkRow> executedWorks(qint64 place, const QDate& from, const QDate& to) {
         "AND a.TIPO_LAVORAZIONE = tl.ID AND a.TP_IMPORTATO IS NULL AND a.TIPO_EVENTO IN (900, 901) "
         "AND a.TIPO_LAVORAZIONE = 101 AND a.DATA_ELIMINAZIONE IS NULL "
         "AND CAST(a.DATA_EVENTO AS DATE) BETWEEN :DADATA AND :ADATA AND a.LUOGO = :LUOGO "
-        "ORDER BY 1 DESC, 2");
+        "ORDER BY 1 DESC, 2")
+                            .arg(onePlace("ORE_OPERATORI"), onePlace("LAVORAZIONI"), onePlace("TRATTAMENTI"));
     QList<WorkRow> out;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql,
                                           withAccount({{QStringLiteral("DADATA"), from},
@@ -294,8 +301,10 @@ QList<WorkRow> plannedWorks(qint64 place, const QDate& from, const QDate& to) {
         "SELECT r.DATA_ESEC_PREVISTA AS DATA, tl.NOME AS NOME_LAVO, r.OPERATORI AS FONTE "
         "FROM LAVORAZIONI_PROG r, TIPOLAVO tl WHERE r.ACCOUNT = :ACCOUNT AND tl.ACCOUNT = :ACCOUNT "
         "AND r.TIPOLAVO = tl.ID AND r.DATA_ESEC_PREVISTA BETWEEN :DADATA AND :ADATA "
-        "AND (',' || REPLACE(r.LUOGHI_IDS, ' ', '') || ',') LIKE ('%,' || :LUOGO || ',%') "
-        "ORDER BY 1 DESC, 2");
+        "AND %1 ORDER BY 1 DESC, 2")
+                            .arg(db::listHolds(db::TableList{QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("r"),
+                                                             QStringLiteral("LUOGHI_IDS")},
+                                               QStringLiteral("CAST(:LUOGO AS VARCHAR(20))")));
     QList<WorkRow> out;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql,
                                           withAccount({{QStringLiteral("DADATA"), from},

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -481,8 +482,10 @@ QVector<CatchBar> catchesChart(const QDate& from, const QDate& to, qint64 place,
         QSqlQuery t = MDBData().read(
             DbRole::Main,
             QStringLiteral("SELECT DISTINCT lu.NOME_BREVE, r.DATA FROM TRATTAMENTI r JOIN LUOGO lu "
-                           "ON r.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
-                           "WHERE r.ACCOUNT = :ACCOUNT AND r.AVVERSITA = 'CICALINA' AND r.DATA BETWEEN :DA AND :A "
+                           "ON lu.ACCOUNT = :ACCOUNT AND ") +
+                db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("r"), QStringLiteral("LUOGHI_IDS")},
+                               QStringLiteral("CAST(lu.ID AS VARCHAR(12))")) +
+                QStringLiteral(" WHERE r.ACCOUNT = :ACCOUNT AND r.AVVERSITA = 'CICALINA' AND r.DATA BETWEEN :DA AND :A "
                            "AND (CAST(:LUOGO AS INTEGER) = 0 OR lu.ID = :LUOGO)"),
             b);
         while (t.next()) {

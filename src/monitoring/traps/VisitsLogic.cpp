@@ -3,6 +3,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
@@ -19,6 +20,12 @@ QVariantMap accVisitsLogic(QVariantMap b = {}) {
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return b;
 }
+
+// A visit's place list (a row of hours of that alias), read and compared
+// on its copy in the row (data/ListMatch.h): a visit names one place.
+db::TableList visitPlaces(const QString& alias) {
+    return {QStringLiteral("ORE_OPERATORI"), alias, QStringLiteral("LUOGHI_IDS")};
+}
 } // namespace
 
 NamedQueryDef monitoraggiDef() {
@@ -30,7 +37,7 @@ NamedQueryDef monitoraggiDef() {
         "SUBSTRING(CAST(a.ORA_IN AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_IN, "
         "SUBSTRING(CAST(a.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, a.ORE_GIORNO_ALL_TOT_S, "
         "a.AZIENDA, a.AZIENDA_CHE_ESEGUE, azChe.NOME_BREVE AS NOME_AZIENDA, azDove.NOME_BREVE AS NOME_AZIENDA_DOVE, "
-        "a.LUOGHI_IDS, lu.ID AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
+        "%1, lu.ID AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
         "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOME_LUOGHI, "
         // The visit's plots one a line, or "TUTTI APZ" when it covers every
         // plot of its place; the id list is matched element by element.
@@ -46,9 +53,11 @@ NamedQueryDef monitoraggiDef() {
         "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
         "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = :ACCOUNT "
-        "JOIN LUOGO lu ON a.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
+        "JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND %2 "
         "WHERE a.ACCOUNT = :ACCOUNT AND a.DATA BETWEEN :DA AND :A "
-        "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC");
+        "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC")
+                .arg(db::listColumns(visitPlaces(QStringLiteral("a")), QStringLiteral("LUOGHI_IDS")),
+                     db::listEquals(visitPlaces(QStringLiteral("a")), QStringLiteral("CAST(lu.ID AS VARCHAR(12))")));
     return d;
 }
 
@@ -136,8 +145,9 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
                        "JOIN ORE_OPERATORI op ON op.ID = r.ID_MONITORAGGIO AND op.ACCOUNT = :ACCOUNT "
                        "JOIN AZIENDA azChe ON azChe.ID = op.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
                        "JOIN AZIENDA azDove ON azDove.ID = op.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
-                       "JOIN LUOGO lu ON op.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
-                       "JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
+                       "JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
+            db::listEquals(visitPlaces(QStringLiteral("op")), QStringLiteral("CAST(lu.ID AS VARCHAR(12))")) +
+            QStringLiteral(" JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
                        "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO IN (SELECT ID FROM GetIntegerList(:IDS)) "
                        "ORDER BY op.AZIENDA, op.DATA DESC"),
         accVisitsLogic({{QStringLiteral("IDS"), ids.join(QLatin1Char(','))}}));

@@ -3,6 +3,7 @@
 #include "notebook/checks/Copertura.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -14,7 +15,8 @@ QList<Group> groups(const QDate& startFrom, const QDate& to, std::optional<qint6
                       {QStringLiteral("DADATA"), startFrom},
                       {QStringLiteral("ADATA"), to}};
     // A register row that names one place matches it; one naming several
-    // places is left out (its LUOGHI_IDS is compared as text).
+    // places is left out (its place list is compared as text, on its copy
+    // in the row: data/ListMatch.h).
     QString sql = QStringLiteral(
         "SELECT A.DATA, LU.NOME_BREVE, FIC.AVVERSITA, MAX(FIC.TEMPO_DI_COPERTURA), "
         "LIST(DISTINCT FI.DESCRIZIONE, ' - ') "
@@ -22,8 +24,10 @@ QList<Group> groups(const QDate& startFrom, const QDate& to, std::optional<qint6
         "JOIN FITOFARMACI FI ON FI.ID = A.FITOFARMACO AND FI.ACCOUNT = :ACCOUNT "
         "JOIN FITO_COLTURA FIC ON FIC.FITO_NREG = FI.NUMERO_REGISTRAZIONE AND FIC.TIPO_COLTURA = A.TIPO_COLTURA "
         "AND FIC.ACCOUNT = :ACCOUNT "
-        "JOIN LUOGO LU ON A.LUOGHI_IDS = CAST(LU.ID AS VARCHAR(20)) AND LU.ACCOUNT = :ACCOUNT "
-        "WHERE A.ACCOUNT = :ACCOUNT AND FIC.TEMPO_DI_COPERTURA < 150 AND A.DATA >= :DADATA AND A.DATA <= :ADATA");
+        "JOIN LUOGO LU ON LU.ACCOUNT = :ACCOUNT AND ") +
+        db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("LUOGHI_IDS")},
+                       QStringLiteral("CAST(LU.ID AS VARCHAR(20))")) +
+        QStringLiteral(" WHERE A.ACCOUNT = :ACCOUNT AND FIC.TEMPO_DI_COPERTURA < 150 AND A.DATA >= :DADATA AND A.DATA <= :ADATA");
     if (place) {
         sql += QStringLiteral(" AND LU.ID = :LUOGO");
         binds[QStringLiteral("LUOGO")] = *place;

@@ -3,6 +3,7 @@
 #include "notebook/checks/RegisterChecks.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -71,8 +72,10 @@ QList<StockRow> stockRows(const StockCheckFilter& f) {
         binds[QStringLiteral("OPERATORE")] = *f.operatorId;
     }
     if (f.place) {
-        sql += QStringLiteral(" AND ((',' || REPLACE(A.LUOGHI_IDS, ' ', '') || ',') LIKE "
-                              "('%,' || CAST(:LUOGO AS VARCHAR(20)) || ',%'))");
+        // Matched on the list's copy in the row (data/ListMatch.h).
+        sql += QStringLiteral(" AND ") +
+               db::listHolds(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("LUOGHI_IDS")},
+                             QStringLiteral("CAST(:LUOGO AS VARCHAR(20))"));
         binds[QStringLiteral("LUOGO")] = *f.place;
     }
     if (f.fito) {

@@ -4,6 +4,7 @@
 #include "notebook/checks/TreatmentCheckData.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
 
@@ -142,9 +143,12 @@ void treatmentRows(Statement& s, const TreatmentFilter& f, bool withProduct = fa
         s << QStringLiteral(" AND T.AZIENDA = ") << s.bind(f.companyName);
     if (f.crop)
         s << QStringLiteral(" AND T.TIPO_COLTURA = ") << s.bind(*f.crop);
-    if (f.farm)
-        s << QStringLiteral(" AND ((',' || REPLACE(T.PODERI_IDS, ' ', '') || ',') LIKE ('%,' || CAST(")
-          << s.bind(*f.farm) << QStringLiteral(" AS VARCHAR(20)) || ',%'))");
+    if (f.farm) {
+        // Matched on the list's copy in the row (data/ListMatch.h).
+        const QString farm = QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(s.bind(*f.farm));
+        s << QStringLiteral(" AND ")
+          << db::listHolds(db::TableList{tableName(f.table), QStringLiteral("T"), QStringLiteral("PODERI_IDS")}, farm);
+    }
     if (f.from.isValid())
         s << QStringLiteral(" AND T.DATA >= ") << s.bind(f.from);
     if (f.to.isValid())

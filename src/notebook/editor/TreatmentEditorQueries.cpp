@@ -7,6 +7,7 @@
 #include "notebook/editor/TreatmentRows.h"
 
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "toolkit/editors/IdLists.h"
@@ -405,8 +406,15 @@ QVariantMap treatmentHead(bool planned, qint64 treatment) {
 }
 
 TreatmentLand treatmentLand(bool planned, qint64 treatment) {
-    SqlText s(QStringLiteral("SELECT DISTINCT AZIENDA_ID, PODERI_IDS, APPEZZAMENTI_IDS, TIPO_SUPERFICIE FROM ") +
-              table(planned) + QStringLiteral(" WHERE ACCOUNT = "));
+    // The lists read from their copies in the rows (data/ListColumns.h); a
+    // long one is a blob, which DISTINCT tells apart by reference only: the
+    // ids are taken once below.
+    const auto list = [&](const char* column) { return db::TableList{table(planned), QString(), QLatin1String(column)}; };
+    SqlText s(QStringLiteral("SELECT DISTINCT AZIENDA_ID, ") + db::shortListPart(list("PODERI_IDS"), QStringLiteral("P")) +
+              QStringLiteral(", ") + db::shortListPart(list("APPEZZAMENTI_IDS"), QStringLiteral("A")) +
+              QStringLiteral(", TIPO_SUPERFICIE, ") + db::longListPart(list("PODERI_IDS"), QStringLiteral("P")) +
+              QStringLiteral(", ") + db::longListPart(list("APPEZZAMENTI_IDS"), QStringLiteral("A")) +
+              QStringLiteral(" FROM ") + table(planned) + QStringLiteral(" WHERE ACCOUNT = "));
     s << s.bind(accountUtente()) << QStringLiteral(" AND ID_TRATTAMENTO = ") << s.bind(treatment);
     QSqlQuery q = s.run();
     TreatmentLand out;
@@ -418,8 +426,8 @@ TreatmentLand treatmentLand(bool planned, qint64 treatment) {
     while (q.next()) {
         if (!q.value(0).isNull())
             addAll(out.companies, {q.value(0).toLongLong()});
-        addAll(out.farms, ids(q.value(1)));
-        addAll(out.plots, ids(q.value(2)));
+        addAll(out.farms, ids(db::listText(q.value(1), q.value(4))));
+        addAll(out.plots, ids(db::listText(q.value(2), q.value(5))));
         if (out.surfaceKind.isEmpty())
             out.surfaceKind = q.value(3).toString().trimmed();
     }

@@ -1,6 +1,7 @@
 #include "notebook/planned/PlannedQueries.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
@@ -12,6 +13,11 @@ namespace orv::notebook::plannedq {
 namespace {
 
 constexpr qint64 kFertiOffset = 10000;
+
+// A list of a planned row (alias T).
+db::TableList planList(const char* column) {
+    return {QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("T"), QLatin1String(column)};
+}
 
 QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
     binds[QStringLiteral("ACCOUNT")] = accountUtente();
@@ -98,10 +104,12 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
             "TC.NOME AS NOME_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
             "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO, "
             "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
-            "SUM(T.COSTO_TOTALE) AS COSTO_TR, "
-            "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
-            "LIST(DISTINCT T.PODERI_IDS, ',') AS PODERI_IDS, "
-            "LIST(DISTINCT T.OPERATORI_IDS, ',') AS OPERATORI_IDS, "
+            "SUM(T.COSTO_TOTALE) AS COSTO_TR, ") +
+            // The places and farms gathered from their copies in the rows
+            // (data/ListMatch.h).
+            db::listsOfGroup(planList("LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS")) + QStringLiteral(", ") +
+            db::listsOfGroup(planList("PODERI_IDS"), QStringLiteral("PODERI_IDS")) +
+            QStringLiteral(", LIST(DISTINCT T.OPERATORI_IDS, ',') AS OPERATORI_IDS, "
             "LIST(DISTINCT T.AZIENDA_ID, ',') AS AZIENDE_IDS, "
             "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
             "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ, "

@@ -4,6 +4,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "reports/ReportModule.h"
@@ -119,9 +120,12 @@ DosagePlan readDosagePlan(qint64 id) {
     const QList<QVariantMap> r = readRows(
         QStringLiteral(
             "SELECT MIN(T.DATA) AS DATA, MIN(T.NOME) AS NOME, MIN(T.TIPO_SUPERFICIE) AS TIPO_SUPERFICIE, "
-            "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, "
-            "LIST(DISTINCT T.LUOGHI_IDS, ',') AS LUOGHI_IDS, "
-            "LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
+            "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, ") +
+            // The places' ids gathered from their copies in the rows
+            // (data/ListMatch.h); each id is taken once where they are read.
+            db::listsOfGroup(db::TableList{QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("T"), QStringLiteral("LUOGHI_IDS")},
+                             QStringLiteral("LUOGHI_IDS")) +
+            QStringLiteral(", LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
             "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
             "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ "
             "FROM TRATTAMENTI_PROG T LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT "

@@ -6,6 +6,7 @@
 
 #include "data/DBData.h"
 #include "data/ListKey.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "reports/RowSource.h"
 
@@ -18,6 +19,12 @@ namespace {
 std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     return reports::MemoryRows::fromQuery(q);
+}
+
+// A list of a register row (alias A), read and matched on its copy in the
+// row (data/ListMatch.h).
+db::TableList registerList(const char* column) {
+    return {QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QLatin1String(column)};
 }
 
 // A whole id of a comma-separated list column.
@@ -85,9 +92,13 @@ std::shared_ptr<reports::MemoryRows> notebookRows(RowKind kind, const NotebookSc
             "0 AS ZOLFO_PERC, 0 AS KG_ZOLFO, "
             "SUM(A.SUPERFICIE) AS SUPERFICIE, SUM(A.QTA_TOT) AS QTA_IMPIEGATA, "
             "SUM(CAST(COALESCE(A.GR_RAME, 0) AS DECIMAL(18,4))) / 1000 AS KG_RAME, "
-            "LIST(A.NOME_OPERATORE, ASCII_CHAR(1)) AS OPERATORI_NOME, LIST(DISTINCT A.NOME_LUOGHI, ', ') AS PODERI_NOMI, "
-            "LIST(A.APPEZZAMENTI_IDS, ',') AS APZ_IDS, LIST(A.LUOGHI_IDS, ',') AS LU_IDS "
-            "FROM TRATTAMENTI A "
+            "LIST(A.NOME_OPERATORE, ASCII_CHAR(1)) AS OPERATORI_NOME, LIST(DISTINCT A.NOME_LUOGHI, ', ') AS PODERI_NOMI, ") +
+        // The rows' plots and places gathered from their copies in the rows
+        // (data/ListMatch.h); the print takes each id once.
+        db::listsOfGroup(registerList("APPEZZAMENTI_IDS"), QStringLiteral("APZ_IDS")) + QStringLiteral(", ") +
+        db::listsOfGroup(registerList("LUOGHI_IDS"), QStringLiteral("LU_IDS")) +
+        QStringLiteral(
+            " FROM TRATTAMENTI A "
             "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
             "JOIN AZIENDA AZD ON AZD.ID = A.AZIENDA_ID AND AZD.ACCOUNT = :ACCOUNT "
             "LEFT JOIN AZIENDA AZC ON AZC.ID = A.AZIENDA_CHE_ESEGUE AND AZC.ACCOUNT = :ACCOUNT "
@@ -139,35 +150,38 @@ std::shared_ptr<reports::MemoryRows> licensedOperators(qint64 company) {
 std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
     QVariantMap binds = scopeBinds(s);
     QString sql = QStringLiteral(
-        "SELECT A.DATA_QDC, A.AZIENDA_ID, A.AZIENDA AS NOME_AZ_DOVE, MAX(A.PODERI_IDS) AS ID_PODERE, "
-        "A.NOME_LUOGHI AS NOME_PODERI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, "
+        "SELECT A.DATA_QDC, A.AZIENDA_ID, A.AZIENDA AS NOME_AZ_DOVE, ") +
+        db::groupList(registerList("PODERI_IDS"), QStringLiteral("ID_PODERE")) +
+        QStringLiteral(", A.NOME_LUOGHI AS NOME_PODERI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, "
         "SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 AS KG_RAME_USATO_TRATTAMENTO "
         "FROM TRATTAMENTI A WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.TIPO_COLTURA = :COLTURA "
         "AND A.GR_RAME > 0 AND A.DATA_QDC >= :DADATA AND A.DATA_QDC <= :ADATA");
     sql += operatorRule(s, binds);
-    // The farm list is a text blob: grouped on its key, sorted on its first
-    // characters (the engine sorts a blob by its reference).
-    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, ") + db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("PODERI_IDS")}) +
-           QStringLiteral(", A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, A.DATA_QDC "
-                          "ORDER BY A.AZIENDA_ID, A.AZIENDA, CAST(SUBSTRING(MAX(A.PODERI_IDS) FROM 1 FOR 64) AS VARCHAR(64)), "
-                          "A.NOME_LUOGHI, A.DATA_QDC DESC, A.NOME_APPEZZAMENTI");
+    // The farm list is a text blob: grouped on its key, read from its copy,
+    // sorted on its first characters (the engine sorts a blob by its
+    // reference).
+    sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, ") + db::listGroupKey(registerList("PODERI_IDS")) +
+           QStringLiteral(", A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, A.DATA_QDC ORDER BY A.AZIENDA_ID, A.AZIENDA, ") +
+           db::groupListOrder(registerList("PODERI_IDS"), 64) +
+           QStringLiteral(", A.NOME_LUOGHI, A.DATA_QDC DESC, A.NOME_APPEZZAMENTI");
     return rowsOfNotebookPrintQueries(sql, binds);
 }
 
 QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const QDate& to) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
-        QStringLiteral("SELECT MAX(A.PODERI_IDS), SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
-                       "WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.DATA_QDC >= :DADATA "
-                       "AND A.DATA_QDC <= :ADATA GROUP BY ") +
-            db::listGroupKey(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("A"), QStringLiteral("PODERI_IDS")}),
+        QStringLiteral("SELECT ") + db::groupList(registerList("PODERI_IDS"), QStringLiteral("P")) +
+            QStringLiteral(", SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
+                           "WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.DATA_QDC >= :DADATA "
+                           "AND A.DATA_QDC <= :ADATA GROUP BY ") +
+            db::listGroupKey(registerList("PODERI_IDS")),
         {{QStringLiteral("ACCOUNT"), accountUtente()},
          {QStringLiteral("AZIENDA"), company},
          {QStringLiteral("DADATA"), from},
          {QStringLiteral("ADATA"), to}});
     QHash<QString, Decimal> out;
     while (q.next())
-        out.insert(q.value(0).toString(), Decimal::fromVariant(q.value(1)));
+        out.insert(db::listText(q.value(0), q.value(1)).toString(), Decimal::fromVariant(q.value(2)));
     return out;
 }
 
@@ -230,7 +244,9 @@ std::shared_ptr<reports::MemoryRows> productTotals(const TotalsFilter& f) {
         binds[QStringLiteral("COLTURA")] = *f.crop;
     }
     if (f.place) {
-        sql += QStringLiteral(" AND R.LUOGHI_IDS = :LUOGO");
+        sql += QStringLiteral(" AND ") +
+               db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("R"), QStringLiteral("LUOGHI_IDS")},
+                              QStringLiteral("CAST(:LUOGO AS VARCHAR(20))"));
         binds[QStringLiteral("LUOGO")] = QString::number(*f.place);
     }
     if (f.operatorId) {
@@ -284,7 +300,7 @@ std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& fro
             binds[QStringLiteral("AZIENDA")] = *company;
         }
         if (place) {
-            sql += QStringLiteral(" AND A.LUOGHI_IDS = :LUOGO");
+            sql += QStringLiteral(" AND ") + db::listEquals(registerList("LUOGHI_IDS"), QStringLiteral("CAST(:LUOGO AS VARCHAR(20))"));
             binds[QStringLiteral("LUOGO")] = QString::number(*place);
         }
         sql += QStringLiteral(" GROUP BY A.AZIENDA_ID, A.AZIENDA, A.TIPO_COLTURA, A.FITOFARMACO, A.FERTILIZZANTE, "
@@ -302,12 +318,14 @@ std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& fro
             ", A.COSTO_FITO_UM, "
             "CASE WHEN A.FITOFARMACO IS NOT NULL THEN FI.DESCRIZIONE ELSE FE.DESCRIZIONE END AS PRODOTTO, "
             "CASE WHEN A.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END AS UM");
-    // A register row names one place: its LUOGHI_IDS is compared as text, so
-    // that a row naming several places is left out instead of failing.
+    // A register row names one place: its place list is compared as text (on
+    // its copy in the row), so that a row naming several places is left out
+    // instead of failing.
     sql += QStringLiteral(
         " FROM TRATTAMENTI A "
-        "JOIN LUOGO LU ON A.LUOGHI_IDS = CAST(LU.ID AS VARCHAR(20)) AND LU.ACCOUNT = :ACCOUNT "
-        "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
+        "JOIN LUOGO LU ON LU.ACCOUNT = :ACCOUNT AND ") +
+           db::listEquals(registerList("LUOGHI_IDS"), QStringLiteral("CAST(LU.ID AS VARCHAR(20))")) +
+           QStringLiteral(" JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
         "LEFT JOIN FITOFARMACI FI ON FI.ID = A.FITOFARMACO AND FI.ACCOUNT = :ACCOUNT "
         "LEFT JOIN FERTILIZZANTI FE ON FE.ID = A.FERTILIZZANTE AND FE.ACCOUNT = :ACCOUNT "
         "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA");

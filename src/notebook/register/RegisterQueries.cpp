@@ -3,6 +3,7 @@
 // fertilisers together. The detailed list is the catalogue's SQLTrattamenti.
 #include "notebook/register/TreatmentRegister.h"
 
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
 #include "base/Decimal.h"
@@ -83,6 +84,10 @@ void registerRegisterQueries(DBData& data) {
     // filters and the editor read the lists of ids, the panel's text boxes
     // show the names); NOME_ATR is made from the group's ATTREZZATURA_IDS by
     // machineNames().
+    // The group's place lists are gathered on their copies in the row, each
+    // text once, the blob opened only for a list its copy does not hold; the
+    // reader joins the two parts into one list under LUOGHI_IDS.
+    const db::TableList places{QStringLiteral("TRATTAMENTI"), QStringLiteral("B"), QStringLiteral("LUOGHI_IDS")};
     NamedQueryDef summary = withAggregates(
         mainQuery(QString::fromLatin1(kSummaryQuery),
                   QStringLiteral(
@@ -110,8 +115,7 @@ void registerRegisterQueries(DBData& data) {
                       "(SELECT LIST(DISTINCT B.OPERATORI_IDS, ',') %1) "
                       "AS OPERATORI_IDS, "
                       "(SELECT LIST(B.NOME_OPERATORE, ASCII_CHAR(1)) %1) AS NOME_OPERATORE_RIGHE, "
-                      "(SELECT LIST(DISTINCT B.LUOGHI_IDS, ',') %1) "
-                      "AS LUOGHI_IDS, "
+                      "(SELECT %3 %1) AS LUOGHI_IDS, (SELECT %4 %1) AS %5, "
                       "(SELECT LIST(DISTINCT B.NOME_LUOGHI, '\n') %1) AS NOME_LUOGHI, "
                       "(SELECT LIST(B.NOME_APPEZZAMENTI, ASCII_CHAR(1)) %1) AS NOME_APZ_RIGHE, "
                       "(SELECT LIST(DISTINCT B.AVVERSITA, ' \n') %1) AS AVVERSITA, "
@@ -123,7 +127,8 @@ void registerRegisterQueries(DBData& data) {
                       "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
                       .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "
                                           "AND B.AZIENDA_ID = G.AZIENDA_ID AND B.DATA = G.DATA"),
-                           summaryGroups())),
+                           summaryGroups(), db::listsOfGroupShort(places), db::listsOfGroupLong(places),
+                           db::longListName(QStringLiteral("LUOGHI_IDS")))),
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))});
     // The rows' operators and plots are text blobs, which LIST(DISTINCT ...)

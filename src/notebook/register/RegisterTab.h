@@ -97,6 +97,9 @@ public:
 private:
     void open(NamedQuery& q, bool whole = false);
     QList<QSqlRecord> limitationRows() const;
+    // Whether the detailed list holds, read whole, every row of the
+    // statement and values the filter in force gives.
+    bool detailedListIsCurrent() const;
     Decimal total(const char* column, const char* aggregate) const;
     bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;

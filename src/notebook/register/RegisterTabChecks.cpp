@@ -8,6 +8,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "notebook/editor/TreatmentRows.h"
@@ -29,6 +30,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextEdit>
@@ -40,6 +42,8 @@ namespace orv::notebook {
 // The rows the detailed list would show for the filter (company and crop
 // chosen), read with only the columns the check and the filter look at, in
 // the list's order, the rest of the filter applied as the list applies it.
+// The place, farm and plot lists come from their copies in the row, a blob
+// opened only where its copy is NULL (data/ListColumns.h).
 QList<QSqlRecord> RegisterTabLogic::limitationRows() const {
     namespace c = rows::col;
     static const char* const kColumns[] = {c::ID_TRATTAMENTO, c::DATA,          c::DATA_QDC,     c::AZIENDA_ID,
@@ -47,12 +51,21 @@ QList<QSqlRecord> RegisterTabLogic::limitationRows() const {
                                            c::NOME_PRODOTTO,  c::UM,            c::QTA_HA,       c::PODERI_IDS,
                                            c::APPEZZAMENTI_IDS, c::LUOGHI_IDS,  c::OPERATORI_IDS, c::AVVERSITA,
                                            c::PRINCIPIO_ATTIVO};
-    QStringList columns;
-    for (const char* column : kColumns)
-        columns << QStringLiteral("T.") + latin1(column);
+    static const QStringList kLists{latin1(c::PODERI_IDS), latin1(c::APPEZZAMENTI_IDS), latin1(c::LUOGHI_IDS)};
+    QStringList columns, longParts;
+    for (const char* column : kColumns) {
+        const QString name = latin1(column);
+        if (kLists.contains(name)) {
+            const db::TableList list{QStringLiteral("TRATTAMENTI"), QStringLiteral("T"), name};
+            columns << db::shortListPart(list, name);
+            longParts << db::longListPart(list, name);
+        } else {
+            columns << QStringLiteral("T.") + name;
+        }
+    }
     QSqlQuery q = MDBData().read(
         DbRole::Main,
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+        QStringLiteral("SELECT ") + (columns + longParts).join(QStringLiteral(", ")) +
             QStringLiteral(" FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA "
                            "AND T.AZIENDA_ID = :AZIENDA AND T.TIPO_COLTURA = :COLTURA ORDER BY T.DATA DESC, T.ID DESC"),
         {{QStringLiteral("ACCOUNT"), accountUtente()},
@@ -64,16 +77,34 @@ QList<QSqlRecord> RegisterTabLogic::limitationRows() const {
     RegisterFilter wide = filter;
     wide.detailTreatment.reset();
     wide.detailCompany.reset();
-    const QSqlRecord layout = q.record();
+    // A row's record holds the statement's columns but the lists' long
+    // parts, each list joined whole under its name.
+    const QSqlRecord read = q.record();
+    const db::ListPairs lists(read);
+    QSqlRecord layout;
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        layout.append(read.field(i));
     QList<QSqlRecord> rows;
     while (q.next()) {
         QSqlRecord r = layout;
         for (int i = 0; i < layout.count(); ++i)
-            r.setValue(i, q.value(i));
+            r.setValue(i, lists.value(q, i, &read));
         if (wide.matchesDetailed(r))
             rows << r;
     }
     return rows;
+}
+
+bool RegisterTabLogic::detailedListIsCurrent() const {
+    if (!m_detail.isOpen() || m_detail.canFetchMore())
+        return false;
+    const QString narrow = filter.company && filter.crop ? companyAndCropRows(m_detailSql) : QString();
+    if (m_detail.def().sql != (narrow.isEmpty() ? m_detailSql : narrow))
+        return false;
+    const QVariantMap b = m_detail.boundValues();
+    const auto is = [&b](const char* name, const QVariant& v) { return b.value(latin1(name)) == v; };
+    return is("DADATA", filter.from) && is("ADATA", filter.to) && is("ACCOUNT", accountUtente()) &&
+           (narrow.isEmpty() || (is("AZIENDA", *filter.company) && is("COLTURA", *filter.crop)));
 }
 
 QString RegisterTabLogic::limitationCheck(const std::function<void(const QString&)>& progress) {
@@ -83,10 +114,18 @@ QString RegisterTabLogic::limitationCheck(const std::function<void(const QString
     checks.clear();
     QList<QSqlRecord> rows;
     if (mode == RegisterMode::Detailed) {
-        // The list in view is the one checked and marked: it reads the
-        // company's rows of the crop again and the rest of the filter picks
-        // among them; the pass takes the list's rows as they are.
-        FiltraTrattamenti(false, true);
+        // The list in view is the one checked and marked. Read whole for the
+        // statement and values of the filter in force, it is checked as it
+        // is (the rest of the filter picking among its rows again);
+        // otherwise it reads the company's rows of the crop again and the
+        // rest of the filter picks among them.
+        if (detailedListIsCurrent()) {
+            filter.detailTreatment.reset();
+            filter.detailCompany.reset();
+            m_detailProxy.setRegisterFilter(filter);
+        } else {
+            FiltraTrattamenti(false, true);
+        }
         rows.reserve(visibleCount(RegisterMode::Detailed));
         for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
             rows << visibleRecord(RegisterMode::Detailed, i);

@@ -2,6 +2,7 @@
 #include "toolkit/OperatorName.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
 
@@ -72,11 +73,16 @@ QList<QVariantMap> statisticsRows(int year, qint64 company, qint64 place, qint64
         plots += QStringLiteral(" AND AP.TIPO_COLTURA = :TC");
         binds[QStringLiteral("TC")] = crop;
     }
+    // A treatment row of the place names it alone; its list is compared on
+    // its copy in the row (data/ListMatch.h).
+    const QString onePlace =
+        db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("TR"), QStringLiteral("LUOGHI_IDS")},
+                       QStringLiteral("CAST(L.ID AS VARCHAR(20))"));
     auto cost = [&](const char* kind) {
         return QStringLiteral("(SELECT SUM(TR.COSTO_TOTALE) FROM TRATTAMENTI TR WHERE TR.ACCOUNT = :ACCOUNT "
-                              "AND TR.LUOGHI_IDS = CAST(L.ID AS VARCHAR(20)) AND TR.%1 IS NOT NULL "
+                              "AND %2 AND TR.%1 IS NOT NULL "
                               "AND TR.TIPO_COLTURA = TC.ID AND TR.DATA BETWEEN :DA AND :A")
-                   .arg(QLatin1String(kind)) +
+                   .arg(QString::fromLatin1(kind), onePlace) +
                treatments + QStringLiteral(")");
     };
     return rowsChartsQueries(QStringLiteral("SELECT L.NOME_BREVE AS NOME_LUOGO, TC.NOME AS NOME_COLTURA, "

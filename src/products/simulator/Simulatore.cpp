@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/ExactValues.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "reports/ReportModule.h"
@@ -566,12 +567,17 @@ std::optional<Period> filterPeriod(const SimListFilter& f, QString* error) {
 }
 
 QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64> modello, std::optional<qint64> coltura) {
+    // The rows' lists gathered from their copies in the rows (data/ListMatch.h).
+    const auto lists = [](const char* column, const char* alias) {
+        return db::listsOfGroup(db::TableList{QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("TP"), QLatin1String(column)},
+                                QLatin1String(alias));
+    };
     QString sql = QStringLiteral(
         "SELECT TP.ID_TRATTAMENTO, TP.NOME, TP.DATA, TP.MESE, TP.TIPO_SUPERFICIE, TP.TIPO_COLTURA, TP.TIPO_TRATTAMENTO, "
         "SUM(DISTINCT TP.SUPERFICIE), SUM(DISTINCT TP.LUNGHEZZA_FILARI), "
-        "LIST(DISTINCT CAST(TP.AZIENDA_ID AS VARCHAR(12)), ','), LIST(DISTINCT TP.PODERI_IDS, ','), "
-        "LIST(DISTINCT TP.APPEZZAMENTI_IDS, ',') "
-        "FROM TRATTAMENTI_PROG TP "
+        "LIST(DISTINCT CAST(TP.AZIENDA_ID AS VARCHAR(12)), ','), ") + lists("PODERI_IDS", "POD") + QStringLiteral(", ") +
+        lists("APPEZZAMENTI_IDS", "APZ") + QStringLiteral(
+        " FROM TRATTAMENTI_PROG TP "
         "WHERE TP.ACCOUNT = :ACCOUNT AND TP.ID_TRATTAMENTO IS NOT NULL AND TP.DATA BETWEEN :DA AND :A");
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), p.from}, {QStringLiteral("A"), p.to}};
     if (modello) {
@@ -600,16 +606,16 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         t.tipoTrattamento = q.value(6).toLongLong();
         t.superficie = Decimal::fromVariant(q.value(7));
         t.filari = Decimal::fromVariant(q.value(8));
-        // The rows' lists are text blobs, which LIST(DISTINCT ...) does not
-        // tell apart by their text: each id is kept once here.
+        // A long list is a text blob, which LIST(DISTINCT ...) does not
+        // tell apart by its text: each id is kept once here.
         auto once = [&](const QVariant& v) {
             QStringList ids = splitIdList(text(v));
             ids.removeDuplicates();
             return joinIdList(ids);
         };
         t.aziendeIds = once(q.value(9));
-        t.poderiIds = once(q.value(10));
-        t.apzIds = once(q.value(11));
+        t.poderiIds = once(db::listText(q.value(10), q.value(11)));
+        t.apzIds = once(db::listText(q.value(12), q.value(13)));
         out << t;
     }
     return out;

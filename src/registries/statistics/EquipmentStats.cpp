@@ -7,7 +7,9 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
+#include "land/LandSql.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -17,6 +19,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -76,20 +79,54 @@ struct PeriodFigures {
 };
 using MachinePeriods = std::map<qint64, std::map<PeriodKey, PeriodFigures>>;
 
+// The rows are read once with their own figures and their lists; the lists
+// are taken apart here as the engine's list procedure takes them, each
+// machine of a row once and each plot as often as the row names it.
 MachinePeriods machineFigures(const StatFilter& flt, bool year, bool month) {
     MachinePeriods out;
+    QHash<qint64, Decimal> plotSurface;   // the plots whose surface is known
+    {
+        QVariantMap b;
+        QSqlQuery q = run(statsql::plotSurfaces(b), b);
+        while (next(q))
+            if (!q.value(1).isNull())
+                plotSurface.insert(q.value(0).toLongLong(), dec(q.value(1)));
+    }
     QVariantMap b;
-    QSqlQuery q = run(statsql::figuresByMachine(buildRange(flt), year, month, b), b);
+    QSqlQuery q = run(statsql::hoursRowsWithMachines(buildRange(flt), year, month, b), b);
+    enum { cAtr, cAnno, cMese, cLavoro, cMinuti, cTesto, cInterna, cConApz, cDichiarata, cCosto, cApz, cApzLunga };
+    QList<qint64> machines;
     while (next(q)) {
-        PeriodFigures& p = out[q.value(0).toLongLong()][keyOf(q)];
-        p.workRows = q.value(3).toLongLong();
-        p.minutes = q.value(4);
-        p.textMinutes = q.value(5).toLongLong();
-        p.area.plots = dec(q.value(6));
-        p.area.declared = dec(q.value(7));
-        p.internalRows = q.value(8).toLongLong();
-        p.internalCost = dec(q.value(9));
-        p.internalMinutes = q.value(10).toLongLong();
+        machines = land::engineListIds(q.value(cAtr).toString());
+        std::sort(machines.begin(), machines.end());
+        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+        if (machines.isEmpty())
+            continue;
+        const bool work = q.value(cLavoro).toInt() == 1, internal = q.value(cInterna).toInt() == 1;
+        const QVariant minutes = q.value(cMinuti);
+        const qint64 text = q.value(cTesto).toLongLong();
+        Decimal plots;
+        if (q.value(cConApz).toInt() == 1)
+            for (qint64 plot : land::engineListIds(db::listText(q.value(cApz), q.value(cApzLunga)).toString()))
+                plots += plotSurface.value(plot);
+        const Decimal declared = dec(q.value(cDichiarata)), cost = dec(q.value(cCosto));
+        const PeriodKey key{q.value(cAnno).toInt(), q.value(cMese).toInt()};
+        for (qint64 machine : machines) {
+            PeriodFigures& p = out[machine][key];
+            if (work) {
+                ++p.workRows;
+                if (!minutes.isNull())
+                    p.minutes = p.minutes.toLongLong() + minutes.toLongLong();
+                p.textMinutes += text;
+            }
+            p.area.plots += plots;
+            p.area.declared += declared;
+            if (internal) {
+                ++p.internalRows;
+                p.internalCost += cost;
+                p.internalMinutes += text;
+            }
+        }
     }
     return out;
 }

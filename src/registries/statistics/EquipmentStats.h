@@ -196,16 +196,25 @@ QString hoursByPeriod(const Scope& s, bool month, QVariantMap& b);  // ANNO, MES
 QString machineSurface(const Scope& s, qint64 workType, QVariantMap& b);   // MQ_APZ, MQ_DICH
 QString maintenanceFigures(const Scope& s, QVariantMap& b);         // H_MINUTI, ESTERNE, INTERNE, M_MINUTI
 QString maintenanceByPeriod(const Scope& s, bool month, QVariantMap& b);   // ANNO, MESE, COSTO_PERIODO
-// The same figures for every machine of the account at once, by machine
-// (ATR) and period (ANNO, MESE: 0 where not split), over the range of the
-// scope, each row of hours counted once for each machine its list names.
-// From the hours rows in one pass: N_LAV, MINUTI, MINUTI_TXT (work that
-// needs a machine), MQ_APZ, MQ_DICH (surfaces), N_INT, COSTO, M_MINUTI
-// (internal maintenance).
-QString figuresByMachine(const Scope& range, bool year, bool month, QVariantMap& b);
+// What the same figures for every machine of the account at once are made
+// of, in one pass over the hours rows of the range that name a machine:
+// each row's list of machines (ATR_IDS), its period (ANNO, MESE: 0 where not
+// split), LAVORO (1: work that needs a machine), MINUTI, MINUTI_TXT, INTERNA
+// (1: internal maintenance), CON_APZ (1: its surface is its plots'), MQ_DICH,
+// COSTO and its plots' list (APZ, read as db::listColumns reads it). The
+// lists are taken apart by the caller, each row counted once for each
+// machine its list names.
+QString hoursRowsWithMachines(const Scope& range, bool year, bool month, QVariantMap& b);
+QString plotSurfaces(QVariantMap& b);   // ID, SUPERFICIE_VITATA
 QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // FATTURE, NOTE_CREDITO
 QString deleteChartRows(QVariantMap& b);
-QString insertChartRow(const QStringList& columns);
+// A column of CHART_APPO and its type, as a statement casts a value to it.
+struct ChartColumn {
+    QString name, type;
+};
+// Inserts n rows: the values of `shared` once for them all, then each row's
+// values of `own` in turn (the statement's values come by position).
+QString insertChartRows(const QList<ChartColumn>& shared, const QList<ChartColumn>& own, int n);
 QString chartRows(QVariantMap& b);
 QString machineDescription(qint64 machine, QVariantMap& b);
 QString hoursPane(const Scope& s, QVariantMap& b);                   // TIPO_LAVORO, MINUTI

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/PieceWrites.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -19,6 +20,7 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,19 +32,27 @@ inline QString f(const char* n) { return QString::fromLatin1(n); }
 inline Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
 inline QString label15(const QString& d) { return d.left(15); }
 
-// The columns a build writes besides ID and ACCOUNT, in one statement.
-inline const QStringList& chartColumns() {
-    static const QStringList c{f("NOMECH"), f("DATA_INIZIO"), f("DATA_FINE"), f("OPERATORI"), f("ID_ATR"),
-                               f("VALORE"), f("ANNO"), f("MESE"), f("QTA_DECIMAL"), f("QTA_TOT_DECIMAL"),
-                               f("PEZZI_RICAMBIO"), f("MANODOPERA"), f("MANUTENZIONE_MEZZI"), f("ALTRI_COSTI"),
-                               f("COSTI_TOTALI"), f("LEVELCH"), f("TRATTRICI"), f("LEVELCH_ATR"), f("LEVELCH_TR"),
-                               f("ATTREZZATURA")};
+// The columns a build writes besides ID and ACCOUNT, with their types.
+inline const QList<statsql::ChartColumn>& chartColumns() {
+    static const QList<statsql::ChartColumn> c{
+        {f("NOMECH"), f("VARCHAR(128)")},       {f("DATA_INIZIO"), f("DATE")},
+        {f("DATA_FINE"), f("DATE")},            {f("OPERATORI"), f("VARCHAR(240)")},
+        {f("ID_ATR"), f("INTEGER")},            {f("VALORE"), f("NUMERIC(18,4)")},
+        {f("ANNO"), f("INTEGER")},              {f("MESE"), f("INTEGER")},
+        {f("QTA_DECIMAL"), f("NUMERIC(9,2)")},  {f("QTA_TOT_DECIMAL"), f("NUMERIC(9,2)")},
+        {f("PEZZI_RICAMBIO"), f("NUMERIC(9,2)")}, {f("MANODOPERA"), f("NUMERIC(9,2)")},
+        {f("MANUTENZIONE_MEZZI"), f("NUMERIC(9,2)")}, {f("ALTRI_COSTI"), f("NUMERIC(9,2)")},
+        {f("COSTI_TOTALI"), f("NUMERIC(9,2)")}, {f("LEVELCH"), f("INTEGER")},
+        {f("TRATTRICI"), f("VARCHAR(240)")},    {f("LEVELCH_ATR"), f("INTEGER")},
+        {f("LEVELCH_TR"), f("INTEGER")},        {f("ATTREZZATURA"), f("VARCHAR(240)")}};
     return c;
 }
 
 // Writes the rows of one build: running numbers from 1, the title and the
-// period stamp on every row; one insert prepared once for every bar, inside
-// the build's transaction.
+// period stamp on every row. The rows are kept until flush(), which writes
+// them a few dozen to a statement inside the build's transaction: the
+// account and the title once for each statement, each row only the columns
+// some row of the build fills.
 class ChartWriter {
 public:
     ChartWriter(QString title, QDate from, QDate to) : m_title(std::move(title)), m_from(from), m_to(to) {}
@@ -61,19 +71,43 @@ public:
                                                column("TRATTRICI")}});
             !no.isEmpty())
             throw DbError(QStringLiteral("Statistiche, ") + nomech + QStringLiteral(":\r\n") + no);
-        if (!m_insert)
-            m_insert = std::make_unique<db::Prepared>(MDBData().main(), statsql::insertChartRow(chartColumns()));
-        QVariantMap b;
-        for (const QString& c : chartColumns())
-            b.insert(c, values.value(c));
+        QVariantMap b = values;
         b.insert(f("ID"), ++m_n);
-        b.insert(f("ACCOUNT"), accountUtente());
         b.insert(f("NOMECH"), nomech);
         b.insert(f("DATA_INIZIO"), from.isValid() ? from : m_from);
         b.insert(f("DATA_FINE"), to.isValid() ? to : m_to);
-        b.insert(f("OPERATORI"), m_title);
         b.insert(f("ID_ATR"), machine);
-        m_insert->run(b);
+        m_rows << b;
+    }
+    // Writes the rows kept.
+    void flush() {
+        if (m_rows.isEmpty())
+            return;
+        const QList<statsql::ChartColumn> shared{{f("ACCOUNT"), f("INTEGER")}, {f("OPERATORI"), f("VARCHAR(240)")}};
+        QList<statsql::ChartColumn> own{{f("ID"), f("INTEGER")}};
+        // A statement's values travel in one message of at most 64 kB: a
+        // text takes four bytes a character of its column, a figure eight,
+        // each value two more for its null mark.
+        int rowBytes = 0;
+        for (const statsql::ChartColumn& c : chartColumns())
+            if (c.name != f("OPERATORI") &&
+                std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const QVariantMap& r) { return !r.value(c.name).isNull(); }))
+                own << c;
+        for (const statsql::ChartColumn& c : own)
+            rowBytes += 2 + (c.type.startsWith(f("VARCHAR(")) ? 4 * c.type.mid(8).chopped(1).toInt() + 2 : 8);
+        const int perStatement = std::clamp(32000 / rowBytes, 1, 50);
+        const QVariantList common{accountUtente(), m_title};
+        db::writeInPiecesByPosition(
+            MDBData().main(), m_rows.size(), perStatement,
+            [&](int n) { return statsql::insertChartRows(shared, own, n); },
+            [&](qsizetype from, int n) {
+                QVariantList v = common;
+                for (qsizetype r = from; r < from + n; ++r)
+                    for (const statsql::ChartColumn& c : own)
+                        v << m_rows[r].value(c.name);
+                return v;
+            });
+        m_rows.clear();
     }
     int written() const { return m_n; }
 
@@ -81,7 +115,7 @@ private:
     QString m_title;
     QDate m_from, m_to;
     int m_n = 0;
-    std::unique_ptr<db::Prepared> m_insert;
+    QList<QVariantMap> m_rows;
 };
 
 inline QVariant money(const Decimal& d) { return d.rounded(2).toVariant(); }
@@ -178,6 +212,7 @@ inline int writeEachMachine(const StatFilter& flt, const ChartHead& head,
                 progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
             machineRows(w, i, count, rangeScope(flt.machines[i].id, flt));
         }
+        w.flush();
         written = w.written();
     });
     return written;

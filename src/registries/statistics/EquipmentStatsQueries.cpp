@@ -3,6 +3,8 @@
 #include "registries/statistics/EquipmentStats.h"
 #include "toolkit/OperatorName.h"
 
+#include "data/ListColumns.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
 
@@ -153,30 +155,23 @@ QString maintenanceByPeriod(const Scope& sc, bool month, QVariantMap& b) {
         .arg(docs, internal);
 }
 
-QString figuresByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
-    const QString work = s("tl.RICH_ATTREZZA = 'TRUE'");
-    const QString textMinutes = queries::minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"));
-    // Each hours row's own figures first (its plots' surface once), then the
-    // row once with each machine of its list.
-    const QString row =
-        QStringLiteral("SELECT r.ID, r.ATR_IDS, %1, IIF(%2, 1, 0) AS N_LAV, IIF(%2, %3, NULL) AS MINUTI, "
-                       "IIF(%2, %4, 0) AS MINUTI_TXT, "
-                       "IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
-                       "FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID "
-                       "AND p.ACCOUNT = r.ACCOUNT), NULL) AS MQ_APZ, r.SUPERFICIE AS MQ_DICH, "
-                       "IIF(r.TIPOLAVO = 900, 1, 0) AS N_INT, IIF(r.TIPOLAVO = 900, r.COSTO_GG_ALL_TOT, NULL) AS COSTO, "
-                       "IIF(r.TIPOLAVO = 900, %4, 0) AS M_MINUTI "
-                       "FROM ORE_OPERATORI r LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
-                       "WHERE r.ACCOUNT = %5 AND r.ATR_IDS IS NOT NULL%6")
-            .arg(periodColumns(year, month), work, minutesOfTime(s("r.ORE_GIORNO_TOT")), textMinutes, account(b),
-                 range.period(s("r.DATA"), b));
-    return QStringLiteral("SELECT x.ATR, x.ANNO, x.MESE, SUM(x.N_LAV) AS N_LAV, SUM(x.MINUTI) AS MINUTI, "
-                          "SUM(x.MINUTI_TXT) AS MINUTI_TXT, SUM(x.MQ_APZ) AS MQ_APZ, SUM(x.MQ_DICH) AS MQ_DICH, "
-                          "SUM(x.N_INT) AS N_INT, SUM(x.COSTO) AS COSTO, SUM(x.M_MINUTI) AS M_MINUTI "
-                          "FROM (SELECT DISTINCT r.ID, g.ID AS ATR, r.ANNO, r.MESE, r.N_LAV, r.MINUTI, r.MINUTI_TXT, "
-                          "r.MQ_APZ, r.MQ_DICH, r.N_INT, r.COSTO, r.M_MINUTI FROM (%1) r "
-                          "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL) x GROUP BY 1, 2, 3")
-        .arg(row);
+QString hoursRowsWithMachines(const Scope& range, bool year, bool month, QVariantMap& b) {
+    // The plots' list from its copy in the row, its blob only where the copy
+    // is NULL.
+    const db::TableList plots{s("ORE_OPERATORI"), s("r"), s("APPEZZAMENTI_IDS")};
+    return QStringLiteral("SELECT r.ATR_IDS, %1, IIF(tl.RICH_ATTREZZA = 'TRUE', 1, 0) AS LAVORO, %2 AS MINUTI, "
+                          "%3 AS MINUTI_TXT, IIF(r.TIPOLAVO = 900, 1, 0) AS INTERNA, "
+                          "IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, 1, 0) AS CON_APZ, r.SUPERFICIE AS MQ_DICH, "
+                          "r.COSTO_GG_ALL_TOT AS COSTO, %4, %5 "
+                          "FROM ORE_OPERATORI r LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
+                          "WHERE r.ACCOUNT = %6 AND r.ATR_IDS IS NOT NULL%7")
+        .arg(periodColumns(year, month), minutesOfTime(s("r.ORE_GIORNO_TOT")),
+             queries::minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S")), db::shortListPart(plots, s("APZ")),
+             db::longListPart(plots, s("APZ")), account(b), range.period(s("r.DATA"), b));
+}
+
+QString plotSurfaces(QVariantMap& b) {
+    return QStringLiteral("SELECT ID, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = %1").arg(account(b));
 }
 
 QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
@@ -195,13 +190,21 @@ QString deleteChartRows(QVariantMap& b) {
     return QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = %1").arg(account(b));
 }
 
-QString insertChartRow(const QStringList& columns) {
-    QStringList names{s("ID"), s("ACCOUNT")}, values{s(":ID"), s(":ACCOUNT")};
-    for (const QString& c : columns) {
-        names << c;
-        values << QLatin1Char(':') + c;
+QString insertChartRows(const QList<ChartColumn>& shared, const QList<ChartColumn>& own, int n) {
+    QStringList names, outer, arm;
+    for (const ChartColumn& c : shared) {
+        names << c.name;
+        outer << QStringLiteral("CAST(? AS %1)").arg(c.type);
     }
-    return QStringLiteral("INSERT INTO CHART_APPO (%1) VALUES (%2)").arg(names.join(u','), values.join(u','));
+    for (const ChartColumn& c : own) {
+        names << c.name;
+        outer << QStringLiteral("V.") + c.name;
+        arm << QStringLiteral("CAST(? AS %1) %2").arg(c.type, c.name);
+    }
+    const QString select = QStringLiteral("SELECT ") + arm.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+    return QStringLiteral("INSERT INTO CHART_APPO (%1) SELECT %2 FROM (%3) V")
+        .arg(names.join(QStringLiteral(", ")), outer.join(QStringLiteral(", ")),
+             QStringList(n, select).join(QStringLiteral(" UNION ALL ")));
 }
 
 QString chartRows(QVariantMap& b) {
@@ -300,8 +303,11 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {
-    const QString places = s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ((',' || REPLACE(COALESCE(a.LUOGHI_IDS, "
-                             "''), ' ', '') || ',') LIKE ('%,' || CAST(lu.ID AS VARCHAR(20)) || ',%'))");
+    // The places of the row's list, matched on its copy in the row
+    // (data/ListMatch.h).
+    const QString places =
+        s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ") +
+        db::listHolds(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("CAST(lu.ID AS VARCHAR(20))"));
     return (QStringLiteral(
                "SELECT a.ID, a.DATA, tl.NOME AS LAVORAZIONE, UPPER(azd.NOME_BREVE) AS NOME_AZ_DOVE, "
                "(SELECT LIST(lu.NOME, ', ') %2) AS NOME_LUOGO_COMPLETO, "

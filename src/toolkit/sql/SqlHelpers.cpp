@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/ListMatch.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 
@@ -145,13 +146,18 @@ QString accountConditions(DbRole role, const QList<FromTable>& tables, QVariantM
 
 Where Where::all() {
     Where w;
-    w.m_parts.append(Part{{}, QStringLiteral("TRUE"), {}, {}});
+    w.m_parts.append(Part{{}, QStringLiteral("TRUE"), {}, {}, {}});
     return w;
 }
 
 Where& Where::add(const QString& column, const QString& op, const QVariantList& values) {
     checkColumn(column);
-    m_parts.append(Part{column, op, values, {}});
+    // A list kept with a copy in its row is a blob: comparing it, or testing
+    // it without its table, would open the blob of every row.
+    if (op != QLatin1String("IS NULL") && op != QLatin1String("IS NOT NULL") &&
+        db::isListWithCopy(column.mid(column.indexOf(QLatin1Char('.')) + 1)))
+        throw DbError(QStringLiteral("Lista senza la sua tabella: ") + column.left(60));
+    m_parts.append(Part{column, op, values, {}, {}});
     return *this;
 }
 
@@ -182,6 +188,16 @@ Where& Where::isNull(const QString& c) { return add(c, QStringLiteral("IS NULL")
 Where& Where::notNull(const QString& c) { return add(c, QStringLiteral("IS NOT NULL"), {}); }
 Where& Where::startsWith(const QString& c, const QString& v) { return add(c, QStringLiteral("LIKE"), {v}); }
 Where& Where::listContains(const QString& c, qint64 id) { return add(c, QStringLiteral("LIST"), {id}); }
+Where& Where::listContains(const db::TableList& list, qint64 id) {
+    checkColumn(list.expr());
+    m_parts.append(Part{list.expr(), QStringLiteral("LIST"), {id}, {}, list.table});
+    return *this;
+}
+Where& Where::listEquals(const db::TableList& list, const QVariant& text) {
+    checkColumn(list.expr());
+    m_parts.append(Part{list.expr(), QStringLiteral("LISTEQ"), {text}, {}, list.table});
+    return *this;
+}
 Where& Where::nullOrAfter(const QString& c, const QDate& d) { return add(c, QStringLiteral("ACTIVE"), {d}); }
 Where& Where::nullOrTrue(const QString& c, bool numericOnly) {
     return add(c, numericOnly ? QStringLiteral("FLAGN") : QStringLiteral("FLAG"), {});
@@ -193,7 +209,7 @@ Where& Where::eqColumn(const QString& c, const QString& other) {
 }
 
 Where& Where::anyOf(const QList<Where>& groups) {
-    m_parts.append(Part{{}, QStringLiteral("OR"), {}, groups});
+    m_parts.append(Part{{}, QStringLiteral("OR"), {}, groups, {}});
     return *this;
 }
 
@@ -240,10 +256,12 @@ QString Where::partSql(const Part& p, QVariantMap& binds, int& counter) const {
     }
     if (p.op == QLatin1String("LIKE"))
         return QStringLiteral("(%1 LIKE (%2 || '%'))").arg(p.column, bind(p.values.value(0)));
-    if (p.op == QLatin1String("LIST")) {
+    if (p.op == QLatin1String("LIST") || p.op == QLatin1String("LISTEQ")) {
+        const db::TableList list = db::tableList(p.table, p.column);
+        if (p.op == QLatin1String("LISTEQ"))
+            return db::listEquals(list, QStringLiteral("CAST(%1 AS VARCHAR(240))").arg(bind(p.values.value(0))));
         const QString ph = bind(QString::number(p.values.value(0).toLongLong()));
-        return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(%2 AS VARCHAR(20)) || ',%'))")
-            .arg(p.column, ph);
+        return db::listHolds(list, QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(ph));
     }
     if (p.op == QLatin1String("IDTEXT"))
         return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) || ',') LIKE ('%,' || %1 || ',%'))")

@@ -11,6 +11,9 @@
 namespace orv {
 
 class NamedQuery;
+namespace db {
+struct TableList;
+}
 
 // The condition that follows the account condition of a helper statement.
 // Columns are code constants (checked to be plain names, optionally with an
@@ -43,8 +46,14 @@ public:
     // Text column starting with the value (LIKE value || '%', value bound).
     Where& startsWith(const QString& column, const QString& value);
     // The comma-separated id list in column holds id as a whole element
-    // (12 never matches 112).
+    // (12 never matches 112). A list that a table keeps with a copy in its
+    // row (LUOGHI_IDS, PODERI_IDS, APPEZZAMENTI_IDS) is named with its table
+    // (db::TableList), so that the copy is tested and the blob opened only
+    // where the copy is NULL; naming it by its column alone throws DbError.
     Where& listContains(const QString& column, qint64 id);
+    Where& listContains(const db::TableList& list, qint64 id);
+    // The list is the text (one id's): compared on its copy as above.
+    Where& listEquals(const db::TableList& list, const QVariant& text);
     // Active at a date: the column (an end-of-validity date) is null or later.
     Where& nullOrAfter(const QString& column, const QDate& date);
     // A flag column that is null or set (1, or 'TRUE' unless numericOnly).
@@ -65,9 +74,10 @@ private:
     struct Part {
         QString column;
         QString op;                 // "=", "<>", "<", "<=", ">", ">=", "IN", "NOT IN", "IS NULL", "IS NOT NULL",
-                                    // "COL", "LIKE", "LIST", "IDTEXT", "ACTIVE", "FLAG", "FLAGN", "TRUE", "OR"
+                                    // "COL", "LIKE", "LIST", "LISTEQ", "IDTEXT", "ACTIVE", "FLAG", "FLAGN", "TRUE", "OR"
         QVariantList values;
         QList<Where> groups;
+        QString table;              // "LIST", "LISTEQ": the list's table
     };
     QString partSql(const Part& p, QVariantMap& binds, int& counter) const;
     QString sqlInner(QVariantMap& binds, int& counter) const;

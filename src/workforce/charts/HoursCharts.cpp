@@ -2,6 +2,7 @@
 
 #include "data/DBData.h"
 #include "data/ListKey.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -20,11 +21,15 @@ namespace {
 
 QVariantMap accountBinds() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
 
+// The place list of a row of hours (alias a), read, grouped and matched on
+// its copy in the row (data/ListMatch.h).
+db::TableList hoursPlaces() { return {QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}; }
+
 // The conditions of the filter but the company's, which the surface leaves out.
 Where placeOperatorWorkRange(const HoursChartFilter& f) {
     Where w;
     if (f.luogo > 0)
-        w.listContains(QStringLiteral("a.LUOGHI_IDS"), f.luogo);
+        w.listContains(hoursPlaces(), f.luogo);
     if (f.operatore > 0)
         w.eq(QStringLiteral("a.OPERATORE"), f.operatore);
     if (f.tipoLavo > 0)
@@ -90,7 +95,9 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
         w.eq(f.aziendaDove ? QStringLiteral("a.AZIENDA") : QStringLiteral("a.AZIENDA_CHE_ESEGUE"), f.azienda);
     const QString sql =
         QStringLiteral("SELECT a.OPERATORE, op.NOME AS OP_NOME, op.COGNOME AS OP_COGNOME, a.TIPOLAVO, tl.NOME AS TL_NOME, "
-                       "a.DATA, a.LUOGHI_IDS, a.COSTO_GG_ALL_TOT, a.RETRIBUZIONE_GG_ALL_TOT, a.ORE_GIORNO_ALL_TOT_DT "
+                       "a.DATA, ") +
+        db::listColumns(hoursPlaces(), QStringLiteral("LUOGHI_IDS")) +
+        QStringLiteral(", a.COSTO_GG_ALL_TOT, a.RETRIBUZIONE_GG_ALL_TOT, a.ORE_GIORNO_ALL_TOT_DT "
                        "FROM ORE_OPERATORI a "
                        "LEFT JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = :ACCOUNT "
@@ -169,8 +176,9 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
     // The vine surface of the places worked under every filter but the company.
     QVariantMap sb = accountBinds();
     const QString placesSql =
-        QStringLiteral("SELECT MAX(a.LUOGHI_IDS) AS LUOGHI_IDS FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT") +
-        placeOperatorWorkRange(f).sql(sb) + QStringLiteral(" GROUP BY ") + db::listGroupKey(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")});
+        QStringLiteral("SELECT ") + db::groupList(hoursPlaces(), QStringLiteral("LUOGHI_IDS")) +
+        QStringLiteral(" FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT") + placeOperatorWorkRange(f).sql(sb) +
+        QStringLiteral(" GROUP BY ") + db::listGroupKey(hoursPlaces());
     QList<qint64> places;
     for (const QVariantMap& r : readFirstRows(placesSql, sb, -1))
         for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS")).toString()))

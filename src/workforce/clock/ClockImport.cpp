@@ -5,6 +5,7 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListColumns.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -563,16 +564,20 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
                     first = std::min(first, e.when.date());
                     last = std::max(last, e.when.date());
                 }
+                // The place list read from its copy in the row (data/ListColumns.h).
+                const db::TableList places{QStringLiteral("LAVORAZIONI"), QString(), QStringLiteral("LUOGHI_IDS")};
                 QSqlQuery q = DBData::instance().read(
                     DbRole::Main,
-                    QStringLiteral("SELECT AZIENDA, AZIENDA_CHE_ESEGUE, LUOGHI_IDS, DATA_LAVORAZIONE, ORA_IN, ORA_OUT "
-                                   "FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND DATA_LAVORAZIONE BETWEEN :DAL AND :AL "
+                    QStringLiteral("SELECT AZIENDA, AZIENDA_CHE_ESEGUE, ") + db::shortListPart(places, QStringLiteral("L")) +
+                        QStringLiteral(", DATA_LAVORAZIONE, ORA_IN, ORA_OUT, ") + db::longListPart(places, QStringLiteral("L")) +
+                        QStringLiteral(" FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND DATA_LAVORAZIONE BETWEEN :DAL AND :AL "
                                    "AND ORA_IN IS NOT NULL"),
                     {{QStringLiteral("ACCOUNT"), accountUtente()},
                      {QStringLiteral("DAL"), first},
                      {QStringLiteral("AL"), last}});
                 while (q.next())
-                    stored.insert(WorkKey{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString().trimmed(),
+                    stored.insert(WorkKey{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                                          db::listText(q.value(2), q.value(6)).toString().trimmed(),
                                    q.value(3).toDate(), minutesOf(q.value(4).toTime()),
                                    minutesOf(q.value(5).toTime())});
             }

@@ -13,6 +13,7 @@
 #include "PlacePrints.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "data/ListMatch.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 
@@ -56,7 +57,9 @@ namespace {
 QString selectionConditions(const HoursSelection& s, HoursConditions c, QVariantMap& binds, QString* range) {
     QString sql = s.kindCondition(binds);
     if (s.luogo > 0) {
-        sql += QStringLiteral(" AND a.LUOGHI_IDS = :LUOGO");
+        sql += QStringLiteral(" AND ") +
+               db::listEquals(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                              QStringLiteral("CAST(:LUOGO AS VARCHAR(20))"));
         binds.insert(QStringLiteral("LUOGO"), QString::number(s.luogo));
     }
     if (s.operatore > 0) {
@@ -111,8 +114,14 @@ QHash<QString, QString> placeNamesById() {
 QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bool withEquipment) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     QString range;
-    QString sql = QStringLiteral(
-                      "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
+    // Every column of the row, its lists read from their copies in the row
+    // where they hold them (data/ListColumns.h), the blob of a long one only.
+    static const QStringList lists{QStringLiteral("LUOGHI_IDS"), QStringLiteral("PODERI_IDS"),
+                                   QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("NOME_LUOGHI")};
+    QString sql = QStringLiteral("SELECT ") +
+                  db::columnsWithLists(DBData::instance().main(), QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), lists) +
+                  QStringLiteral(
+                      ", b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
                       "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
                       "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
                       "azChe.NOME_BREVE AS NOME_AZIENDA_CHE ") +
@@ -132,6 +141,7 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
             QVariantMap m;
             for (int i = 0; i < names.size(); ++i)
                 m.insert(names.at(i), q.value(i));
+            db::joinListColumns(m);
             rows << m;
             if (rows.size() % kRowsPerStep == 0)
                 progressStep(QStringLiteral("Lettura delle ore: %1 righe").arg(rows.size()));
@@ -395,13 +405,17 @@ HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment,
     // Only what the file writes, read in the order of the prints and
     // written line by line as it comes.
     enum {
-        cAzChe, cAzDove, cLuoghi, cCognome, cNome, cTipo, cData, cIn, cOut, cOre, cOperatori, cOreTot, cLavoro, cNote,
-        cAtr, cFonte, cApp
+        cAzChe, cAzDove, cLuoghi, cLuoghiLungo, cCognome, cNome, cTipo, cData, cIn, cOut, cOre, cOperatori, cOreTot,
+        cLavoro, cNote, cAtr, cFonte, cApp
     };
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     QString range;
-    const QString sql = QStringLiteral("SELECT UPPER(azChe.NOME_BREVE), UPPER(azDove.NOME_BREVE), a.LUOGHI_IDS, b.COGNOME,"
-                                       " b.NOME, a.TIPOLAVO, a.DATA, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.OPERATORI,"
+    // The place list read from its copy in the row (data/ListColumns.h).
+    const QString sql = QStringLiteral("SELECT UPPER(azChe.NOME_BREVE), UPPER(azDove.NOME_BREVE), ") +
+                        db::listColumns(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"),
+                                                      QStringLiteral("LUOGHI_IDS")},
+                                        QStringLiteral("LUOGHI_IDS")) +
+                        QStringLiteral(", b.COGNOME, b.NOME, a.TIPOLAVO, a.DATA, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.OPERATORI,"
                                        " a.ORE_GIORNO_ALL_TOT_S, tl.NOME, a.NOTE") +
                         (withEquipment ? QStringLiteral(", a.ATR_IDS") : QStringLiteral(", CAST(NULL AS VARCHAR(1))")) +
                         (hoursOrigin ? QStringLiteral(", a.TIPO_EU, a.DA_APP ") : QStringLiteral(" ")) +
@@ -441,7 +455,8 @@ HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment,
             progressStep(QStringLiteral("Scrittura del file: %1 righe").arg(lines));
         const QDate d = q.value(cData).toDate();
         QStringList f{q.value(cAzChe).toString(), q.value(cAzDove).toString(),
-                      placeNames.value(q.value(cLuoghi).toString().trimmed()), q.value(cCognome).toString(),
+                      placeNames.value(db::listText(q.value(cLuoghi), q.value(cLuoghiLungo)).toString().trimmed()),
+                      q.value(cCognome).toString(),
                       q.value(cNome).toString(), hoursKindName(q.value(cTipo).toInt())};
         if (hoursOrigin)
             f << q.value(cFonte).toString()

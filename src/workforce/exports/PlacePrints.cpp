@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
@@ -119,17 +120,21 @@ QList<QVariantMap> incidenceRows(const QList<PlaceHours>& rows, const QList<Farm
 
 QList<PlaceHours> loadPlaceHours(const HoursSelection& s, bool operatorsCompany) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    // The place of a row that names one place, its list compared on its
+    // copy in the row (data/ListMatch.h).
+    const QString onePlace =
+        db::onList(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                   [](const QString& e) { return QStringLiteral("CAST(lu.ID AS VARCHAR(20)) = TRIM(%1)").arg(e); });
     QString sql = QStringLiteral(
-                      "SELECT a.DATA, a.TIPOLAVO, a.LUOGHI_IDS, a.ORE_GIORNO_TOT, a.COSTO_GG, a.RETRIBUZIONE_GG, "
+                      "SELECT a.DATA, a.TIPOLAVO, a.ORE_GIORNO_TOT, a.COSTO_GG, a.RETRIBUZIONE_GG, "
                       "az.ID AS AZ_ID, az.NOME_BREVE AS AZ_BREVE, az.NOME AS AZ_NOME, tl.NOME AS LAVORAZIONE, "
                       "lu.ID AS LU_ID, lu.NOME_BREVE AS LU_NOME "
                       "FROM ORE_OPERATORI a JOIN AZIENDA az ON az.ID = ") +
                   (operatorsCompany ? QStringLiteral("a.AZIENDA_CHE_ESEGUE") : QStringLiteral("a.AZIENDA")) +
                   QStringLiteral(" AND az.ACCOUNT = :ACCOUNT "
                                  "LEFT JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT "
-                                 "AND CAST(lu.ID AS VARCHAR(20)) = TRIM(a.LUOGHI_IDS) "
-                                 "WHERE a.ACCOUNT = :ACCOUNT");
+                                 "LEFT JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
+                  onePlace + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT");
     sql += s.kindCondition(binds);
     auto eq = [&](const char* column, const char* name, qint64 v) {
         if (v <= 0)

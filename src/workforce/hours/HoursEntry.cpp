@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
@@ -538,8 +539,25 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
 
 namespace {
 
+// The lists' columns of the list's rows, and the place named by a list of
+// one place's id: read and compared on their copies in the row
+// (data/ListMatch.h).
+QString listColumnsOf(const char* table) {
+    static const QStringList lists{QStringLiteral("LUOGHI_IDS"), QStringLiteral("PODERI_IDS"),
+                                   QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("NOME_LUOGHI")};
+    return QStringLiteral("SELECT ") +
+           db::columnsWithLists(DBData::instance().main(), QLatin1String(table), QStringLiteral("a"), lists) +
+           QStringLiteral(", ");
+}
+QString placeOfList(const char* table) {
+    return QStringLiteral("LEFT JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
+           db::listEquals(db::TableList{QLatin1String(table), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                          QStringLiteral("CAST(lu.ID AS VARCHAR(20))")) +
+           QLatin1Char(' ');
+}
+
 const char* const kOperatorList =
-    "SELECT a.*, b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, "
+    "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, "
     "azDove.NOME_BREVE AS NOME_AZ_DOVE, azDove.NOME_BREVE AS NOME_AZ_DA_ADD, tl.NOME AS NOMELAVO, tl.UM_SECONDARIA, "
     "lu.NOME_BREVE AS NOME_LUOGO, EXTRACT(MONTH FROM a.DATA) AS MESE, EXTRACT(YEAR FROM a.DATA) AS ANNO, "
     "CAST(CASE a.TIPOLAVO WHEN 950 THEN 'CAS' WHEN 951 THEN 'MAL' WHEN 952 THEN 'FER' ELSE 'LAV' END AS VARCHAR(3)) "
@@ -547,21 +565,19 @@ const char* const kOperatorList =
     "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
     "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
     "JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
-    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
-    "LEFT JOIN LUOGO lu ON a.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(20)) AND lu.ACCOUNT = :ACCOUNT "
-    "WHERE a.ACCOUNT = :ACCOUNT";
+    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT ";
+const char* const kOperatorWhere = "WHERE a.ACCOUNT = :ACCOUNT";
 
 const char* const kContractorList =
-    "SELECT a.*, azChe.NOME_BREVE AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, azDove.NOME_BREVE AS NOME_AZ_DOVE, "
+    "azChe.NOME_BREVE AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, azDove.NOME_BREVE AS NOME_AZ_DOVE, "
     "(SELECT azAdd.NOME_BREVE FROM AZIENDA azAdd WHERE azAdd.ACCOUNT = :ACCOUNT AND azAdd.ID = a.AZIENDA_DA_ADDEBITARE) "
     "AS NOME_AZ_DA_ADD, tl.NOME AS NOMELAVO, tl.UM_SECONDARIA, lu.NOME_BREVE AS NOME_LUOGO, "
     "EXTRACT(MONTH FROM a.DATA_LAVORAZIONE) AS MESE, EXTRACT(YEAR FROM a.DATA_LAVORAZIONE) AS ANNO, "
     "a.DATA_LAVORAZIONE AS DATA, CAST('LAV' AS VARCHAR(3)) AS TIPO_ORE "
     "FROM LAVORAZIONI a JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
     "JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
-    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
-    "LEFT JOIN LUOGO lu ON a.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(20)) AND lu.ACCOUNT = :ACCOUNT "
-    "WHERE a.ACCOUNT = :ACCOUNT AND a.ORE_GIORNO_TOT IS NOT NULL";
+    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT ";
+const char* const kContractorWhere = "WHERE a.ACCOUNT = :ACCOUNT AND a.ORE_GIORNO_TOT IS NOT NULL";
 
 Where listWhere(HoursMode m, const ListFilter& f, const QString& a) {
     const bool ru = m == HoursMode::Operators;
@@ -590,7 +606,9 @@ Where listWhere(HoursMode m, const ListFilter& f, const QString& a) {
 QString listStatement(HoursMode m, const ListFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     const bool ru = m == HoursMode::Operators;
-    return QLatin1String(ru ? kOperatorList : kContractorList) + listWhere(m, f, QStringLiteral("a.")).sql(binds) +
+    const char* table = ru ? "ORE_OPERATORI" : "LAVORAZIONI";
+    return listColumnsOf(table) + QLatin1String(ru ? kOperatorList : kContractorList) + placeOfList(table) +
+           QLatin1String(ru ? kOperatorWhere : kContractorWhere) + listWhere(m, f, QStringLiteral("a.")).sql(binds) +
            (ru ? QStringLiteral(" ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID")
                : QStringLiteral(" ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ORA_IN DESC, a.ID"));
 }

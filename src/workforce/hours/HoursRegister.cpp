@@ -121,7 +121,8 @@ Where filterWhere(const RegisterFilter& f, const QString& a) {
     if (f.operatore > 0)
         w.eq(a + QStringLiteral("OPERATORE"), f.operatore);
     if (f.luogo > 0)
-        w.eq(a + QStringLiteral("LUOGHI_IDS"), QString::number(f.luogo));
+        w.listEquals(db::TableList{QStringLiteral("ORE_OPERATORI"), a.left(a.size() - 1), QStringLiteral("LUOGHI_IDS")},
+                     QString::number(f.luogo));
     if (f.tipoLavo > 0)
         w.eq(a + QStringLiteral("TIPOLAVO"), f.tipoLavo);
     if (f.azienda > 0)

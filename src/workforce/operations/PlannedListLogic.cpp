@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
@@ -16,15 +17,21 @@ namespace {
 
 using land::SqlText;
 
+// A list of a planned work (alias a), read and matched on its copy in the
+// row (data/ListMatch.h).
+db::TableList plannedWorkList(const char* column) {
+    return {QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("a"), QLatin1String(column)};
+}
+
 // The id-list column a land kind filters on.
-QString landColumn(const QString& kind) {
+const char* landColumn(const QString& kind) {
     if (kind == QLatin1String("Luogo"))
-        return QStringLiteral("a.LUOGHI_IDS");
+        return "LUOGHI_IDS";
     if (kind == QLatin1String("Podere"))
-        return QStringLiteral("a.PODERI_IDS");
+        return "PODERI_IDS";
     if (kind == QLatin1String("Appezzamento"))
-        return QStringLiteral("a.APPEZZAMENTI_IDS");
-    return {};
+        return "APPEZZAMENTI_IDS";
+    return nullptr;
 }
 
 // The period and the filters, shared by the list and the prints.
@@ -43,11 +50,10 @@ void addConditions(SqlText& s, const PlannedListFilter& f) {
         s << QStringLiteral(" AND a.ATTREZZATURA_IDS = ") << s.bind(QString::number(f.equipment));
     if (f.tractor > 0)
         s << QStringLiteral(" AND a.TRATTRICE_IDS = ") << s.bind(QString::number(f.tractor));
-    const QString col = landColumn(f.landKind);
-    if (!col.isEmpty() && f.landUnit > 0) {
+    if (const char* col = landColumn(f.landKind); col && f.landUnit > 0) {
         // Whole elements of the list: 12 never matches 112.
-        s << QStringLiteral(" AND (',' || REPLACE(COALESCE(%1, ''), ' ', '') || ',') LIKE ('%,' || ").arg(col)
-          << s.bind(QString::number(f.landUnit)) << QStringLiteral(" || ',%')");
+        const QString unit = QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(s.bind(QString::number(f.landUnit)));
+        s << QStringLiteral(" AND ") << db::listHolds(plannedWorkList(col), unit);
     }
 }
 
@@ -79,7 +85,7 @@ QList<QVariantMap> plannedList(const PlannedListFilter& f) {
         "azz.NOME_BREVE AS NOME_AZ_CHE, azz.COLORE AS COLORE_AZ_CHE, tl.NOME AS NOME_LAVO, "
         "CAST(a.SUPERFICIE AS INTEGER) AS SUPERFICIE, a.TUTTI_APZ, a.NOME_PODERI, "
         "UPPER(op.NOME || ' ' || SUBSTRING(op.COGNOME FROM 1 FOR 3)) AS NOME_OPERATORE, "
-        "a.LUOGHI_IDS, a.PODERI_IDS, a.APPEZZAMENTI_IDS, a.RAGGRUPPAMENTO, a.ATTREZZATURA_IDS, a.TRATTRICE_IDS, "
+        "%1, %2, %3, a.RAGGRUPPAMENTO, a.ATTREZZATURA_IDS, a.TRATTRICE_IDS, "
         "a.TIPOLAVO, a.OPERATORE_IDS, a.TIPO_COLTURA, a.NOME_SQUADRA, atr.DESCRIZIONE AS NOME_ATR, "
         "CASE WHEN tra.ID IS NULL THEN NULL ELSE COALESCE(tra.TARGA, '') || ' ' || tra.DESCRIZIONE END "
         "AS NOME_TRATTRICE "
@@ -88,11 +94,15 @@ QList<QVariantMap> plannedList(const PlannedListFilter& f) {
         "JOIN AZIENDA azz ON azz.ID = a.AZIENDA_CHE_ESEGUE AND azz.ACCOUNT = a.ACCOUNT "
         "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
         "JOIN OPERATORI op ON CAST(op.ID AS VARCHAR(20)) = TRIM(a.OPERATORE_IDS) AND op.ACCOUNT = a.ACCOUNT")
+             .arg(db::listColumns(plannedWorkList("LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS")),
+                  db::listColumns(plannedWorkList("PODERI_IDS"), QStringLiteral("PODERI_IDS")),
+                  db::listColumns(plannedWorkList("APPEZZAMENTI_IDS"), QStringLiteral("APPEZZAMENTI_IDS")))
       << QString::fromLatin1(kResourceJoins) << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
     addConditions(s, f);
     s << QStringLiteral(" ORDER BY a.DATA_INS DESC, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, 15, a.RAGGRUPPAMENTO");
-    // The lists are text blobs, which DISTINCT tells apart by reference, not
-    // by text: rows alike in every value are kept once here, in order.
+    // The lists are read from their copies, but a long one and the farms'
+    // names are text blobs, which DISTINCT tells apart by reference, not by
+    // text: rows alike in every value are kept once here, in order.
     QList<QVariantMap> out;
     QSet<QString> seen;
     for (QVariantMap& r : DBData::instance().readRows(DbRole::Main, s.text(), s.binds())) {

@@ -1,6 +1,7 @@
 #include "StatsLogic.h"
 
 #include "data/DBData.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "toolkit/Conversions.h"
@@ -18,13 +19,20 @@ const Decimal kM2PerHa(10000);
 
 QString dotted(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
-// Conditions of a work row: company and place when chosen.
-QString workFilter(SqlText& s, const StatsFilter& f) {
+// The place list of a work row a of table, compared on its copy in the
+// row (data/ListMatch.h): it names one place, the text is.
+QString onePlace(const char* table, const QString& text) {
+    return db::onList(db::TableList{QLatin1String(table), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                      [&](const QString& e) { return QStringLiteral("%1 = TRIM(%2)").arg(text, e); });
+}
+
+// Conditions of a work row of table: company and place when chosen.
+QString workFilter(SqlText& s, const StatsFilter& f, const char* table) {
     QString w;
     if (f.company > 0)
         w += QStringLiteral(" AND a.AZIENDA = ") + s.bind(f.company);
     if (f.place > 0)
-        w += QStringLiteral(" AND TRIM(a.LUOGHI_IDS) = ") + s.bind(QString::number(f.place));
+        w += QStringLiteral(" AND ") + onePlace(table, QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(s.bind(QString::number(f.place))));
     return w;
 }
 
@@ -37,17 +45,18 @@ QList<QVariantMap> costRows(const StatsFilter& f, bool byPlace) {
                                 : QStringLiteral("tl.ID AS ID, CAST(tl.NOME AS VARCHAR(128)) AS NOME, ");
     const QString join = byPlace ? QStringLiteral(", LUOGO lu")
                                  : QString();
-    const QString joinCond = byPlace
-                                 ? QStringLiteral(" AND lu.ACCOUNT = %1 AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS)").arg(acc)
-                                 : QString();
     auto arm = [&](const char* table, const char* cost, const char* date, const char* source) {
+        const QString joinCond =
+            byPlace ? QStringLiteral(" AND lu.ACCOUNT = %1 AND ").arg(acc) +
+                          onePlace(table, QStringLiteral("CAST(lu.ID AS VARCHAR(12))"))
+                    : QString();
         return QStringLiteral("SELECT ") + key +
                QStringLiteral("CAST(COALESCE(SUM(a.%1), 0) AS NUMERIC(18,2)) AS COSTO, CAST('%2' AS VARCHAR(16)) AS FONTE "
                               "FROM %3 a, TIPOLAVO tl%4 WHERE a.ACCOUNT = %5 AND tl.ACCOUNT = %5 AND a.TIPOLAVO = tl.ID")
                    .arg(QLatin1String(cost), QLatin1String(source), QLatin1String(table), join, acc) +
                joinCond +
                QStringLiteral(" AND NOT (tl.ID IN (950, 951, 952)) AND a.%1 >= %2 AND a.%1 <= %3").arg(QLatin1String(date), from, to) +
-               workFilter(s, f) + QStringLiteral(" GROUP BY 1, 2");
+               workFilter(s, f, table) + QStringLiteral(" GROUP BY 1, 2");
     };
     const QString text = arm("ORE_OPERATORI", "COSTO_GG_ALL_TOT", "DATA", "OPERATORI") + QStringLiteral(" UNION ALL ") +
                          arm("LAVORAZIONI", "COSTO_TOTALE", "DATA_LAVORAZIONE", "TERZISTI") +

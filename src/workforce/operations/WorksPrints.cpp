@@ -1,6 +1,7 @@
 #include "WorksPrints.h"
 
 #include "base/Prompter.h"
+#include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
@@ -22,6 +23,13 @@ QString registerPlaces(land::SqlText& s, const QString& acc, const QString& comp
     return QStringLiteral(" AND lu.ID IN (SELECT ap.LUOGO FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = %1 AND ap.AZIENDA = %2 "
                           "GROUP BY ap.LUOGO HAVING SUM(ap.SUPERFICIE_VITATA) > 100)")
         .arg(acc, company);
+}
+
+// The place lu is the one place that the row a of table names; the list is
+// compared on its copy in the row (data/ListMatch.h).
+QString onePlace(const QString& table) {
+    return db::onList(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                      [](const QString& e) { return QStringLiteral("CAST(lu.ID AS VARCHAR(12)) = TRIM(%1)").arg(e); });
 }
 
 } // namespace
@@ -92,10 +100,10 @@ WorksRegisterData loadWorksRegister(qint64 company, const QDate& from, const QDa
                            "CAST('OPERATORI' AS VARCHAR(16)) AS FONTE "
                            "FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA azd, LUOGO lu "
                            "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND azd.ACCOUNT = %1 AND lu.ACCOUNT = %1 "
-                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = azd.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
+                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = azd.ID AND %5 "
                            "AND a.AZIENDA = %2 AND a.DATA >= %3 AND a.DATA <= %4 "
                            "AND NOT (tl.ID IN (950, 951, 952))")
-                .arg(acc, az, da, a) +
+                .arg(acc, az, da, a, onePlace(QStringLiteral("ORE_OPERATORI"))) +
             kept + places + tail;
     // Contractor works.
     text += QStringLiteral(" UNION ") + head.arg(QStringLiteral("a.ACCOUNT"), QStringLiteral("a.AZIENDA")) +
@@ -104,9 +112,9 @@ WorksRegisterData loadWorksRegister(qint64 company, const QDate& from, const QDa
                            "CAST('TERZISTI' AS VARCHAR(16)) AS FONTE "
                            "FROM LAVORAZIONI a, TIPOLAVO tl, AZIENDA azd, LUOGO lu "
                            "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND azd.ACCOUNT = %1 AND lu.ACCOUNT = %1 "
-                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = azd.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
+                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = azd.ID AND %5 "
                            "AND a.AZIENDA = %2 AND a.DATA_LAVORAZIONE >= %3 AND a.DATA_LAVORAZIONE <= %4")
-                .arg(acc, az, da, a) +
+                .arg(acc, az, da, a, onePlace(QStringLiteral("LAVORAZIONI"))) +
             kept + places + tail;
     // Treatments, by the notebook's date; a treatment of several places
     // is written under each.
@@ -116,9 +124,10 @@ WorksRegisterData loadWorksRegister(qint64 company, const QDate& from, const QDa
                            "CAST('TRATTAMENTI' AS VARCHAR(16)) AS FONTE "
                            "FROM TRATTAMENTI t, AZIENDA azd, LUOGO lu "
                            "WHERE t.ACCOUNT = %1 AND azd.ACCOUNT = %1 AND lu.ACCOUNT = %1 AND t.AZIENDA_ID = azd.ID "
-                           "AND (',' || REPLACE(t.LUOGHI_IDS, ' ', '') || ',') LIKE ('%,' || CAST(lu.ID AS VARCHAR(12)) || ',%') "
-                           "AND t.AZIENDA_ID = %2 AND t.DATA_QDC >= %3 AND t.DATA_QDC <= %4")
-                .arg(acc, az, da, a) +
+                           "AND %5 AND t.AZIENDA_ID = %2 AND t.DATA_QDC >= %3 AND t.DATA_QDC <= %4")
+                .arg(acc, az, da, a,
+                     db::listHolds(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")},
+                                   QStringLiteral("CAST(lu.ID AS VARCHAR(12))"))) +
             places + tail;
     // App events not yet imported, at the places of the company's farms.
     text += QStringLiteral(" UNION ") + head.arg(QStringLiteral("e.ACCOUNT"), QStringLiteral("po.AZIENDA")) +

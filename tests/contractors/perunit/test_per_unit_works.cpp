@@ -13,6 +13,7 @@
 #include "estate/LandEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "toolkit/Conversions.h"
+#include "data/ListColumns.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -272,7 +273,10 @@ TEST_F(PerUnitTest, RefusalsLeaveTheStoredGroupingAlone) {
     // A billed grouping is neither stored again nor deleted.
     e.setPlots({LandEstate::kAlta});
     updateWhere("LAVORAZIONI", {{"NDOC_INT_TER", 77}},
-                Where().eq("NUMERO_DOC_INTERNO", e.key).eq("LUOGHI_IDS", "1202").eq("DATA_LAVORAZIONE", QDate(2024, 5, 14)));
+                Where()
+                    .eq("NUMERO_DOC_INTERNO", e.key)
+                    .listEquals(db::TableList{"LAVORAZIONI", QString(), "LUOGHI_IDS"}, "1202")
+                    .eq("DATA_LAVORAZIONE", QDate(2024, 5, 14)));
     EXPECT_FALSE(e.store());
     EXPECT_EQ(prompter->lastMessage(), "Record già FATTURATO.");
     EXPECT_EQ(rows(e.key), 4);

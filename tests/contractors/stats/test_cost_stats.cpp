@@ -387,6 +387,84 @@ TEST_F(CostStatsTest, APlaceTextWithBlanksIsThatPlace) {
     EXPECT_EQ(places(logic.perPlace(s)).first(), QStringLiteral("1 Città  2024 sup=10000 ope=117.00 ter=0.00 div=0.00"));
 }
 
+// A place list is read from its copy in the row and from the list itself
+// where the copy does not hold it (past its 240 characters, or accented):
+// a list that is one place with blanks around it counts on either side of
+// the copy's length; a long list of several places or an accented one is
+// no place. Both views and the list of work types agree.
+TEST_F(CostStatsTest, APlaceListPastItsCopyCountsAsTheListSays) {
+    const CostSelection s = all({kCostOperatori, kCostFitofarmaci});
+    const QString id = QString::number(colle);
+    const QString atCopy = QString(240 - id.size(), QLatin1Char(' ')) + id;
+    const QString pastCopy = QString(241 - id.size(), QLatin1Char(' ')) + id;
+    const QString several = id + QLatin1Char(',') + QString(240 - id.size(), QLatin1Char('9'));
+    const QString accented = id + QStringLiteral(",\u00E8");
+    ASSERT_EQ(atCopy.size(), 240);
+    ASSERT_EQ(pastCopy.size(), 241);
+    estate::Writer w(100);
+    const qint64 person = estate::registries::person(w, own, "VERDI", "ANNA", "DIPENDENTE");
+    const qint64 sfo = estate::registries::workType(w, QStringLiteral("SFOS"), QStringLiteral("SFOGLIATURA"),
+                                                    QStringLiteral("MANUALE"), false);
+    const qint64 leg = estate::registries::workType(w, QStringLiteral("LEGS"), QStringLiteral("LEGATURA"),
+                                                    QStringLiteral("MANUALE"), false);
+    auto hours = [&](const QString& list, qint64 workType, const char* cost) {
+        estate::workforce::hours(w, own, person, {2024, 3, 10}, workType,
+                                 {{"LUOGHI_IDS", list}, {"LUOGHI", 1}, {"ORE_GIORNO_ALL_TOT_S", "1:00"},
+                                  {"COSTO_GG_ALL_TOT", QString::fromLatin1(cost)}});
+    };
+    hours(atCopy, pot, "7.00");
+    hours(pastCopy, pot, "9.00");
+    hours(pastCopy, sfo, "0.00");   // a work type done only there
+    hours(several, pot, "1000.00");
+    hours(accented, leg, "2000.00");
+    estate::notebook::treatmentRow(w, {2024, 5, 3},
+                                   {{"AZIENDA_ID", own}, {"LUOGHI_IDS", pastCopy}, {"TIPO_COLTURA", vite},
+                                    {"FITOFARMACO", QStringLiteral("12345")}, {"COSTO_TOTALE", "5.00"}});
+    estate::notebook::treatmentRow(w, {2024, 5, 3},
+                                   {{"AZIENDA_ID", own}, {"LUOGHI_IDS", accented}, {"TIPO_COLTURA", vite},
+                                    {"FITOFARMACO", QStringLiteral("12345")}, {"COSTO_TOTALE", "3000.00"}});
+    EXPECT_EQ(synthetic(logic.synthetic(s)),
+              (QStringList{QStringLiteral(" FITOFARMACI  2024=85.00"), QStringLiteral("POTATURA  2024 OP=171.00")}));
+    const QStringList perPlace = places(logic.perPlace(s));
+    ASSERT_FALSE(perPlace.isEmpty());
+    EXPECT_EQ(perPlace.first(), QStringLiteral("1 Città  2024 sup=10000 ope=126.00 ter=0.00 div=0.00"));
+    QStringList types;
+    for (const auto& [typeId, name] : logic.workTypesOf({own}, {fColle}, s.period))
+        types << name;
+    EXPECT_TRUE(types.contains(QStringLiteral("SFOGLIATURA"))) << types.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(types.contains(QStringLiteral("LEGATURA"))) << types.join(QLatin1Char(' ')).toStdString();
+}
+
+// The work types offered are those of the period's rows of the companies
+// whose place list is one place of the farms: a list of two places, a row
+// of another company or of another farm's place offers none, a place with
+// blanks around it is that place; hours and contractors' work alike.
+TEST_F(CostStatsTest, WorkTypesComeFromRowsOfOnePlaceOfTheFarms) {
+    {
+        namespace reg = estate::registries;
+        estate::Writer w(100);
+        const auto type = [&](const char* code, const char* name) {
+            return reg::workType(w, QString::fromLatin1(code), QString::fromLatin1(name), QStringLiteral("MANUALE"), false);
+        };
+        const qint64 two = type("DUE", "DUE LUOGHI"), blanks = type("SPA", "SPAZI"), others = type("ALT", "ALTRA AZIENDA"),
+                     farm = type("POD", "ALTRO PODERE"), contractor = type("TER", "TERZISTA SPAZI");
+        const qint64 person = reg::person(w, own, "VERDI", "LIA", "DIPENDENTE");
+        const auto hours = [&](qint64 company, qint64 workType, const QString& places) {
+            estate::workforce::hours(w, company, person, {2024, 6, 3}, workType,
+                                     {{"LUOGHI_IDS", places}, {"ORE_GIORNO_ALL_TOT_S", "1:00"}});
+        };
+        hours(own, two, QStringLiteral("%1,%2").arg(colle).arg(piano));
+        hours(own, blanks, QStringLiteral(" %1  ").arg(colle));
+        hours(other, others, QString::number(colle));
+        hours(own, farm, QString::number(mini));
+        estate::contractors::work(w, own, contractor, {2024, 9, 21}, {{"LUOGHI_IDS", QStringLiteral("%1 ").arg(piano)}});
+    }
+    QStringList names;
+    for (const auto& [id, name] : logic.workTypesOf({own}, {fColle, fPiano}, {{2024, 1, 1}, {2024, 12, 31}}))
+        names << name;
+    EXPECT_EQ(names, (QStringList{"POTATURA", "SPAZI", "TERZISTA SPAZI", "VENDEMMIA"}));
+}
+
 TEST_F(CostStatsTest, PerPlaceSplitsTheYearsOfAFarmYearView) {
     {
         estate::Writer w(100);

@@ -47,6 +47,46 @@ TEST_F(LandTest, IdBusyMatchesWholeElementsAndReportsTheFirstTableInUse) {
     EXPECT_EQ(idBusyReport("123456", "AZIENDA_ID", "1101"), "  - Trattamenti n. 1 movimenti\r\n");
 }
 
+// An id list is tested on its copy in the row, and on the list itself where
+// the copy does not hold it: in each of the five tables, a list at its
+// copy's length and one past it, plain and accented, is found in use.
+TEST_F(LandTest, IdBusyFindsAnIdInAListItsCopyDoesNotHold) {
+    const QString e = QStringLiteral("\u00E8");
+    const auto lists = [&](int copy) {
+        return QStringList{QString(copy - 5, QLatin1Char('9')) + QStringLiteral(",1401"),
+                           QString(copy - 4, QLatin1Char('9')) + QStringLiteral(",1401"),
+                           QString(copy - 5, e.at(0)) + QStringLiteral(",1401"),
+                           QString(copy - 4, e.at(0)) + QStringLiteral(",1401"),
+                           QStringLiteral("1,14010, 11401")};   // another id only
+    };
+    const struct {
+        const char* field;
+        int copy;
+    } columns[] = {{"LUOGHI_IDS", 240}, {"PODERI_IDS", 240}, {"APPEZZAMENTI_IDS", 480}};
+    const struct {
+        char digit;
+        const char* table;
+        const char* line;
+    } tables[] = {{'1', "TRATTAMENTI", "Trattamenti"},
+                  {'2', "TRATTAMENTI_PROG", "Trattamenti Programmati"},
+                  {'3', "LAVORAZIONI", "Lavorazioni"},
+                  {'4', "LAVORAZIONI_PROG", "Lavorazioni Programmate"},
+                  {'5', "ORE_OPERATORI", "Ore Operatori"}};
+    int id = 1900;
+    for (const auto& c : columns)
+        for (const auto& t : tables) {
+            SCOPED_TRACE(std::string(t.table) + "." + c.field);
+            for (const QString& list : lists(c.copy))
+                insertRequiredRow(QLatin1String(t.table),
+                                  {{"ACCOUNT", 100}, {"ID", ++id}, {QLatin1String(c.field), list}});
+            const QString digit(QLatin1Char(t.digit));
+            EXPECT_EQ(idBusyReport(digit, QLatin1String(c.field), "1401"),
+                      QStringLiteral("  - %1 n. 4 movimenti\r\n").arg(QLatin1String(t.line)));
+            EXPECT_EQ(idBusyReport(digit, QLatin1String(c.field), "140"), QString());
+            MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM %1 WHERE ACCOUNT = 100").arg(QLatin1String(t.table)));
+        }
+}
+
 TEST_F(LandTest, IdBusyTellsTheUserOrLocksThePickers) {
     treatment("TRATTAMENTI", 1701, {{"APPEZZAMENTI_IDS", "1401,1402"}});
     treatment("TRATTAMENTI", 1702, {{"APPEZZAMENTI_IDS", "1401"}});

@@ -164,6 +164,42 @@ TEST_F(LongListsTest, TheSummaryNamesThePlotsOfThirtyFarmsWhole) {
     EXPECT_EQ(found.value(QStringLiteral("NOME_LUOGHI")).toString(), places.join(QLatin1Char('\n')));
 }
 
+// The summary gathers a treatment's place lists from their copies in the
+// rows, each list once, and a list too long for its copy from its blob:
+// every place comes once and the place filter finds the long list's last.
+TEST_F(LongListsTest, TheSummaryGathersShortPlaceListsOnceAndALongOneWhole) {
+    const QString longPlaces = idList(kPlaces, kFirstId + 500);
+    ASSERT_GT(longPlaces.size(), 240);   // past the row's copy
+    const auto withPlaces = [&](int i, const QString& places) {
+        Columns r = row(i, QString::number(kFirstId + 1000 + i));
+        for (auto& [name, value] : r)
+            if (name == QStringLiteral("LUOGHI_IDS"))
+                value = places;
+        return r;
+    };
+    notebook::editordata::insertTreatmentRow(false, withPlaces(0, longPlaces));
+    for (int i = 1; i <= 2; ++i)   // two rows of one short list
+        notebook::editordata::insertTreatmentRow(false, withPlaces(i, QString::number(kFirstId + 1)));
+    auto summary = MDBData().create(QString::fromLatin1(notebook::kSummaryQuery));
+    auto detail = MDBData().create(QString::fromLatin1(notebook::kDetailQuery));
+    notebook::RegisterTabLogic logic(*summary, *detail);
+    logic.start(Register::today());
+    QSqlRecord found;
+    for (int i = 0; i < logic.visibleCount(notebook::RegisterMode::Summary); ++i) {
+        const QSqlRecord r = logic.visibleRecord(notebook::RegisterMode::Summary, i);
+        if (r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong() == kTreatment)
+            found = r;
+    }
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(sortedIds(found.value(QStringLiteral("LUOGHI_IDS"))),
+              sortedIds(longPlaces + QLatin1Char(',') + QString::number(kFirstId + 1)));
+    notebook::RegisterFilter f = notebook::RegisterFilter::wholeYear(Register::today());
+    f.place = kFirstId + 500 + kPlaces - 1;
+    EXPECT_TRUE(f.matchesSummary(found));
+    f.place = kFirstId + 1;
+    EXPECT_TRUE(f.matchesSummary(found));
+}
+
 } // namespace
 
 } } // namespace

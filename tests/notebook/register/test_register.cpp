@@ -380,6 +380,84 @@ TEST_F(RegisterTest, TheLimitationCheckGivesTheSameInBothViewsAndReadsTheListOnl
     EXPECT_TRUE(inSummary.keys.first().endsWith(QStringLiteral("|RAMATO BLU")));
 }
 
+// In the detailed view the list in view, read whole for the filter in force,
+// is checked as it is; a filter changed since makes it read the list again.
+// Either way the anomalies are those of a pass over the list in view.
+TEST_F(RegisterTest, TheDetailedViewChecksTheListInViewAndReadsItAgainOnlyForAnotherFilter) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET BIO = 'TRUE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kCompanyA}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET BIO_CONSENTITO = 'FALSE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kFito}});
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    logic->mode = RegisterMode::Detailed;
+    logic->FiltraTrattamenti();   // the list as the filter shows it
+    const auto passOverTheList = [&] {
+        QList<QSqlRecord> rows;
+        for (int i = 0; i < logic->visibleCount(RegisterMode::Detailed); ++i)
+            rows << logic->visibleRecord(RegisterMode::Detailed, i);
+        CheckLists lists;
+        const QString message = verificaLimitazioni(lists, rows);
+        return std::pair(message, lists);
+    };
+    int listReads = 0;
+    db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+        listReads += sql.contains(QStringLiteral("K_DATA")) ? 1 : 0;
+    });
+    const QString current = logic->limitationCheck();
+    EXPECT_EQ(listReads, 0);
+    const auto [currentMessage, currentLists] = passOverTheList();
+    EXPECT_EQ(current, currentMessage);
+    EXPECT_EQ(logic->checks.keys, currentLists.keys);
+    ASSERT_EQ(logic->checks.keys.size(), 1);   // T1 of this year
+
+    logic->filter.from = Register::today().addYears(-3);   // T3 of last year joins
+    const QString wider = logic->limitationCheck();
+    EXPECT_EQ(listReads, 1);
+    db::setStatementTrace({});
+    const auto [widerMessage, widerLists] = passOverTheList();
+    EXPECT_EQ(wider, widerMessage);
+    EXPECT_EQ(logic->checks.keys, widerLists.keys);
+    EXPECT_EQ(logic->checks.info, widerLists.info);
+    EXPECT_EQ(logic->checks.keys.size(), 2);
+}
+
+// A long detailed list shows its first screen only; the company and crop
+// chosen afterwards, the check reads their rows whole and finds the fault of
+// a row the first screen did not reach.
+TEST_F(RegisterTest, TheDetailedViewOnItsFirstScreenChecksTheCompanysRowsBeyondIt) {
+    {
+        estate::Writer w(100);
+        for (int i = 0; i < 150; ++i)   // newer than T1, so T1 falls past the first screen
+            estate::notebook::treatmentRow(
+                w, QDate(2024, 5, 3).addDays(i % 10),
+                {{"ID_TRATTAMENTO", 7100 + i}, {"NOME", QStringLiteral("Riempimento %1").arg(i)},
+                 {"AZIENDA_ID", Register::kCompanyB}, {"TIPO_COLTURA", Register::kCrop}, {"FITO_FERTI", "FERTI"},
+                 {"FERTILIZZANTE", Register::kFerti}, {"NOME_PRODOTTO", "CONCIME"}, {"SUPERFICIE", "1000"}});
+    }
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET BIO = 'TRUE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kCompanyA}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET BIO_CONSENTITO = 'FALSE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kFito}});
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->mode = RegisterMode::Detailed;
+    logic->FiltraTrattamenti();
+    ASSERT_TRUE(logic->detail().canFetchMore()) << "the list must show its first screen only";
+    for (int i = 0; i < logic->visibleCount(RegisterMode::Detailed); ++i)
+        ASSERT_NE(logic->visibleRecord(RegisterMode::Detailed, i).value(QStringLiteral("ID_TRATTAMENTO")).toLongLong(),
+                  Register::kT1);
+
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    const QString message = logic->limitationCheck();
+    EXPECT_EQ(message, QStringLiteral("Riscontrate n. 1 ANOMALIE nel controllo delle Limitazioni"));
+    ASSERT_EQ(logic->checks.keys.size(), 1);   // T1 of this year
+    EXPECT_TRUE(logic->checks.keys.first().endsWith(QStringLiteral("|RAMATO BLU")));
+}
+
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
     logic->filter.operatorId = 1;
     logic->FiltraTrattaSINT();

@@ -369,11 +369,14 @@ QString chartTable() {
 
 TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineAndBar) {
     // Two years of work on the edges of the range, lists with spaces, repeated
-    // and longer ids, declared surfaces, maintenance and documents.
+    // and longer ids (a machine and a plot named twice in one row), declared
+    // surfaces, maintenance and documents.
     hours("12, 12", {2023, 12, 31}, kEq, QTime(3, 10));
     hours("12,120", {2024, 1, 1}, kEq, QTime(2, 5), {{"SUPERFICIE", "1234.56"}});
     hours("112", {2024, 6, 30}, kEq, QTime(6, 45), {{"APPEZZAMENTI_IDS", QStringLiteral("%1,%2").arg(LandEstate::kAlta).arg(LandEstate::kBassa)}});
     hours("120", {2024, 7, 1}, kNoEq, QTime(1, 0));
+    hours(" 12 ,120, 12", {2024, 5, 5}, kEq, QTime(1, 15),
+          {{"APPEZZAMENTI_IDS", QStringLiteral("%1, %1,%2").arg(LandEstate::kAlta).arg(LandEstate::kBassa)}});
     hours("12", {2024, 9, 15}, 900, QTime(0, 45), {{"COSTO_GG_ALL_TOT", "12.35"}}, kLuigi);
     hours("12", {2025, 2, 3}, kEq, QTime(4, 20));
     doc("FATTURA FOR", 7, {2023, 11, 5}, kOfficina, 902, "70.10", kFiat, "GOMME");
@@ -401,17 +404,21 @@ TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineA
                     return chartTable() + QLatin1Char('\n') + logic.chartSubtitle();
                 };
                 const QString perMachine = build(true);
-                int reads = 0;
-                db::setStatementTrace([&reads](const QString&, const QString& sql, const QVariantMap&) {
+                int reads = 0, inserts = 0;
+                db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
                     if (sql.startsWith(QLatin1String("SELECT")))
                         ++reads;
+                    if (sql.startsWith(QLatin1String("INSERT")))
+                        ++inserts;
                 });
                 const QString grouped = build(false);
                 db::setStatementTrace({});
                 EXPECT_EQ(grouped.toStdString(), perMachine.toStdString());
                 EXPECT_GT(grouped.count(u'\n'), 2);
-                // A few reads whatever the number of machines and bars (the print reads its own).
+                // A few reads whatever the number of machines and bars (the print reads its own),
+                // and the bars written together.
                 EXPECT_LE(reads, 12);
+                EXPECT_EQ(inserts, 1);
             }
         }
     }

@@ -150,6 +150,45 @@ TEST_F(HoursPrintsTest, TheDetailFileHoldsALinePerRow) {
     EXPECT_TRUE(lines[5].contains(QStringLiteral(";CASSA INT;")));
 }
 
+// A row's place is named when its list is that one place, read from the
+// list's copy in the row or, for a list longer than its copy, from the list
+// itself (no place then); the place chosen keeps the rows of that place only.
+TEST_F(HoursPrintsTest, TheDetailFileNamesThePlaceOfAListOfOnePlace) {
+    hours(kMario, QDate(2024, 5, 6), QTime(7, 0), QTime(10, 45));
+    HoursRow r;
+    r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+    r.operatore = kMario;
+    r.data = QDate(2024, 5, 6);
+    r.oraIn = QTime(13, 0);
+    r.oraOut = QTime(14, 0);
+    r.tipoLavo = 10;
+    r.raggruppamento = QStringLiteral("L000001");
+    r.luoghi = {LandEstate::kColle};
+    for (int i = 0; i < 60; ++i)
+        r.luoghi << 900000 + i;   // a list past its copy's 240 characters
+    r.costoOra = Decimal(10);
+    insertHours(r);
+    r.data = QDate(2024, 5, 7);
+    r.luoghi = {LandEstate::kValle};
+    insertHours(r);
+    const auto placesOf = [](const HoursSelection& s) {
+        const HoursPrintOutcome out = exportHoursDetail(s, false, false);
+        QStringList places;
+        for (const QString& line : fileText(out.path).split(QStringLiteral("\r\n")).mid(3))
+            if (!line.isEmpty())
+                places << line.section(QLatin1Char(';'), 2, 2);
+        QStringList printed;
+        for (const QVariantMap& row : hoursPrintRows(s))
+            printed << row.value(QStringLiteral("NOME_LUOGO")).toString();
+        EXPECT_EQ(printed, places);
+        return places;
+    };
+    HoursSelection s = may();
+    EXPECT_EQ(placesOf(s), (QStringList{QStringLiteral("Colle"), QString(), QStringLiteral("Valle")}));
+    s.luogo = LandEstate::kColle;
+    EXPECT_EQ(placesOf(s), QStringList{QStringLiteral("Colle")});
+}
+
 // The detail file as it was written before it was written row by row: the
 // print rows read whole (hoursPrintRows), then every line made and the file
 // written whole.
