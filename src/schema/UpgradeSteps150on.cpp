@@ -25,27 +25,6 @@ struct ColumnShape {
     bool notNull = false;
 };
 
-ColumnShape shapeOf(const QSqlDatabase& db, const QString& table, const QString& column) {
-    ColumnShape s;
-    db::inTransaction(db, [&] {
-        QSqlQuery q = db::exec(db,
-                               QStringLiteral("SELECT f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, rf.RDB$FIELD_POSITION, "
-                                              "COALESCE(rf.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS rf "
-                                              "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                              "WHERE rf.RDB$RELATION_NAME = :T AND rf.RDB$FIELD_NAME = :C"),
-                               {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}});
-        if (!q.next())
-            return;
-        s.exists = true;
-        s.blob = q.value(0).toInt() == 261;
-        s.length = q.value(1).toInt();
-        s.position = q.value(2).toInt();
-        s.notNull = q.value(3).toInt() != 0;
-    });
-    return s;
-}
-
-// One statement committed on its own.
 // Every column of a table, by name, in one read.
 QHash<QString, ColumnShape> shapesOf(const QSqlDatabase& db, const QString& table) {
     QHash<QString, ColumnShape> out;
@@ -64,6 +43,11 @@ QHash<QString, ColumnShape> shapesOf(const QSqlDatabase& db, const QString& tabl
     return out;
 }
 
+ColumnShape shapeOf(const QSqlDatabase& db, const QString& table, const QString& column) {
+    return shapesOf(db, table).value(column);
+}
+
+// One statement committed on its own.
 void ddl(const QSqlDatabase& db, const QString& sql) {
     db::inTransaction(db, [&] { db::execRaw(db, sql); });
 }
