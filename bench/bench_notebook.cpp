@@ -176,10 +176,14 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
             return t.nsecsElapsed();
         // The screen's groups' rows, each group by its company, day and
         // treatment: their lists, in kCompared's order from OPERATORI_IDS.
+        // The account stands in each group's condition, so that each is
+        // found by the index on account, company and day (with it outside
+        // them the engine reads the whole table).
         QStringList keys, firstRows;
         QVariantMap binds{{QStringLiteral("A"), kAccount}}, rowBinds{{QStringLiteral("A"), kAccount}};
         for (int i = 0; i < screen.size(); ++i) {
-            keys << QStringLiteral("(A.AZIENDA_ID = :Z%1 AND A.DATA = :D%1 AND A.ID_TRATTAMENTO = :T%1)").arg(i);
+            keys << QStringLiteral("(A.ACCOUNT = :A AND A.AZIENDA_ID = :Z%1 AND A.DATA = :D%1 AND A.ID_TRATTAMENTO = :T%1)")
+                        .arg(i);
             binds[QStringLiteral("Z%1").arg(i)] = screen[i].company;
             binds[QStringLiteral("D%1").arg(i)] = screen[i].day;
             binds[QStringLiteral("T%1").arg(i)] = screen[i].treatment;
@@ -196,8 +200,8 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
                 "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
                 "LIST(DISTINCT A.ATTREZZATURA_IDS, ','), "
                 "LIST(CASE WHEN A.LUOGHI_IDS_BREVE IS NULL THEN A.LUOGHI_IDS END, ',') "
-                "FROM TRATTAMENTI A WHERE A.ACCOUNT = :A AND (") + keys.join(QStringLiteral(" OR ")) +
-                                  QStringLiteral(") GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID"),
+                "FROM TRATTAMENTI A WHERE ") + keys.join(QStringLiteral(" OR ")) +
+                                  QStringLiteral(" GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID"),
                               binds);
             while (q.next()) {
                 QVariantList v;
