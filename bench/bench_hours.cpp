@@ -81,7 +81,11 @@ BENCHMARK(BM_ListaDialogoOreMese)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 // engine on its stored place list instead of the place (no place joined),
 // the places read once; a group counts when its list is exactly one place's
 // id, and the groups of one row of the register are added up here (cost
-// exactly, hours in minutes).
+// exactly, hours in minutes). The list is taken from its copy in the row and
+// only where it is short enough to be one place's id, blanks and all (32
+// characters, as the register takes it): a longer list, or one whose copy is
+// NULL (longer than the copy), names no place, so its rows are left out
+// before grouping and no blob is opened.
 
 using orv::workforce::ops::WorksFilter;
 using orv::workforce::ops::WorksView;
@@ -114,12 +118,14 @@ QStringList pavimentoLavori(const WorksFilter& f, int* statements) {
     };
     const QString testa = QStringLiteral(
         "SELECT a.AZIENDA, az.NOME_BREVE, az.COLORE, a.AZIENDA_CHE_ESEGUE, c.NOME_BREVE, c.COLORE, a.TIPOLAVO, t.NOME, %1, "
-        "%2, t.TIPO_LAVORAZIONE, COALESCE(t.RAGGRUPPAMENTO, 'NESSUNO'), a.LUOGHI_IDS, SUM(a.%3), SUM(") + minuti +
+        "%2, t.TIPO_LAVORAZIONE, COALESCE(t.RAGGRUPPAMENTO, 'NESSUNO'), CAST(a.LUOGHI_IDS_BREVE AS VARCHAR(32)), "
+        "SUM(a.%3), SUM(") + minuti +
                           QStringLiteral(
                               ") FROM %4 a JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = a.ACCOUNT "
                               "JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT "
                               "JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = a.ACCOUNT %5"
                               "WHERE a.ACCOUNT = :A AND a.%6 >= :DA AND a.%6 <= :AL AND t.ID NOT IN (950, 951, 952)%7 "
+                              "AND CHAR_LENGTH(a.LUOGHI_IDS_BREVE) <= 32 "
                               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13");
     std::map<QStringList, RigaLavori> righe;
     const auto leggi = [&](const QString& sql) {

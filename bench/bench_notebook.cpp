@@ -3,13 +3,14 @@
 // its detailed list, for the current year and for all ten, opened as the tab
 // opens them (first screen, with the totals' labels), beside the raw engine
 // running the same statement with the same values and fetching the same
-// rows, and, for the summary, beside a floor written here (the period's
-// groups by their narrow key with the totals' sums, the first screen's
-// groups with their sums and lists, their first rows), compared with the
-// program's first screen and totals value by value. The list's own
-// statement does less than that floor, so the summary gives no ratio.
-#include "BenchEstate.h"
+// rows, and, for the summary, beside its floor (the period's groups read
+// once for the totals and the first screen's keys and sums, the screen's
+// groups' lists in one grouped read of their rows, their first rows by
+// their key), compared with the program's first screen and totals value by
+// value.
 #include "BenchMain.h"
+#include "BenchCompare.h"
+#include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
 #include "notebook/NotebookArea.h"
@@ -86,12 +87,13 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
         return t.nsecsElapsed();
     };
     // The summary's floor: every group of the period by its narrow key in
-    // the list's order with its two sums (the totals, and the first screen's
-    // keys); then the screen's groups through the treatments' index, each
-    // with its sums, its lists of distinct values and its first row's header,
-    // in one grouped read joined once to that row, its company and its crop.
-    // The names kept as text blobs are told apart by their text (a blob's
-    // DISTINCT would tell them apart by the blob).
+    // the list's order with its sums and its first row, read once (the
+    // totals, and the first screen's groups with their own sums); the
+    // screen's groups' lists of distinct values gathered in one grouped read
+    // of their rows, found by the index on company and date; their first
+    // rows with company and crop read by their key. The place lists are
+    // gathered on their copies in the row, each text once, the long ones
+    // from their blobs, as the list gathers them.
     // Rows without a company or crop of the account make no group, as in the
     // list.
     struct FloorRow {
@@ -126,15 +128,9 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     };
     QHash<QString, FloorRow> floorRows;
     Decimal floorCost, floorSurface;
-    const QString groups = QStringLiteral(
-        "FROM TRATTAMENTI A JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :A "
-        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :A "
-        "WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
     auto openFloor = [&] {
         QElapsedTimer t;
         t.start();
-        const QVariantMap period{{QStringLiteral("A"), kAccount}, {QStringLiteral("D1"), logic.filter.from},
-                                 {QStringLiteral("D2"), logic.filter.to}};
         auto run = [&](const QString& sql, const QVariantMap& binds) {
             QSqlQuery raw(MDBData().main());
             raw.setForwardOnly(true);
@@ -146,110 +142,119 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
             raw.exec();
             return raw;
         };
-        // Every group of the period in its order with its two sums: the totals,
-        // and the first screen's keys.
-        QVariant lastDay;
-        QList<qint64> treatments;
+        // Every group of the period in its order: the totals, and the first
+        // screen's groups (key; first row, crop, the three sums).
+        struct Group {
+            QString key;
+            QVariant day, treatment, company, firstRow, crop, surface, rowsLength, cost;
+        };
+        QList<Group> screen;
         floorCost = floorSurface = Decimal();
-        {
-            QSqlQuery q = run(QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, SUM(A.COSTO_TOTALE), "
-                                             "SUM(DISTINCT A.SUPERFICIE) ") +
-                                  groups + QStringLiteral(" ORDER BY A.DATA DESC, A.ID_TRATTAMENTO DESC, A.AZIENDA_ID"),
-                              period);
-            for (int got = 0; q.next(); ++got) {
-                if (got < rows) {
-                    lastDay = q.value(0);
-                    if (const qint64 id = q.value(1).toLongLong(); !treatments.contains(id))
-                        treatments << id;
-                }
-                floorCost += Decimal::fromVariant(q.value(2));
-                floorSurface += Decimal::fromVariant(q.value(3));
-            }
-        }
-        if (treatments.isEmpty())
-            return t.nsecsElapsed();
-        // The screen's groups whole, through the treatments' index.
-        QVariantMap screen = period;
-        screen[QStringLiteral("D1")] = lastDay;
-        QStringList marks;
-        for (int i = 0; i < treatments.size(); ++i) {
-            marks << QStringLiteral(":T%1").arg(i);
-            screen[QStringLiteral("T%1").arg(i)] = treatments[i];
-        }
-        QString screenGroups = groups;
-        screenGroups.replace(QStringLiteral("WHERE A.ACCOUNT = :A "),
-                             QStringLiteral("WHERE A.ACCOUNT = :A AND A.ID_TRATTAMENTO IN (") +
-                                 marks.join(QStringLiteral(", ")) + QStringLiteral(") "));
-        // Key, first row, its crop, then the sums and lists as kCompared has them.
-        QHash<QString, QVariantList> groupsOnScreen;
-        QHash<qint64, QString> keyOfRow;
         {
             QSqlQuery q = run(QStringLiteral(
                 "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID), MIN(A.TIPO_COLTURA), "
-                "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE), "
+                "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE) "
+                "FROM TRATTAMENTI A JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :A "
+                "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :A "
+                "WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 "
+                "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID "
+                "ORDER BY A.DATA DESC, A.ID_TRATTAMENTO DESC, A.AZIENDA_ID"),
+                              {{QStringLiteral("A"), kAccount}, {QStringLiteral("D1"), logic.filter.from},
+                               {QStringLiteral("D2"), logic.filter.to}});
+            while (q.next()) {
+                if (screen.size() < rows)
+                    screen << Group{text(q.value(0)) + QLatin1Char('|') + text(q.value(1)) + QLatin1Char('|') +
+                                        text(q.value(2)),
+                                    q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6),
+                                    q.value(7)};
+                floorCost += Decimal::fromVariant(q.value(7));
+                floorSurface += Decimal::fromVariant(q.value(5));
+            }
+        }
+        floorRows.clear();
+        if (screen.isEmpty())
+            return t.nsecsElapsed();
+        // The screen's groups' rows, each group by its company, day and
+        // treatment: their lists, in kCompared's order from OPERATORI_IDS.
+        // The account stands in each group's condition, so that each is
+        // found by the index on account, company and day (with it outside
+        // them the engine reads the whole table).
+        QStringList keys, firstRows;
+        QVariantMap binds{{QStringLiteral("A"), kAccount}}, rowBinds{{QStringLiteral("A"), kAccount}};
+        for (int i = 0; i < screen.size(); ++i) {
+            keys << QStringLiteral("(A.ACCOUNT = :A AND A.AZIENDA_ID = :Z%1 AND A.DATA = :D%1 AND A.ID_TRATTAMENTO = :T%1)")
+                        .arg(i);
+            binds[QStringLiteral("Z%1").arg(i)] = screen[i].company;
+            binds[QStringLiteral("D%1").arg(i)] = screen[i].day;
+            binds[QStringLiteral("T%1").arg(i)] = screen[i].treatment;
+            firstRows << QStringLiteral(":R%1").arg(i);
+            rowBinds[QStringLiteral("R%1").arg(i)] = screen[i].firstRow;
+        }
+        QHash<QString, QVariantList> lists;
+        {
+            QSqlQuery q = run(QStringLiteral(
+                "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, "
                 "LIST(DISTINCT A.OPERATORI_IDS, ','), LIST(A.NOME_OPERATORE, ASCII_CHAR(1)), "
                 "LIST(DISTINCT A.LUOGHI_IDS_BREVE, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
                 "LIST(A.NOME_APPEZZAMENTI, ASCII_CHAR(1)), LIST(DISTINCT A.AVVERSITA, ' \n'), "
                 "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
                 "LIST(DISTINCT A.ATTREZZATURA_IDS, ','), "
-                "LIST(CASE WHEN A.LUOGHI_IDS_BREVE IS NULL THEN A.LUOGHI_IDS END, ',') ") + screenGroups, screen);
+                "LIST(CASE WHEN A.LUOGHI_IDS_BREVE IS NULL THEN A.LUOGHI_IDS END, ',') "
+                "FROM TRATTAMENTI A WHERE ") + keys.join(QStringLiteral(" OR ")) +
+                                  QStringLiteral(" GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID"),
+                              binds);
             while (q.next()) {
-                const QString key = text(q.value(0)) + QLatin1Char('|') + text(q.value(1)) + QLatin1Char('|') +
-                                    text(q.value(2));
                 QVariantList v;
-                for (int c = 3; c < 16; ++c)
+                for (int c = 3; c < 11; ++c)
                     v << q.value(c);
-                v[6] = distinctLines(v[6]);
-                v[9] = distinctLines(v[9]);
-                // The places gathered as the program gathers them: the
-                // short lists from their copies, each once, then the long
-                // ones from their blobs.
-                if (const QVariant longs = q.value(16); !longs.isNull())
-                    v[7] = v[7].isNull() ? QVariant(testoDi(longs))
-                                         : QVariant(testoDi(v[7]) + QLatin1Char(',') + testoDi(longs));
-                keyOfRow.insert(q.value(3).toLongLong(), key);
-                groupsOnScreen.insert(key, v);
+                v[1] = distinctLines(v[1]);
+                v[4] = distinctLines(v[4]);
+                // The short lists from their copies, each once, then the
+                // long ones from their blobs.
+                if (const QVariant longs = q.value(11); !longs.isNull())
+                    v[2] = v[2].isNull() ? QVariant(testoDi(longs))
+                                         : QVariant(testoDi(v[2]) + QLatin1Char(',') + testoDi(longs));
+                lists.insert(text(q.value(0)) + QLatin1Char('|') + text(q.value(1)) + QLatin1Char('|') +
+                                 text(q.value(2)),
+                             v);
             }
         }
         // The groups' first rows with their company and crop.
-        QStringList rowMarks;
-        QVariantMap firstRows{{QStringLiteral("A"), kAccount}};
-        int k = 0;
-        for (auto it = keyOfRow.cbegin(); it != keyOfRow.cend(); ++it, ++k) {
-            rowMarks << QStringLiteral(":R%1").arg(k);
-            firstRows[QStringLiteral("R%1").arg(k)] = it.key();
-        }
-        floorRows.clear();
-        if (rowMarks.isEmpty())
-            return t.nsecsElapsed();
+        QHash<qint64, QVariantList> heads;
         {
             QSqlQuery q = run(QStringLiteral(
                 "SELECT H.ID, H.NOME, H.DATA_QDC, H.MESE, H.TIPO_SUPERFICIE, AZ.NOME_BREVE, AZ.COLORE, H.TIPO_TRATTAMENTO, "
                 "H.TP_T_RAGGRUPPAMENTO, H.NOTE, H.ACQUA_HA_EROGATA, TC.ID, TC.NOME FROM TRATTAMENTI H "
                 "LEFT JOIN AZIENDA AZ ON AZ.ID = H.AZIENDA_ID AND AZ.ACCOUNT = :A "
                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = H.TIPO_COLTURA AND TC.ACCOUNT = :A "
-                "WHERE H.ACCOUNT = :A AND H.ID IN (") + rowMarks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                              firstRows);
+                "WHERE H.ACCOUNT = :A AND H.ID IN (") + firstRows.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                              rowBinds);
             while (q.next()) {
-                const QString key = keyOfRow.value(q.value(0).toLongLong());
-                const QVariantList g = groupsOnScreen.value(key);
-                // In kCompared's order. The group's crop is its first row's
-                // in the generated register; where not, the name shows as
-                // a difference.
-                const QVariant cropName = q.value(11) == g.value(1) ? q.value(12) : QVariant(QStringLiteral("?"));
-                const QVariantList all{q.value(1), q.value(2), q.value(3), q.value(4), g.value(1), q.value(5),
-                                       q.value(6), cropName, q.value(7), q.value(8), q.value(9), q.value(10),
-                                       g.value(2), g.value(3), g.value(4), g.value(5), g.value(6), g.value(7),
-                                       g.value(8), g.value(9), g.value(10), g.value(11), g.value(12), g.value(0)};
-                FloorRow r;
-                for (int c = 0; c < kCompared.size(); ++c) {
-                    QVariant v = all[c];
-                    if (const int cut = kCut.value(kCompared[c]); cut && !v.isNull())
-                        v = v.toString().left(cut);
-                    r.values << text(v);
-                }
-                floorRows.insert(key, r);
+                QVariantList v;
+                for (int c = 1; c < 13; ++c)
+                    v << q.value(c);
+                heads.insert(q.value(0).toLongLong(), v);
             }
+        }
+        for (const Group& g : screen) {
+            const QVariantList h = heads.value(g.firstRow.toLongLong());
+            const QVariantList l = lists.value(g.key);
+            // In kCompared's order. The group's crop is its first row's in
+            // the generated register; where not, the name shows as a
+            // difference.
+            const QVariant cropName = h.value(10) == g.crop ? h.value(11) : QVariant(QStringLiteral("?"));
+            const QVariantList all{h.value(0), h.value(1), h.value(2), h.value(3), g.crop, h.value(4),
+                                   h.value(5), cropName, h.value(6), h.value(7), h.value(8), h.value(9),
+                                   g.surface, g.rowsLength, g.cost, l.value(0), l.value(1), l.value(2),
+                                   l.value(3), l.value(4), l.value(5), l.value(6), l.value(7), g.firstRow};
+            FloorRow r;
+            for (int c = 0; c < kCompared.size(); ++c) {
+                QVariant v = all[c];
+                if (const int cut = kCut.value(kCompared[c]); cut && !v.isNull())
+                    v = v.toString().left(cut);
+                r.values << text(v);
+            }
+            floorRows.insert(g.key, r);
         }
         return t.nsecsElapsed();
     };
@@ -282,20 +287,33 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
         return n;
     };
     openNamed();   // warms the engine's caches for both
+    if (mode == RegisterMode::Summary)
+        openFloor();
     std::vector<qint64> namedNs, rawNs, floorNs;
+    std::vector<double> floorRatios;
     bool rawFirst = false;
     for (auto _ : state) {
-        qint64 named, rawT;
+        qint64 named, rawT, floorT = 0;
+        const bool summaryMode = mode == RegisterMode::Summary;
+        // The raw statement and the floor each run before the program in
+        // every other turn.
         if (rawFirst) {
             rawT = openRaw();
+            if (summaryMode)
+                floorT = openFloor();
             named = openNamed();
         } else {
             named = openNamed();
             rawT = openRaw();
+            if (summaryMode)
+                floorT = openFloor();
         }
         rawFirst = !rawFirst;
-        if (mode == RegisterMode::Summary)
-            floorNs.push_back(openFloor());
+        if (summaryMode) {
+            floorNs.push_back(floorT);
+            if (floorT > 0)
+                floorRatios.push_back(double(named) / double(floorT));
+        }
         state.SetIterationTime(named / 1e9);
         namedNs.push_back(named);
         rawNs.push_back(rawT);
@@ -306,25 +324,17 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     };
     const double n = median(namedNs), r = median(rawNs);
     state.counters["righe"] = rows;
-    state.counters["istruzioni"] = statements;
     state.counters["nominata_ms"] = n / 1e6;
     state.counters["grezzo_ms"] = r / 1e6;
     state.counters["rapporto"] = r > 0 ? n / r : 0;
     if (!floorNs.empty()) {
-        const double f = median(floorNs);
-        state.counters["programma_ms"] = n / 1e6;
-        state.counters["pavimento_ms"] = f / 1e6;
-        state.counters["pavimento_istruzioni"] = 3;
-        // The list's own statement reads the wide columns of the rows it
-        // hands out only, through the treatments' index: no grouped read
-        // written here does less, so the floor's values are compared and its
-        // time gives no ratio.
-        state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
-        state.counters.erase("rapporto");
-        const int differences = floorDifferences();
-        state.counters["differenze"] = differences;
-        if (differences)
-            state.SkipWithError("il pavimento non dà gli stessi valori");
+        if (!floorRatios.empty()) {
+            state.counters["rapporto_min"] = *std::min_element(floorRatios.begin(), floorRatios.end());
+            state.counters["rapporto_max"] = *std::max_element(floorRatios.begin(), floorRatios.end());
+        }
+        floorFigures(state, n / 1e6, median(floorNs) / 1e6, statements, 3, floorDifferences());
+    } else {
+        state.counters["istruzioni"] = statements;
     }
     summary->close();
     detail->close();

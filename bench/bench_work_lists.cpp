@@ -302,20 +302,34 @@ void pdfPavimento(const QString& modo, const std::shared_ptr<reports::MemoryRows
 
 // ---- Comparing rows --------------------------------------------------------------
 
+// The value of the statement the lists were read with before, its quantity
+// text ("0.42", "200.00") in the form the lists print it ("0,42", "200";
+// hours as they are).
+QVariant valorePrima(const reports::RowSource& r, int i, const QString& f) {
+    const QVariant v = r.value(i, f);
+    if (v.isNull() || f != QLatin1String("QTA_STR"))
+        return v;
+    const QString t = v.toString();
+    return QVariant(quantityText(t).value_or(t));
+}
+
 // A value as text (days in ISO form, NULL as "-"), with its type's name
-// when asked.
+// when asked; a list kept as a text blob reads as bytes: it is the same text.
 QString cella(const QVariant& v, bool conTipo) {
     QString t = v.isNull() ? QStringLiteral("-")
                 : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
-    return conTipo ? QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') + t : t;
+    const QString tipo = v.typeId() == QMetaType::QByteArray ? QStringLiteral("QString")
+                                                              : QString::fromLatin1(v.metaType().name());
+    return conTipo ? tipo + QLatin1Char(':') + t : t;
 }
 
-QStringList testi(const reports::RowSource& r, bool conTipo) {
+// The rows as texts; with "prima" those of the statement read before.
+QStringList testi(const reports::RowSource& r, bool conTipo, bool prima = false) {
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList c;
         for (const QString& f : r.fieldNames())
-            c << cella(r.value(i, f), conTipo);
+            c << cella(prima ? valorePrima(r, i, f) : r.value(i, f), conTipo);
         out << c.join(QLatin1Char('|'));
     }
     return out;
@@ -549,7 +563,7 @@ void BM_ListeLavoriComePrima(benchmark::State& state) {
             t.restart();
             const auto ora = righeLavori(modo, f);
             now += t.elapsed();
-            QStringList a = testi(*ora, true), b = testi(*prima, true);
+            QStringList a = testi(*ora, true), b = testi(*prima, true, true);
             std::sort(a.begin(), a.end());
             std::sort(b.begin(), b.end());
             differenze += differentLines(a, b);
@@ -557,17 +571,17 @@ void BM_ListeLavoriComePrima(benchmark::State& state) {
                 ++differenze;
             // The order's columns, row by row.
             const QStringList keys = chiaviOrdine(modo);
-            const auto ordine = [&](const reports::MemoryRows& r) {
+            const auto ordine = [&](const reports::MemoryRows& r, bool before) {
                 QStringList out;
                 for (int i = 0; i < r.rowCount(); ++i) {
                     QStringList c;
                     for (const QString& k : keys)
-                        c << cella(r.value(i, k), false);
+                        c << cella(before ? valorePrima(r, i, k) : r.value(i, k), false);
                     out << c.join(QLatin1Char('|'));
                 }
                 return out;
             };
-            differenze += differentLines(ordine(*ora), ordine(*prima));
+            differenze += differentLines(ordine(*ora, false), ordine(*prima, true));
             state.counters[("righe_" + std::to_string(&modo - kModi)).c_str()] = ora->rowCount();
         }
     }
