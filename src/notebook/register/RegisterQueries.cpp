@@ -18,14 +18,17 @@ using namespace orv::queries;
 namespace {
 
 // The summary's groups by their narrow key, with the first row of each,
-// the treatment's crop and the group's sums; for the totals, the two sums
-// alone.
+// the treatment's crop, the group's sums and the sums of every group of the
+// period (the totals, made in the same pass); for the totals alone, the
+// two sums.
 QString summaryGroups(bool totalsOnly = false) {
     return (totalsOnly ? QStringLiteral("SELECT SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")
                        : QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, "
                                         "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, "
                                         "SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
-                                        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")) +
+                                        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE, "
+                                        "SUM(SUM(A.COSTO_TOTALE)) OVER () AS TOT_COSTO_TOTALE, "
+                                        "SUM(SUM(DISTINCT A.SUPERFICIE)) OVER () AS TOT_SUPERFICIE ")) +
            QStringLiteral(
         "FROM TRATTAMENTI A "
         "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
@@ -56,6 +59,11 @@ QString companyAndCropRows(const QString& detailSql) {
     QString sql = detailSql;
     return sql.replace(period, QStringLiteral("T.DATA BETWEEN :DADATA AND :ADATA AND T.AZIENDA_ID = :AZIENDA "
                                               "AND T.TIPO_COLTURA = :COLTURA) K"));
+}
+
+SummaryTotals summaryTotalsOf(const QSqlRecord& firstGroup) {
+    return {Decimal::fromVariant(firstGroup.value(QStringLiteral("TOT_COSTO_TOTALE"))),
+            Decimal::fromVariant(firstGroup.value(QStringLiteral("TOT_SUPERFICIE")))};
 }
 
 SummaryTotals summaryTotals(const QVariantMap& binds) {
@@ -122,7 +130,7 @@ void registerRegisterQueries(DBData& data) {
                       "(SELECT LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') %1) AS PRODOTTI, "
                       "(SELECT LIST(DISTINCT B.ATTREZZATURA_IDS, ',') %1) "
                       "AS ATTREZZATURA_IDS, "
-                      "G.RIGA "
+                      "G.RIGA, G.TOT_COSTO_TOTALE, G.TOT_SUPERFICIE "
                       "FROM (%2) G "
                       "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
                       .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "

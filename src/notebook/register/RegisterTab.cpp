@@ -172,9 +172,13 @@ Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const
     auto* self = const_cast<RegisterTabLogic*>(this);
     NamedQuery& q = mode == RegisterMode::Summary ? self->m_summary : self->m_detail;
     if (!filtering(mode) && mode == RegisterMode::Summary) {
-        // Every group of the period, summed by the groups' narrow key.
+        // Every group of the period, summed by the groups' narrow key: the
+        // summary's rows carry the totals, made as its groups were; a period
+        // without groups sums to nothing.
         if (!m_summaryTotals)
-            m_summaryTotals = summaryTotals(q.boundValues());
+            m_summaryTotals = !q.isOpen() ? summaryTotals(q.boundValues())
+                              : q.count() > 0 ? summaryTotalsOf(q.record(0))
+                                              : SummaryTotals{};
         const SummaryTotals& t = *m_summaryTotals;
         return QLatin1String(aggregate) == QLatin1String("SUM_COSTO_TOTALE") ? t.cost : t.surface;
     }

@@ -48,6 +48,9 @@ struct SummaryTotals {
     Decimal cost, surface;
 };
 SummaryTotals summaryTotals(const QVariantMap& binds);
+// The totals the summary's rows carry (the same pass as its groups), read
+// off any of its rows.
+SummaryTotals summaryTotalsOf(const QSqlRecord& firstGroup);
 
 // The account's machines by id, upper-case names.
 QHash<qint64, QString> machinesOfAccount();

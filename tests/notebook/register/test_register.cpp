@@ -267,28 +267,33 @@ TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
         grouped << row.join(QLatin1Char('|'));
     }
     EXPECT_EQ(grouped.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
-    const SummaryTotals totals = summaryTotals(summary->boundValues());
-    EXPECT_EQ(totals.cost, cost);
-    EXPECT_EQ(totals.surface, surface);
+    // The totals, alone and as the summary's rows carry them.
+    for (const SummaryTotals& totals : {summaryTotals(summary->boundValues()), summaryTotalsOf(summary->record(0)),
+                                        summaryTotalsOf(summary->record(summary->count() - 1))}) {
+        EXPECT_EQ(totals.cost, cost);
+        EXPECT_EQ(totals.surface, surface);
+    }
 }
 
-TEST_F(RegisterTest, SummaryTotalsAreReadOncePerOpeningAndAgainWhenThePeriodChanges) {
+TEST_F(RegisterTest, SummaryTotalsComeWithTheSummaryAndFollowThePeriod) {
     logic->start(Register::today());
-    int sums = 0;
-    db::setStatementTrace([&sums](const QString&, const QString& sql, const QVariantMap&) {
-        if (sql.contains(QStringLiteral("SUM(G.COSTO_TOTALE)")))
-            ++sums;
-    });
+    int statements = 0;
+    db::setStatementTrace([&statements](const QString&, const QString&, const QVariantMap&) { ++statements; });
     const QString cost = logic->costLabel();
     (void)logic->surfaceLabel();
-    (void)logic->costLabel();
-    EXPECT_EQ(sums, 1);
+    EXPECT_EQ(statements, 0) << "the totals labels read the period again";
+    db::setStatementTrace({});
+    EXPECT_EQ(cost, costTotalText(summaryTotals(logic->summary().boundValues()).cost));
     // Last year's T3 joins the period: the labels follow the reopened summary.
     logic->filter.from = Register::today().addYears(-3);
     logic->FiltraTrattaSINT();
     EXPECT_NE(logic->costLabel(), cost);
-    EXPECT_EQ(sums, 2);
-    db::setStatementTrace({});
+    EXPECT_EQ(logic->costLabel(), costTotalText(summaryTotals(logic->summary().boundValues()).cost));
+    EXPECT_EQ(logic->surfaceLabel(), surfaceTotalText(summaryTotals(logic->summary().boundValues()).surface));
+    // A period without treatments sums to nothing.
+    logic->filter.from = logic->filter.to = Register::today().addYears(-30);
+    logic->FiltraTrattaSINT();
+    EXPECT_EQ(logic->costLabel(), costTotalText(Decimal()));
 }
 
 TEST_F(RegisterTest, TheLimitationCheckReadsTheCompanyAndCropInTheStatementAndFindsWhatTheListGives) {
