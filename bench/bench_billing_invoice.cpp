@@ -276,9 +276,13 @@ void leggiTipi() {
 // floor reads them once more after linking and compares them with those of
 // the grid's read, row by row, so that it too bills the records as they are
 // (a row changed meanwhile refuses the billing) with the least reading.
-const QString kValoriRiga = QStringLiteral(
-    "SELECT ID, AZIENDA, AZIENDA_CHE_ESEGUE, TIPOLAVO, DATA, DATA_FINE_LAVORO, LUOGHI_IDS, APPEZZAMENTI_IDS,"
-    " ORE_GIORNO_ALL_TOT_S, SUPERFICIE, QUANTITA, OPERATORE FROM ORE_OPERATORI WHERE ACCOUNT = ? AND DATA >= ? AND DATA <= ?");
+// The lists of places and plots come from their copies in the row, their
+// blobs only where the copy is NULL (columns 6 and 7, 8 and 9).
+const QString kValoriRiga =
+    QStringLiteral("SELECT O.ID, O.AZIENDA, O.AZIENDA_CHE_ESEGUE, O.TIPOLAVO, O.DATA, O.DATA_FINE_LAVORO, ") +
+    listaBreve("O", "LUOGHI_IDS") + QStringLiteral(", ") + listaBreve("O", "APPEZZAMENTI_IDS") +
+    QStringLiteral(", O.ORE_GIORNO_ALL_TOT_S, O.SUPERFICIE, O.QUANTITA, O.OPERATORE FROM ORE_OPERATORI O "
+                   "WHERE O.ACCOUNT = ? AND O.DATA >= ? AND O.DATA <= ?");
 const QString kValoriListino =
     QStringLiteral("SELECT TIPO_LAVO, UM, PREZZO FROM LISTINI_LAVO_CLI WHERE ACCOUNT = ? AND COD_AZI_CLI = 'FCLI1'");
 
@@ -301,8 +305,12 @@ QHash<qint64, QString> leggiValori(QSqlDatabase& db, const QString& cond, const 
     const int n = q.record().count();
     while (q.next()) {
         QStringList v;
-        for (int c = 1; c < n; ++c)
-            v << (q.value(c).isNull() ? QStringLiteral("\x01") : q.value(c).toString());
+        for (int c = 1; c < n; ++c) {
+            const QVariant x = c == 6 || c == 8 ? listaDi(q, c) : q.value(c);
+            v << (x.isNull() ? QStringLiteral("\x01") : x.toString());
+            if (c == 6 || c == 8)
+                ++c;
+        }
         out.insert(q.value(0).toLongLong(), v.join(QChar(0x1f)));
     }
     return out;

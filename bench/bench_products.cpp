@@ -20,12 +20,14 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace { namespace ORV_FILE_NS {
@@ -162,6 +164,9 @@ struct Floor {
     QString list;   // the list; its stock column the initial stock only when grouped
     StockKind kind;
     bool grouped = true;   // the movements come from the grouped read
+    // Not grouped: the list's statement, prepared once as the program keeps
+    // its own, run again at each turn.
+    std::shared_ptr<QSqlQuery> prepared;
 };
 
 // The stock of the product of alias X from its own movements, each source
@@ -222,9 +227,19 @@ QList<QPair<qint64, Decimal>> stockRows(const QString& sql, const QVariantMap& b
 
 // The floor run: the list's rows, the grouped read, the sums merged.
 QList<QPair<qint64, Decimal>> runFloor(const Floor& f, const QVariantMap& binds, int rows) {
-    QList<QPair<qint64, Decimal>> out = stockRows(f.list, binds, rows);
-    if (!f.grouped)
+    if (!f.grouped) {
+        QSqlQuery& q = *f.prepared;
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+        const int id = q.record().indexOf(QStringLiteral("ID")), stock = q.record().indexOf(QStringLiteral("GIACENZA"));
+        QList<QPair<qint64, Decimal>> out;
+        while (out.size() < rows && q.next())
+            out.append({q.value(id).toLongLong(), Decimal::fromVariant(q.value(stock))});
         return out;
+    }
+    QList<QPair<qint64, Decimal>> out = stockRows(f.list, binds, rows);
     QHash<qint64, Decimal> moved;
     QSqlQuery g(MDBData().main());
     g.setForwardOnly(true);
@@ -246,7 +261,14 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
     CustomOpenQuery(q);
     const int rows = q.count();
     const QVariantMap binds = q.boundValues();
-    const Floor f = floorOf(q.def().sql, k);
+    Floor f = floorOf(q.def().sql, k);
+    if (!f.grouped) {
+        f.prepared = std::make_shared<QSqlQuery>(MDBData().main());
+        f.prepared->setForwardOnly(true);
+        f.prepared->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!f.prepared->prepare(f.list))
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(f.prepared->lastError().text()));
+    }
     int statements = 0;
     {
         const CountStatements counted;
