@@ -167,6 +167,9 @@ struct Floor {
     // Not grouped: the list's statement, prepared once as the program keeps
     // its own, run again at each turn.
     std::shared_ptr<QSqlQuery> prepared;
+    // Its columns of the id and the stock, taken once: asking the layout of
+    // each run sends a statement of its own for every scaled column.
+    int idColumn = -1, stockColumn = -1;
 };
 
 // The stock of the product of alias X from its own movements, each source
@@ -233,10 +236,9 @@ QList<QPair<qint64, Decimal>> runFloor(const Floor& f, const QVariantMap& binds,
             q.bindValue(QLatin1Char(':') + it.key(), it.value());
         if (!q.exec())
             std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
-        const int id = q.record().indexOf(QStringLiteral("ID")), stock = q.record().indexOf(QStringLiteral("GIACENZA"));
         QList<QPair<qint64, Decimal>> out;
         while (out.size() < rows && q.next())
-            out.append({q.value(id).toLongLong(), Decimal::fromVariant(q.value(stock))});
+            out.append({q.value(f.idColumn).toLongLong(), Decimal::fromVariant(q.value(f.stockColumn))});
         return out;
     }
     QList<QPair<qint64, Decimal>> out = stockRows(f.list, binds, rows);
@@ -268,6 +270,12 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
         f.prepared->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!f.prepared->prepare(f.list))
             std::fprintf(stderr, "pavimento: %s\n", qPrintable(f.prepared->lastError().text()));
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            f.prepared->bindValue(QLatin1Char(':') + it.key(), it.value());
+        f.prepared->exec();
+        const QSqlRecord layout = f.prepared->record();
+        f.idColumn = layout.indexOf(QStringLiteral("ID"));
+        f.stockColumn = layout.indexOf(QStringLiteral("GIACENZA"));
     }
     int statements = 0;
     {
