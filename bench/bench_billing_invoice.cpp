@@ -19,6 +19,7 @@
 #include "contractors/ContractorsArea.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CreaFatturaTER.h"
+#include "data/IdLists.h"
 #include "base/LineMoney.h"
 #include "base/Decimal.h"
 #include "estate/EstateWriter.h"
@@ -226,9 +227,9 @@ Condizione condizioneSpuntate(const RichiestaFattura& r) {
 // read, the program's lines (as it wrote them, the key and number the
 // floor's) by inserts of kRighePerPezzo rows each (a union of bound rows,
 // the values all lines share bound once per statement, the full pieces
-// sharing one prepared statement), the source rows linked by one update
-// under the ticked lines' grouped condition (its count of rows the check
-// that none was billed meanwhile), and the VAT summary in one grouped read.
+// sharing one prepared statement), the ticked lines' source rows linked by
+// their keys in one statement (its count of rows the check that none was
+// billed meanwhile), and the VAT summary in one grouped read.
 // Rolled back after its document is read. Gives its statements.
 // Rows per insert: the engine takes at most 255 tables in one statement.
 constexpr int kRighePerPezzo = 10;
@@ -275,9 +276,13 @@ void leggiTipi() {
 // floor reads them once more after linking and compares them with those of
 // the grid's read, row by row, so that it too bills the records as they are
 // (a row changed meanwhile refuses the billing) with the least reading.
-const QString kValoriRiga = QStringLiteral(
-    "SELECT ID, AZIENDA, AZIENDA_CHE_ESEGUE, TIPOLAVO, DATA, DATA_FINE_LAVORO, LUOGHI_IDS, APPEZZAMENTI_IDS,"
-    " ORE_GIORNO_ALL_TOT_S, SUPERFICIE, QUANTITA, OPERATORE FROM ORE_OPERATORI WHERE ACCOUNT = ? AND DATA >= ? AND DATA <= ?");
+// The lists of places and plots come from their copies in the row, their
+// blobs only where the copy is NULL (columns 6 and 7, 8 and 9).
+const QString kValoriRiga =
+    QStringLiteral("SELECT O.ID, O.AZIENDA, O.AZIENDA_CHE_ESEGUE, O.TIPOLAVO, O.DATA, O.DATA_FINE_LAVORO, ") +
+    listaBreve("O", "LUOGHI_IDS") + QStringLiteral(", ") + listaBreve("O", "APPEZZAMENTI_IDS") +
+    QStringLiteral(", O.ORE_GIORNO_ALL_TOT_S, O.SUPERFICIE, O.QUANTITA, O.OPERATORE FROM ORE_OPERATORI O "
+                   "WHERE O.ACCOUNT = ? AND O.DATA >= ? AND O.DATA <= ?");
 const QString kValoriListino =
     QStringLiteral("SELECT TIPO_LAVO, UM, PREZZO FROM LISTINI_LAVO_CLI WHERE ACCOUNT = ? AND COD_AZI_CLI = 'FCLI1'");
 
@@ -300,8 +305,12 @@ QHash<qint64, QString> leggiValori(QSqlDatabase& db, const QString& cond, const 
     const int n = q.record().count();
     while (q.next()) {
         QStringList v;
-        for (int c = 1; c < n; ++c)
-            v << (q.value(c).isNull() ? QStringLiteral("\x01") : q.value(c).toString());
+        for (int c = 1; c < n; ++c) {
+            const QVariant x = c == 6 || c == 8 ? listaDi(q, c) : q.value(c);
+            v << (x.isNull() ? QStringLiteral("\x01") : x.toString());
+            if (c == 6 || c == 8)
+                ++c;
+        }
         out.insert(q.value(0).toLongLong(), v.join(QChar(0x1f)));
     }
     return out;
@@ -334,7 +343,7 @@ Fotografia fotografia(const Condizione& cond) {
     return f;
 }
 
-int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese, const Fotografia& foto,
+int pavimento(const QList<QSqlRecord>& linee, const QList<qint64>& ids, int attese, const Fotografia& foto,
               Documento* out, qint64* ns) {
     QSqlDatabase db = MDBData().main();
     int statements = 0;
@@ -422,18 +431,21 @@ int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese
     }
     const qint64 written = t.nsecsElapsed();
     {
-        QSqlQuery up(db);
-        up.prepare(QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = ? WHERE ACCOUNT = ? AND DATA >= ? AND DATA <= ? "
-                                  "AND AZIENDA = ? AND AZIENDA_CHE_ESEGUE = ? AND NDOC_INT_TER IS NULL") +
-                   cond.testo);
-        int i = 0;
-        for (const QVariant& v : QVariantList{chiave, kAccount, kFrom, kTo, g_client, g_own} + cond.valori)
-            up.bindValue(i++, v);
-        if (!up.exec())
-            std::fprintf(stderr, "pavimento: %s\n", qPrintable(up.lastError().text()));
+        // Each ticked row by its key, still open, in one statement; its
+        // count of rows the check that none was billed meanwhile.
+        int legate = -1;
+        try {
+            legate = db::updateEachId(db, {QStringLiteral("K_DOC BIGINT"), QStringLiteral("K_ACCOUNT INTEGER")},
+                                      {chiave, kAccount},
+                                      QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = :K_DOC WHERE ID = :ID "
+                                                     "AND ACCOUNT = :K_ACCOUNT AND NDOC_INT_TER IS NULL"),
+                                      ids);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pavimento: %s\n", e.what());
+        }
         ++statements;
-        if (up.numRowsAffected() != attese)
-            std::fprintf(stderr, "pavimento: %d righe legate su %d\n", up.numRowsAffected(), attese);
+        if (legate != attese)
+            std::fprintf(stderr, "pavimento: %d righe legate su %d\n", legate, attese);
     }
     {
         // The linked rows as they are now, against the grid's read.
@@ -542,11 +554,14 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
         r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids,
                                             (i + 1) * unticked / total == i * unticked / total);
     int ticked = 0, sourceRows = 0;
+    QList<qint64> tickedIds;
     for (const ConteggioRiga& x : r.righe)
         if (selezionata(x, r.slConteggioCheck)) {
             ++ticked;
-            sourceRows += int(x.ids.split(QLatin1Char(','), Qt::SkipEmptyParts).size());
+            for (const QString& id : x.ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                tickedIds << id.trimmed().toLongLong();
         }
+    sourceRows = int(tickedIds.size());
     r.aziendaChe = g_own;
     r.nomeAzChe = QStringLiteral("PROPRIA");
     r.aziendaDove = g_client;
@@ -609,7 +624,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     for (auto _ : state) {
         Documento a, b;
         qint64 programNs = 0, floorNs = 0;
-        const auto runFloor = [&] { floorStatements = pavimento(scritte, cond, sourceRows, foto, &b, &floorNs); };
+        const auto runFloor = [&] { floorStatements = pavimento(scritte, tickedIds, sourceRows, foto, &b, &floorNs); };
         if (floorFirst)
             runFloor();
         programNs = programma(&a);

@@ -5,7 +5,8 @@
 // first screen of the products and fertilisers lists with their stock and the
 // year's orders summary, each beside the raw engine running the same
 // statement with the same values; the two lists' first screens also beside
-// their floor (the list and one grouped stock read, merged).
+// their floor (the list and one grouped stock read, merged; or, for a list
+// of its own products, the shown rows' movements summed in its statement).
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
@@ -19,12 +20,14 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace { namespace ORV_FILE_NS {
@@ -148,23 +151,55 @@ void firstScreen(benchmark::State& state, const char* name) {
     state.counters["righe"] = rows;
 }
 
-// The floor of a list's first screen: the list's rows with the initial
-// stock in place of the stock column, and ONE grouped read of every
-// product's movements (documents, treatments, pending app unloads), merged
-// by id. Before the clock starts, the program's list as it shows it and the
-// floor's are compared row by row, id and stock.
+// The floor of a list's first screen. A list that repeats its products
+// (one row per use of a product) gives its rows with the initial stock in
+// place of the stock column, and ONE grouped read of every product's
+// movements (documents, treatments, pending app unloads), merged by id. A
+// list of its own products, read a screen at a time, does less: its one
+// statement sums the movements of each row it gives through the indexes on
+// the product, so only the shown products' movements are read. Before the
+// clock starts, the program's list as it shows it and the floor's are
+// compared row by row, id and stock.
 struct Floor {
-    QString list;   // the list, its stock column the initial stock only
+    QString list;   // the list; its stock column the initial stock only when grouped
     StockKind kind;
+    bool grouped = true;   // the movements come from the grouped read
+    // Not grouped: the list's statement, prepared once as the program keeps
+    // its own, run again at each turn.
+    std::shared_ptr<QSqlQuery> prepared;
+    // Its columns of the id and the stock, taken once: asking the layout of
+    // each run sends a statement of its own for every scaled column.
+    int idColumn = -1, stockColumn = -1;
 };
+
+// The stock of the product of alias X from its own movements, each source
+// summed through its index on the account and the product.
+QString ownSums(StockKind k) {
+    const bool fito = k == StockKind::Fito;
+    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
+    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
+    return QStringLiteral(
+               "CAST(COALESCE(X.GIACENZA_INIZIALE, 0)"
+               " + COALESCE((SELECT SUM(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END)"
+               " FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.%1 = X.ID"
+               " AND D.AZIONE IN ('+ CARICO', '- SCARICO')), 0)"
+               " + COALESCE((SELECT SUM(-T.QTA_TOT) FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.%2 = X.ID), 0)"
+               " + COALESCE((SELECT SUM(-E.QUANTITA) FROM EVENTO E WHERE E.ACCOUNT = :ACCOUNT AND E.%2 = X.ID AND ")
+               .arg(doc, trt) +
+           events::sql::pendingUnload(QStringLiteral("E")) + QStringLiteral("), 0) AS NUMERIC(18,3))");
+}
 
 Floor floorOf(const QString& programSql, StockKind k) {
     Floor f;
+    f.kind = k;
+    if (programSql.contains(listStockExpression(k))) {
+        f.grouped = false;
+        f.list = QString(programSql).replace(listStockExpression(k), ownSums(k));
+        return f;
+    }
     f.list = QString(programSql)
-                 .replace(listStockExpression(k), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
                  .replace(listStockColumn(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
                  .remove(listStockJoin(k));
-    f.kind = k;
     return f;
 }
 
@@ -195,6 +230,17 @@ QList<QPair<qint64, Decimal>> stockRows(const QString& sql, const QVariantMap& b
 
 // The floor run: the list's rows, the grouped read, the sums merged.
 QList<QPair<qint64, Decimal>> runFloor(const Floor& f, const QVariantMap& binds, int rows) {
+    if (!f.grouped) {
+        QSqlQuery& q = *f.prepared;
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+        QList<QPair<qint64, Decimal>> out;
+        while (out.size() < rows && q.next())
+            out.append({q.value(f.idColumn).toLongLong(), Decimal::fromVariant(q.value(f.stockColumn))});
+        return out;
+    }
     QList<QPair<qint64, Decimal>> out = stockRows(f.list, binds, rows);
     QHash<qint64, Decimal> moved;
     QSqlQuery g(MDBData().main());
@@ -217,7 +263,20 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
     CustomOpenQuery(q);
     const int rows = q.count();
     const QVariantMap binds = q.boundValues();
-    const Floor f = floorOf(q.def().sql, k);
+    Floor f = floorOf(q.def().sql, k);
+    if (!f.grouped) {
+        f.prepared = std::make_shared<QSqlQuery>(MDBData().main());
+        f.prepared->setForwardOnly(true);
+        f.prepared->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!f.prepared->prepare(f.list))
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(f.prepared->lastError().text()));
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            f.prepared->bindValue(QLatin1Char(':') + it.key(), it.value());
+        f.prepared->exec();
+        const QSqlRecord layout = f.prepared->record();
+        f.idColumn = layout.indexOf(QStringLiteral("ID"));
+        f.stockColumn = layout.indexOf(QStringLiteral("GIACENZA"));
+    }
     int statements = 0;
     {
         const CountStatements counted;
@@ -251,15 +310,7 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
         },
         [&] { runFloor(f, binds, rows); });
     state.counters["righe"] = rows;
-    floorFigures(state, pm, fm, statements, 2, differing);
-    // A list that sums each shown product's movements through their indexes
-    // already does the least work known for a few products (one grouped read
-    // of every movement costs more): the floor's values are compared, its time
-    // gives no ratio.
-    if (q.def().sql.contains(listStockExpression(k))) {
-        state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
-        state.counters.erase("rapporto_pavimento");
-    }
+    floorFigures(state, pm, fm, statements, f.grouped ? 2 : 1, differing);
 }
 
 // The orders summary of this year, read whole as its tab shows it.
