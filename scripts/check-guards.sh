@@ -49,6 +49,13 @@ check_allowed() {
 # layer's list code (listColumns, listHolds, listEquals, onList, groupList,
 # listGroupKey ... of data/ListColumns.h, ListKey.h, ListMatch.h), which
 # works on the copy and opens the blob only where the copy is NULL.
+# The lines of the files (one a line in $1) that match the extended pattern
+# $2, each as "file|text" for check_allowed.
+grep_hits() {
+  printf '%s\n' "$1" | grep -v '^$' | xargs -d '\n' grep -nE "$2" 2>/dev/null |
+    sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1|/' || true
+}
+
 list_touches() {
   perl -e '
   # Each run of adjacent string literals of a file is one text (comments
@@ -746,9 +753,8 @@ qty_allowed=(
   "src/accounting/nursery/TfrmCaricaDocBarbatelle.cpp|ftosNdec(x.qta, 0)"
   "src/accounting/nursery/TfrmCaricaDocBarbatelle.cpp|ftosNdec(l.summary.at(r).qta, 0)"
 )
-qty_hits=$(printf '%s\n' "$qty_writers" | grep -v '^$' | xargs -d '\n' grep -nE \
-  "\b(ftos|ftosNdec|itNum)\(([^()]|\(([^()]|\([^()]*\))*\))*$qty_name|$qty_name[^;]*\.toItalian\(" 2>/dev/null |
-  sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1|/' || true)
+qty_hits=$(grep_hits "$qty_writers" \
+  "\b(ftos|ftosNdec|itNum)\(([^()]|\(([^()]|\([^()]*\))*\))*$qty_name|$qty_name[^;]*\.toItalian\(")
 check_allowed qty_allowed "$qty_hits" "" \
   "Questi file CSV o elenchi scrivono una quantita' come denaro, con i punti delle migliaia o con meno decimali (usare quantityShown o quantityText):" \
   "Questa eccezione delle quantita' non serve piu':"
@@ -769,9 +775,7 @@ valued_allowed=(
   "src/notebook/prints/NotebookPrintQueries.cpp|AVG(A.QTA_HA) * AVG(A.COSTO_FITO_UM)"
   "src/notebook/prints/NotebookPrintQueries.cpp|SUM(A.QTA_HA * A.COSTO_FITO_UM)"
 )
-valued_hits=$(printf '%s\n' "$src_files" | grep -v '^$' | xargs -d '\n' grep -nE \
-  "\b$stock_name$factor_gap$cost_name|\b$cost_name$factor_gap$stock_name" 2>/dev/null |
-  sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1|/' || true)
+valued_hits=$(grep_hits "$src_files" "\b$stock_name$factor_gap$cost_name|\b$cost_name$factor_gap$stock_name")
 check_allowed valued_allowed "$valued_hits" "" \
   "Queste istruzioni calcolano giacenza o quantita' per costo nel testo dell'istruzione (usare rowsValuedAtCost o stockAtCost):" \
   "Questa eccezione del valore al costo non serve piu':"
