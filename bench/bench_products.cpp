@@ -172,12 +172,16 @@ struct Floor {
     int idColumn = -1, stockColumn = -1;
 };
 
+// The product's column in the document lines and in the treatments.
+std::pair<QString, QString> movementColumns(StockKind k) {
+    return k == StockKind::Fito ? std::pair{QStringLiteral("FITO"), QStringLiteral("FITOFARMACO")}
+                                : std::pair{QStringLiteral("FERTI"), QStringLiteral("FERTILIZZANTE")};
+}
+
 // The stock of the product of alias X from its own movements, each source
 // summed through its index on the account and the product.
 QString ownSums(StockKind k) {
-    const bool fito = k == StockKind::Fito;
-    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
-    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
+    const auto [doc, trt] = movementColumns(k);
     return QStringLiteral(
                "CAST(COALESCE(X.GIACENZA_INIZIALE, 0)"
                " + COALESCE((SELECT SUM(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END)"
@@ -205,9 +209,7 @@ Floor floorOf(const QString& programSql, StockKind k) {
 
 // Every product's movements grouped by product, in one read.
 QString groupedMovements(StockKind k) {
-    const bool fito = k == StockKind::Fito;
-    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
-    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
+    const auto [doc, trt] = movementColumns(k);
     return QStringLiteral("SELECT P, SUM(Q) FROM ("
                           "SELECT D.%1 AS P, CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END AS Q "
                           "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.%1 IS NOT NULL "
