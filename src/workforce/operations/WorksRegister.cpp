@@ -213,7 +213,9 @@ WorksStatement worksStatement(const WorksFilter& f) {
         where += rowInPlaces(s, db::rowCopyOf(db::TableList{ope.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
     QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, typeWhere, acc);
 
-    // Contractor works: hourly rows and per-unit rows.
+    // Contractor works: hourly rows and per-unit rows. The arms' rows differ
+    // in their source, and each arm's rows in their groups: they are put
+    // together as they are (UNION ALL), without a sort for doubles.
     Arm ter = ope;
     ter.table = QStringLiteral("LAVORAZIONI");
     ter.date = QStringLiteral("a.DATA_LAVORAZIONE");
@@ -227,7 +229,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
         where += rowInPlaces(s, db::rowCopyOf(db::TableList{ter.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
-    text += QStringLiteral(" UNION ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, typeWhere, acc);
+    text += QStringLiteral(" UNION ALL ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, typeWhere, acc);
 
     // Clock events of the app not yet imported: no cost, no hours.
     if (f.appEvents) {
@@ -235,7 +237,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
                QStringLiteral("azdove.COLORE"),  QStringLiteral("azche.ID"),      QStringLiteral("azche.NOME_BREVE"),
                QStringLiteral("azche.COLORE"),   QStringLiteral("a.TIPO_LAVORAZIONE"), QStringLiteral("a.DATA_EVENTO"),
                QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))"), QStringLiteral("EVENTO")};
-        text += QStringLiteral(" UNION ") + armHead(f, ev) +
+        text += QStringLiteral(" UNION ALL ") + armHead(f, ev) +
                 QStringLiteral("CAST(0 AS NUMERIC(18,2)) AS COSTO, CAST('0:00' AS VARCHAR(10)) AS ORE_60, "
                                "CAST(0 AS DECIMAL(8,2)) AS ORE_100 "
                                "FROM EVENTO a, TIPOLAVO tl, LUOGO lu, PODERE po, AZIENDA azdove, AZIENDA azche, UTENTE ut "
