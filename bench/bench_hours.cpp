@@ -15,6 +15,7 @@
 #include "base/Decimal.h"
 #include "queries/QueryKit.h"
 
+#include <QHash>
 #include <QSet>
 #include <map>
 
@@ -77,15 +78,17 @@ BENCHMARK(BM_ListaDialogoOreMese)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 
 // ---- The floor of the works register ---------------------------------------
 //
-// The same rows with the least work: each source grouped once by the
-// engine on its stored place list instead of the place (no place joined),
-// the places read once; a group counts when its list is exactly one place's
-// id, and the groups of one row of the register are added up here (cost
-// exactly, hours in minutes). The list is taken from its copy in the row and
-// only where it is short enough to be one place's id, blanks and all (32
-// characters, as the register takes it): a longer list, or one whose copy is
-// NULL (longer than the copy), names no place, so its rows are left out
-// before grouping and no blob is opened.
+// The same rows with the least work: each source grouped once by the engine
+// on its ids (companies, work type), the day and its stored place list
+// instead of the place (no place, company or work type joined), the places,
+// companies and work types read once; a group counts when its list is
+// exactly one place's id and its companies and work type exist, the names
+// are added here, and the groups of one row of the register are added up
+// here (cost exactly, hours in minutes). The list is taken from its copy in
+// the row and only where it is short enough to be one place's id, blanks and
+// all (32 characters, as the register takes it): a longer list, or one whose
+// copy is NULL (longer than the copy), names no place, so its rows are left
+// out before grouping and no blob is opened.
 
 using orv::workforce::ops::WorksFilter;
 using orv::workforce::ops::WorksView;
@@ -111,37 +114,57 @@ QStringList pavimentoLavori(const WorksFilter& f, int* statements) {
         while (q.next())
             luoghi.insert(q.value(0).toString());
     }
+    // Name and colour of each company; name, kind and grouping of each work
+    // type but those the register leaves out.
+    QHash<QString, QStringList> aziende, tipi;
+    {
+        QSqlQuery q = rawQuery(db, QStringLiteral("SELECT ID, NOME_BREVE, COLORE FROM AZIENDA WHERE ACCOUNT = :A"), b);
+        ++*statements;
+        while (q.next())
+            aziende.insert(q.value(0).toString(), {testo(q.value(1)), testo(q.value(2))});
+    }
+    {
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT ID, NOME, TIPO_LAVORAZIONE, COALESCE(RAGGRUPPAMENTO, 'NESSUNO') "
+                                              "FROM TIPOLAVO WHERE ACCOUNT = :A AND ID NOT IN (950, 951, 952)"),
+                               b);
+        ++*statements;
+        while (q.next())
+            tipi.insert(q.value(0).toString(), {testo(q.value(1)), testo(q.value(2)), testo(q.value(3))});
+    }
     const bool perGiorno = f.view == WorksView::Data;
     const QString minuti = queries::minutesOfHoursText(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
     const auto giorno = [perGiorno](const char* column) {
         return perGiorno ? QStringLiteral("a.") + QLatin1String(column) : QStringLiteral("CURRENT_DATE");
     };
     const QString testa = QStringLiteral(
-        "SELECT a.AZIENDA, az.NOME_BREVE, az.COLORE, a.AZIENDA_CHE_ESEGUE, c.NOME_BREVE, c.COLORE, a.TIPOLAVO, t.NOME, %1, "
-        "%2, t.TIPO_LAVORAZIONE, COALESCE(t.RAGGRUPPAMENTO, 'NESSUNO'), CAST(a.LUOGHI_IDS_BREVE AS VARCHAR(32)), "
+        "SELECT a.AZIENDA, a.AZIENDA_CHE_ESEGUE, a.TIPOLAVO, %1, %2, CAST(a.LUOGHI_IDS_BREVE AS VARCHAR(32)), "
         "SUM(a.%3), SUM(") + minuti +
                           QStringLiteral(
-                              ") FROM %4 a JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = a.ACCOUNT "
-                              "JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT "
-                              "JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = a.ACCOUNT %5"
-                              "WHERE a.ACCOUNT = :A AND a.%6 >= :DA AND a.%6 <= :AL AND t.ID NOT IN (950, 951, 952)%7 "
+                              ") FROM %4 a %5"
+                              "WHERE a.ACCOUNT = :A AND a.%6 >= :DA AND a.%6 <= :AL AND a.TIPOLAVO NOT IN (950, 951, 952)%7 "
                               "AND CHAR_LENGTH(a.LUOGHI_IDS_BREVE) <= 32 "
-                              "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13");
+                              "GROUP BY 1, 2, 3, 4, 5, 6");
     std::map<QStringList, RigaLavori> righe;
     const auto leggi = [&](const QString& sql) {
         QSqlQuery q = rawQuery(db, sql, b);
         ++*statements;
         while (q.next()) {
-            if (!luoghi.contains(q.value(12).toString().trimmed()))
+            if (!luoghi.contains(q.value(5).toString().trimmed()))
                 continue;
-            QStringList k{QString::number(kAccount)};
-            for (int c = 0; c < 12; ++c)
-                k << testo(q.value(c));
-            k.insert(10, QStringLiteral("TUTTI I LUOGHI"));
+            const auto dove = aziende.constFind(q.value(0).toString());
+            const auto che = aziende.constFind(q.value(1).toString());
+            const auto tipo = tipi.constFind(q.value(2).toString());
+            if (dove == aziende.cend() || che == aziende.cend() || tipo == tipi.cend())
+                continue;
+            const QStringList k{QString::number(kAccount), testo(q.value(0)), dove->at(0), dove->at(1),
+                                testo(q.value(1)),          che->at(0),       che->at(1),  testo(q.value(2)),
+                                tipo->at(0),                testo(q.value(3)), QStringLiteral("TUTTI I LUOGHI"),
+                                testo(q.value(4)),          tipo->at(1),      tipo->at(2)};
             RigaLavori& r = righe[k];
             r.chiave = k;
-            r.costo += q.value(13).isNull() ? Decimal() : Decimal::fromVariant(q.value(13));
-            r.minuti += q.value(14).toLongLong();
+            r.costo += q.value(6).isNull() ? Decimal() : Decimal::fromVariant(q.value(6));
+            r.minuti += q.value(7).toLongLong();
         }
     };
     const QString ope = QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))");

@@ -3,13 +3,23 @@
 // filter (open reports of every date) and its totals, and the summary tab's
 // three queries, opened as the window opens them (first screen), beside the
 // raw engine running the same statements with the same values and fetching
-// the same rows.
+// the same rows; the window's opening beside its floor, and the alerts
+// window's opening (20,000 alerts) beside its floor.
 #include "BenchEstate.h"
 #include "BenchCompare.h"
 #include "BenchMain.h"
 
 #include "data/NamedQuery.h"
+#include "monitoring/alerts/MainAlert.h"
+#include "monitoring/reports/SegnalazioniAPP.h"
 #include "monitoring/reports/SegnalazioniLogic.h"
+#include "base/Decimal.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -87,6 +97,276 @@ void BM_SegnalazioniSintetico(benchmark::State& s) { openView(s, View::Summary);
 
 BENCHMARK(BM_SegnalazioniAnalitico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SegnalazioniSintetico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// ---- The browser's opening beside its floor --------------------------------
+//
+// The window built and shown as the tile opens it: the choices of its tabs
+// (the places that have events, for the traps tab too), the analytic list's
+// first screen with what it adds to its rows, the list's totals, the
+// summary's totals by type and by type and year and the map tab's counts.
+// The floor reads what gives the same lists with the least work: the places
+// that have events in one scan of the events, the small lists once each,
+// the first screen by the index on the date, and the reports once, grouped
+// by type id and year with the reports with a position counted apart, the
+// types' names and colours added here and the groups of each summary added
+// up here. Answers compared: the places, the traps' places, the screen's
+// reports in their order and every summary row.
+
+using orv::monitoring::TfrmSegnalazioniAPP;
+
+// The rows of a first screen: what the lists read at once.
+constexpr int kSchermata = 100;
+
+struct Apertura {
+    QStringList luoghi, luoghiTrappole, schermata, riepiloghi;
+};
+
+QString cifra(const QVariant& v) { return v.isNull() ? QStringLiteral("-") : Decimal::fromVariant(v).toString(3); }
+QString voce(const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); }
+
+QStringList righeRiepilogo(const char* quale, NamedQuery& q) {
+    QStringList out;
+    const QStringList campi = q.fieldNames();
+    for (int i = 0; i < q.count(); ++i) {
+        QStringList c{QLatin1String(quale), voce(q.value(i, QStringLiteral("EVENTO_DESC"))),
+                      voce(q.value(i, QStringLiteral("COLORE"))), cifra(q.value(i, QStringLiteral("N_EVENTI")))};
+        if (campi.contains(QStringLiteral("N_RIGHE")))
+            c << voce(q.value(i, QStringLiteral("N_RIGHE")));
+        if (campi.contains(QStringLiteral("ANNO")))
+            c << voce(q.value(i, QStringLiteral("ANNO")));
+        out << c.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+Apertura aperturaProgramma() {
+    Apertura a;
+    TfrmSegnalazioniAPP w(nullptr);
+    w.show();
+    SegnalazioniLogic& l = w.logic();
+    for (const PlaceChoice& p : l.places)
+        a.luoghi << QString::number(p.id);
+    for (const auto& [id, nome] : l.trapPlaces)
+        a.luoghiTrappole << QString::number(id) + QLatin1Char('|') + nome;
+    for (int i = 0; i < std::min(l.list().count(), kSchermata); ++i)
+        a.schermata << l.list().value(i, QStringLiteral("ID")).toString();
+    a.riepiloghi << righeRiepilogo("ES", l.totals()) << righeRiepilogo("TOT", l.sintTot())
+                 << righeRiepilogo("ANNO", l.sintYear()) << righeRiepilogo("MAPPA", l.mapCounts());
+    a.riepiloghi.sort();
+    w.hide();
+    return a;
+}
+
+Apertura aperturaPavimento(int* statements) {
+    QSqlDatabase db = MDBData().main();
+    const QVariantMap b{{"A", kAccount}};
+    Apertura a;
+    *statements = 0;
+    auto leggi = [&](const QString& sql) {
+        ++*statements;
+        return rawQuery(db, sql, b);
+    };
+    QSet<qint64> conEventi;
+    {
+        QSqlQuery q = leggi(QStringLiteral("SELECT DISTINCT LUOGO FROM EVENTO WHERE ACCOUNT = :A AND LUOGO IS NOT NULL"));
+        while (q.next())
+            conEventi.insert(q.value(0).toLongLong());
+    }
+    {
+        QSqlQuery q = leggi(QStringLiteral("SELECT ID, NOME, NOME_BREVE, MAPPA_PATH FROM LUOGO WHERE ACCOUNT = :A "
+                                           "ORDER BY NOME_BREVE, ID"));
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            if (conEventi.contains(id))
+                a.luoghiTrappole << QString::number(id) + QLatin1Char('|') + q.value(2).toString();
+            if (conEventi.isEmpty() || conEventi.contains(id))
+                a.luoghi << QString::number(id);
+        }
+    }
+    // The other choices and what the list adds to its rows, once each.
+    for (const char* sql :
+         {"SELECT u.ID, o.COGNOME, o.NOME FROM UTENTE u JOIN OPERATORI o ON o.ID_UTENTE_ACC_APP = u.ID WHERE o.ACCOUNT = :A",
+          "SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :A AND TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE')",
+          "SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :A",
+          "SELECT po.LUOGO, po.AZIENDA, az.NOME_BREVE FROM PODERE po JOIN AZIENDA az ON az.ID = po.AZIENDA "
+          "WHERE po.ACCOUNT = :A ORDER BY po.LUOGO, po.ID",
+          "SELECT LUOGO, SUM(SUPERFICIE_VITATA), SUM(CASE WHEN N_CEPPI > 1 THEN N_CEPPI END) FROM APPEZZAMENTO "
+          "WHERE ACCOUNT = :A AND DATA_VENDITA IS NULL GROUP BY LUOGO"}) {
+        QSqlQuery q = leggi(QLatin1String(sql));
+        while (q.next())
+            (void)q.value(0);
+    }
+    QHash<qint64, QPair<QVariant, QVariant>> tipi;
+    {
+        QSqlQuery q = leggi(QStringLiteral("SELECT ID, NOME, COLOR, NOME_BREVE, TIPO_EVENTO_SUCCESSIVO, GIORNI_RITARDO "
+                                           "FROM TIPO_EVENTO WHERE ACCOUNT = :A AND ID > 990"));
+        while (q.next())
+            tipi.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+    }
+    {
+        QSqlQuery q = leggi(QStringLiteral(
+            "SELECT FIRST 100 a.ID, a.TIPO_EVENTO, a.AZIONE_DESC, a.DATA_LAVORAZIONE, a.ACCURACY, a.DATA_EVENTO, te.NOME, "
+            "a.UTENTE, ut.NOME, a.LUOGO, lu.NOME, a.FILARE, a.LAT, a.LNG, a.NOTE, a.LAVORAZIONE, te.COLOR, "
+            "a.APPEZZAMENTI_IDS, a.QUANTITA, a.TAG FROM EVENTO a JOIN UTENTE ut ON ut.ID = a.UTENTE "
+            "JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :A JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO "
+            "AND te.ACCOUNT = :A WHERE a.ACCOUNT = :A AND a.TIPO_EVENTO > 990 AND a.DATA_ELIMINAZIONE IS NULL "
+            "AND a.DATA_LAVORAZIONE IS NULL ORDER BY a.DATA_EVENTO DESC, a.ID"));
+        while (q.next())
+            a.schermata << q.value(0).toString();
+    }
+    // The reports once, by type id and year.
+    std::map<QString, std::pair<Decimal, qint64>> es, tot, anno, mappa;
+    QHash<QString, QString> testaEs;
+    {
+        QSqlQuery q = leggi(QStringLiteral(
+            "SELECT TIPO_EVENTO, EXTRACT(YEAR FROM DATA_EVENTO), SUM(COALESCE(QUANTITA, 1)), COUNT(*), "
+            "SUM(CASE WHEN LAT > 0 THEN COALESCE(QUANTITA, 1) END) FROM EVENTO WHERE ACCOUNT = :A AND TIPO_EVENTO > 990 "
+            "AND DATA_ELIMINAZIONE IS NULL AND DATA_LAVORAZIONE IS NULL GROUP BY 1, 2"));
+        while (q.next()) {
+            const qint64 tipo = q.value(0).toLongLong();
+            const auto t = tipi.constFind(tipo);
+            if (t == tipi.cend())
+                continue;
+            const QString nome = voce(t->first) + QLatin1Char('|') + voce(t->second);
+            const Decimal n = Decimal::fromVariant(q.value(2));
+            const qint64 righe = q.value(3).toLongLong();
+            auto somma = [&](std::map<QString, std::pair<Decimal, qint64>>& m, const QString& k, const Decimal& v) {
+                auto& g = m[k];
+                g.first += v;
+                g.second += righe;
+            };
+            somma(es, QString::number(tipo), n);
+            testaEs.insert(QString::number(tipo), nome);
+            if (tipo == 992)
+                continue;
+            somma(tot, nome, n);
+            somma(anno, nome + QLatin1Char('\x1f') + voce(q.value(1)), n);
+            if (!q.value(4).isNull())
+                somma(mappa, nome, Decimal::fromVariant(q.value(4)));
+        }
+    }
+    for (const auto& [k, g] : es)
+        a.riepiloghi << QStringLiteral("ES|") + testaEs.value(k) + QLatin1Char('|') + g.first.toString(3);
+    for (const auto& [k, g] : tot)
+        a.riepiloghi << QStringLiteral("TOT|") + k + QLatin1Char('|') + g.first.toString(3) + QLatin1Char('|') +
+                            QString::number(g.second);
+    for (const auto& [k, g] : anno) {
+        const QStringList p = k.split(QLatin1Char('\x1f'));
+        a.riepiloghi << QStringLiteral("ANNO|") + p[0] + QLatin1Char('|') + g.first.toString(3) + QLatin1Char('|') +
+                            QString::number(g.second) + QLatin1Char('|') + p[1];
+    }
+    for (const auto& [k, g] : mappa)
+        a.riepiloghi << QStringLiteral("MAPPA|") + k + QLatin1Char('|') + g.first.toString(3);
+    a.riepiloghi.sort();
+    return a;
+}
+
+QStringList tutto(const Apertura& a) {
+    QStringList out;
+    for (const QString& s : a.luoghi)
+        out << QStringLiteral("luogo ") + s;
+    for (const QString& s : a.luoghiTrappole)
+        out << QStringLiteral("trappole ") + s;
+    for (const QString& s : a.schermata)
+        out << QStringLiteral("schermata ") + s;
+    return out + a.riepiloghi;
+}
+
+void BM_AperturaSegnalazioni(benchmark::State& state) {
+    makeEstate();
+    Apertura programma, pavimento;
+    int statements = 0, floorStatements = 0;
+    const auto [programMs, floorMs] = alternate(
+        state,
+        [&] {
+            CountStatements c;
+            programma = aperturaProgramma();
+            statements = c.count;
+        },
+        [&] { pavimento = aperturaPavimento(&floorStatements); });
+    state.counters["righe"] = int(programma.riepiloghi.size() + programma.schermata.size());
+    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(tutto(programma), tutto(pavimento)));
+}
+BENCHMARK(BM_AperturaSegnalazioni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// ---- The alerts window's opening beside its floor ---------------------------
+//
+// The window built as the tile opens it: the list of this year's active
+// alerts as far as its first screen, with the choices of its filters, its
+// two charts, the alert types and the sensors. The floor: the first screen
+// of the alerts that pass, read by the engine through its conditions, and
+// the small lists once each. Answers compared: the screen's alerts in their
+// order.
+
+using orv::monitoring::TfrmMainAlert;
+
+QStringList alertProgramma() {
+    TfrmMainAlert w(nullptr);
+    QStringList out;
+    NamedQuery& q = w.alerts();
+    for (int i = 0; i < std::min(q.count(), kSchermata); ++i)
+        out << q.record(i).value(QStringLiteral("ID")).toString();
+    return out;
+}
+
+QStringList alertPavimento(int* statements) {
+    QSqlDatabase db = MDBData().main();
+    const QVariantMap b{{"A", kAccount},
+                        {"OGGI", kToday},
+                        {"DA", QDate(kToday.year(), 1, 1)},
+                        {"AL", QDate(kToday.year(), 12, 31)},
+                        {"LIMITE", kToday.addDays(15)}};
+    *statements = 0;
+    QStringList out;
+    {
+        QSqlQuery q = rawQuery(
+            db,
+            QStringLiteral("SELECT FIRST 100 AL.*, AZ.COLORE, AZ.NOME_BREVE, TA.NOME, F.NOME_BREVE FROM ALERT AL "
+                           "LEFT JOIN AZIENDA AZ ON AZ.ID = AL.AZIENDA AND AZ.ACCOUNT = :A "
+                           "LEFT JOIN TIPO_ALERT TA ON TA.ID = AL.ID_TIPO_ALERT AND TA.ACCOUNT = :A "
+                           "LEFT JOIN ANACLIFOR F ON F.ID = AL.FORNITORE AND F.ACCOUNT = :A "
+                           "WHERE AL.ACCOUNT = :A AND AL.ATTIVO = 'TRUE' AND AL.DATA_SCADENZA >= :DA "
+                           "AND AL.DATA_SCADENZA <= :AL ORDER BY AL.DATA_SCADENZA, AL.AZIENDA, AL.TIPO_ALERT, AL.ID"),
+            b);
+        ++*statements;
+        const int id = q.record().indexOf(QStringLiteral("ID"));
+        while (q.next())
+            out << q.value(id).toString();
+    }
+    for (const char* sql :
+         {"SELECT * FROM TIPO_ALERT WHERE ACCOUNT = :A",
+          "SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :A",
+          "SELECT DISTINCT ID_TIPO_ALERT FROM ALERT WHERE ACCOUNT = :A",
+          "SELECT DISTINCT DESCRIZIONE FROM ALERT WHERE ACCOUNT = :A AND DESCRIZIONE IS NOT NULL",
+          "SELECT FROM_TABLE, TIPO_ALERT, COUNT(*) FROM ALERT WHERE ACCOUNT = :A AND ATTIVO <> 'FALSE' "
+          "AND DATA_SCADENZA <= :OGGI GROUP BY 1, 2",
+          "SELECT FROM_TABLE, TIPO_ALERT, COUNT(*) FROM ALERT WHERE ACCOUNT = :A AND ATTIVO <> 'FALSE' "
+          "AND DATA_SCADENZA > :OGGI AND DATA_SCADENZA <= :LIMITE GROUP BY 1, 2",
+          "SELECT * FROM SENSORI WHERE ACCOUNT = :A"}) {
+        QSqlQuery q = rawQuery(db, QLatin1String(sql), b);
+        ++*statements;
+        while (q.next())
+            (void)q.value(0);
+    }
+    return out;
+}
+
+void BM_AperturaAlert(benchmark::State& state) {
+    makeEstate();
+    QStringList programma, pavimento;
+    int statements = 0, floorStatements = 0;
+    const auto [programMs, floorMs] = alternate(
+        state,
+        [&] {
+            CountStatements c;
+            programma = alertProgramma();
+            statements = c.count;
+        },
+        [&] { pavimento = alertPavimento(&floorStatements); });
+    state.counters["righe"] = int(programma.size());
+    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
+}
+BENCHMARK(BM_AperturaAlert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace ORV_FILE_NS
 } // namespace

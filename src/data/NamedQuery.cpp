@@ -125,6 +125,41 @@ void NamedQuery::open(bool whole) {
         m_current = 0;
 }
 
+void NamedQuery::openRows(const QSqlRecord& layout, const QVector<QSqlRecord>& rows) {
+    close();
+    beginResetModel();
+    m_rows.clear();
+    m_visible.clear();
+    m_fetchedKeys.clear();
+    m_order.clear();
+    m_current = -1;
+    m_state = State::Browse;
+    m_aggCache.clear();
+    m_bound = currentBinds();
+    m_rowLayout = layout;
+    m_layoutSql.clear();   // the statement's own layout is asked at its next open
+    m_layout = m_rowLayout;
+    m_rowColumns = m_layout.count();
+    for (const QString& f : m_def.computedFields)
+        if (m_layout.indexOf(f) < 0)
+            m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
+    m_open = true;
+    m_atEnd = true;
+    const std::function<void(QSqlRecord&)> fill = rows.isEmpty() ? nullptr : rowCompute();
+    for (const QSqlRecord& r : rows) {
+        QSqlRecord rec = m_layout;
+        for (int i = 0; i < m_rowColumns; ++i)
+            rec.setValue(i, r.value(m_layout.fieldName(i)));
+        if (fill)
+            fill(rec);
+        m_rows.append(rec);
+    }
+    rebuildVisible();
+    endResetModel();
+    if (!m_rows.isEmpty())
+        m_current = 0;
+}
+
 void NamedQuery::close() {
     if (!m_open && m_rows.isEmpty())
         return;

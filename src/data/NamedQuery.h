@@ -100,6 +100,11 @@ public:
     // Runs the statement and fetches the first batch; whole: every row, in
     // the one statement (for a caller that is about to read them all).
     void open(bool whole = false);
+    // Shows rows read elsewhere as the statement's own, without sending it:
+    // for lists that one read gives together. The statement and parameters
+    // set must be those that give these rows (a reopen runs them); layout
+    // holds the statement's columns, each row its values by column name.
+    void openRows(const QSqlRecord& layout, const QVector<QSqlRecord>& rows);
     void close();
     bool isOpen() const { return m_open; }
     void reopen();                   // close + open, keeping the current key when possible

@@ -39,7 +39,7 @@ void registerMonitoring(DBData& data) {
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = AL.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN TIPO_ALERT TA ON TA.ID = AL.ID_TIPO_ALERT AND TA.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN ANACLIFOR F ON F.ID = AL.FORNITORE AND F.ACCOUNT = :ACCOUNT "
-                       "WHERE AL.ACCOUNT = :ACCOUNT ORDER BY AL.DATA_SCADENZA, AL.AZIENDA, AL.TIPO_ALERT")
+                       "WHERE AL.ACCOUNT = :ACCOUNT ORDER BY AL.DATA_SCADENZA, AL.AZIENDA, AL.TIPO_ALERT, AL.ID")
             .arg(QLatin1String(kDeltaText)),
         QStringLiteral("ALERT"), QStringLiteral("GEN_ALERT_ID")));
 

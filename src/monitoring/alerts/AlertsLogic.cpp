@@ -85,6 +85,56 @@ bool AlertFilter::matches(const QSqlRecord& r, const QDate& today) const {
     return true;
 }
 
+AlertListStatement alertListStatement(const QString& baseSql, const AlertFilter& f, const QDate& today) {
+    AlertListStatement st;
+    // A condition on the due date never holds for an alert without one.
+    QString w = QStringLiteral(" AND AL.DATA_SCADENZA IS NOT NULL");
+    if (f.azienda > 0) {
+        w += QStringLiteral(" AND AL.AZIENDA = :F_AZIENDA");
+        st.binds.insert(QStringLiteral("F_AZIENDA"), f.azienda);
+    }
+    if (f.stato == AlertFilter::Stato::Attivi)
+        w += QStringLiteral(" AND AL.ATTIVO = 'TRUE'");
+    else if (f.stato == AlertFilter::Stato::NonAttivi)
+        w += QStringLiteral(" AND AL.ATTIVO = 'FALSE'");
+    switch (f.scadenza) {
+    case AlertFilter::Scadenza::Scaduti:
+        w += QStringLiteral(" AND AL.DATA_SCADENZA <= :F_OGGI");
+        st.binds.insert(QStringLiteral("F_OGGI"), today);
+        break;
+    case AlertFilter::Scadenza::NonScaduti:
+        w += QStringLiteral(" AND AL.DATA_SCADENZA > :F_OGGI");
+        st.binds.insert(QStringLiteral("F_OGGI"), today);
+        break;
+    case AlertFilter::Scadenza::InScadTra:
+        w += QStringLiteral(" AND AL.DATA_SCADENZA >= :F_OGGI AND AL.DATA_SCADENZA <= :F_LIMITE");
+        st.binds.insert(QStringLiteral("F_OGGI"), today);
+        st.binds.insert(QStringLiteral("F_LIMITE"), today.addDays(f.gg));
+        break;
+    case AlertFilter::Scadenza::Tutte:
+        break;
+    }
+    if (f.da.isValid()) {
+        w += QStringLiteral(" AND AL.DATA_SCADENZA >= :F_DA");
+        st.binds.insert(QStringLiteral("F_DA"), f.da);
+    }
+    if (f.a.isValid()) {
+        w += QStringLiteral(" AND AL.DATA_SCADENZA <= :F_A");
+        st.binds.insert(QStringLiteral("F_A"), f.a);
+    }
+    if (f.tipo > 0) {
+        w += QStringLiteral(" AND AL.ID_TIPO_ALERT = :F_TIPO");
+        st.binds.insert(QStringLiteral("F_TIPO"), f.tipo);
+    }
+    if (!f.descrizione.isEmpty()) {
+        w += QStringLiteral(" AND AL.DESCRIZIONE = :F_DESCRIZIONE");
+        st.binds.insert(QStringLiteral("F_DESCRIZIONE"), f.descrizione);
+    }
+    const qsizetype order = baseSql.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive);
+    st.sql = order < 0 ? baseSql + w : baseSql.left(order) + w + baseSql.mid(order);
+    return st;
+}
+
 // --- charts -----------------------------------------------------------------------
 
 QVector<AlertBar> alertChartCounts(bool expired, const QDate& today) {

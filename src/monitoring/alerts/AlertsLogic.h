@@ -45,6 +45,16 @@ struct AlertFilter {
     bool matches(const QSqlRecord& r, const QDate& today) const;
 };
 
+// The alert list's statement under a filter: the list's own statement
+// (baseSql, ending with its ORDER BY) with the filter's conditions before
+// its order, so that the engine gives only the rows that pass (matches())
+// and the list reads its first screen of them; the values go in binds.
+struct AlertListStatement {
+    QString sql;
+    QVariantMap binds;
+};
+AlertListStatement alertListStatement(const QString& baseSql, const AlertFilter& f, const QDate& today);
+
 // One bar of a chart: the type's first five letters and the count.
 struct AlertBar {
     QString label;

@@ -143,10 +143,9 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Alert"));
     resize(1200, 760);
     m_alert = MDBData().create(QStringLiteral("SQLAlert"));
+    m_alertSql = m_alert->def().sql;
     m_tipi = MDBData().create(QStringLiteral("SQLTipoAlert"));
     m_typesEditor = std::make_unique<AlertTypesEditor>(*m_tipi);
-    m_alert->open();
-    m_alert->fetchAll();
     m_tipi->open();
     m_tipi->fetchAll();
 
@@ -396,11 +395,23 @@ AlertFilter TfrmMainAlert::filter() const {
 void TfrmMainAlert::FiltraAlert() {
     seGG->setEnabled(rbScadTRA->isChecked());
     const AlertFilter f = filter();
+    const QDate today = Clock::today();
+    // The engine gives the rows that pass and the list reads its first
+    // screen of them, once; the filter stays on for the rows it reads.
+    const AlertListStatement st = alertListStatement(m_alertSql, f, today);
+    QVariant key;
+    if (m_alert->isOpen() && m_alert->currentRow() >= 0)
+        key = m_alert->field(QStringLiteral("ID"));
+    m_alert->close();
     m_alert->setFiltered(false);
-    m_alert->setFilter([f](const QSqlRecord& r) { return f.matches(r, Clock::today()); });
+    m_alert->setFilter([f, today](const QSqlRecord& r) { return f.matches(r, today); });
     m_alert->setFiltered(true);
-    m_alert->reopen();
-    m_alert->fetchAll();
+    m_alert->setSql(st.sql);
+    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
+        m_alert->setParam(it.key(), it.value());
+    m_alert->open();
+    if (key.isValid() && !key.isNull())
+        m_alert->locate(QStringLiteral("ID"), key);
     refreshChart();
 }
 

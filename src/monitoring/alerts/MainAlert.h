@@ -87,6 +87,7 @@ private:
     void fillFilterCombos();
     void fillChart(QChartView* view, QLabel* img, bool expired);
     std::unique_ptr<NamedQuery> m_alert, m_tipi;
+    QString m_alertSql;   // the list's statement without the filter
     std::unique_ptr<AlertTypesEditor> m_typesEditor;
     bool m_loading = false;
 };

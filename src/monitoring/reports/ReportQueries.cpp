@@ -206,6 +206,22 @@ Statement summaryByYear(const SummaryFilter& f) {
     return st;
 }
 
+Statement reportsByTypeAndYear(ReportState state) {
+    Statement st{QString(), accountBindsReportQueries()};
+    const QString placed = QStringLiteral("SUM(CASE WHEN a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) END)");
+    st.sql = QStringLiteral("SELECT a.TIPO_EVENTO, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO, %1 AS N_EVENTI,"
+                            " COUNT(*) AS N_RIGHE, SUM(%1) OVER (PARTITION BY a.TIPO_EVENTO) AS N_TIPO,"
+                            " SUM(COUNT(*)) OVER (PARTITION BY a.TIPO_EVENTO) AS N_RIGHE_TIPO,"
+                            " SUM(%3) OVER (PARTITION BY a.TIPO_EVENTO) AS N_POSIZIONE_TIPO"
+                            " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.TIPO_EVENTO > %2"
+                            " AND a.DATA_ELIMINAZIONE IS NULL")
+                 .arg(latin1(kCount))
+                 .arg(kReportAbove)
+                 .arg(placed) +
+             stateCondition(state) + QStringLiteral(" GROUP BY 1, 2");
+    return st;
+}
+
 // --- map --------------------------------------------------------------------
 
 Statement mapCounts(const MapFilter& f) {

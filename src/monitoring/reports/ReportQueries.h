@@ -83,6 +83,14 @@ Statement summaryByPlace(const SummaryFilter& f);
 Statement summaryTotals(const SummaryFilter& f);
 Statement summaryByYear(const SummaryFilter& f);
 
+// The reports of a state (captures included) by type id and year, in one
+// grouped read: N_EVENTI and N_RIGHE of the year, and of all the type's
+// years N_TIPO, N_RIGHE_TIPO and N_POSIZIONE_TIPO (the count of those with a
+// position, NULL when none has). Without further conditions these are the
+// figures of the list's totals, the summary's totals and by year and the
+// map tab's counts, each summed by the engine as their own statements sum.
+Statement reportsByTypeAndYear(ReportState state);
+
 // SQLSegnalaSintP: the reports with a position of the map tab, by type.
 // The one count of a place's reports, which the board's station panel and
 // the empty map's reason (emptyMapCounts) share: live reports without the

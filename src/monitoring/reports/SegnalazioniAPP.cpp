@@ -78,7 +78,7 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
                 // Dragged, zoomed within the window and put back; the wheel
                 // over the tab zooms it too.
                 (new PictureDragZoom(imageZoom, this, [this] { return FOrgImgBounds; }))->alsoOver(page);
-                trapsTab = new TrapsTab(page, imageZoom);
+                trapsTab = new TrapsTab(page, imageZoom, true);
                 l->addWidget(trapsTab);
                 break;
             }
@@ -162,6 +162,8 @@ void TfrmSegnalazioniAPP::fillCombos() {
     fillChoices(cbAziendaDoveES, l.companies);
     fillChoices(cbApzES, l.plots);
     fillChoices(cbEventoSuccessivo, l.followUps);
+    if (trapsTab)
+        trapsTab->setPlaces(l.trapPlaces);
 }
 
 void TfrmSegnalazioniAPP::showEvent(QShowEvent* e) {

@@ -310,41 +310,7 @@ QString& SegnalazioniLogic::oldCambioEvento() {
     return s;
 }
 
-void SegnalazioniLogic::loadLists() {
-    QSet<qint64> withEvents;
-    {
-        QSqlQuery q = run(sql::placesWithEvents());
-        while (q.next())
-            withEvents.insert(q.value(0).toLongLong());
-    }
-    places.clear();
-    QSqlQuery q = run(sql::places());
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (withEvents.isEmpty() || withEvents.contains(id))
-            places << PlaceChoice{id, q.value(1).toString(), q.value(2).toString(), q.value(3)};
-    }
-    users = choicesSegnalazioniLogic(sql::users());
-    companies = choicesSegnalazioniLogic(sql::companies());
-    plots = choicesSegnalazioniLogic(sql::plots());
-    followUps = choicesSegnalazioniLogic(sql::reportTypes(true));
-    typesWithCaptures.clear();
-    QSqlQuery t = run(sql::reportTypes(true));
-    while (t.next())
-        typesWithCaptures << PickItem{t.value(0).toLongLong(), t.value(3).toString()};
-    reloadTypes();
-}
-
-void SegnalazioniLogic::show(const QDate& today) {
-    oldCambioEvento().clear();
-    loadLists();
-    es.from = sintFilter.from = QDate(today.year(), 1, 1);
-    es.to = sintFilter.to = today;
-    FiltraRiepilogoTotSINT();
-    refreshMapCounts();
-    setChartMonth(today.month(), today.year());
-    refreshAnalytic();
-}
+// loadLists() and show() are in SegnalazioniOpening.cpp.
 
 // --- analytic tab -------------------------------------------------------------
 

@@ -138,6 +138,9 @@ public:
     NamedQuery& types() { return *m_types; }            // SQLTipoEvento
     QList<PlaceChoice> places;          // places with events (all when none has)
     QList<PickItem> users, companies, plots, typesWithCaptures, followUps;
+    // The places that have events (id, short name), by short name: the
+    // traps tab's choices.
+    QList<QPair<qint64, QString>> trapPlaces;
 
     AnalyticFilter es;
     SummaryFilter sintFilter;
@@ -239,10 +242,20 @@ public:
     };
     void loadLookups();
 
+    // The list's totals, the summary's totals by type and by type and year,
+    // and the map tab's counts, from one grouped read of the reports by type
+    // and year, when the three tabs' filters let one read give them all (no
+    // dates, places, types, users, tags or companies chosen, one state);
+    // false, and nothing opened, when they do not.
+    bool openSummariesTogether();
+    static bool summariesTogether(const AnalyticFilter& es, const SummaryFilter& sint, const MapFilter& ls);
+
 private:
     void afterAction();
     QList<qint64> listedIds(bool retypeable) const;
     std::shared_ptr<Lookups> m_lookups;
+    // Name and colour of the account's report types (captures included).
+    QHash<qint64, QPair<QVariant, QVariant>> m_typeLooks;
     std::unique_ptr<NamedQuery> m_list, m_totals, m_sint, m_sintTot, m_sintYear, m_mapCounts, m_types;
 };
 

@@ -85,7 +85,7 @@ QPushButton* tool(QWidget* parent, const char* name, const QString& text, const 
 
 } // namespace
 
-TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(zoom) {
+TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom, bool placesGiven) : QWidget(parent), imageZoom(zoom) {
     setObjectName(QStringLiteral("TrapsTab"));
     m_luogo = std::make_unique<NamedQuery>(luogoTrapDef());
     m_analitico = std::make_unique<NamedQuery>(analiticoTrapDef());
@@ -98,13 +98,18 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
     periodControls(this, dtpDaDataTRAP, dtpADataTRAP, cbMeseTRAP, cbAnnoTRAP);
     cbLuogoTRAP = new QComboBox(this);
     cbLuogoTRAP->setMinimumWidth(140);
-    cbLuogoTRAP->addItem(QString(), 0);
-    QSqlQuery q = MDBData().read(DbRole::Main,
-                                 QStringLiteral("SELECT DISTINCT lu.ID, lu.NOME_BREVE FROM LUOGO lu JOIN EVENTO e ON e.LUOGO = lu.ID "
-                                                "AND e.ACCOUNT = :ACCOUNT WHERE lu.ACCOUNT = :ACCOUNT ORDER BY 2"),
-                                 {{QStringLiteral("ACCOUNT"), accountUtente()}});
-    while (q.next())
-        cbLuogoTRAP->addItem(q.value(1).toString(), q.value(0));
+    if (!placesGiven) {
+        QList<QPair<qint64, QString>> places;
+        QSqlQuery q = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT DISTINCT lu.ID, lu.NOME_BREVE FROM LUOGO lu JOIN EVENTO e ON e.LUOGO = lu.ID "
+                                                    "AND e.ACCOUNT = :ACCOUNT WHERE lu.ACCOUNT = :ACCOUNT ORDER BY 2"),
+                                     {{QStringLiteral("ACCOUNT"), accountUtente()}});
+        while (q.next())
+            places.append({q.value(0).toLongLong(), q.value(1).toString()});
+        setPlaces(places);
+    } else {
+        setPlaces({});
+    }
     auto* refresh = tool(this, "imgRefreshTRAP", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     hoverPicture(refresh, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetTRAP", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
@@ -236,6 +241,13 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
 }
 
 TrapsTab::~TrapsTab() = default;
+
+void TrapsTab::setPlaces(const QList<QPair<qint64, QString>>& places) {
+    cbLuogoTRAP->clear();
+    cbLuogoTRAP->addItem(QString(), 0);
+    for (const auto& [id, name] : places)
+        cbLuogoTRAP->addItem(name, id);
+}
 
 TrapPeriod TrapsTab::period() const {
     return {dtpDaDataTRAP->date(), dtpADataTRAP->date(), cbLuogoTRAP->currentData().toLongLong()};

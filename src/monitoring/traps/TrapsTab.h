@@ -1,6 +1,9 @@
 #pragma once
 #include "monitoring/traps/TrapsLogic.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -22,9 +25,15 @@ namespace orv::monitoring {
 class TrapsTab : public QWidget {
     Q_OBJECT
 public:
-    // imageZoom: the browser's zoom picture laid over the tab.
-    TrapsTab(QWidget* parent, QLabel* imageZoom);
+    // imageZoom: the browser's zoom picture laid over the tab. placesGiven:
+    // the places that have events come from setPlaces() (the browser reads
+    // them once for all its tabs); else the tab reads them itself.
+    TrapsTab(QWidget* parent, QLabel* imageZoom, bool placesGiven = false);
     ~TrapsTab() override;
+
+    // The place choices: the places that have events (id, short name), by
+    // short name, after the empty choice.
+    void setPlaces(const QList<QPair<qint64, QString>>& places);
 
     TrapPeriod period() const;
     // Lists 1 to 4 (and the pictures) read again, keeping the selection.

@@ -97,25 +97,49 @@ QString placeOfList(const QString& list) {
 }
 
 // An arm over rows that name their places in a list (hours, contractor
-// works): its rows grouped by the engine on the list's text when the list
-// is short enough to be one place's id (32 bytes, blanks and all: the list
-// is a text blob, which the engine would otherwise group by its reference;
-// a longer list names no place and its rows are left out as placeOfList
-// leaves them), then the place of each group found once (placeOfList), the
-// groups of one row of the register added up. fromWhere: the arm's tables
-// (no LUOGO) and conditions.
+// works), in three steps. Its rows are grouped by the engine on the ids, the
+// day and the list's text when the list is short enough to be one place's
+// id (32 bytes, blanks and all: the list is a text blob, which the engine
+// would otherwise group by its reference; a longer list names no place and
+// its rows are left out as placeOfList leaves them); then the place of each
+// group is found once (placeOfList) and the groups of one row of the
+// register added up; last the companies' and the work type's names and
+// colours are joined to those rows. The names follow from the ids, so the
+// rows are those of grouping on the names too, with the names carried by a
+// few hundred rows instead of by every row grouped. fromWhere: the arm's
+// tables (the rows as "a", no LUOGO, TIPOLAVO or AZIENDA) and conditions;
+// typeWhere: the conditions on the work type (as "tl").
 QString groupedByPlace(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
-                       const QString& fromWhere, const QString& account) {
-    const QString rows = armHead(f, a, db::shortListKey(db::TableList{a.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32)) + QStringLiteral("SUM(") + cost +
-                         QStringLiteral(") AS COSTO, SUM(") + minutes + QStringLiteral(") AS MINUTI ") + fromWhere +
-                         QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
-    return QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.NOME_AZ_DOVE, g.COLORE_AZ_DOVE, g.AZIENDA_CHE_ESEGUE, g.NOME_AZ_CHE, "
-                          "g.COLORE_AZ_CHE, g.TIPOLAVO, g.NOME_LAVO, g.DATA, %1 AS NOME_LUOGHI, g.FONTE, g.TIPO_LAVORAZIONE, "
-                          "g.RAGGRUPPAMENTO, CAST(COALESCE(SUM(g.COSTO), 0) AS NUMERIC(18,2)) AS COSTO, ")
-               .arg(placeColumn(f)) +
-           hoursColumns(QStringLiteral("g.MINUTI")) + QStringLiteral("FROM (") + rows +
-           QStringLiteral(") g JOIN LUOGO lu ON lu.ACCOUNT = %1 AND %2 GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14")
-               .arg(account, placeOfList(QStringLiteral("g.NOME_LUOGHI")));
+                       const QString& fromWhere, const QString& typeWhere, const QString& account) {
+    const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
+                                                   : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
+    const QString rows =
+        QStringLiteral("SELECT %1 AS ACCOUNT, %2 AS AZIENDA, %3 AS AZIENDA_CHE_ESEGUE, %4 AS TIPOLAVO, %5 AS DATA, "
+                       "%6 AS LISTA, %7 AS FONTE, SUM(%8) AS COSTO, SUM(%9) AS MINUTI ")
+            .arg(a.account, a.company, a.executing, a.workType, date,
+                 db::shortListKey(db::TableList{a.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32),
+                 a.source, cost, minutes) +
+        fromWhere + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7");
+    const QString placed =
+        QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.AZIENDA_CHE_ESEGUE, g.TIPOLAVO, g.DATA, %1 AS NOME_LUOGHI, g.FONTE, "
+                       "CAST(COALESCE(SUM(g.COSTO), 0) AS NUMERIC(18,2)) AS COSTO, ")
+            .arg(placeColumn(f)) +
+        hoursColumns(QStringLiteral("g.MINUTI")) + QStringLiteral("FROM (") + rows +
+        QStringLiteral(") g JOIN LUOGO lu ON lu.ACCOUNT = %1 AND %2 GROUP BY 1, 2, 3, 4, 5, 6, 7")
+            .arg(account, placeOfList(QStringLiteral("g.LISTA")));
+    return QStringLiteral("SELECT p.ACCOUNT, p.AZIENDA, CAST(az.NOME_BREVE AS VARCHAR(64)) AS NOME_AZ_DOVE, "
+                          "CAST(az.COLORE AS VARCHAR(32)) AS COLORE_AZ_DOVE, p.AZIENDA_CHE_ESEGUE, "
+                          "CAST(azche.NOME_BREVE AS VARCHAR(64)) AS NOME_AZ_CHE, CAST(azche.COLORE AS VARCHAR(32)) AS COLORE_AZ_CHE, "
+                          "p.TIPOLAVO, CAST(tl.NOME AS VARCHAR(128)) AS NOME_LAVO, p.DATA, p.NOME_LUOGHI, p.FONTE, "
+                          "CAST(tl.TIPO_LAVORAZIONE AS VARCHAR(32)) AS TIPO_LAVORAZIONE, "
+                          "CAST(COALESCE(tl.RAGGRUPPAMENTO, 'NESSUNO') AS VARCHAR(64)) AS RAGGRUPPAMENTO, "
+                          "p.COSTO, p.ORE_60, p.ORE_100 FROM (") +
+           placed +
+           QStringLiteral(") p JOIN TIPOLAVO tl ON tl.ACCOUNT = %1 AND tl.ID = p.TIPOLAVO "
+                          "JOIN AZIENDA az ON az.ACCOUNT = %1 AND az.ID = p.AZIENDA "
+                          "JOIN AZIENDA azche ON azche.ACCOUNT = %1 AND azche.ID = p.AZIENDA_CHE_ESEGUE WHERE 1 = 1")
+               .arg(account) +
+           typeWhere;
 }
 
 QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where, const QString& executing) {
@@ -173,36 +197,39 @@ WorksStatement worksStatement(const WorksFilter& f) {
             QStringLiteral("az.COLORE"),       QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("azche.NOME_BREVE"),
             QStringLiteral("azche.COLORE"),    QStringLiteral("a.TIPOLAVO"),     QStringLiteral("a.DATA"),
             QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))"), QStringLiteral("ORE_OPERATORI")};
-    QString where = QStringLiteral("FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, OPERATORI op "
-                                   "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
-                                   "AND op.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
-                                   "AND a.AZIENDA_CHE_ESEGUE = azche.ID "
-                                   "AND a.OPERATORE = op.ID AND a.DATA >= %2 AND a.DATA <= %3")
+    // The work type's conditions apply to the groups, whose work type is the
+    // rows' (the excluded ids are left out of the rows already).
+    const QString typeWhere = commonConditions(s, f, QStringLiteral("tl.ID"), true);
+    QString where = QStringLiteral("FROM ORE_OPERATORI a, OPERATORI op "
+                                   "WHERE a.ACCOUNT = %1 AND op.ACCOUNT = %1 AND a.OPERATORE = op.ID "
+                                   "AND a.DATA >= %2 AND a.DATA <= %3 AND a.TIPOLAVO NOT IN (950, 951, 952)")
                         .arg(acc, from, to);
     where += f.contractorOperators ? QStringLiteral(" AND op.TIPO_OPERATORE = 'TERZISTA'")
                                    : QStringLiteral(" AND (op.TIPO_OPERATORE IS NULL OR op.TIPO_OPERATORE <> 'TERZISTA')");
-    where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
+    if (!f.workTypes.isEmpty())
+        where += QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.TIPOLAVO"), f.workTypes);
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
         where += rowInPlaces(s, db::rowCopyOf(db::TableList{ope.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
-    QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, acc);
+    QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, typeWhere, acc);
 
-    // Contractor works: hourly rows and per-unit rows.
+    // Contractor works: hourly rows and per-unit rows. The arms' rows differ
+    // in their source, and each arm's rows in their groups: they are put
+    // together as they are (UNION ALL), without a sort for doubles.
     Arm ter = ope;
     ter.table = QStringLiteral("LAVORAZIONI");
     ter.date = QStringLiteral("a.DATA_LAVORAZIONE");
     ter.source = QStringLiteral(
         "CAST(IIF(a.ORE_GIORNO_TOT IS NOT NULL, CAST('TERZISTI' AS VARCHAR(16)), CAST('TERZISTI ORA' AS VARCHAR(16))) AS VARCHAR(16))");
-    where = QStringLiteral("FROM LAVORAZIONI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche "
-                           "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
-                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID AND a.AZIENDA_CHE_ESEGUE = azche.ID "
-                           "AND a.DATA_LAVORAZIONE >= %2 AND a.DATA_LAVORAZIONE <= %3")
+    where = QStringLiteral("FROM LAVORAZIONI a WHERE a.ACCOUNT = %1 "
+                           "AND a.DATA_LAVORAZIONE >= %2 AND a.DATA_LAVORAZIONE <= %3 AND a.TIPOLAVO NOT IN (950, 951, 952)")
                 .arg(acc, from, to);
-    where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
+    if (!f.workTypes.isEmpty())
+        where += QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.TIPOLAVO"), f.workTypes);
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
         where += rowInPlaces(s, db::rowCopyOf(db::TableList{ter.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
-    text += QStringLiteral(" UNION ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, acc);
+    text += QStringLiteral(" UNION ALL ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, typeWhere, acc);
 
     // Clock events of the app not yet imported: no cost, no hours.
     if (f.appEvents) {
@@ -210,7 +237,7 @@ WorksStatement worksStatement(const WorksFilter& f) {
                QStringLiteral("azdove.COLORE"),  QStringLiteral("azche.ID"),      QStringLiteral("azche.NOME_BREVE"),
                QStringLiteral("azche.COLORE"),   QStringLiteral("a.TIPO_LAVORAZIONE"), QStringLiteral("a.DATA_EVENTO"),
                QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))"), QStringLiteral("EVENTO")};
-        text += QStringLiteral(" UNION ") + armHead(f, ev) +
+        text += QStringLiteral(" UNION ALL ") + armHead(f, ev) +
                 QStringLiteral("CAST(0 AS NUMERIC(18,2)) AS COSTO, CAST('0:00' AS VARCHAR(10)) AS ORE_60, "
                                "CAST(0 AS DECIMAL(8,2)) AS ORE_100 "
                                "FROM EVENTO a, TIPOLAVO tl, LUOGO lu, PODERE po, AZIENDA azdove, AZIENDA azche, UTENTE ut "

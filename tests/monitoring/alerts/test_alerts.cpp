@@ -15,6 +15,7 @@
 #include "reports/RowSource.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "toolkit/records/Alerts.h"
 #include "schema/SchemaUpgrade.h"
@@ -35,6 +36,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -785,6 +788,75 @@ TEST_F(AlertsTest, Screenshots) {
         reports::ReportEngine::paint(r, p, dpi, 0, 0);
     }
     ASSERT_TRUE(page.save(out + QStringLiteral("alerts-print-scadenze.png")));
+}
+
+// The list is read once, as far as its first screen, by the engine under the
+// filter; read on, it gives the rows the whole list filtered here gave, in
+// their order, under each filter, past one screen.
+TEST_F(AlertsTest, TheListReadsItsFirstScreenOnceAndTheSameRowsAsBefore) {
+    for (int i = 0; i < 260; ++i)
+        addAlert(100 + i, i % 3 ? 1080 : 1081, i % 3 ? "FATTURA" : "AFFITTO - RATA", "ALERT", 999,
+                 day(1 + i % 12, 1 + i % 28), i % 2 ? "Fattura" : "Rata", i % 5 ? "TRUE" : "FALSE",
+                 i % 4 ? LandEstate::kRossi : LandEstate::kBianchi);
+    int listReads = 0;
+    db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+        listReads += sql.contains(QLatin1String("FROM ALERT AL")) ? 1 : 0;
+    });
+    TfrmMainAlert w(nullptr);
+    db::setStatementTrace({});
+    EXPECT_EQ(listReads, 1);
+    EXPECT_LE(w.alerts().count(), 100);
+    EXPECT_TRUE(w.alerts().canFetchMore());
+
+    // Before: every alert of the account read, the filter applied here.
+    const QString all = MDBData().create(QStringLiteral("SQLAlert"))->def().sql;
+    auto before = [&](const AlertFilter& f) {
+        QList<qint64> ids;
+        QSqlQuery q = MDBData().read(DbRole::Main, all, {{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("OGGI"), day(5, 15)}});
+        while (q.next())
+            if (f.matches(q.record(), day(5, 15)))
+                ids << q.value(QStringLiteral("ID")).toLongLong();
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TfrmMainAlert&)> set;
+    };
+    const Case cases[] = {
+        {"at start", [](TfrmMainAlert&) {}},
+        {"all states", [](TfrmMainAlert& w) { w.rbTuttiSTATO->setChecked(true); }},
+        {"not active, expired", [](TfrmMainAlert& w) {
+             w.rbNONAttivi->setChecked(true);
+             w.rbScaduti->setChecked(true);
+         }},
+        {"not expired", [](TfrmMainAlert& w) { w.rbNonScaduti->setChecked(true); }},
+        {"due within 40 days", [](TfrmMainAlert& w) {
+             w.rbScadTRA->setChecked(true);
+             w.seGG->setValue(40);
+         }},
+        {"company", [](TfrmMainAlert& w) {
+             w.cbFilterByAziendaAlert->setCurrentIndex(w.cbFilterByAziendaAlert->findData(LandEstate::kBianchi));
+         }},
+        {"type", [](TfrmMainAlert& w) { w.cbTipoAlert->setCurrentIndex(w.cbTipoAlert->findData(1081)); }},
+        {"description", [](TfrmMainAlert& w) { w.cbDescrizione->setCurrentText(QStringLiteral("Fattura")); }},
+        {"two years", [](TfrmMainAlert& w) { w.dtpAData->setDate(day(12, 31, 2025)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.resetFiltro();
+        w.rbAttivi->setChecked(true);
+        w.dtpAData->setDate(day(12, 31));
+        c.set(w);
+        w.FiltraAlert();
+        w.alerts().fetchAll();
+        QList<qint64> ids;
+        auto* m = static_cast<DBGridModel*>(w.DBGAlert->model());
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->value(r, QStringLiteral("ID")).toLongLong();
+        const QList<qint64> was = before(w.filter());
+        EXPECT_EQ(ids, was);
+        EXPECT_FALSE(was.isEmpty());
+    }
 }
 
 } } // namespace ORV_FILE_NS

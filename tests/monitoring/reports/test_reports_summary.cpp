@@ -4,6 +4,11 @@
 
 #include "TenantCheck.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "data/ExactValues.h"
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -166,6 +171,94 @@ TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
     prompter->answers = {true};
     EXPECT_TRUE(l.deleteType());
     EXPECT_TRUE(col("ID").isNull());
+}
+
+// The opening's totals and counts come from one grouped read: they are the
+// rows of the statements each tab runs, value by value and in their order,
+// for each state, over reports of several types, years, quantities and
+// positions (captures, closed and deleted ones too), on places with and
+// without events; a summary filter of dates opens them one by one, alike.
+TEST_F(ReportSummaryTest, TheOpeningsSummariesAreThoseOfTheirStatements) {
+    const QDateTime lastYear(QDate(2023, 6, 1), QTime(8, 0)), twoYears(QDate(2022, 3, 1), QTime(9, 0));
+    report(Field::kPeronospora, Field::kPlaceA, 5, Field::at(10), {{QStringLiteral("LAT"), QStringLiteral("43.1")}});
+    report(Field::kPeronospora, Field::kPlaceA, QVariant(), Field::at(11));
+    report(Field::kPeronospora, Field::kPlaceB, QStringLiteral("2.5"), lastYear, {{QStringLiteral("LAT"), QStringLiteral("43.2")}});
+    report(Field::kPeronospora, Field::kPlaceA, 3, twoYears, {{QStringLiteral("DATA_LAVORAZIONE"), QDate(2022, 4, 1)}});
+    report(Field::kOidio, Field::kPlaceB, 7, lastYear, {{QStringLiteral("DATA_LAVORAZIONE"), QDate(2023, 7, 1)}});
+    report(Field::kOidio, Field::kPlaceB, QVariant(), Field::at(12), {{QStringLiteral("LAT"), QStringLiteral("43.3")}});
+    report(Field::kOidio, Field::kPlaceA, 1, Field::at(12),
+           {{QStringLiteral("DATA_ELIMINAZIONE"), QDateTime(Field::today(), QTime(9, 0))}});
+    report(992, Field::kPlaceA, 40, Field::at(11), {{QStringLiteral("LAT"), QStringLiteral("43.4")}});
+    report(992, Field::kPlaceB, 4, lastYear);
+    report(991, Field::kPlaceB, QVariant(), lastYear, {{QStringLiteral("LAT"), QStringLiteral("43.5")}});
+    // The statement's rows of a query, and the query's own, as texts.
+    auto rows = [](const NamedQuery& q, const QStringList& fields) {
+        QStringList out;
+        for (int i = 0; i < q.count(); ++i) {
+            QStringList c;
+            for (const QString& f : fields)
+                c << (q.value(i, f).isNull() ? QStringLiteral("(null)") : q.value(i, f).toString());
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    auto statementRows = [](const Statement& st, const QStringList& fields) {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
+        while (q.next()) {
+            QStringList c;
+            for (const QString& f : fields) {
+                const QVariant v = db::value(q, q.record().indexOf(f));
+                c << (v.isNull() ? QStringLiteral("(null)") : v.toString());
+            }
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList totals{"EVENTO_DESC", "COLORE", "N_EVENTI", "TIPO_EVENTO"};
+    const QStringList sint{"EVENTO_DESC", "COLORE", "N_EVENTI", "N_RIGHE"};
+    const QStringList year{"EVENTO_DESC", "ANNO", "COLORE", "N_EVENTI", "N_RIGHE"};
+    const QStringList map{"EVENTO_DESC", "COLORE", "N_EVENTI"};
+    const struct {
+        const char* name;
+        ReportState state;
+        bool summaryDates;
+    } cases[] = {{"open", ReportState::Open, false},
+                 {"closed", ReportState::Closed, false},
+                 {"all", ReportState::All, false},
+                 {"summary by dates", ReportState::Open, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SegnalazioniLogic l;
+        l.es.state = l.sintFilter.state = l.ls.state = c.state;
+        l.sintFilter.byDate = c.summaryDates;
+        EXPECT_EQ(SegnalazioniLogic::summariesTogether(l.es, l.sintFilter, l.ls), !c.summaryDates);
+        l.show(Field::today());
+        EXPECT_EQ(rows(l.totals(), totals), statementRows(sql::reportTotals(l.es), totals));
+        EXPECT_EQ(rows(l.sintTot(), sint), statementRows(sql::summaryTotals(l.sintFilter), sint));
+        EXPECT_EQ(rows(l.sintYear(), year), statementRows(sql::summaryByYear(l.sintFilter), year));
+        EXPECT_EQ(rows(l.mapCounts(), map), statementRows(sql::mapCounts(l.ls), map));
+        EXPECT_FALSE(l.sintYear().isEmpty());
+        EXPECT_EQ(l.sumNEventi(), Decimal::fromVariant(MDBData().scalar(
+                                      DbRole::Main,
+                                      QStringLiteral("SELECT SUM(N_EVENTI) FROM (") + sql::reportTotals(l.es).sql +
+                                          QStringLiteral(")"),
+                                      sql::reportTotals(l.es).binds)));
+        // The places with events, and the traps tab's: those of the join of
+        // the places with the events (the quiet place has none).
+        QStringList traps, joined;
+        for (const auto& [id, name] : l.trapPlaces)
+            traps << QString::number(id) + QLatin1Char('|') + name;
+        QSqlQuery q = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT DISTINCT lu.ID, lu.NOME_BREVE FROM LUOGO lu JOIN EVENTO e ON "
+                                                    "e.LUOGO = lu.ID AND e.ACCOUNT = :ACCOUNT WHERE lu.ACCOUNT = :ACCOUNT "
+                                                    "ORDER BY 2"),
+                                     {{QStringLiteral("ACCOUNT"), 100}});
+        while (q.next())
+            joined << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        EXPECT_EQ(traps, joined);
+        EXPECT_EQ(l.places.size(), 2);
+    }
 }
 
 } // namespace
