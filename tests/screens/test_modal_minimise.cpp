@@ -87,9 +87,10 @@ protected:
         QTest::qWait(600);
         settle(10);
         for (const QPointer<QWidget>& top : program)
-            if (top)
+            if (top) {
                 EXPECT_TRUE(onScreen(top)) << top->objectName().toStdString() << " \"" << top->windowTitle().toStdString()
                                            << "\" " << property(top, "WM_STATE").toStdString();
+            }
         shoot(S("modal-minimised-") + what);
     }
     // Looks at the modal window an action shows, then closes it.
