@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -83,14 +84,20 @@ void removeLeftovers(const QString& folder) {
 // link in a folder reached through a link), whether it exists or is still
 // to be made; empty for a chain of links that never ends.
 QString finalTarget(const QString& path) {
+    const auto real = [](const QString& p) {
+        char* resolved = ::realpath(encoded(p).constData(), nullptr);
+        const QString out = resolved ? QFile::decodeName(resolved) : QString();
+        std::free(resolved);
+        return out;
+    };
     QString at = QFileInfo(path).absoluteFilePath();
     for (int level = 0; level < 40; ++level) {
         const QFileInfo info(at);
-        const QString canonical = info.canonicalFilePath();
+        const QString canonical = real(at);
         if (!canonical.isEmpty())
             return canonical;   // it exists: the system resolved every level
         // Not there (yet): a link to a file to be made, or a new file.
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString folder = real(info.absolutePath());
         const QString here = folder.isEmpty() ? info.absolutePath() : folder;
         char to[4096];
         const ssize_t n = ::readlink(encoded(at).constData(), to, sizeof to - 1);
