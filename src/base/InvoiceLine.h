@@ -3,6 +3,7 @@
 // Descrizione, "description (note)", of at most kInvoiceLineText characters.
 // The document form, the billing of counted work and the e-invoice writer
 // hold a line to it, so that every line stored can be e-invoiced.
+#include <QList>
 #include <QString>
 
 #include <algorithm>

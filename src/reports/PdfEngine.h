@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPageLayout>
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>

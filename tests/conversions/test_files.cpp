@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -125,6 +127,82 @@ TEST(ReplacingFile, ReplacesWholeThroughALinkKeepingPermissions) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(QFile::permissions(fresh), QFile::permissions(plain));
+}
+
+// What a print through ReplacingFile leaves: the file the user named gets
+// the bytes through every level of link, a user's files of the temporaries'
+// shape stay, a file with a second name is refused whole, and a target name
+// as long as the filesystem takes is written, with a temporary of its own
+// beside it or without a name.
+TEST(ReplacingFile, WritesTheNamedFileAndNoOther) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        ReplacingFile::setUnnamedFiles(unnamed);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        ASSERT_TRUE(d.mkpath(QStringLiteral("stampe")));
+        const auto print = [](const QString& path, const QByteArray& bytes) {
+            ReplacingFile out(path);
+            if (!out.open())
+                return out.errorReason();
+            out.device()->write(bytes);
+            return out.commit() ? QString() : out.errorReason();
+        };
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        // A user's files shaped as the temporaries, unlocked: never removed.
+        const QStringList users = {QStringLiteral(".bilancio.pdf.v2.orvtmp"), QStringLiteral(".reale.pdf.k3j9a.orvtmp")};
+        for (const QString& u : users)
+            ASSERT_TRUE(write(d.filePath(u), "dell'utente"));
+
+        // l2 -> l1 -> stampe/reale.pdf, the first link relative.
+        const QString real = d.filePath(QStringLiteral("stampe/reale.pdf"));
+        ASSERT_TRUE(write(real, "prima"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("stampe/reale.pdf"), d.filePath(QStringLiteral("l1.pdf"))));
+        ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("l1.pdf")), d.filePath(QStringLiteral("l2.pdf"))));
+        EXPECT_EQ(print(d.filePath(QStringLiteral("l2.pdf")), "dopo"), QString());
+        EXPECT_EQ(readAll(real), "dopo");
+        EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("l1.pdf"))).isSymLink());
+        EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("l2.pdf"))).isSymLink());
+        // A link to a link to a file still to be made: the file is made.
+        ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("stampe/nuova.pdf")), d.filePath(QStringLiteral("n1.pdf"))));
+        ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("n1.pdf")), d.filePath(QStringLiteral("n2.pdf"))));
+        EXPECT_EQ(print(d.filePath(QStringLiteral("n2.pdf")), "nuova"), QString());
+        EXPECT_EQ(readAll(d.filePath(QStringLiteral("stampe/nuova.pdf"))), "nuova");
+        EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("n1.pdf"))).isSymLink());
+        // Links that end nowhere are refused in Italian.
+        ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("giro1.pdf")), d.filePath(QStringLiteral("giro2.pdf"))));
+        ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("giro2.pdf")), d.filePath(QStringLiteral("giro1.pdf"))));
+        EXPECT_FALSE(print(d.filePath(QStringLiteral("giro1.pdf")), "mai").isEmpty());
+
+        // A file with a second name: refused with a word, both names as they were.
+        const QString hard = d.filePath(QStringLiteral("copia.pdf"));
+        ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(hard).constData()), 0);
+        EXPECT_EQ(print(hard, "terza"),
+                  QString::fromUtf8("il file ha anche un altro nome (un collegamento fisico) e non si può sostituire"));
+        EXPECT_EQ(readAll(real), "dopo");
+        EXPECT_EQ(readAll(hard), "dopo");
+
+        // Names of 244 to 250 bytes, letters of two to four bytes.
+        for (const QString& name : {QString::fromUtf8("€").repeated(80) + QStringLiteral(".pdf"),
+                                    QString::fromUtf8("€").repeated(82) + QStringLiteral(".pdf"),
+                                    QString::fromUtf8("à").repeated(123) + QStringLiteral(".pdf"),
+                                    QString::fromUtf8("🍇").repeated(61) + QStringLiteral(".pdf")}) {
+            SCOPED_TRACE(QFile::encodeName(name).size());
+            EXPECT_EQ(print(d.filePath(name), "lungo"), QString());
+            EXPECT_EQ(readAll(d.filePath(name)), "lungo");
+        }
+
+        for (const QString& u : users)
+            EXPECT_EQ(readAll(d.filePath(u)), "dell'utente") << u.toStdString();
+        EXPECT_EQ(d.entryList({QStringLiteral("*.orvtmp")}, QDir::Files | QDir::Hidden | QDir::System), users);
+        EXPECT_TRUE(QDir(d.filePath(QStringLiteral("stampe")))
+                        .entryList({QStringLiteral("*.orvtmp")}, QDir::Files | QDir::Hidden | QDir::System)
+                        .isEmpty());
+    }
+    ReplacingFile::setUnnamedFiles(true);
 }
 
 TEST(CodePage, AnsiFilesAreWindows1252AndOutsideTextIsUtf8OrWindows1252) {

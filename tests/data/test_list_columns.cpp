@@ -153,8 +153,9 @@ TEST(ListColumns, AnIdListsCopyFollowsItAndReadsAsTheBlob) {
         SCOPED_TRACE(cases[i].what);
         const QVariant& want = cases[i].list;
         EXPECT_EQ(rows[i].value(QStringLiteral("C")).isNull(), !cases[i].copied);
-        if (cases[i].copied)
+        if (cases[i].copied) {
             EXPECT_EQ(rows[i].value(QStringLiteral("C")).toString(), want.toString());
+        }
         for (const QVariant& got : {rows[i].value(QStringLiteral("L")), allRows[i].value(QStringLiteral("LUOGHI_IDS"))}) {
             EXPECT_EQ(got.isNull(), want.isNull());
             EXPECT_EQ(got.toString(), want.toString());

@@ -1,7 +1,8 @@
 // A print stopped while its PDF is written leaves the earlier file whole and
 // nothing beside it (a file left by a filesystem that keeps every file named
-// is removed by the next print in its folder, never one still being
-// written); a file the user may not write is refused as its folder would be.
+// is removed by the next print in its folder, never one still being written
+// nor a user's file of the same shape); a file the user may not write is
+// refused as its folder would be.
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "toolkit/files/ReplacingFile.h"
@@ -154,6 +155,9 @@ TEST(PdfStopped, AStoppedPrintLeavesTheEarlierFileAndNothingElse) {
         left.removeOne(QStringLiteral("1234_ha_atr.pdf"));
         ASSERT_EQ(left.size(), 1);
         EXPECT_TRUE(ReplacingFile::isOwnTemporary(left.first())) << left.first().toStdString();
+        // A user's file of the same shape is the user's: it stays.
+        const QString users = QStringLiteral(".1234_ha_atr.pdf.v2.orvtmp");
+        make(dir.filePath(users), "%PDF-1.4 dell'utente");
         ReplacingFile::setUnnamedFiles(false);
         ReplacingFile writing(dir.filePath(QStringLiteral("altra.pdf")));
         ASSERT_TRUE(writing.open());
@@ -165,7 +169,8 @@ TEST(PdfStopped, AStoppedPrintLeavesTheEarlierFileAndNothingElse) {
         EXPECT_EQ(entries(dir.path()).find(left.first().toStdString()), std::string::npos);
         ASSERT_TRUE(writing.commit()) << writing.errorReason().toStdString();
         EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("altra.pdf"))), "%PDF-1.4 in corso");
-        EXPECT_EQ(entries(dir.path()), "1234_ha_atr.pdf | altra.pdf | altra_stampa.pdf");
+        EXPECT_EQ(entries(dir.path()), users.toStdString() + " | 1234_ha_atr.pdf | altra.pdf | altra_stampa.pdf");
+        EXPECT_EQ(contentOf(dir.filePath(users)), "%PDF-1.4 dell'utente");
         EXPECT_EQ(contentOf(target), kBefore.toStdString());
     }
 }

@@ -19,6 +19,8 @@
 // Readable failures.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using schema::StepAction;
 using schema::UpgradeStep;
@@ -866,3 +868,5 @@ TEST_F(StepsDb, Step156KeepsACopyOfEachIdListInItsRow) {
               ingredient);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LUOGHI_IDS_BREVE FROM FITO_APPO WHERE ID = 1")).toString(), QStringLiteral("7"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -87,9 +87,10 @@ protected:
         QTest::qWait(600);
         settle(10);
         for (const QPointer<QWidget>& top : program)
-            if (top)
+            if (top) {
                 EXPECT_TRUE(onScreen(top)) << top->objectName().toStdString() << " \"" << top->windowTitle().toStdString()
                                            << "\" " << property(top, "WM_STATE").toStdString();
+            }
         shoot(S("modal-minimised-") + what);
     }
     // Looks at the modal window an action shows, then closes it.
@@ -118,6 +119,13 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's software OpenGL driver is unloaded when the display closes,
+        // before the leak check, which then cannot name the library of the
+        // blocks it keeps to the end: under the sanitizers the windows draw
+        // without OpenGL (the map takes its fallback).
+        env.insert(S("QT_XCB_GL_INTEGRATION"), S("none"));
+#endif
         // The one test, whichever shard of the program this one is.
         for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
             env.remove(S(name));

@@ -149,8 +149,9 @@ TEST_F(WindowTeardown, EveryTileConsoleAndRegisteredDialogGoesSilently) {
         for (const Page& p : pages) {
             SCOPED_TRACE(name.toStdString() + QStringLiteral(", tab %1 of box %2").arg(p.index).arg(p.box).toStdString());
             const std::optional<int> left = tearDownShown(make, true, p);
-            if (left)
+            if (left) {
                 EXPECT_EQ(*left, 0) << "a field of a page being destroyed was left";
+            }
         }
     }
     fieldless.removeDuplicates();

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QTableView>
 #include <QVariantMap>
 #include <functional>
 #include "toolkit/window/StatusLine.h"

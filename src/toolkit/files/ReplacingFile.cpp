@@ -9,10 +9,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace orv {
@@ -38,8 +40,26 @@ bool userMayWrite(const QString& path) {
     return ::access(p.constData(), W_OK) == 0 || errno != EACCES;
 }
 
+// The mark a hidden file of the pattern carries from its making: an extended
+// attribute that holds its own name, so that only a file this program made
+// is ever taken for a leftover, never a user's file of the same shape (nor a
+// copy of a leftover under another name). A filesystem that holds no such
+// attributes keeps its leftovers for the user to remove.
+const char kMark[] = "user.orvantia.temporary";
+
+bool markOwn(int fd, const QByteArray& name) {
+    return ::fsetxattr(fd, kMark, name.constData(), size_t(name.size()), 0) == 0;
+}
+
+bool markedOwn(int fd, const QByteArray& name) {
+    char value[512];
+    const ssize_t n = ::fgetxattr(fd, kMark, value, sizeof value);
+    return n == name.size() && QByteArray::fromRawData(value, int(n)) == name;
+}
+
 // The files of a print stopped while it was written (its process killed):
-// hidden files of the pattern, no longer locked by a writer.
+// hidden files of the pattern with the mark of their own, no longer locked
+// by a writer.
 void removeLeftovers(const QString& folder) {
     const QDir dir(folder);
     const QStringList names =
@@ -52,11 +72,40 @@ void removeLeftovers(const QString& folder) {
         if (fd < 0)
             continue;
         struct stat held {}, now {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::stat(path.constData(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && markedOwn(fd, encoded(name)) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::stat(path.constData(), &now) == 0 &&
+            now.st_ino == held.st_ino && now.st_dev == held.st_dev)
             ::unlink(path.constData());
         ::close(fd);
     }
+}
+
+// The file a path names through every level of link (a link to a link, a
+// link in a folder reached through a link), whether it exists or is still
+// to be made; empty for a chain of links that never ends.
+QString finalTarget(const QString& path) {
+    const auto real = [](const QString& p) {
+        char* resolved = ::realpath(encoded(p).constData(), nullptr);
+        const QString out = resolved ? QFile::decodeName(resolved) : QString();
+        std::free(resolved);
+        return out;
+    };
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int level = 0; level < 40; ++level) {
+        const QFileInfo info(at);
+        const QString canonical = real(at);
+        if (!canonical.isEmpty())
+            return canonical;   // it exists: the system resolved every level
+        // Not there (yet): a link to a file to be made, or a new file.
+        const QString folder = real(info.absolutePath());
+        const QString here = folder.isEmpty() ? info.absolutePath() : folder;
+        char to[4096];
+        const ssize_t n = ::readlink(encoded(at).constData(), to, sizeof to - 1);
+        if (n <= 0)
+            return QDir(here).filePath(info.fileName());
+        at = QDir::cleanPath(QDir(here).absoluteFilePath(QFile::decodeName(QByteArray(to, int(n)))));
+    }
+    return QString();
 }
 
 } // namespace
@@ -70,10 +119,12 @@ bool ReplacingFile::isOwnTemporary(const QString& fileName) {
     return pattern.match(fileName).hasMatch();
 }
 
-ReplacingFile::ReplacingFile(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {
-    const QFileInfo info(m_target);
-    if (info.isSymLink())
-        m_target = QFileInfo(info.symLinkTarget()).absoluteFilePath();
+ReplacingFile::ReplacingFile(const QString& target) : m_target(finalTarget(target)) {
+    if (m_target.isEmpty()) {
+        m_target = QFileInfo(target).absoluteFilePath();
+        m_error = QFileDevice::OpenError;
+        m_systemText = qt_error_string(ELOOP);
+    }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -86,8 +137,22 @@ void ReplacingFile::fail(QFileDevice::FileError error, int systemError) {
 }
 
 QString ReplacingFile::temporaryName(const QString& folder) const {
-    // Hidden, and short enough for any filesystem whatever the target's name.
-    return folder + QStringLiteral("/.") + QFileInfo(m_target).fileName().left(120) + QLatin1Char('.') +
+    // Hidden, and short enough for any filesystem whatever the target's name:
+    // the target's name cut to 120 bytes as the system writes it (a name of
+    // 255 bytes at most), at a whole letter.
+    const QString name = QFileInfo(m_target).fileName();
+    QString head;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype n = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString letter = name.mid(i, n);
+        bytes += encoded(letter).size();
+        if (bytes > 120)
+            break;
+        head += letter;
+        i += n;
+    }
+    return folder + QStringLiteral("/.") + head + QLatin1Char('.') +
            QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".orvtmp");
 }
 
@@ -132,6 +197,7 @@ bool ReplacingFile::openNamed(const QString& folder) {
             ::close(fd);
             continue;
         }
+        markOwn(fd, encoded(QFileInfo(name).fileName()));
         m_fd = fd;
         m_named = name;
         return true;
@@ -141,6 +207,8 @@ bool ReplacingFile::openNamed(const QString& folder) {
 }
 
 bool ReplacingFile::open() {
+    if (m_error != QFileDevice::NoError)
+        return false;   // a chain of links that never ends
     const QFileInfo target(m_target);
     if (target.isDir()) {
         fail(QFileDevice::OpenError, EISDIR);
@@ -149,6 +217,16 @@ bool ReplacingFile::open() {
     // A file the user may not write is refused as its folder would be.
     if (target.exists() && !userMayWrite(m_target)) {
         fail(QFileDevice::OpenError, EACCES);
+        return false;
+    }
+    // A file with a second name (a hard link) is refused: put in its place,
+    // the new file would have this name only and the other name would keep
+    // the earlier bytes; written over in place, a failure half way would
+    // spoil it under both names.
+    struct stat named {};
+    if (::stat(encoded(m_target).constData(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink > 1) {
+        m_error = QFileDevice::OpenError;
+        m_reason = QStringLiteral("il file ha anche un altro nome (un collegamento fisico) e non si può sostituire");
         return false;
     }
     const QString folder = target.absolutePath();
@@ -197,6 +275,7 @@ bool ReplacingFile::commit() {
         const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_fd);
         for (int attempt = 0; attempt < 16 && m_named.isEmpty(); ++attempt) {
             const QString name = temporaryName(folder);
+            markOwn(m_fd, encoded(QFileInfo(name).fileName()));
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
                 m_named = name;
             } else if (errno != EEXIST) {
@@ -240,6 +319,8 @@ void ReplacingFile::dropTemporary() {
 }
 
 QString ReplacingFile::errorReason() const {
+    if (!m_reason.isEmpty())
+        return m_reason;
     if (m_error == QFileDevice::NoError)
         return fileErrorReason(m_file.error(), m_file.errorString(), m_target);
     return fileErrorReason(m_error, m_systemText, m_target);

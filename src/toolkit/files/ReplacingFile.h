@@ -10,11 +10,14 @@
 // nothing either: where the folder's filesystem allows it the file has no
 // name until commit() (Linux's unnamed files); elsewhere it is a hidden file
 // of its own pattern, held locked while it is written, and the next file
-// opened in that folder removes the ones whose writer is gone. A link is
-// followed: the file it points to is replaced. The target keeps its
-// permissions (and its owner where the user may give it); a new one takes
-// the usual ones for the user. A target the user may not write is refused,
-// never replaced, as a folder the user may not write is.
+// opened in that folder removes the ones whose writer is gone (only files
+// that carry the mark this class gives them, never a user's file of the same
+// name). A link is followed through every level: the file it points to in
+// the end is replaced. The target keeps its permissions (and its owner where
+// the user may give it); a new one takes the usual ones for the user. A
+// target the user may not write is refused, never replaced, as a folder the
+// user may not write is; so is a file with a second name (a hard link),
+// which a replacement would part from its other name.
 //
 // Unlike QSaveFile, commit() does not wait for the disk to hold the bytes
 // before the file takes its place (a sync takes a few milliseconds on a
@@ -66,6 +69,7 @@ private:
     QString m_named;         // its name in the folder, when it has one
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QString m_systemText;
+    QString m_reason;        // a refusal of its own, said whole
 };
 
 } // namespace orv

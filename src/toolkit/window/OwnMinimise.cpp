@@ -74,9 +74,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType())
+        QWidget* w = eventWidget(watched);
+        if (!w)
             return false;
-        auto* w = static_cast<QWidget*>(watched);
         // The show event comes before the window reaches the screen, and
         // Qt gives the link back whenever the window is made again.
         if (event->type() == QEvent::Show)

@@ -1,4 +1,5 @@
 #include "toolkit/window/WindowTeardown.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QEvent>
 #include <QHash>
@@ -89,9 +90,9 @@ void silence(QObject* o) {
 } // namespace
 
 void guardTeardown(QObject* receiver, QEvent* event) {
-    if (!receiver || !receiver->isWidgetType())
+    QWidget* w = eventWidget(receiver);
+    if (!w)
         return;
-    auto* w = static_cast<QWidget*>(receiver);
     if (event->type() == QEvent::Destroy) {
         noted().remove(w);
         return;

@@ -130,8 +130,9 @@ TEST_F(NurseryTest, MissingDataAndBadQuantitiesWriteNothing) {
         SCOPED_TRACE(t.toStdString());
         prompter->messages.clear();
         EXPECT_EQ(doc.addPlant(sangioveseR24), 0);
-        if (!t.isEmpty())
+        if (!t.isEmpty()) {
             EXPECT_TRUE(prompter->lastMessage().startsWith(t)) << prompter->lastMessage().toStdString();
+        }
     }
     EXPECT_FALSE(doc.hasLines());
     EXPECT_EQ(doc.lbInsMod, QString::fromLatin1(kIdle));

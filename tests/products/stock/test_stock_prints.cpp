@@ -235,17 +235,31 @@ TEST_F(StockPrintsTest, StockAtCostPastTheEnginesFigureIsExactOrRefused) {
     estate::products::cropUse(w, 22010, crop, 7, "PEST", {{"TIPO_COLTURA_ID_COMUNE", 610}, {"DOSE_HA_MAX", "2"}});
     // The engine could not compute it: its product of the stock (three
     // decimals) and the cost (four) is past its 64-bit figure, and the
-    // statement fails on its fetch, which the print tells.
+    // statement fails on its fetch, which the print tells in Italian (as
+    // other faults met on a fetch), never in the engine's words.
     QString refusal;
-    EXPECT_EQ(reports::rowsValuedAtCost(QStringLiteral("SELECT CAST(CAST(:S AS NUMERIC(18,3)) * CAST(:C AS NUMERIC(18,4)) "
-                                                       "AS NUMERIC(18,2)) AS V FROM RDB$DATABASE"),
-                                        {{QStringLiteral("S"), QStringLiteral("1000000")},
-                                         {QStringLiteral("C"), QStringLiteral("1000000.5")}},
-                                        {QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("W"), QStringLiteral("V")},
-                                        &refusal)
-                  ->rowCount(),
-              0);
-    EXPECT_TRUE(refusal.startsWith("La lettura dei dati della stampa non è riuscita")) << refusal.toStdString();
+    const struct {
+        const char* expression;
+        const char* cost;
+        const char* reason;
+    } failures[] = {
+        {"CAST(CAST(:S AS NUMERIC(18,3)) * CAST(:C AS NUMERIC(18,4)) AS NUMERIC(18,2))", "1000000.5",
+         "un numero calcolato è più grande di quanto il campo conserva"},
+        {"CAST(:S AS INTEGER) / (CAST(:C AS INTEGER) - 1)", "1", "un calcolo divide per zero"},
+        {"CAST(CAST(:S AS VARCHAR(20)) || 'x' AS INTEGER)", "1", "un valore non si converte nel tipo del suo campo"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.expression);
+        EXPECT_EQ(reports::rowsValuedAtCost(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QLatin1String(f.expression)),
+                                            {{QStringLiteral("S"), QStringLiteral("1000000")},
+                                             {QStringLiteral("C"), QString::fromLatin1(f.cost)}},
+                                            {QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("W"), QStringLiteral("V")},
+                                            &refusal)
+                      ->rowCount(),
+                  0);
+        EXPECT_EQ(refusal.toStdString(),
+                  QStringLiteral("La lettura dei dati della stampa non è riuscita: %1.").arg(QString::fromUtf8(f.reason)).toStdString());
+    }
     const auto valueOf = [](const reports::MemoryRows& rows, const char* nameColumn, const char* name,
                             const char* valueColumn) {
         QStringList out;
