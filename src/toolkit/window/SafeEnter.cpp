@@ -1,0 +1,101 @@
+#include "toolkit/window/SafeEnter.h"
+#include "toolkit/window/AppFilter.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace orv {
+
+bool isQtOwnDialog(const QWidget* window) {
+    if (!window)
+        return false;
+    for (const char* kind : {"QMessageBox", "QInputDialog", "QFileDialog", "QPrintDialog", "QPageSetupDialog",
+                             "QPrintPreviewDialog", "QColorDialog", "QFontDialog", "QProgressDialog", "QErrorMessage",
+                             "QWizard"})
+        if (window->inherits(kind))
+            return true;
+    return false;
+}
+
+namespace {
+
+bool isField(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return !s->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return !t->isReadOnly();
+    return qobject_cast<const QComboBox*>(w);
+}
+
+bool takesFocus(const QWidget* w, const QWidget* window) {
+    return w->window() == window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) &&
+           !w->focusProxy();
+}
+
+} // namespace
+
+QWidget* firstField(QWidget* window) {
+    if (!window)
+        return nullptr;
+    QWidget* w = window;
+    for (int guard = 0; guard < 5000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            return nullptr;
+        // The line edit inside a combo or a spin box stands for its owner.
+        if (isField(w) && takesFocus(w, window) &&
+            !qobject_cast<const QComboBox*>(w->parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+            return w;
+    }
+    return nullptr;
+}
+
+namespace {
+
+class SafeEnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Show)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Polish) {
+            // Before the window shows: Qt picks its default as it shows.
+            if (auto* b = qobject_cast<QPushButton*>(w); b && b->autoDefault() && !isQtOwnDialog(b->window()))
+                b->setAutoDefault(false);
+            return false;
+        }
+        // A window about to show with the focus on a button, or nowhere (Qt
+        // would give it the first control of its tab order, a button as
+        // often as not), opens on its first field.
+        if (!w->isWindow() || isQtOwnDialog(w))
+            return false;
+        QWidget* focus = w->focusWidget();
+        if (focus && !qobject_cast<QAbstractButton*>(focus))
+            return false;
+        if (QWidget* field = firstField(w))
+            field->setFocus(Qt::TabFocusReason);
+        return false;
+    }
+};
+
+} // namespace
+
+void installSafeEnter() { installAppFilterOnce<SafeEnterFilter>(); }
+
+} // namespace orv
