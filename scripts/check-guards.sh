@@ -797,6 +797,21 @@ if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Applica
   status=1
 fi
 
+# Enter changes nothing unasked: the application object takes the
+# auto-default off every push button (toolkit/window/SafeEnter.h); no window
+# gives it back, which would make its first button, a "-" or a "T" as often as
+# a "Conferma", the one Enter presses.
+if ! grep -qE '^\s*installSafeEnter\(\);' src/toolkit/window/Application.cpp; then
+  echo "L'oggetto applicazione non installa piu' la regola del tasto Invio (installSafeEnter, toolkit/window/SafeEnter.h)." >&2
+  status=1
+fi
+hits=$(grep -rnE 'setAutoDefault\(\s*true\s*\)' src 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi pulsanti tornano predefiniti per il tasto Invio (setAutoDefault(true)): un pulsante si fa predefinito solo con setDefault(true), e mai uno che cambia una cifra, una scelta o il giorno:" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
 # 19. Id lists kept as text blobs with a copy in their rows are matched,
 #     compared, gathered, grouped and sorted through the data layer's list
 #     code, never by a statement of an area (list_touches above). The

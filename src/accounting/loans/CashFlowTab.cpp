@@ -244,7 +244,11 @@ Query CashFlowTab::currentQuery() const {
 }
 
 void CashFlowTab::refresh() {
-    setLiquidita();
+    // A liquidity typed for every company together (no company chosen) is
+    // kept nowhere: the plan starts from it as typed, and the field keeps it.
+    // A company's own is stored as typed and read back.
+    if (!eLiquiditaPF->isModified() || cbAziendaPF->currentData().toLongLong() >= 1)
+        setLiquidita();
     if (rbGraficoPF->isChecked())
         filtraChart();
     else
