@@ -366,6 +366,7 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     imgRefreshTP = button("imgRefreshTP", "Applica", "ATTIVA CHART");
     hoverPicture(imgRefreshTP, QStringLiteral("118_"));
     lbRefreshTP = new QLabel(QStringLiteral("ATTIVA"), this);
+    lbRefreshTP->setObjectName(QStringLiteral("lbRefreshTP"));
     lbRefreshTP->setStyleSheet(QStringLiteral("color: yellow"));
     bar->addWidget(lbRefreshTP);
     keepPlaceWhenHidden({lbRefreshTP});   // gone after a refresh, it moves no button

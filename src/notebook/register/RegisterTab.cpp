@@ -399,6 +399,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     lay->addLayout(buttons);
     imgRefreshQDC = imageButtonRegisterTab(QStringLiteral("imgRefreshQDC"), QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"), this);
     lbRefreshQDC = new QLabel(QStringLiteral("ATTIVA"), this);
+    lbRefreshQDC->setObjectName(QStringLiteral("lbRefreshQDC"));
     keepPlaceWhenHidden({lbRefreshQDC});   // gone after a refresh, it moves no button
     imgResetTR = imageButtonRegisterTab(QStringLiteral("imgResetTR"), QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"), this);
     imgDettSintTratta = imageButtonRegisterTab(QStringLiteral("imgDettSintTratta"), QStringLiteral("Dettagli"),
