@@ -299,7 +299,7 @@ void LoansTab::fitListColumns() {
             break;
         if (c >= cols.size() || dbgML->isColumnHidden(c))
             continue;
-        const int least = std::max(dbgML->horizontalHeader()->sectionSizeFromContents(c).width(), 60);
+        const int least = std::max(dbgML->horizontalHeader()->sectionSizeHint(c), 60);
         const int cut = std::min(used - room, dbgML->columnWidth(c) - least);
         if (cut > 0) {
             dbgML->setColumnWidth(c, dbgML->columnWidth(c) - cut);

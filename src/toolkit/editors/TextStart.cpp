@@ -97,6 +97,14 @@ protected:
 
 } // namespace
 
+void showTextStarts(QWidget* window) {
+    if (!window)
+        return;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        if (edit != window->focusWidget())
+            showTextStart(edit, false);
+}
+
 void installTextStart() { installAppFilterOnce<TextStartFilter>(); }
 
 } // namespace orv

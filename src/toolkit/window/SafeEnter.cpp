@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -85,12 +87,25 @@ protected:
         // often as not), opens on its first field.
         if (!w->isWindow() || isQtOwnDialog(w))
             return false;
+        toFirstField(w);
+        // Once the window has filled itself as it shows (a field switched
+        // off by the record read passes the focus on, to a button as often
+        // as not).
+        QPointer<QWidget> window(w);
+        QTimer::singleShot(0, w, [window] {
+            if (window && window->isVisible())
+                toFirstField(window);
+        });
+        return false;
+    }
+
+private:
+    static void toFirstField(QWidget* w) {
         QWidget* focus = w->focusWidget();
         if (focus && !qobject_cast<QAbstractButton*>(focus))
-            return false;
+            return;
         if (QWidget* field = firstField(w))
             field->setFocus(Qt::TabFocusReason);
-        return false;
     }
 };
 

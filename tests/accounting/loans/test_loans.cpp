@@ -909,7 +909,7 @@ TEST_F(LoansTest, EveryFigureColumnOfTheListIsWholeAndInView) {
         for (int c = 0; c < cols.size(); ++c) {
             if (list->isColumnHidden(c) || cols[c].kind == LoanColumn::Text)
                 continue;
-            const int need = list->sizeHintForColumn(c), right = list->columnViewportPosition(c) + list->columnWidth(c);
+            const int need = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), right = list->columnViewportPosition(c) + list->columnWidth(c);
             if (list->columnWidth(c) < need || list->columnViewportPosition(c) < 0 || right > list->viewport()->width())
                 cut << QStringLiteral("%1: %2..%3 px, i testi ne vogliono %4, la griglia ne mostra %5")
                            .arg(QString::fromUtf8(cols[c].title))
