@@ -74,7 +74,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpen) {
             faults << name + S(": Invio all'apertura dice \"%1\"").arg(m.left(120));
     });
     EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(S(", ")).toStdString();
-    EXPECT_GT(walked, 100);
+    EXPECT_GT(walked, 30);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -65,13 +65,17 @@ QWidget* firstField(QWidget* window) {
 
 namespace {
 
+// Set on a window once it has been active.
+constexpr const char* kOpened = "orvSafeEnterOpened";
+
 class SafeEnterFilter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Polish && event->type() != QEvent::Show)
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Show &&
+            event->type() != QEvent::WindowActivate)
             return false;
         if (!watched->isWidgetType())
             return false;
@@ -87,6 +91,19 @@ protected:
         // often as not), opens on its first field.
         if (!w->isWindow() || isQtOwnDialog(w))
             return false;
+        // Its first activation is still its opening.
+        if (event->type() == QEvent::WindowActivate) {
+            if (!w->property(kOpened).toBool()) {
+                w->setProperty(kOpened, true);
+                toFirstField(w);
+            }
+            return false;
+        }
+        // The buttons it holds hidden, not polished yet, lose the auto-default
+        // too: Qt picks the default among hidden buttons as well.
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->autoDefault())
+                b->setAutoDefault(false);
         toFirstField(w);
         // Once the window has filled itself as it shows (a field switched
         // off by the record read passes the focus on, to a button as often
