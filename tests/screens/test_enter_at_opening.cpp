@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpen) {
     QStringList faults;
     int walked = 0;
     const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
-        QApplication::processEvents();
+        // As the user finds it: the window done with its own opening.
+        QTest::qWait(50);
         ++walked;
         for (const QPushButton* b : d->findChildren<QPushButton*>())
             if (b->window() == d && (b->autoDefault() || (b->isDefault() && stepsAFigure(b->text()))))
