@@ -797,6 +797,22 @@ if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Applica
   status=1
 fi
 
+# Enter changes nothing unasked: the application object takes the
+# auto-default off every push button (toolkit/window/SafeEnter.h); no window
+# gives it back, which would make its first button, a "-" or a "T" as often as
+# a "Conferma", the one Enter presses; only the login names a default (Enter
+# in its password confirms it).
+if ! grep -qE '^\s*installSafeEnter\(\);' src/toolkit/window/Application.cpp; then
+  echo "L'oggetto applicazione non installa piu' la regola del tasto Invio (installSafeEnter, toolkit/window/SafeEnter.h)." >&2
+  status=1
+fi
+hits=$(grep -rnE 'setAutoDefault\(\s*true\s*\)|setDefault\(\s*true\s*\)' src 2>/dev/null | grep -v '^src/core/LoginDialog.cpp:' || true)
+if [ -n "$hits" ]; then
+  echo "Questi pulsanti tornano predefiniti per il tasto Invio (setAutoDefault(true), setDefault(true)): Invio dove non serve non cambia nulla:" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+
 # 19. Id lists kept as text blobs with a copy in their rows are matched,
 #     compared, gathered, grouped and sorted through the data layer's list
 #     code, never by a statement of an area (list_touches above). The

@@ -521,7 +521,6 @@ void ImpostazioniForm::buildUi() {
     btAnnulla->setAutoDefault(false);
     btConferma = new QPushButton(QStringLiteral("Conferma"), this);
     btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setDefault(true);
     btAnnulla->setMinimumWidth(110);
     btConferma->setMinimumWidth(110);
     buttons->addWidget(btAnnulla);

@@ -822,6 +822,11 @@ protected:
                     QStyleOptionViewItem opt;
                     std::unique_ptr<QWidget> editor(v->itemDelegateForIndex(i)->createEditor(v->viewport(), opt, i));
                     takes = editor ? textLimit(editor.get()) : 0;
+                    // Its refusal names the column by its heading.
+                    const QString heading = v->model()->headerData(col, Qt::Horizontal).toString().simplified();
+                    if (editor && !heading.isEmpty() && textCaption(editor.get()) != heading)
+                        out << where + QStringLiteral(": griglia %1, colonna %2 si chiama «%3» nei rifiuti, non «%4»")
+                                           .arg(v->objectName(), field, textCaption(editor.get()), heading);
                 }
                 if (takes <= 0 || takes > holds)
                     out << where + QStringLiteral(": griglia %1, colonna %2 accetta %3 caratteri, %4.%2 ne tiene %5")

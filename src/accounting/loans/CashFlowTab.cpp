@@ -185,6 +185,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     // naming it, never stored as 0.
     // (A balance: an overdraft is negative.)
     holdFigure(eLiquiditaPF, 2, QStringLiteral("Liquidità"), FigureKind::Signed);
+    connect(eLiquiditaPF, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(eLiquiditaPF, &QLineEdit::editingFinished, this, [this] {
         const TakenFigure t = figureOf(eLiquiditaPF);
         if (!t.ok()) {
@@ -217,6 +218,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
 }
 
 void CashFlowTab::setLiquidita() {
+    m_typed = false;
     try {
         eLiquiditaPF->setText(openingCash(cbAziendaPF->currentData(), m_companies).toItalian(2, true));
     } catch (const DbError&) {
@@ -244,7 +246,11 @@ Query CashFlowTab::currentQuery() const {
 }
 
 void CashFlowTab::refresh() {
-    setLiquidita();
+    // A liquidity typed for every company together (no company chosen) is
+    // kept nowhere: the plan starts from it as typed, and the field keeps it.
+    // A company's own is stored as typed and read back.
+    if (!m_typed || cbAziendaPF->currentData().toLongLong() >= 1)
+        setLiquidita();
     if (rbGraficoPF->isChecked())
         filtraChart();
     else

@@ -54,6 +54,8 @@ private:
     void paintList();
     AccountingWindowState* m_state = nullptr;
     QList<qint64> m_companies;
+    // A liquidity typed since the field was last filled from the stored ones.
+    bool m_typed = false;
 };
 
 } // namespace orv::accounting::cashflow

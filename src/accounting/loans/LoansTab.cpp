@@ -57,6 +57,8 @@ void selectData(QComboBox* cb, const QVariant& v) {
 } // namespace
 
 bool LoansTab::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize && dbgML && o == dbgML->viewport())
+        fitListColumns();
     if (e->type() == QEvent::Wheel && (o == mmAmmortamento || o == mmAmmortamento->viewport() || o == reInfoML->viewport())) {
         QScrollBar* bar = o == reInfoML->viewport() ? reInfoML->verticalScrollBar() : mmAmmortamento->verticalScrollBar();
         const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
@@ -276,7 +278,34 @@ void LoansTab::fillList() {
     // Each column as wide as its longest text, the description within reason.
     dbgML->resizeColumnsToContents();
     dbgML->setColumnWidth(2, std::min(dbgML->columnWidth(2), cbVediSaldiML->isChecked() ? 200 : 280));
+    fitListColumns();
     dbgML->setUpdatesEnabled(true);
+}
+
+void LoansTab::fitListColumns() {
+    // Every figure column whole and in view: the texts give up their room to
+    // them, the description first, then the counterpart, the company and the
+    // kind, none below what shows its heading.
+    const int room = dbgML->viewport()->width();
+    if (room <= 0 || !dbgML->isVisible())
+        return;
+    const QList<LoanColumn>& cols = loanListColumns();
+    int used = 0;
+    for (int c = 0; c < dbgML->columnCount(); ++c)
+        if (!dbgML->isColumnHidden(c))
+            used += dbgML->columnWidth(c);
+    for (int c : {2, 1, 0, 10}) {
+        if (used <= room)
+            break;
+        if (c >= cols.size() || dbgML->isColumnHidden(c))
+            continue;
+        const int least = std::max(dbgML->horizontalHeader()->sectionSizeHint(c), 60);
+        const int cut = std::min(used - room, dbgML->columnWidth(c) - least);
+        if (cut > 0) {
+            dbgML->setColumnWidth(c, dbgML->columnWidth(c) - cut);
+            used -= cut;
+        }
+    }
 }
 
 void LoansTab::filtra() {

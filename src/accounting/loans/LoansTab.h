@@ -100,6 +100,8 @@ private:
     void periodicityChosen();
     void paymentLayout();
     void fillList();
+    // Narrows the list's text columns until every figure column is in view.
+    void fitListColumns();
     void fillDetail();
     void fillCombo(QComboBox* cb, const QString& sql, bool empty = true);
     AccountingWindowState* m_state = nullptr;

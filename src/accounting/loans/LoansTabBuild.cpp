@@ -289,6 +289,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     auto* lr = new QHBoxLayout;
     dbgML = grid(listPage, "dbgML", loanListColumns());
     setEmptyNote(dbgML, notReadYetNote(imgRefreshML));
+    dbgML->viewport()->installEventFilter(this);
     lr->addWidget(dbgML, 1);
     reInfoML = new QTextEdit(listPage);
     reInfoML->setObjectName(QStringLiteral("reInfoML"));
@@ -454,6 +455,8 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
         dbgML->setColumnHidden(9, !on);
         if (on)
             filtra();
+        else
+            fitListColumns();
     });
     connect(imgStampaML, &QPushButton::clicked, this, [this] {
         QMenu m(this);

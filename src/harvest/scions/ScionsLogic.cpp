@@ -11,6 +11,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace orv::harvest {
@@ -59,8 +60,14 @@ QVariant ScionsLogic::typedValue(const QString& field, const QVariant& typed) {
     }
     const int size = field == QLatin1String("CLONE") ? 32 : 24;
     if (db::characterCount(t) > size) {
-        Prompter::instance().message(QStringLiteral("Testo troppo lungo: al massimo %1 caratteri").arg(size),
-                                     Prompter::Kind::Error);
+        // Named by the register's heading of the column.
+        static const QHash<QString, QString> captions{{QStringLiteral("CLONE"), QStringLiteral("Clone")},
+                                                      {QStringLiteral("NOME_APZ_INTERNO"), QStringLiteral("Apz.")},
+                                                      {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria")},
+                                                      {QStringLiteral("COD_PIANTA"), QStringLiteral("Cod.Pianta")}};
+        Prompter::instance().message(
+            db::textTooLongMessage(captions.value(field, db::columnWords(field)), size, db::characterCount(t)),
+            Prompter::Kind::Error);
         return {};
     }
     if (t.isEmpty())

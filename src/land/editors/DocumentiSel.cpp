@@ -348,7 +348,6 @@ TfrmDocumentiSel::TfrmDocumentiSel(QWidget* owner) : EditorForm(owner, documents
     btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
     btConferma = new QPushButton(QStringLiteral("Conferma"), this);
     btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setDefault(true);
     buttons->addWidget(btAnnulla);
     buttons->addWidget(btConferma);
     lay->addLayout(buttons);

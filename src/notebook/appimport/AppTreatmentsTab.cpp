@@ -8,6 +8,7 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/files/Files.h"
@@ -95,6 +96,7 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
     lbRefreshTRAPP->setObjectName(QStringLiteral("lbRefreshTRAPP"));
     lbRefreshTRAPP->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold"));
     bar->addWidget(lbRefreshTRAPP);
+    keepPlaceWhenHidden({lbRefreshTRAPP});   // gone after a refresh, it moves no button
     imgResetTA = button("imgResetTA", "Reset", "RESET FILTRO");
     imgEvidenziaAPP = button("imgEvidenziaAPP", "Evidenzia", "EVIDENZIA DATE");
     imgStampaAPP = button("imgStampaAPP", "Stampe", "STAMPE");

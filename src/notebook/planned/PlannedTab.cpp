@@ -1,4 +1,5 @@
 #include "notebook/planned/PlannedTab.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "toolkit/editors/Periods.h"
 
 #include "notebook/calibrations/CalibrationsGroup.h"
@@ -365,8 +366,10 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     imgRefreshTP = button("imgRefreshTP", "Applica", "ATTIVA CHART");
     hoverPicture(imgRefreshTP, QStringLiteral("118_"));
     lbRefreshTP = new QLabel(QStringLiteral("ATTIVA"), this);
+    lbRefreshTP->setObjectName(QStringLiteral("lbRefreshTP"));
     lbRefreshTP->setStyleSheet(QStringLiteral("color: yellow"));
     bar->addWidget(lbRefreshTP);
+    keepPlaceWhenHidden({lbRefreshTP});   // gone after a refresh, it moves no button
     imgResetTP = button("imgResetTP", "Reset", "RESET FILTRO");
     hoverPicture(imgResetTP, QStringLiteral("116_"));
     imgEvidenziaTP = button("imgEvidenziaTP", "Evidenzia", "EVIDENZIA RAGGRUPPAMENTI");

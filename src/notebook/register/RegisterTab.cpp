@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -398,6 +399,8 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     lay->addLayout(buttons);
     imgRefreshQDC = imageButtonRegisterTab(QStringLiteral("imgRefreshQDC"), QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"), this);
     lbRefreshQDC = new QLabel(QStringLiteral("ATTIVA"), this);
+    lbRefreshQDC->setObjectName(QStringLiteral("lbRefreshQDC"));
+    keepPlaceWhenHidden({lbRefreshQDC});   // gone after a refresh, it moves no button
     imgResetTR = imageButtonRegisterTab(QStringLiteral("imgResetTR"), QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"), this);
     imgDettSintTratta = imageButtonRegisterTab(QStringLiteral("imgDettSintTratta"), QStringLiteral("Dettagli"),
                                     QStringLiteral("PIU' DETTAGLI"), this);

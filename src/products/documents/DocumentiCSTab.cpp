@@ -9,6 +9,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -146,6 +147,8 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     };
     dbgDoc = new RegisterView(d, this);
     dbgDoc->dbg->setObjectName(QStringLiteral("dbgDoc"));
+    // The list is read by AGGIORNA: until then it says so.
+    setEmptyNote(dbgDoc->dbg, notReadYetNote(imgRefreshDoc));
     centre->addWidget(dbgDoc, 1);
     lay->addLayout(centre, 1);
 
@@ -267,6 +270,7 @@ void DocumentiCSTab::FiltraDoc() {
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setParam(it.key(), it.value());
+    setEmptyNote(dbgDoc->dbg, QString::fromLatin1(kNothingFound));
     dbgDoc->setEnabled(false);
     dbgDoc->refresh();
     dbgDoc->setEnabled(true);

@@ -1,4 +1,5 @@
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextStart.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/EditorBinding.h"
@@ -203,6 +204,8 @@ void EditorForm::loadRecord() {
 void EditorForm::showEvent(QShowEvent* e) {
     if (!m_recordLoaded)
         loadRecord();
+    // The fields the record filled show their texts' starts.
+    showTextStarts(this);
     QDialog::showEvent(e);
 }
 

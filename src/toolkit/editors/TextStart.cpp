@@ -74,10 +74,13 @@ protected:
         // chosen in a list fills a field beside it).
         if (!edit->property(kFollowed).toBool()) {
             edit->setProperty(kFollowed, true);
-            // (An editable field once its window is the active one: before,
-            // the focus is still to come to the window's first field.)
+            // (The field the focus is still to come to, in a window not yet
+            // active, once its window is the active one: typing there goes
+            // on from the text's end. A window filled as it shows, an
+            // editor reading its record, shows its other fields' starts.)
             QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-                if (edit->isVisible() && (edit->isReadOnly() || edit->isActiveWindow()))
+                if (edit->isVisible() &&
+                    (edit->isReadOnly() || edit->isActiveWindow() || edit->window()->focusWidget() != edit))
                     showTextStart(edit, true);
             });
             // A field that takes no typing (a note shown for the row chosen)
@@ -93,6 +96,14 @@ protected:
 };
 
 } // namespace
+
+void showTextStarts(QWidget* window) {
+    if (!window)
+        return;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        if (edit != window->focusWidget())
+            showTextStart(edit, false);
+}
 
 void installTextStart() { installAppFilterOnce<TextStartFilter>(); }
 

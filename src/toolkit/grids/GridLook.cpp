@@ -260,16 +260,30 @@ QPixmap gridIcon(int index) {
     return pm;
 }
 
+namespace {
+// The caption of a cell's column as its heading shows it (on one line), or
+// its column's name in words where the heading is blank.
+QString cellCaption(const QModelIndex& index) {
+    if (!index.isValid() || !index.model())
+        return {};
+    QString title = index.model()->headerData(index.column(), Qt::Horizontal).toString().simplified();
+    if (title.isEmpty())
+        if (auto* model = qobject_cast<const DBGridModel*>(index.model()))
+            title = db::columnWords(model->column(index.column()).field);
+    return title;
+}
+} // namespace
+
 QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
-    if (index.data(DBGridModel::kNoMarkupRole).toBool()) {
-        const QString title = index.model()->headerData(index.column(), Qt::Horizontal).toString();
-        if (!title.isEmpty())
-            setTextCaption(editor, title);
+    // Every refusal of a cell names its column by the heading the user sees.
+    const QString title = cellCaption(index);
+    if (!title.isEmpty())
+        setTextCaption(editor, title);
+    if (index.data(DBGridModel::kNoMarkupRole).toBool())
         refuseMarkup(editor);
-    }
     // A cell of a figure column takes the one rule of figure fields, named
     // by its column's heading: a whole number's cell too, whose spin box
     // would drop a letter without a word.

@@ -1,6 +1,7 @@
 #include "toolkit/window/Application.h"
 #include "toolkit/window/LabelRoom.h"
 #include "toolkit/window/OwnMinimise.h"
+#include "toolkit/window/SafeEnter.h"
 #include "toolkit/window/ScreenFit.h"
 #include "toolkit/window/WindowTeardown.h"
 #include "toolkit/grids/WholeHeadings.h"
@@ -24,6 +25,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installTextStart();
     // No label widens its window, whatever text it is given.
     installLabelRoom();
+    // Enter changes nothing unasked: no button is a window's default unless
+    // the window names it, and a window opens on its first field.
+    installSafeEnter();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

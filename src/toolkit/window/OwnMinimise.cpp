@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -66,6 +68,34 @@ void comeBack(QWidget* window) {
     }
 }
 
+QList<QWidget*> modalChain() {
+    QList<QWidget*> chain;
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+        if (!chain.contains(w->window()))
+            chain << w->window();
+    return chain;
+}
+
+void minimiseChain() {
+    for (QWidget* w : modalChain())
+        if (w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+}
+
+void restoreChain() {
+    const QList<QWidget*> chain = modalChain();
+    // The owners first, the modal window last: it comes back on top.
+    for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+        if ((*it)->isVisible() && ((*it)->windowState() & Qt::WindowMinimized)) {
+            (*it)->setWindowState((*it)->windowState() & ~Qt::WindowMinimized);
+            (*it)->show();
+        }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 namespace {
 
 class OwnMinimiseFilter : public QObject {
@@ -81,14 +111,49 @@ protected:
         // Qt gives the link back whenever the window is made again.
         if (event->type() == QEvent::Show)
             standAlone(w);
-        // A window manager that gives a modal window a minimise button all
-        // the same minimises the whole chain of its owners with it: they all
-        // come back at once, once the window manager is done.
-        if (event->type() == QEvent::WindowStateChange && w->isWindow() && (w->windowState() & Qt::WindowMinimized) &&
-            holdsModal(w))
-            QTimer::singleShot(0, w, [w] { comeBack(w); });
+        if (event->type() == QEvent::WindowStateChange && w->isWindow() && holdsModal(w))
+            stateChanged(w);
         return false;
     }
+
+private:
+    // The program minimises whole: a window that holds a modal one (the main
+    // window under a console) minimised takes the whole chain down with it,
+    // and the chain stays down until any of its windows is restored, when it
+    // comes back whole, the modal window on top. A modal window minimised
+    // alone (it asks for no minimise button, but some window managers give
+    // it one all the same, and minimise its owners with it) comes back at
+    // once with them: minimised, it would leave them deaf to every click.
+    void stateChanged(QWidget* w) {
+        const bool down = w->windowState() & Qt::WindowMinimized;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_chainDown && m_chainDown != modal)
+            m_chainDown = nullptr;
+        if (down) {
+            if (m_chainDown)
+                return;   // the rest of the chain following its first window
+            if (w == modal || (m_comingBack && m_comingBack == modal)) {
+                // The owners the window manager takes down after the modal
+                // window come back with it.
+                if (!m_comingBack) {
+                    m_comingBack = modal;
+                    QTimer::singleShot(1500, this, [this] { m_comingBack = nullptr; });
+                }
+                QTimer::singleShot(0, w, [w] { comeBack(w); });
+                return;
+            }
+            m_chainDown = modal;
+            QTimer::singleShot(0, this, [] { minimiseChain(); });
+            return;
+        }
+        if (!m_chainDown)
+            return;
+        m_chainDown = nullptr;
+        QTimer::singleShot(0, this, [] { restoreChain(); });
+    }
+
+    QPointer<QWidget> m_chainDown;
+    QPointer<QWidget> m_comingBack;
 };
 
 } // namespace

@@ -6,8 +6,13 @@
 // one) asks the window manager for no minimise button: minimised, it would
 // leave them in view but deaf to every click, with nothing on screen saying
 // where it went. Where the window manager gives it one all the same, and
-// minimises its owners with it, they come back at once. Installed by the
-// application object for every window.
+// minimises its owners with it, they come back at once. The program minimises
+// whole: the main window minimised under a console takes the console with it,
+// and the chain stays down until any of its windows is restored, when it comes
+// back whole, the modal window on top. Installed by the application object
+// for every window.
+#include <QList>
+
 class QWidget;
 
 namespace orv {
@@ -35,9 +40,18 @@ bool holdsModal(const QWidget* window);
 // asks, and minimise a window's owners with it.
 void comeBack(QWidget* window);
 
+// The windows the modal window on screen holds: itself, then its owners'
+// windows in turn; empty with no modal window.
+QList<QWidget*> modalChain();
+// Minimises every window of the modal chain; restores every one of them, the
+// owners first and the modal window last, raised and active.
+void minimiseChain();
+void restoreChain();
+
 // Installs on the application the filter that does standAlone for every
-// window as it shows, and comeBack for every window minimised; later calls do
-// nothing.
+// window as it shows, comeBack for a modal window minimised (and the owners
+// the window manager takes down with it), and takes a chain down and back
+// whole when one of its owners is minimised; later calls do nothing.
 void installOwnMinimise();
 
 } // namespace orv

@@ -11,6 +11,7 @@
 #include "accounting/loans/Loans.h"
 #include "accounting/loans/LoansPanel.h"
 #include "accounting/loans/LoansTab.h"
+#include "accounting/loans/LoanColumns.h"
 
 #include <functional>
 #include <QTest>
@@ -715,6 +716,31 @@ TEST_F(CashFlowTest, TheOpeningCashTypedIsStoredAsShown) {
     }
 }
 
+// With no company chosen, as the plan opens, a liquidity typed is the one
+// the plan starts from: the refresh keeps it in the field. A company's own
+// is stored and read back.
+TEST_F(CashFlowTest, ALiquidityTypedForEveryCompanyIsUsed) {
+    ASSERT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("63500")));
+    cf::CashFlowTab tab(nullptr, nullptr);
+    tab.show();
+    ASSERT_EQ(tab.cbAziendaPF->currentIndex(), 0);
+    ASSERT_EQ(tab.eLiquiditaPF->text(), QStringLiteral("63.500,00"));
+    tab.eLiquiditaPF->setFocus();
+    tab.eLiquiditaPF->selectAll();
+    QTest::keyClicks(tab.eLiquiditaPF, QStringLiteral("100000"));
+    emit tab.eLiquiditaPF->editingFinished();
+    tab.refresh();
+    EXPECT_EQ(Decimal::fromString(tab.eLiquiditaPF->text().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'))).toString(2), QStringLiteral("100000.00"))
+        << tab.eLiquiditaPF->text().toStdString();
+    EXPECT_EQ(tab.currentQuery().disponibilita.toString(2), QStringLiteral("100000.00"));
+    EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QStringLiteral("63500.00"));   // no company's own
+    // A company chosen reads its own again.
+    tab.cbAziendaPF->setCurrentIndex(tab.cbAziendaPF->findData(qint64(kCompany)));
+    emit tab.cbAziendaPF->activated(tab.cbAziendaPF->currentIndex());
+    tab.refresh();
+    EXPECT_EQ(tab.eLiquiditaPF->text(), QStringLiteral("63.500,00"));
+}
+
 TEST_F(CashFlowTest, OpeningCashPerCompanyAndTheirSum) {
     EXPECT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1.500,25")));
     EXPECT_FALSE(cf::storeOpeningCash(QVariant(), QStringLiteral("9")));
@@ -853,6 +879,47 @@ TEST_F(LoansTest, UntickingVediSaldiKeepsTheChosenDirection) {
     tab.filtra();
     ASSERT_EQ(tab.dbgML->rowCount(), 1);
     EXPECT_EQ(tab.dbgML->item(0, 2)->text(), QStringLiteral("MUTUO A"));
+}
+
+// The plans' list in the accounting window on a laptop: every figure column
+// (its largest figures, a long description beside them) whole and in view.
+// (With the balances beside it the list keeps a third of its width and
+// scrolls sideways.)
+TEST_F(LoansTest, EveryFigureColumnOfTheListIsWholeAndInView) {
+    prompter->answers = {true};
+    PlanHeader h = header("MUTUO CANTINA NUOVA CON TETTOIA, IMPIANTO FOTOVOLTAICO E CELLA FRIGORIFERA PER LE UVE");
+    ASSERT_TRUE(creaMutuo(h, loanEntry("99999999", "12,5", 12, 30, 360), Mode::Inserisci).written);
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    accounting::TfrmMainContabilita win(nullptr);
+    win.resize(1366, 728);
+    win.show();
+    auto* loans = win.findChild<LoansTab*>();
+    ASSERT_NE(loans, nullptr);
+    win.PageControl1->setCurrentWidget(loans);
+    QApplication::processEvents();
+    const QList<LoanColumn>& cols = loanListColumns();
+    for (bool balances : {false}) {
+        loans->cbVediSaldiML->setChecked(balances);
+        loans->filtra();
+        QApplication::processEvents();
+        QTableWidget* list = loans->dbgML;
+        ASSERT_GT(list->rowCount(), 0);
+        QStringList cut;
+        for (int c = 0; c < cols.size(); ++c) {
+            if (list->isColumnHidden(c) || cols[c].kind == LoanColumn::Text)
+                continue;
+            const int need = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), right = list->columnViewportPosition(c) + list->columnWidth(c);
+            if (list->columnWidth(c) < need || list->columnViewportPosition(c) < 0 || right > list->viewport()->width())
+                cut << QStringLiteral("%1: %2..%3 px, i testi ne vogliono %4, la griglia ne mostra %5")
+                           .arg(QString::fromUtf8(cols[c].title))
+                           .arg(list->columnViewportPosition(c))
+                           .arg(right)
+                           .arg(need)
+                           .arg(list->viewport()->width());
+        }
+        EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+    }
 }
 
 TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {

@@ -5,6 +5,7 @@
 #include "../../workforce/WorkforceFixture.h"
 
 #include "EditorContract.h"
+#include "FieldValues.h"
 
 #include "contractors/ContractorsArea.h"
 #include "contractors/perunit/PerUnitWorks.h"
@@ -331,6 +332,31 @@ TEST_F(PerUnitTest, AFigureLeftIsTheFigureComputedAndStored) {
                                     .toString(2);
         EXPECT_EQ(sum("QUANTITA", e.key) + " " + maxCost + " " + sum("COSTO_TOTALE", e.key), QString::fromLatin1(c.stored));
     }
+}
+
+// Enter pressed as a grouping opens for editing, and on the "T" of the
+// farms, ticks no farm and changes no figure: no button is the window's
+// default, and it opens on a field.
+TEST_F(PerUnitTest, EnterWhereItHasNoUseTicksNoFarm) {
+    PerUnitEntry e = entry();
+    ASSERT_TRUE(e.store());
+    TfrmTerzistiEttaro f;
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.eRaggruppamento->setText(e.key);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(defaultButtons(&f).join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(f.focusWidget()));
+    const QStringList before = fieldValues(&f);
+    pressEnterWhereTheFocusIs(&f);
+    for (QPushButton* b : f.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("T")) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(changedValues(before, fieldValues(&f)).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 // A grouping reopened shows its figures with their thousands; one edited by

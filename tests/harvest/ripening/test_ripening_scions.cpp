@@ -4,6 +4,7 @@
 // reached through the registry.
 #include "ActionEditorContract.h"
 #include "EditorContract.h"
+#include "EditWays.h"
 #include "HarvestFixture.h"
 
 #include "accounting/AccountingArea.h"
@@ -16,6 +17,7 @@
 #include "harvest/scions/ScionsLogic.h"
 #include "harvest/scions/ScionsTab.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
@@ -50,6 +52,46 @@ void chooseSugarsOfVine1011OnColle(RipeningTab* t) {
     t->cbVarietaColturaMaturazione->setCurrentIndex(
         t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
     t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+}
+
+// The refusals of the list's text cells given more than their columns hold
+// (by keys, Ctrl+V and the menu's "Incolla") that do not name the column by
+// its heading, one line each.
+QStringList cellRefusalsWithoutHeading(ScriptedPrompter& prompter, RegisterView* list, const QStringList& headings) {
+    QStringList out;
+    list->show();
+    QApplication::processEvents();
+    DBGridModel& grid = list->model();
+    for (const QString& heading : headings) {
+        const int column = grid.columnOfTitle(heading);
+        if (column < 0) {
+            out << heading + QStringLiteral(": nessuna colonna");
+            continue;
+        }
+        for (EditWay way : {EditWay::Keys, EditWay::CtrlV, EditWay::ContextMenu}) {
+            const QModelIndex at = list->dbg->model()->index(0, column);
+            list->dbg->setCurrentIndex(at);
+            list->dbg->edit(at);
+            QApplication::processEvents();
+            auto* editor = qobject_cast<QLineEdit*>(list->dbg->indexWidget(at));
+            if (!editor) {
+                out << heading + QStringLiteral(": nessun editor");
+                continue;
+            }
+            const int limit = textLimit(editor);
+            prompter.messages.clear();
+            setControlText(editor, QString(way == EditWay::Keys ? limit : 1, QLatin1Char('7')));
+            editBy(way, editor, QString(way == EditWay::Keys ? 2 : limit, QLatin1Char('8')));
+            const QString said = prompter.lastMessage();
+            if (limit <= 0 || !said.contains(QStringLiteral("«%1»").arg(heading)))
+                out << heading + QStringLiteral(", ") + QLatin1String(editWayName(way)) + QStringLiteral(": \"") + said +
+                           QStringLiteral("\"");
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    list->hide();
+    return out;
 }
 
 class RipeningTest : public HarvestTest {
@@ -309,6 +351,18 @@ TEST_F(RipeningTest, TheListIsTypedInItsCellsAndPostedOrCancelled) {
     EXPECT_TRUE(stored().last().startsWith("ZUCCHERI 21/08 180.00")) << stored().last().toStdString();
 }
 
+// The ripening list's «Note» given more than its column holds, pasted or
+// typed, is refused naming the column by its heading.
+TEST_F(RipeningTest, ANoteCellPastItsColumnIsRefusedNamingItsHeading) {
+    ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180")));
+    RipeningTab tab;
+    tab.dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    tab.filtraMaturazione();
+    ASSERT_GT(tab.dbgMaturazione->rowCount(), 0);
+    EXPECT_EQ(cellRefusalsWithoutHeading(*prompter, tab.dbgMaturazione, {QStringLiteral("Note")}).join(QLatin1Char('\n')).toStdString(),
+              "");
+}
+
 // The ripening entry of the harvest window stores per action: each
 // "INSERISCI  - MODIFICA" is committed at once.
 ORV_ACTION_EDITOR_CONTRACT(ripeningEntry) {
@@ -520,6 +574,21 @@ TEST_F(ScionsTest, TheRegisterIsEditedAndDeletedInItsCells) {
     EXPECT_EQ(scions(), 2);
     EXPECT_EQ(storedRow(merlot), "none");
     EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 2);
+}
+
+// The register's text cells given more than their columns hold, by keys,
+// Ctrl+V or the menu's "Incolla", are refused naming the column by its
+// heading.
+TEST_F(ScionsTest, ACellPastItsColumnIsRefusedNamingItsHeading) {
+    ScionsRegisterTab tab;
+    tab.refresh();
+    ASSERT_GT(tab.dbgBarbatelle->rowCount(), 0);
+    EXPECT_EQ(cellRefusalsWithoutHeading(*prompter, tab.dbgBarbatelle,
+                                         {QStringLiteral("Categoria"), QStringLiteral("Apz."), QStringLiteral("Cod.Pianta"),
+                                          QStringLiteral("Clone")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              "");
 }
 
 // A scion that a document names is refused in Italian, never with the

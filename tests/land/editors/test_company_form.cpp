@@ -288,6 +288,23 @@ TEST_F(CompanyForm, ANewCustomerLeadsToItsCustomerRecordAnExistingOneDoesNot) {
     EXPECT_EQ(customerFor.size(), 1);
 }
 
+// A company opened for editing shows its long addresses from their first
+// letter, in «Mail(*)» and «PEC(*)» as in every field it fills.
+TEST_F(CompanyForm, TheAddressesShowTheirFirstLetter) {
+    MDBData().write(DbRole::Main,
+                    "UPDATE AZIENDA SET EMAIL = 'amministrazione@cantinacollisenesi-montalcino.example', "
+                    "PEC = 'amministrazione.cantinacollisenesi@pec.montalcino.example' WHERE ID = 1101");
+    TfrmAzienda* f = open(LandEstate::kRossi);
+    QCoreApplication::processEvents();
+    for (QLineEdit* e : {f->eMail, f->ePEC}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        ASSERT_TRUE(e->text().startsWith("amministrazione"));
+        ASSERT_GT(e->fontMetrics().horizontalAdvance(e->text()), e->width());   // longer than the field
+        if (e != f->focusWidget())
+            EXPECT_EQ(e->cursorPosition(), 0);
+    }
+}
+
 TEST_F(CompanyForm, MissingDataShowsTheBoxAndKeepsTheFormOpen) {
     TfrmAzienda* f = open(LandEstate::kRossi);
     f->eSDI->setText("123456");

@@ -2,6 +2,7 @@
 // pickers, the municipality realignment, the automatic place and farm, the
 // lock of a plot in use; and its run under the editor contract.
 #include "EditorContract.h"
+#include "FieldValues.h"
 #include "LandFixture.h"
 
 #include "base/Prompter.h"
@@ -355,6 +356,35 @@ TEST_F(PlotEditorTest, AnUnchangedPlotShownAsItIsClosesOnConferma) {
     f->btConferma->click();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(prompter->lastMessage(), EditorForm::missingText({"Varietà Coltura Specifica"}));
+    delete f;
+}
+
+// Enter pressed as the editor opens, and where it has no use (on «Annulla»,
+// on a spacing's "-"), changes no figure: no button is the editor's default,
+// and it opens on its first field.
+TEST_F(PlotEditorTest, EnterWhereItHasNoUseChangesNoFigure) {
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->appezzamentoID = LandEstate::kAlta;
+    f->show();
+    QApplication::processEvents();
+    f->eDistPiante->setText("90");
+    f->eDistFilari->setText("250");
+    emit f->eDistFilari->editingFinished();
+    QApplication::processEvents();
+    EXPECT_EQ(defaultButtons(f).join(", ").toStdString(), "");
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(f->focusWidget())) << f->focusWidget()->objectName().toStdString();
+    const QStringList before = fieldValues(f);
+    pressEnterWhereTheFocusIs(f);
+    for (QWidget* w : {static_cast<QWidget*>(f->btAnnulla), f->findChild<QWidget*>("eDistPianteDown")}) {
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(changedValues(before, fieldValues(f)).join("; ").toStdString(), "");
+    EXPECT_EQ(f->eDistPiante->text(), "90");
     delete f;
 }
 

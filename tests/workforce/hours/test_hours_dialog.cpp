@@ -5,6 +5,7 @@
 #include "HoursFixture.h"
 #include "AppPeer.h"
 #include "EditWays.h"
+#include "FieldValues.h"
 
 #include "base/Decimal.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -115,6 +116,30 @@ TEST_F(HoursTest, TheCommandButtonsShowTheirWholeCaptionOnALaptop) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << name << ": " << b->text().toStdString();
         EXPECT_LE(b->mapTo(&f, QPoint(b->width(), 0)).x(), f.width()) << name;
     }
+}
+
+// Enter pressed as the dialog opens, and on the day's "-", leaves the day
+// and every field as they were: no button is the dialog's default, and it
+// opens on its first field.
+TEST_F(HoursTest, EnterWhereItHasNoUseLeavesTheDay) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    auto* day = f.findChild<QDateEdit*>(QStringLiteral("dtpData"));
+    ASSERT_NE(day, nullptr);
+    const QDate shown = day->date();
+    EXPECT_EQ(defaultButtons(&f).join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(f.focusWidget())) << f.focusWidget()->objectName().toStdString();
+    const QStringList before = fieldValues(&f);
+    pressEnterWhereTheFocusIs(&f);
+    auto* minus = f.findChild<QPushButton*>(QStringLiteral("lbMeno"));
+    ASSERT_NE(minus, nullptr);
+    minus->setFocus();
+    QTest::keyClick(minus, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(day->date(), shown);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(changedValues(before, fieldValues(&f)).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 // A day typed as a user types it: two pairs with Tab, one time corrected by
