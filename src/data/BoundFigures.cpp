@@ -3,6 +3,8 @@
 
 #include "base/Decimal.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlResult>
 #include <cmath>
 #include <ibase.h>
@@ -34,6 +36,32 @@ QStringList placeholderNames(const QString& sql) {
         }
     }
     return names;
+}
+
+QStringList placeholderColumns(const QString& sql) {
+    QStringList columns = placeholderNames(sql);
+    // "COLUMN = :NAME" (a SET or a condition) names its column.
+    static const QRegularExpression assigned(QStringLiteral(R"((?:\w+\.)?(\w+)\s*=\s*:(\w+))"));
+    QHash<QString, QString> byName;
+    for (auto m = assigned.globalMatch(sql); m.hasNext();) {
+        const auto x = m.next();
+        byName.insert(x.captured(2).toUpper(), x.captured(1).toUpper());
+    }
+    // "INSERT INTO T (A, B) VALUES (:X, :Y)": each value's column.
+    static const QRegularExpression insert(QStringLiteral(R"(INSERT\s+INTO\s+\w+\s*\(([^()]*)\)\s*VALUES\s*\(([^()]*)\))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        const QStringList cols = m.captured(1).split(QLatin1Char(','));
+        const QStringList vals = m.captured(2).split(QLatin1Char(','));
+        for (int i = 0; i < cols.size() && i < vals.size(); ++i) {
+            const QString v = vals[i].trimmed();
+            if (v.startsWith(QLatin1Char(':')))
+                byName.insert(v.mid(1).toUpper(), cols[i].trimmed().toUpper());
+        }
+    }
+    for (QString& c : columns)
+        c = byName.value(c, c);
+    return columns;
 }
 
 namespace {
@@ -188,7 +216,8 @@ ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList
     return units;
 }
 
-ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantMap& binds) {
+ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantMap& binds,
+                          const QStringList& columns) {
     if (kinds.empty() || binds.isEmpty())
         return {};
     QVariantMap byName;
@@ -197,7 +226,7 @@ ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList
     QVariantList values;
     for (const QString& n : names)
         values << byName.value(n);
-    return requireFitting(kinds, names, values);
+    return requireFitting(kinds, columns.size() == names.size() ? columns : names, values);
 }
 
 namespace {

@@ -32,6 +32,10 @@ struct BoundSlot {
 // The ":NAME" placeholders of a statement (outside quotes and comments), in
 // their order, upper-cased; a name used twice is there twice.
 QStringList placeholderNames(const QString& sql);
+// The column each placeholder goes to, in the same order, where the
+// statement says it ("COLUMN = :NAME", an INSERT's column list); else the
+// placeholder's own name. For naming a value a column cannot hold.
+QStringList placeholderColumns(const QString& sql);
 
 // How a bound value meets its slot.
 enum class SlotFit { NoFigure, Fits, TooLarge };
@@ -54,11 +58,13 @@ std::vector<BoundSlot> describeParameters(const QSqlQuery& prepared);
 // Throws DbError (figureTooLargeMessage, or textTooLongMessage for a text
 // longer than its parameter) naming the first bound value that its slot
 // cannot hold, by the column words of its placeholder ("EURO_TOT"
-// -> «Euro tot»). values by position (names[i] is the placeholder of slot
-// i). Answers the exact units of every figure, for ExactBinding.
+// -> «Euro tot»). values by position (names[i] is the column, or the
+// placeholder, of slot i: placeholderColumns). Answers the exact units of every figure, for ExactBinding.
 ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantList& values);
-// The same for values bound by name (keys with or without the ':').
-ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantMap& binds);
+// The same for values bound by name (keys with or without the ':'), named
+// by `columns` in a refusal when given (placeholderColumns).
+ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantMap& binds,
+                          const QStringList& columns = {});
 
 // While it lives, the prepared query's next execution on this thread takes
 // the figures' exact units in its integer parameters, not the driver's

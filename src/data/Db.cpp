@@ -147,6 +147,7 @@ namespace {
 // database and statement text.
 struct Parameters {
     QStringList names;
+    QStringList columns;   // what names each one in a refusal
     std::vector<BoundSlot> kinds;
 };
 
@@ -159,7 +160,21 @@ Parameters parametersOf(const QSqlQuery& prepared, const QSqlDatabase& db, const
     if (it == known.constEnd()) {
         if (known.size() > 20000)   // statements made of many texts (lists of ids): start again
             known.clear();
-        it = known.insert(key, Parameters{placeholderNames(sql), describeParameters(prepared)});
+        it = known.insert(key, Parameters{placeholderNames(sql), placeholderColumns(sql), describeParameters(prepared)});
+    }
+    return *it;
+}
+
+// The columns a prepared statement's placeholders go to, made once per text.
+QStringList columnsOf(const QString& sql) {
+    static QMutex lock;
+    static QHash<QString, QStringList> known;
+    QMutexLocker held(&lock);
+    auto it = known.constFind(sql);
+    if (it == known.constEnd()) {
+        if (known.size() > 2000)
+            known.clear();
+        it = known.insert(sql, placeholderColumns(sql));
     }
     return *it;
 }
@@ -173,7 +188,7 @@ ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& 
     // by name.
     if (p.names.size() != qsizetype(p.kinds.size()))
         return {};
-    return requireFitting(p.kinds, p.names, binds);
+    return requireFitting(p.kinds, p.names, binds, p.columns);
 }
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
@@ -209,7 +224,7 @@ Prepared::Prepared(const QSqlDatabase& db, const QString& sql)
 int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
     const ExactUnits units =
-        m_names.size() == qsizetype(m_kinds.size()) ? requireFitting(m_kinds, m_names, binds) : ExactUnits();
+        m_names.size() == qsizetype(m_kinds.size()) ? requireFitting(m_kinds, m_names, binds, columnsOf(m_sql)) : ExactUnits();
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
     return execBound(units);
@@ -222,7 +237,7 @@ int Prepared::run(const QVariantList& values) {
             traced.insert(QString::number(i + 1), values[i]);
         traceStatement(m_connection, m_sql, traced);
     }
-    QStringList places = m_names;
+    QStringList places = columnsOf(m_sql);
     for (qsizetype i = places.size(); i < values.size(); ++i)
         places << QStringLiteral("valore %1").arg(i + 1);
     const ExactUnits units = requireFitting(m_kinds, places, values);
@@ -311,7 +326,7 @@ QVariant value(const QSqlQuery& q, int column, const QSqlRecord* layout) {
     if (v.isNull() || v.metaType().id() != QMetaType::QString)
         return v;
     // A scaled 64-bit figure as the engine keeps it, whatever its digits.
-    if (std::optional<QString> whole = fetchedFigure(q, column))
+    if (std::optional<QString> whole = fetchedFigure(q, column, v))
         return *whole;
     bool noisy = false;
     const std::optional<detail::DigitText> d = driverForm(v.toString(), &noisy);
@@ -332,7 +347,7 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& b
     const QVariant v = q.value(0);
     if (v.isNull() || v.metaType().id() != QMetaType::QString)
         return v;
-    if (std::optional<QString> whole = fetchedFigure(q, 0))
+    if (std::optional<QString> whole = fetchedFigure(q, 0, v))
         return *whole;
     bool noisy = false;
     const std::optional<detail::DigitText> d = driverForm(v.toString(), &noisy);

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSqlResult>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <dlfcn.h>
 #include <ibase.h>
 #include <string>
@@ -42,8 +44,9 @@ void keepRow(isc_stmt_handle stmt, const XSQLDA* out) {
 
 } // namespace
 
-std::optional<QString> fetchedFigure(const QSqlQuery& q, int column) {
-    if (t_rows.isEmpty() || column < 0)
+std::optional<QString> fetchedFigure(const QSqlQuery& q, int column, const QVariant& given) {
+    // Only a forward query's current row is the row fetched last.
+    if (t_rows.isEmpty() || column < 0 || !q.isForwardOnly())
         return std::nullopt;
     const QSqlResult* r = q.result();
     const QVariant h = r ? r->handle() : QVariant();
@@ -54,6 +57,13 @@ std::optional<QString> fetchedFigure(const QSqlQuery& q, int column) {
         return std::nullopt;
     const qint64 raw = it->raw[size_t(column)];
     const int scale = it->scale[size_t(column)];
+    // The driver's figure is the same one, to a double's digits: else the
+    // row kept is not this one.
+    bool ok = false;
+    const double shown = given.toString().toDouble(&ok);
+    const double kept = double(raw) / std::pow(10.0, scale);
+    if (!ok || std::abs(shown - kept) > 1e-9 * std::max(1.0, std::abs(kept)))
+        return std::nullopt;
     // The integer's digits with the point put in: no double on the way.
     const bool negative = raw < 0;
     std::string digits = std::to_string(raw);

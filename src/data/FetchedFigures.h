@@ -7,6 +7,7 @@
 // and the data layer's reading of a value (db::value) takes it from there.
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -14,8 +15,9 @@ namespace orv::db {
 
 // The figure in machine form without the zeros that end its decimals
 // ("922337203685.4775", "100000", "0.0001") when the column of the current
-// row of q is a scaled 64-bit integer; nullopt otherwise (another type, a
-// null, a query of another driver).
-std::optional<QString> fetchedFigure(const QSqlQuery& q, int column);
+// row of the forward query q is a scaled 64-bit integer and `given`, what
+// the driver handed for it, is that figure to a double's digits; nullopt
+// otherwise (another type, a null, a query that moves back, another driver).
+std::optional<QString> fetchedFigure(const QSqlQuery& q, int column, const QVariant& given);
 
 } // namespace orv::db

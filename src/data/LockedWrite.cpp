@@ -274,7 +274,7 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
         kinds.push_back({type == SQL_SHORT ? 7 : type == SQL_LONG ? 8 : type == SQL_INT64 ? 16 : 0,
                          in->sqlvar[i].sqlscale < 0 ? -in->sqlvar[i].sqlscale : 0});
     }
-    db::requireFitting(kinds, names, upper);
+    db::requireFitting(kinds, names, upper, db::placeholderColumns(sql));
     std::vector<QByteArray> data(n);
     std::vector<short> nulls(n);
     for (int i = 0; i < n; ++i) {
