@@ -163,7 +163,7 @@ TEST_F(RegulationGroupTest, AFigureWorkedOutPastItsColumnIsRefusedNamingTheTyped
         prepareComplete();
         logic.base = c.base;
         logic.supero = c.supero;
-        const bool overrun = !c.supero.price.isEmpty();
+        const bool overrun = c.supero.price == QLatin1String("100000");
         logic.consorzioSupero = overrun ? HarvestEstate::consortium("ASOLO DOCG") : 0;
         logic.denominazioneSupero = overrun ? QStringLiteral("DOCG") : QString();
         const QString refusal = logic.computedBeyond();

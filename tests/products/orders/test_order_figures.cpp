@@ -138,9 +138,11 @@ TEST_F(OrderFigures, AnAmountPastTheDocumentIsRefusedAsItsFigureIsTyped) {
             EXPECT_EQ(stoDecimal(f.eImporto->text()), Decimal::fromString(QString::fromLatin1(c.stored)));
             f.btInserisciModificaClick();
             ASSERT_EQ(f.dbgOrdine->rowCount(), 1) << prompter->lastMessage().toStdString();
-            const QList<QVariantMap> stored =
-                rows(QStringLiteral("SELECT IMPORTO_ART FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
-                     {{QStringLiteral("N"), f.eNDocInterno}});
+            // Read as every reader of the data layer reads it.
+            const QList<QVariantMap> stored = MDBData().readRows(
+                DbRole::Main,
+                QStringLiteral("SELECT IMPORTO_ART FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                {{QStringLiteral("N"), f.eNDocInterno}});
             ASSERT_EQ(stored.size(), 1);
             EXPECT_EQ(stored[0].value(QStringLiteral("IMPORTO_ART")).toString(), QString::fromLatin1(c.stored));
         }
