@@ -813,6 +813,15 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# 20. Values reach a statement only through the data layer (db::exec,
+#     db::Prepared, LockedWrite, the id lists' block), where every figure is
+#     held to what its column's storage keeps (BoundFigures.h): a query of
+#     its own that binds values would let the driver wrap a figure too large
+#     for its column. The installer's reference import and the estate writer
+#     bind values made by the program itself.
+forbid_in_src '^src/(data/(Db|IdLists)\.cpp|install/Installer\.cpp|estate/EstateWriter\.cpp)$' '\b(bindValue|addBindValue)\(' \
+  "Questi valori sono passati a un'istruzione senza il controllo delle cifre del livello dati (usare db::exec o DBData):"
+
 # 19. Id lists kept as text blobs with a copy in their rows are matched,
 #     compared, gathered, grouped and sorted through the data layer's list
 #     code, never by a statement of an area (list_touches above). The

@@ -191,8 +191,16 @@ QString quantityText(const Decimal& quantity) {
 std::optional<QString> quantityText(const QString& pointNumber) {
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d+)(?:\\.(\\d+))?\\s*$"));
     const QRegularExpressionMatch m = re.match(pointNumber);
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) {
+        // A double's exponent form as a driver may hand a round figure
+        // ("1e+05"): the same figure written out.
+        if (!pointNumber.contains(QLatin1Char('e')) && !pointNumber.contains(QLatin1Char('E')))
+            return std::nullopt;
+        const std::optional<detail::DigitText> d = detail::DigitText::parse(pointNumber);
+        if (!d)
+            return std::nullopt;
+        return quantityDigits(d->negative, d->whole, d->frac);
+    }
     std::string whole = m.captured(2).toStdString();
     const size_t first = whole.find_first_not_of('0');
     whole = first == std::string::npos ? "0" : whole.substr(first);

@@ -1,5 +1,7 @@
 #include "Db.h"
+#include "BoundFigures.h"
 #include "ExactValues.h"
+#include "FetchedFigures.h"
 #include "LockedWrite.h"
 #include "RowConflict.h"
 
@@ -139,6 +141,56 @@ void traceStatement(const QString& connection, const QString& sql, const QVarian
         statementTrace()(connection, sql, binds);
 }
 
+namespace {
+
+// The parameters of a statement as the engine describes them, asked once per
+// database and statement text.
+struct Parameters {
+    QStringList names;
+    QStringList columns;   // what names each one in a refusal
+    std::vector<BoundSlot> kinds;
+};
+
+Parameters parametersOf(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql) {
+    static QMutex lock;
+    static QHash<QString, Parameters> known;
+    QMutexLocker held(&lock);
+    const QString key = db.databaseName() + QLatin1Char('\n') + sql;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        if (known.size() > 20000)   // statements made of many texts (lists of ids): start again
+            known.clear();
+        it = known.insert(key, Parameters{placeholderNames(sql), placeholderColumns(sql), describeParameters(prepared)});
+    }
+    return *it;
+}
+
+// The columns a prepared statement's placeholders go to, made once per text.
+QStringList columnsOf(const QString& sql) {
+    static QMutex lock;
+    static QHash<QString, QStringList> known;
+    QMutexLocker held(&lock);
+    auto it = known.constFind(sql);
+    if (it == known.constEnd()) {
+        if (known.size() > 2000)
+            known.clear();
+        it = known.insert(sql, placeholderColumns(sql));
+    }
+    return *it;
+}
+
+} // namespace
+
+ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql,
+                                 const QVariantMap& binds) {
+    const Parameters p = parametersOf(prepared, db, sql);
+    // Placeholders the driver counts otherwise (none named) are not matched
+    // by name.
+    if (p.names.size() != qsizetype(p.kinds.size()))
+        return {};
+    return requireFitting(p.kinds, p.names, binds, p.columns);
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
     traceStatement(db.connectionName(), sql, binds);
     QSqlQuery q(db);
@@ -146,12 +198,14 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
+    const ExactUnits units = binds.isEmpty() ? ExactUnits() : requireFittingFigures(q, db, sql, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
         const QString ph = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(ph, it.value());
     }
     QElapsedTimer waited;
     waited.start();
+    const ExactBinding exact(q, units);
     if (!q.exec())
         throwStatementError(q.lastError(), waited.elapsed());
     return q;
@@ -163,13 +217,17 @@ Prepared::Prepared(const QSqlDatabase& db, const QString& sql)
     m_q.setForwardOnly(true);
     if (!m_q.prepare(sql))
         throw DbError(m_q.lastError().text());
+    m_names = placeholderNames(sql);
+    m_kinds = describeParameters(m_q);
 }
 
 int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
+    const ExactUnits units =
+        m_names.size() == qsizetype(m_kinds.size()) ? requireFitting(m_kinds, m_names, binds, columnsOf(m_sql)) : ExactUnits();
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    return execBound();
+    return execBound(units);
 }
 
 int Prepared::run(const QVariantList& values) {
@@ -179,14 +237,19 @@ int Prepared::run(const QVariantList& values) {
             traced.insert(QString::number(i + 1), values[i]);
         traceStatement(m_connection, m_sql, traced);
     }
+    QStringList places = columnsOf(m_sql);
+    for (qsizetype i = places.size(); i < values.size(); ++i)
+        places << QStringLiteral("valore %1").arg(i + 1);
+    const ExactUnits units = requireFitting(m_kinds, places, values);
     for (int i = 0; i < values.size(); ++i)
         m_q.bindValue(i, values[i]);
-    return execBound();
+    return execBound(units);
 }
 
-int Prepared::execBound() {
+int Prepared::execBound(const ExactUnits& units) {
     QElapsedTimer waited;
     waited.start();
+    const ExactBinding exact(m_q, units);
     if (!m_q.exec())
         throwStatementError(m_q.lastError(), waited.elapsed());
     const int n = m_q.numRowsAffected();
@@ -230,17 +293,51 @@ bool textType(const QSqlField& f) {
 
 } // namespace
 
+namespace {
+
+// A figure's text as the driver may hand it: a double's exponent form ("1e+05"
+// for 100000, "2e+06", "1e-04" for 0,0001) or a double's noisy shortest form.
+// nullopt for a plain, clean text, which is read as it is.
+std::optional<detail::DigitText> driverForm(const QString& text, bool* noisy) {
+    const bool exponent = text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'));
+    *noisy = false;
+    detail::DigitText d;
+    if (noisyNumber(text, &d)) {
+        *noisy = true;
+        return d;
+    }
+    if (!exponent)
+        return std::nullopt;
+    return detail::DigitText::parse(text);
+}
+
+// The figure written out whole in machine form: rounded to the column's scale
+// when it carries a double's noise, otherwise every digit it has.
+QString plainFigure(const detail::DigitText& d, bool noisy, int scale) {
+    if (noisy && scale > 0)
+        return machineForm(d, scale);
+    return machineForm(d, int(d.frac.size()));
+}
+
+} // namespace
+
 QVariant value(const QSqlQuery& q, int column, const QSqlRecord* layout) {
     const QVariant v = q.value(column);
     if (v.isNull() || v.metaType().id() != QMetaType::QString)
         return v;
-    detail::DigitText d;
-    if (!noisyNumber(v.toString(), &d))
+    // A scaled 64-bit figure as the engine keeps it, whatever its digits.
+    if (std::optional<QString> whole = fetchedFigure(q, column, v))
+        return *whole;
+    bool noisy = false;
+    const std::optional<detail::DigitText> d = driverForm(v.toString(), &noisy);
+    if (!d)
         return v;
     const QSqlField f = layout ? layout->field(column) : q.record().field(column);
-    if (textType(f) || f.precision() <= 0)
+    if (textType(f))
         return v;
-    return machineForm(d, f.precision());
+    if (noisy && f.precision() <= 0)
+        return v;
+    return plainFigure(*d, noisy, f.precision());
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
@@ -248,8 +345,13 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& b
     if (!q.next())
         return {};
     const QVariant v = q.value(0);
-    detail::DigitText d;
-    if (v.isNull() || v.metaType().id() != QMetaType::QString || !noisyNumber(v.toString(), &d))
+    if (v.isNull() || v.metaType().id() != QMetaType::QString)
+        return v;
+    if (std::optional<QString> whole = fetchedFigure(q, 0, v))
+        return *whole;
+    bool noisy = false;
+    const std::optional<detail::DigitText> d = driverForm(v.toString(), &noisy);
+    if (!d)
         return v;
     // The scale of a statement's value is asked of the catalogue once (it
     // costs milliseconds): -1 for a text.
@@ -262,7 +364,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& b
         const QSqlField f = q.record().field(0);
         it = scales.insert(key, textType(f) ? -1 : f.precision());
     }
-    return *it > 0 ? QVariant(machineForm(d, *it)) : v;
+    if (*it < 0 || (noisy && *it == 0))
+        return v;
+    return QVariant(plainFigure(*d, noisy, *it));
 }
 
 qint64 nextId(const QSqlDatabase& db, const QString& generator) {

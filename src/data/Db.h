@@ -1,4 +1,6 @@
 #pragma once
+#include "BoundFigures.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -6,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace orv {
@@ -41,6 +44,12 @@ void close(const QString& connectionName);
 // QVariants for NULL) and executes it; numbers come back at high precision.
 // Throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds = {});
+// Refuses (DbError naming the placeholder's column in words) a bound figure
+// that the parameter it goes to cannot hold (BoundFigures.h); exec and
+// Prepared call it on every statement.
+// Answers the figures' exact units for ExactBinding.
+ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql,
+                                 const QVariantMap& binds);
 // Executes a statement as it is, without binding (DDL, PSQL bodies).
 void execRaw(const QSqlDatabase& db, const QString& sql);
 // First column of the first row, or an invalid QVariant when there is no row.
@@ -68,8 +77,10 @@ public:
     int run(const QVariantList& values);
 
 private:
-    int execBound();   // runs the values bound; the rows touched
+    int execBound(const ExactUnits& units);   // runs the values bound; the rows touched
     QSqlQuery m_q;
+    QStringList m_names;               // its placeholders, in order
+    std::vector<BoundSlot> m_kinds;     // what each one holds
     QString m_sql;
     QString m_connection;
 };

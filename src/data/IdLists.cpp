@@ -102,6 +102,10 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
+    QStringList names;
+    for (const QString& in : inputs)
+        names << in.section(QLatin1Char(' '), 0, 0).toUpper();
+    const ExactUnits units = requireFitting(describeParameters(q), names, values);
     for (const QVariant& v : values)
         q.addBindValue(v);
     q.addBindValue(packed);
@@ -112,6 +116,7 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     // engine's words; the block's changes are undone by the engine.
     QElapsedTimer waited;
     waited.start();
+    const ExactBinding exact(q, units);
     if (!q.exec())
         throwStatementError(q.lastError(), waited.elapsed());
     if (!q.next())

@@ -1,5 +1,6 @@
 #include "LockedWrite.h"
 #include "RowConflict.h"
+#include "BoundFigures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -265,6 +266,15 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
     QVariantMap upper;
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         upper.insert((it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key()).toUpper(), it.value());
+    // Every figure is held to what its column's storage keeps before the
+    // statement runs (the server would stop it in its own words).
+    std::vector<db::BoundSlot> kinds;
+    for (int i = 0; i < n; ++i) {
+        const int type = in->sqlvar[i].sqltype & ~1;
+        kinds.push_back({type == SQL_SHORT ? 7 : type == SQL_LONG ? 8 : type == SQL_INT64 ? 16 : 0,
+                         in->sqlvar[i].sqlscale < 0 ? -in->sqlvar[i].sqlscale : 0});
+    }
+    db::requireFitting(kinds, names, upper, db::placeholderColumns(sql));
     std::vector<QByteArray> data(n);
     std::vector<short> nulls(n);
     for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include "reports/ReportLayout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -167,6 +168,35 @@ const QRegularExpression& quantityName() {
         R"(^(\w*QTA\w*|\w*QUANTIT\w*|QLI_\w+|\w+_QLI|DOSE_\w+|KG_\w+|\w+_KG|RESA_LT|LT_GASOLIO|ACQUA_HA_\w+|GIACENZA\w*|TOT_CARICO|TOT_SCARICO|VALORE_UM_\w+|N_(?!CEPPI\b)\w+|OPERATORI|HA_\w+)$)"));
     return quantity;
 }
+
+// The names the prints' statements give to quantities under another name
+// ("A.QTA_HA AS ..."), read from the sources, and the aliases of the scratch
+// columns that hold a dose: the dosage sheets keep the minimum dose per
+// hectare in FITO_APPO.VELOCITA and read it as MIN_HA.
+const QSet<QString>& aliasedQuantities() {
+    static const QSet<QString> names = [] {
+        QSet<QString> out{QStringLiteral("MIN_HA")};
+        static const QRegularExpression alias(QStringLiteral(R"(\b(?:\w+\.)?(\w+)\s+AS\s+(\w+)\b)"));
+        QDirIterator it(QStringLiteral(ORV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = alias.globalMatch(text); m.hasNext();) {
+                const auto x = m.next();
+                if (quantityName().match(x.captured(1)).hasMatch())
+                    out << x.captured(2);
+            }
+        }
+        return out;
+    }();
+    return names;
+}
+
+// Whether a layout's field is a quantity: by its name or as an alias of one.
+bool isQuantityName(const QString& n) { return quantityName().match(n).hasMatch() || aliasedQuantities().contains(n); }
 
 // Every field a layout reads, with how it uses it.
 struct FieldUse {
@@ -328,7 +358,7 @@ TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
 // stocks are a land figure) stored as 4 is drawn "4", never "4,00" or
 // "4,000": the layouts write quantities as a document line does.
 TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
-    const QRegularExpression& quantity = quantityName();
+
     static const QRegularExpression padded(QStringLiteral(R"((^|[^\d.,])4,0+($|[^\d]))"));
     const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
     bool drawnWhole = false;
@@ -342,7 +372,7 @@ TEST(ShippedLayouts, QuantitiesAreDrawnInTheirOwnDecimals) {
         auto rows = std::make_shared<MemoryRows>(names);
         QVariantList values;
         for (const QString& n : names)
-            values << (quantity.match(n).hasMatch() && !n.endsWith(QLatin1String("_STR")) ? QVariant(QStringLiteral("4.000"))
+            values << (isQuantityName(n) && !n.endsWith(QLatin1String("_STR")) ? QVariant(QStringLiteral("4.000"))
                                                                                           : fullValue(n, u, false));
         rows->addRow(values);
         ReportData data;
@@ -409,7 +439,7 @@ TEST(ShippedLayouts, QuantitiesReadFromTheDatabaseAreDrawnExactly) {
                 auto rows = std::make_shared<MemoryRows>(names);
                 QVariantList values;
                 for (const QString& n : names)
-                    values << (quantityName().match(n).hasMatch() && !n.endsWith(QLatin1String("_STR")) ? value
+                    values << (isQuantityName(n) && !n.endsWith(QLatin1String("_STR")) ? value
                                                                                                  : fullValue(n, u, false));
                 rows->addRow(values);
                 ReportData data;

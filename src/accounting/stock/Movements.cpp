@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "base/Texts.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/Session.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
@@ -113,7 +114,7 @@ QList<QVariantMap> movements(const MovementFilter& f) {
     while (q.next()) {
         QVector<QVariant> r(uQta + 1);
         for (int i = 0; i <= uQta; ++i)
-            r[i] = q.value(i);
+            r[i] = orv::db::value(q, i);
         QList<QVariant> names{nullOf(QMetaType::QString)};
         if (!r[uLuogo].isNull()) {
             if (!farms) {

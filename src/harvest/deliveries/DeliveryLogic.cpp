@@ -328,6 +328,13 @@ QString DeliveryLogic::unstorable(bool withRow) const {
     return no;
 }
 
+QString DeliveryLogic::percentBeyond(FigureField typed) const {
+    if (qli.trimmed().isEmpty() || litri.trimmed().isEmpty())
+        return {};
+    return figureBeyondColumn(figureCaption(typed), deliveryYieldPercent(typedNumber(qli), typedNumber(litri)),
+                              deliveryColumn("RESA_PERC"));
+}
+
 bool DeliveryLogic::insMod(const QString& mode) {
     const QStringList missing = missingItems();
     if (!missing.isEmpty()) {
@@ -335,7 +342,12 @@ bool DeliveryLogic::insMod(const QString& mode) {
         return false;
     }
     // A text or figure its column cannot keep as given: nothing is written.
-    if (const QString no = unstorable(true); !no.isEmpty()) {
+    QString no = unstorable(true);
+    // The yield percentage the row works out from its quintals and litres
+    // fits its column, or nothing is written (named by the litres typed).
+    if (no.isEmpty())
+        no = percentBeyond(FigureField::Litres);
+    if (!no.isEmpty()) {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }

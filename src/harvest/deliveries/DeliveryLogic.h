@@ -131,6 +131,10 @@ public:
     // of the row input) that its column cannot keep as given; empty when
     // everything may be stored.
     QString unstorable(bool withRow) const;
+    // The refusal of the yield percentage worked out from the typed quintals
+    // and litres (RESA_PERC) when its column cannot hold it, naming the
+    // typed field `typed`; empty when it fits or either is missing.
+    QString percentBeyond(FigureField typed) const;
 
     QStringList missingItems() const;
     static QString missingText(const QStringList& items);

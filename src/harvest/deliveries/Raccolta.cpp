@@ -423,7 +423,15 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     for (const auto& [e, f] : figures)
         bindFigureToColumn(e, DeliveryLogic::rowFigureColumn(f), DeliveryLogic::rowFigureCaption(f));
     for (const auto& [e, f] : figures)
-        connect(e, &QLineEdit::editingFinished, this, [e] { leaveFigureTold(e); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
+            // The percentage worked out from the quintals and the litres is
+            // held to its column as either is left.
+            if (!leaveFigureTold(e).ok() || m_loading ||
+                (f != DeliveryLogic::FigureField::Quintals && f != DeliveryLogic::FigureField::Litres))
+                return;
+            if (const QString no = m_logic->percentBeyond(f); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
+        });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });
     for (QComboBox* cb : {cbAziCheRaccoglie, cbAziCheTrasporta, cbDestinatarioRaccolto})

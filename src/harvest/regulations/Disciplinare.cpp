@@ -222,7 +222,15 @@ void TfrmDisciplinare::build() {
         bindFigureToColumn(b.edit, DisciplinareLogic::boxFigureColumn(b.overrun, b.figure),
                            DisciplinareLogic::boxFigureCaption(b.overrun, b.figure));
     for (const auto& b : boxFigures)
-        connect(b.edit, &QLineEdit::editingFinished, this, [e = b.edit] { leaveFigureTold(e); });
+        connect(b.edit, &QLineEdit::editingFinished, this, [this, e = b.edit] {
+            // A figure the group works out from the typed one that its
+            // column cannot hold is refused as the field is left.
+            if (!leaveFigureTold(e).ok() || !m_logic)
+                return;
+            storeControls();
+            if (const QString no = m_logic->computedBeyond(); !no.isEmpty())
+                Prompter::instance().message(no, Prompter::Kind::Warning);
+        });
 
     auto* tot = named(new QGroupBox(QStringLiteral("TOTALI SULLA SUPERFICIE SELEZIONATA"), page), "gbTotali");
     auto* tg = new QGridLayout(tot);

@@ -407,6 +407,48 @@ ColumnRef DisciplinareLogic::boxFigureColumn(bool overrun, BoxFigure f) {
 ColumnRef DisciplinareLogic::yearColumn() { return regulationColumn(QStringLiteral("ANNO_DISCIPLINARE")); }
 QString DisciplinareLogic::boxFigureCaption(bool overrun, BoxFigure f) { return boxCaption(overrun, f); }
 
+QString DisciplinareLogic::computedBeyond() const {
+    const RegulationBox b = base.values(), s = supero.values();
+    using F = BoxFigure;
+    auto beyond = [](bool overrun, F f, const Decimal& value, const char* column) {
+        return figureBeyondColumn(boxCaption(overrun, f), value, regulationColumn(QString::fromLatin1(column)));
+    };
+    QString no = beyond(!s.full.isZero(), F::Full, b.full + s.full, "RESA_QLI_HA_TOTALE");
+    if (no.isEmpty())
+        no = beyond(!s.first.isZero(), F::First, b.first + s.first, "RESA_QLI_HA_TOTALE_ANNO1");
+    if (no.isEmpty())
+        no = beyond(!s.price.isZero(), F::Price, regulationAveragePrice(b, s), "EURO_AVG_QLE_HA");
+    if (!no.isEmpty())
+        return no;
+    int n = 0;
+    QString ids;
+    get_N_IDS_OBJ(m_appezza, n, ids);
+    QList<qint64> plotIds;
+    for (const QString& id : splitIdList(ids))
+        plotIds << id.toLongLong();
+    if (plotIds.isEmpty())
+        return {};
+    const int y = year().value_or(0);
+    // Each plot's row: its quintals come from the yields typed, its euros
+    // from the prices; the base's own share names the base's field.
+    for (const RegulationPlot& p : regulationPlots(plotIds)) {
+        const PlotAge age = regulationPlotAge(y, p.planted);
+        const auto figures = regulationRowFigures(b, s, age, p.surface);
+        if (!figures)
+            continue;
+        const F yield = age == PlotAge::FirstYear ? F::First : F::Full;
+        const auto baseOnly = regulationRowFigures(b, RegulationBox{}, age, p.surface);
+        const bool baseBeyond = !beyond(false, F::Price, baseOnly->euro, "EURO_TOT").isEmpty() ||
+                                !beyond(false, yield, baseOnly->quintals, "QLI_TOT").isEmpty();
+        no = beyond(!baseBeyond, yield, figures->quintals, "QLI_TOT");
+        if (no.isEmpty())
+            no = beyond(!baseBeyond, F::Price, figures->euro, "EURO_TOT");
+        if (!no.isEmpty())
+            return no;
+    }
+    return {};
+}
+
 QString DisciplinareLogic::unstorable() const {
     QString no = firstOverlong({{QStringLiteral("Descrizione"), descrizione.trimmed(), regulationColumn(QStringLiteral("NOME"))},
                                 {QStringLiteral("Note"), note.trimmed(), regulationColumn(QStringLiteral("NOTE"))}});
@@ -430,7 +472,7 @@ bool DisciplinareLogic::save() {
         return false;
     }
     // A text or figure its column cannot keep as given: nothing is written.
-    if (const QString no = unstorable(); !no.isEmpty()) {
+    if (const QString no = unstorable().isEmpty() ? computedBeyond() : unstorable(); !no.isEmpty()) {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }

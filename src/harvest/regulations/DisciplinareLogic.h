@@ -112,6 +112,11 @@ public:
     // The refusal of a text or figure its column cannot keep as given;
     // empty when the record may be stored.
     QString unstorable() const;
+    // The refusal of a figure the group works out from the typed ones (a
+    // row's quintals and euros on its plot's surface, the totals per
+    // hectare) that its column cannot hold, naming the typed field it comes
+    // from; empty when every one fits.
+    QString computedBeyond() const;
     RegulationFigureTexts figures() const;
     // The missing items, each "- ..." in the order of the check.
     QStringList missingItems() const;

@@ -54,6 +54,26 @@ Decimal roundHalfEven(const Decimal& v) {
     return Decimal(q);
 }
 
+namespace {
+
+// amount x area / total as a whole number, halves to the even number, worked
+// out exactly: the product is never held in a Decimal, which would cut it at
+// its ends (1.000.000.000 over 100 ha is 10^15 m2 x euro). The share lies
+// between 0 and the amount, so it is a Decimal again.
+Decimal wholeShare(const Decimal& amount, const Decimal& area, const Decimal& total) {
+    const __int128 num = __int128(amount.raw()) * area.raw();
+    const __int128 den = __int128(total.raw()) * Decimal::kFactor;
+    const bool negative = (num < 0) != (den < 0);
+    const __int128 n = num < 0 ? -num : num, d = den < 0 ? -den : den;
+    __int128 q = n / d;
+    const __int128 twice = 2 * (n % d);
+    if (twice > d || (twice == d && q % 2 != 0))
+        ++q;
+    return Decimal(std::int64_t(negative ? -q : q));
+}
+
+} // namespace
+
 QList<QList<Decimal>> splitShares(const QList<Decimal>& areas, const QList<Decimal>& amounts) {
     Decimal total;
     for (const Decimal& a : areas)
@@ -63,7 +83,7 @@ QList<QList<Decimal>> splitShares(const QList<Decimal>& areas, const QList<Decim
     for (int i = 0; i < areas.size(); ++i) {
         QList<Decimal> row;
         for (int k = 0; k < amounts.size(); ++k) {
-            const Decimal share = total.isZero() ? Decimal() : roundHalfEven(amounts[k] * areas[i] / total);
+            const Decimal share = total.isZero() ? Decimal() : wholeShare(amounts[k], areas[i], total);
             if (k == 0) {
                 if (i == areas.size() - 1) {
                     row << amounts[0] - rentGiven;

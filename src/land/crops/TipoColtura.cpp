@@ -40,6 +40,11 @@ const QString kNoSesto = QStringLiteral("NO SESTO");
 QString distanza(int k) { return QStringLiteral("DISTANZA%1").arg(k); }
 QString descrizione(int k) { return QStringLiteral("DESCRIZIONE%1").arg(k); }
 QString nDesc(int k) { return QStringLiteral("N_DESC%1").arg(k); }
+// A count refused as the spacings are worked out (calcola) is told.
+void tellRefusal(const QString& no) {
+    if (!no.isEmpty())
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+}
 } // namespace
 
 TipoColturaLogic::TipoColturaLogic()
@@ -78,13 +83,12 @@ qint64 TipoColturaLogic::perHectare(const QVariant& spacingCm, const QVariant& r
 
 bool TipoColturaLogic::hasSesto() const { return value(latin1("HA_SESTO_IMP")).toString() == QLatin1String("TRUE"); }
 
-void TipoColturaLogic::calcola() {
+QString TipoColturaLogic::calcola() {
     if (!hasSesto() || isEmptyValue(value(latin1("DISTANZA_PIANTE")), FieldType::Decimal) ||
         isEmptyValue(value(latin1("DISTANZA_FILARI")), FieldType::Decimal))
-        return;
+        return {};
     const QVariant rows = value(latin1("DISTANZA_FILARI"));
     const qint64 plants = perHectare(value(latin1("DISTANZA_PIANTE")), rows);
-    setValue(latin1("N_PIANTE_HA"), plants);
     qint64 n[3] = {0, 0, 0};
     bool given[3] = {false, false, false};
     for (int k = 1; k <= 3; ++k) {
@@ -94,9 +98,21 @@ void TipoColturaLogic::calcola() {
             n[k - 1] = perHectare(value(distanza(k)), rows);
     }
     const qint64 counts[3] = {n[0], n[1] - n[0], std::max<qint64>(0, n[2] - plants - n[0] - n[1])};
+    // Every count is held to its column before any is set.
+    auto beyond = [](const QString& caption, qint64 count, const QString& column) {
+        return figureBeyondColumn(caption, Decimal(count), {DbRole::Main, QStringLiteral("TIPO_COLTURA"), column});
+    };
+    if (QString no = beyond(QStringLiteral("N. Piante per ettaro"), plants, latin1("N_PIANTE_HA")); !no.isEmpty())
+        return no;
+    for (int k = 1; k <= 3; ++k)
+        if (given[k - 1])
+            if (QString no = beyond(QStringLiteral("N. per ettaro"), counts[k - 1], nDesc(k)); !no.isEmpty())
+                return no;
+    setValue(latin1("N_PIANTE_HA"), plants);
     for (int k = 1; k <= 3; ++k)
         if (given[k - 1])
             setValue(nDesc(k), counts[k - 1]);
+    return {};
 }
 
 void TipoColturaLogic::setSesto(bool on) {
@@ -123,17 +139,23 @@ void TipoColturaLogic::setTipoImpianto(const QString& tipo) {
     copyQuadro();
 }
 
-void TipoColturaLogic::setSpacing(const QString& field, const QVariant& cm) {
+QString TipoColturaLogic::setSpacing(const QString& field, const QVariant& cm) {
+    const QVariant before = value(field), rowsBefore = value(latin1("DISTANZA_FILARI"));
     setValue(field, cm);
     if (field == QLatin1String("DISTANZA_PIANTE"))
         copyQuadro();
-    calcola();
+    const QString no = calcola();
+    if (!no.isEmpty()) {
+        setValue(latin1("DISTANZA_FILARI"), rowsBefore);
+        setValue(field, before);
+    }
+    return no;
 }
 
-void TipoColturaLogic::step(const QString& field, bool up) {
+QString TipoColturaLogic::step(const QString& field, bool up) {
     const QString shown = EditorBinding::displayText(value(field), FieldType::Decimal);
     const QString next = up ? spinUpText(shown, 10) : spinDownText(shown, 10);
-    setSpacing(field, next.isEmpty() ? QVariant() : EditorBinding::parseText(next, FieldType::Decimal, field));
+    return setSpacing(field, next.isEmpty() ? QVariant() : EditorBinding::parseText(next, FieldType::Decimal, field));
 }
 
 void TipoColturaLogic::setDescrizione(int k, const QString& kind) {
@@ -342,18 +364,18 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
         QLineEdit* d = dist[k - 1];
         connect(d, &QLineEdit::editingFinished, this, [this, k, d] { spacingTyped(d, distanza(k)); });
         connect(sbs[k - 1], &QToolButton::clicked, this, [this, k] {
-            logic.step(distanza(k), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+            tellRefusal(logic.step(distanza(k), !(QApplication::keyboardModifiers() & Qt::ShiftModifier)));
             refresh();
         });
     }
     connect(eDistPiante, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistPiante, latin1("DISTANZA_PIANTE")); });
     connect(eDistFilari, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistFilari, latin1("DISTANZA_FILARI")); });
     connect(sbDistPiante, &QToolButton::clicked, this, [this] {
-        logic.step(latin1("DISTANZA_PIANTE"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        tellRefusal(logic.step(latin1("DISTANZA_PIANTE"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier)));
         refresh();
     });
     connect(sbFilari, &QToolButton::clicked, this, [this] {
-        logic.step(latin1("DISTANZA_FILARI"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        tellRefusal(logic.step(latin1("DISTANZA_FILARI"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier)));
         refresh();
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
@@ -375,7 +397,7 @@ void TfrmTipoColtura::spacingTyped(QLineEdit* e, const QString& field) {
         Prompter::instance().message(t.refusal, Prompter::Kind::Error);
         return;
     }
-    logic.setSpacing(field, t.empty ? QVariant() : t.value.toVariant());
+    tellRefusal(logic.setSpacing(field, t.empty ? QVariant() : t.value.toVariant()));
     refresh();
 }
 

@@ -31,8 +31,11 @@ public:
     static qint64 perHectare(const QVariant& spacingCm, const QVariant& rowsCm);
 
     // The counts per hectare from the spacings; nothing without a layout or
-    // without both the plant and the row spacing.
-    void calcola();
+    // without both the plant and the row spacing. A count past what its
+    // column holds is refused naming its caption («N. Piante per ettaro»,
+    // «N. per ettaro»): nothing is changed and the refusal is returned
+    // (empty when the counts were set).
+    QString calcola();
     // The layout switched on or off (off empties every spacing and count).
     void setSesto(bool on);
     bool hasSesto() const;
@@ -41,10 +44,12 @@ public:
     void setTipoImpianto(const QString& tipo);
     // A spacing typed (then the counts): "DISTANZA_PIANTE", "DISTANZA_FILARI",
     // "DISTANZA1" ... "DISTANZA3".
-    void setSpacing(const QString& field, const QVariant& cm);
+    // A spacing whose counts are refused (calcola) is not taken: the
+    // spacings stay as they were and the refusal is returned.
+    QString setSpacing(const QString& field, const QVariant& cm);
     // A spin click on a spacing: 10 cm up or down (never above 100000; below
     // 0 empties it), then the counts.
-    void step(const QString& field, bool up);
+    QString step(const QString& field, bool up);
     // The kind of object row k (1 to 3); an empty kind empties the row.
     void setDescrizione(int k, const QString& kind);
 

@@ -13,6 +13,7 @@
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -51,7 +52,7 @@ const QDate kDefaultPlanting(2000, 1, 1);
 
 int annoImpianto(const QDate& d) { return d.month() <= 7 ? d.year() : d.year() + 1; }
 
-std::optional<int> rowCount(int first, int last) {
+std::optional<qint64> rowCount(qint64 first, qint64 last) {
     if (last < first)
         return std::nullopt;
     return last - first + 1;
@@ -380,9 +381,21 @@ void AppezzamentoLogic::copyCatastaleToColtivata() {
         setValue(QStringLiteral("SUPERFICIE_VITATA"), value(QStringLiteral("SUPERFICIE_CAT")));
 }
 
-void AppezzamentoLogic::recomputeCeppi() {
-    setValue(QStringLiteral("N_CEPPI"), calcolaNCeppi(dec("SUPERFICIE_VITATA"), dec("DISTANZA_VITI"),
-                                                      dec("DISTANZA_FILARI")));
+namespace {
+ColumnRef plotColumn(const char* column) {
+    return {DbRole::Main, QStringLiteral("APPEZZAMENTO"), QString::fromLatin1(column)};
+}
+} // namespace
+
+bool AppezzamentoLogic::recomputeCeppi() {
+    const qint64 n = calcolaNCeppi(dec("SUPERFICIE_VITATA"), dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
+    if (const QString no = figureBeyondColumn(QStringLiteral("N. Ceppi"), Decimal(n), plotColumn("N_CEPPI"));
+        !no.isEmpty()) {
+        showMessage(no);
+        return false;
+    }
+    setValue(QStringLiteral("N_CEPPI"), n);
+    return true;
 }
 
 namespace {
@@ -408,6 +421,11 @@ void AppezzamentoLogic::spinDistPali(int sign) { setDec("DISTANZA_PALI", stepped
 
 void AppezzamentoLogic::spinCeppi(int sign) {
     const qint64 n = key(value(QStringLiteral("N_CEPPI"))) + 5 * sign;
+    if (const QString no = figureBeyondColumn(QStringLiteral("N. Ceppi"), Decimal(n), plotColumn("N_CEPPI"));
+        !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
     setValue(QStringLiteral("N_CEPPI"), n < 0 ? 0 : n);
 }
 
@@ -440,9 +458,11 @@ bool AppezzamentoLogic::setRows(const QVariant& first, const QVariant& last) {
         setValue(QStringLiteral("N_FILARI"), QVariant());
         return true;
     }
-    const std::optional<int> n = rowCount(first.toInt(), last.toInt());
-    if (!n) {
-        showMessage(invalidRowsText());
+    const std::optional<qint64> n = rowCount(first.toLongLong(), last.toLongLong());
+    const QString beyond =
+        n ? figureBeyondColumn(QStringLiteral("Tot. Filari"), Decimal(*n), plotColumn("N_FILARI")) : QString();
+    if (!n || !beyond.isEmpty()) {
+        showMessage(n ? beyond : invalidRowsText());
         setValue(QStringLiteral("A_FILARE"), QVariant());
         setValue(QStringLiteral("N_FILARI"), QVariant());
         return false;

@@ -35,8 +35,9 @@ constexpr int kPlotContractAlert = 1038;
 // The first production year of a planting that ends on d: its year up to
 // July, the next one from August.
 int annoImpianto(const QDate& fineImpianto);
-// Rows first..last: last - first + 1; none when the last is before the first.
-std::optional<int> rowCount(int first, int last);
+// Rows first..last: last - first + 1 (worked out in 64 bits: it may pass
+// what the count's column holds); none when the last is before the first.
+std::optional<qint64> rowCount(qint64 first, qint64 last);
 // Vines on the cultivated surface (m²) at these distances (cm): surface /
 // (plants/100 × rows/100), whole, halves to the even number; 0 when a
 // distance is missing or 0.
@@ -98,7 +99,10 @@ public:
     static QStringList varietyItems(qint64 crop);
 
     void copyCatastaleToColtivata();
-    void recomputeCeppi();
+    // The vines worked out from the cultivated surface and the distances
+    // (calcolaNCeppi); a count past what N_CEPPI holds is refused naming
+    // «N. Ceppi» (told, the count unchanged, false).
+    bool recomputeCeppi();
     // Spins: step 5 on the distances and vines (never below 0), the post
     // distance following four plants; zoom 15..20 (an empty zoom spins from
     // 18), then the zoom of the farm and place.
@@ -109,7 +113,8 @@ public:
     bool spinZoom(int sign);
     void realignZoom();
     // The row range typed: the count, or "Numeri Filari non Validi" with the
-    // last row and the count emptied.
+    // last row and the count emptied; a count past what N_FILARI holds is
+    // refused naming «Tot. Filari», the last row and the count emptied.
     bool setRows(const QVariant& first, const QVariant& last);
     // The end of planting: activation the same day, first year by the month.
     void setFineImpianto(const QDate& d);

@@ -286,7 +286,13 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     // A figure takes its column's decimals when its field is left.
     for (QLineEdit* e : {eQta, ePrezzoUM})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            leaveFigureTold(e);
+            // The amount the line works out from the figure is held to what
+            // a document keeps as the figure is left, naming it.
+            if (leaveFigureTold(e).ok())
+                if (const QString no = OrdineFitoFertiLogic::amountRefusal(figureFieldText(eQta),
+                                                                           figureFieldText(ePrezzoUM), e == eQta);
+                    !no.isEmpty())
+                    Prompter::instance().message(no, Prompter::Kind::Warning);
             recomputeAmount();
         });
     connect(dbgOrdine, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyLine(row); });

@@ -130,7 +130,21 @@ QString lineCaption(bool quantity) { return quantity ? QStringLiteral("Quantità
 } // namespace
 
 QString OrdineFitoFertiLogic::lineAmountText(const QString& qta, const QString& prezzo) {
+    // An amount no document keeps is not shown as a figure (it would be the
+    // figure its computation was cut at).
+    if (!amountRefusal(qta, prezzo, true).isEmpty())
+        return {};
     return ftos(LineMoney::priced(stoDecimal(prezzo), stoDecimal(qta)).amount());
+}
+
+QString OrdineFitoFertiLogic::amountRefusal(const QString& qta, const QString& prezzo, bool quantityTyped) {
+    if (qta.trimmed().isEmpty() || prezzo.trimmed().isEmpty())
+        return {};
+    const Decimal amount = LineMoney::priced(stoDecimal(prezzo), stoDecimal(qta)).amount();
+    const QString caption = lineCaption(quantityTyped);
+    const QString no = overlargeFigure(caption, amount);
+    return no.isEmpty() ? figureBeyondColumn(caption, amount, ColumnRef{DbRole::Main, kTable, QStringLiteral("IMPORTO_ART")})
+                        : no;
 }
 
 bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& l) {

@@ -89,6 +89,12 @@ public:
     // The amount the line will store from its quantity and unit price as
     // their fields hold them (figureFieldText).
     static QString lineAmountText(const QString& qta, const QString& prezzo);
+    // The refusal of the amount the line works out from its quantity and
+    // unit price when no document can keep it (past an e-invoice's digits,
+    // or cut at the ends of an exact figure), naming the typed field the
+    // amount comes from (the quantity's when `quantityTyped`, else the
+    // price's); empty when it fits or either field is empty.
+    static QString amountRefusal(const QString& qta, const QString& prezzo, bool quantityTyped);
     // Writes the header on every saved line when nothing is missing; does
     // nothing otherwise.
     bool updateHeader(const OrderHeader& h);

@@ -601,6 +601,11 @@ QString overlargeFigure(const QString& label, const Decimal& value) {
 }
 
 QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column) {
+    // A figure at the ends of what a Decimal holds was cut there by the
+    // computation that made it (99.999.999 x 99.999.999): it is no figure
+    // any column keeps.
+    if (value.abs() >= Decimal::max() - Decimal(1))
+        return db::figureTooLargeMessage(label);
     if (!column.isValid())
         return {};
     try {

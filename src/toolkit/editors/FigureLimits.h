@@ -56,7 +56,8 @@ QString unstorableFigure(const QString& label, const QString& given, int decimal
 QString overlargeFigure(const QString& label, const Decimal& value);
 // The refusal of a figure a window computes from the field `label` (a
 // total, a value) that the column cannot hold, naming the field; empty when
-// it fits or the column is not known.
+// it fits or the column is not known. A figure a computation cut at the
+// ends of what a Decimal holds is refused whatever the column.
 QString figureBeyondColumn(const QString& label, const Decimal& value, const ColumnRef& column);
 // The refusal of a percent discount outside 0..100, naming the field; empty
 // when it lies inside.

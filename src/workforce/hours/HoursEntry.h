@@ -104,6 +104,10 @@ TakenFigure checkedHoursFigure(HoursMode m, HoursFigure f, const QString& um, Ta
 // (rounded half away from zero, shown so), or the refusal naming the field:
 // a text that is not a figure, or one its column cannot hold.
 TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed);
+// A day's money of the row past what its columns keep, naming the rate's
+// field ("Numero troppo grande in «Costo h» ..."); empty when it fits.
+QString dayMoneyRefusal(const struct HoursRow& r);
+QString dayMoneyRefusal(const struct ContractorWorkRow& r);
 // The entry's clock times, each as its field takes it ("8" is "08:00"); a
 // text that is no time of day leaves the entry as it was and the refusal
 // names the field.

@@ -1,4 +1,5 @@
 #include "HoursRows.h"
+#include "HoursEntry.h"
 #include "HoursTimes.h"
 
 #include "workforce/records/WorkRows.h"
@@ -34,9 +35,12 @@ namespace {
 QVariantMap readRow(HoursTable table, qint64 id) {
     const QString sql = table == HoursTable::Operator
         ? QStringLiteral("SELECT ID, ORA_IN, ORA_OUT, ORA_IN2, ORA_OUT2, TIPO_EU, OPERATORI, COSTO_ORA, "
-                         "RETRIBUZIONE_ORA, NDOC_INT_TER FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND ID = :ID")
+                         "RETRIBUZIONE_ORA, NDOC_INT_TER, AZIENDA_CHE_ESEGUE, AZIENDA, OPERATORE, DATA, TIPOLAVO, "
+                         "LAVO_RAGGRUPPAMENTO, NOTE, SUPERFICIE, QUANTITA "
+                         "FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND ID = :ID")
         : QStringLiteral("SELECT ID, ORA_IN, ORA_OUT, ORA_IN2, ORA_OUT2, TIPO_EU, OPERATORI, COSTO, "
-                         "DATA_LAVORAZIONE, NDOC_INT_TER FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND ID = :ID");
+                         "DATA_LAVORAZIONE, NDOC_INT_TER, AZIENDA_CHE_ESEGUE, AZIENDA, TIPOLAVO, LUOGHI_IDS, NOTE "
+                         "FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND ID = :ID");
     const QList<QVariantMap> rows =
         DBData::instance().readRows(DbRole::Main, sql, {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
     return rows.value(0);
@@ -52,6 +56,62 @@ std::optional<Decimal> rateOf(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     return Decimal::fromVariant(v);
+}
+
+QList<qint64> idsOf(const QVariant& v) {
+    QList<qint64> ids;
+    for (const QString& id : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed().toLongLong();
+    return ids;
+}
+
+QTime timeOf(const QString& text) {
+    return text.isEmpty() ? QTime() : QTime::fromString(text, QStringLiteral("hh:mm"));
+}
+
+// The stored row with its corrected times, checked by the row rules every
+// writer of its table goes through (the day's money within its columns
+// among them): empty when it may be written, else the refusal.
+QString correctedRowError(HoursTable table, const QVariantMap& row, const QString (&t)[4], const QString& origin) {
+    auto id = [&](const char* c) { return row.value(QLatin1String(c)).toLongLong(); };
+    if (table == HoursTable::Operator) {
+        HoursRow r;
+        r.aziendaCheEsegue = id("AZIENDA_CHE_ESEGUE");
+        r.azienda = id("AZIENDA");
+        r.operatore = id("OPERATORE");
+        r.data = row.value(QStringLiteral("DATA")).toDate();
+        r.oraIn = timeOf(t[0]);
+        r.oraOut = timeOf(t[1]);
+        r.oraIn2 = timeOf(t[2]);
+        r.oraOut2 = timeOf(t[3]);
+        r.tipoLavo = int(id("TIPOLAVO"));
+        r.raggruppamento = row.value(QStringLiteral("LAVO_RAGGRUPPAMENTO")).toString();
+        r.note = row.value(QStringLiteral("NOTE")).toString();
+        r.operatori = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
+        r.costoOra = rateOf(row.value(QStringLiteral("COSTO_ORA")));
+        r.retribuzioneOra = rateOf(row.value(QStringLiteral("RETRIBUZIONE_ORA")));
+        r.tipoEu = origin;
+        r.secondary = {row.value(QStringLiteral("SUPERFICIE")), row.value(QStringLiteral("QUANTITA"))};
+        const QString money = dayMoneyRefusal(r);
+        return money.isEmpty() ? hoursRowError(r) : money;
+    }
+    ContractorWorkRow r;
+    r.hourly = true;
+    r.aziendaCheEsegue = id("AZIENDA_CHE_ESEGUE");
+    r.azienda = id("AZIENDA");
+    r.tipoLavo = int(id("TIPOLAVO"));
+    r.data = row.value(QStringLiteral("DATA_LAVORAZIONE")).toDate();
+    r.operatori = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
+    r.luoghi = idsOf(row.value(QStringLiteral("LUOGHI_IDS")));
+    r.oraIn = timeOf(t[0]);
+    r.oraOut = timeOf(t[1]);
+    r.oraIn2 = timeOf(t[2]);
+    r.oraOut2 = timeOf(t[3]);
+    r.costo = rateOf(row.value(QStringLiteral("COSTO"))).value_or(Decimal());
+    r.note = row.value(QStringLiteral("NOTE")).toString();
+    r.tipoEu = origin;
+    const QString money = dayMoneyRefusal(r);
+    return money.isEmpty() ? contractorWorkError(r) : money;
 }
 
 } // namespace
@@ -91,9 +151,16 @@ CorrectionResult correctTime(HoursTable table, qint64 id, TimeColumn column, con
         const int persons = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
         const int all = minutes * persons;
         static const char* const names[4] = {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"};
+        const QString origin = editedOriginCode(row.value(QStringLiteral("TIPO_EU")).toString());
+        // The corrected row is held to the rules of every writer of its
+        // table: a day's money past what its columns keep is refused.
+        if (const QString no = correctedRowError(table, row, t, origin); !no.isEmpty()) {
+            result.message = no;
+            return;
+        }
         Assignments set{
             {QLatin1String(names[c]), QTime::fromString(*typed, QStringLiteral("hh:mm"))},
-            {QStringLiteral("TIPO_EU"), textOrNull(editedOriginCode(row.value(QStringLiteral("TIPO_EU")).toString()))},
+            {QStringLiteral("TIPO_EU"), textOrNull(origin)},
             {QStringLiteral("ORE_GIORNO_TOT"), timeOfMinutes(minutes)},
             {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
             {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanText(all)},

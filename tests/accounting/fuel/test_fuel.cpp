@@ -299,4 +299,47 @@ TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
     EXPECT_EQ(stored(), D("0.01"));
 }
 
+// Round allotments (which the driver hands as "1e+05" and "2e+06") and
+// allotments with decimals show in the list as they are stored, and the
+// grid's edit takes its own proposal back as it is.
+TEST_F(FuelTest, RoundAllotmentsAreListedAndEditedWhole) {
+    BenzineTab tab(nullptr);
+    tab.prepare();
+    const auto stored = [] {
+        return DBData::instance()
+            .scalar(DbRole::Main,
+                    QStringLiteral("SELECT QTA_ASSEGNATA FROM BENZINE WHERE ACCOUNT = 100 AND AZIENDA = :A AND "
+                                   "ANNO = 2025 AND ARTICOLO = 910"),
+                    {{QStringLiteral("A"), kCompany}})
+            .toString();
+    };
+    for (const char* quantity : {"100000", "2000000", "1250", "1249.43"}) {
+        SCOPED_TRACE(quantity);
+        const QString typed = QString::fromLatin1(quantity).replace(QLatin1Char('.'), QLatin1Char(','));
+        tab.btNuovoBAClick();
+        tab.cbAziendaBA->setCurrentIndex(tab.cbAziendaBA->findData(qint64(kCompany)));
+        tab.cbProdottoBA->setCurrentIndex(tab.cbProdottoBA->findText(QStringLiteral("GASOLIO AGRICOLO")));
+        tab.cbAnnoBA->setCurrentText(QStringLiteral("2025"));
+        tab.eQtaBA->setText(typed);
+        tab.btInserisciBAClick();
+        EXPECT_EQ(stored(), QString::fromLatin1(quantity));
+        const int r = tab.dbgBA->currentRow();
+        ASSERT_GE(r, 0);
+        int column = -1;
+        for (int i = 0; i < tab.dbgBA->model().columnCount(); ++i)
+            if (tab.dbgBA->model().column(i).field == QLatin1String("QTA_ASSEGNATA"))
+                column = i;
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = tab.dbgBA->dbg->model()->index(r, column);
+        EXPECT_EQ(cell.data().toString(), typed);
+        EXPECT_EQ(quantityShown(tab.dbgBA->model().value(r, QStringLiteral("QTA_ASSEGNATA"))), typed);
+        // The edit takes back what it proposes: no refusal, the row as it was.
+        prompter->messages.clear();
+        prompter->texts = {typed};
+        emit tab.dbgBA->dbg->doubleClicked(cell);
+        EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(stored(), QString::fromLatin1(quantity));
+    }
+}
+
 } } // namespace ORV_FILE_NS

@@ -39,7 +39,11 @@ const struct {
                    {"Q2", "0.075", "0,075"},
                    {"Q3", "0.125", "0,125"},
                    {"Q4", "10.125", "10,125"},
-                   {"Q5", "1250", "1250"}};
+                   {"Q5", "1250", "1250"},
+                   // round figures the driver hands as exponent text ("1e+05")
+                   {"Q6", "100000", "100000"},
+                   {"Q7", "2000000", "2000000"},
+                   {"Q8", "1249.426", "1249,426"}};
 
 class ListedQuantities : public AccountingTest {
 protected:

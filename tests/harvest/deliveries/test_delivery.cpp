@@ -484,6 +484,44 @@ TEST_F(DeliveryTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
     EXPECT_TRUE(storedValue("SELECT MAX(NOTE) FROM RACCOLTA WHERE ACCOUNT = 100").isNull());
 }
 
+// The yield percentage a row works out from its quintals and litres is kept
+// in 32 bits (RESA_PERC, up to 21.474.836,47): at that limit it is stored,
+// past it the row is refused as either figure is left and at INSERISCI,
+// naming the field typed, and nothing is written (never −21.474.836,48).
+TEST_F(DeliveryTest, AYieldPercentagePastItsColumnIsRefusedNamingTheTypedField) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    const struct {
+        const char* name;
+        const char* qli;
+        const char* litri;
+        bool refused;
+    } cases[] = {
+        {"0,01 q with 300.000 l", "0,01", "300000", true},
+        {"a cent past the column", "1", "2147483,65", true},
+        {"at the column's limit", "1", "2147483,64", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        l.qli = QString::fromLatin1(c.qli);
+        l.litri = QString::fromLatin1(c.litri);
+        EXPECT_EQ(l.percentBeyond(DeliveryLogic::FigureField::Quintals).contains(QStringLiteral("«Quintali»")), c.refused);
+        EXPECT_EQ(l.percentBeyond(DeliveryLogic::FigureField::Litres).contains(QStringLiteral("«Litri»")), c.refused);
+        EXPECT_EQ(l.insMod(DeliveryLogic::insertMode()), !c.refused) << prompter->lastMessage().toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Litri»"))) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(storedRows(), 0);
+        }
+    }
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_EQ(Decimal::fromVariant(storedValue("SELECT SUM(RESA_PERC) FROM RACCOLTA WHERE ACCOUNT = 100")),
+              Decimal::fromString(QStringLiteral("21474836.40")));
+    EXPECT_EQ(Decimal::fromVariant(storedValue("SELECT MIN(RESA_PERC) FROM RACCOLTA WHERE ACCOUNT = 100")).sign(), 1);
+}
+
 ORV_ACTION_EDITOR_CONTRACT(deliveryDocument) {
     ActionEditorCase c;
     c.name = QStringLiteral("TfrmRaccolta");

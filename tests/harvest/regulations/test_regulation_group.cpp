@@ -140,6 +140,46 @@ TEST_F(RegulationGroupTest, FiguresAndStoredRows) {
     }
 }
 
+// A figure the group works out from the typed ones (a row's euros and
+// quintals, kept in 32 bits: EURO_TOT and QLI_TOT hold up to 21.474.836,47)
+// is stored exactly at its column's limit; one cent past it the save is
+// refused naming the typed field it comes from, and nothing is written.
+TEST_F(RegulationGroupTest, AFigureWorkedOutPastItsColumnIsRefusedNamingTheTypedField) {
+    const struct {
+        const char* name;
+        RegulationBoxTexts base, supero;
+        QStringList rows;      // stored, "plot qli euro"
+        const char* refusal;   // the field named, empty when stored
+    } cases[] = {
+        {"the base price at the limit", {"100", "60", "0", "214748,36"}, {},
+         {"1401 100.00 21474836.00", "1402 30.00 6442450.80"}, ""},
+        {"the base price a cent past it", {"100", "60", "0", "214748,37"}, {}, {}, "€ al Q.le - BASE"},
+        {"the overrun's price makes it", {"100", "60", "0", "200000"}, {"20", "10", "0", "100000"}, {},
+         "€ al Q.le - SUPERO"},
+        {"the yield past the quintals' column", {"21474837", "60", "0", "1"}, {}, {}, "Anno Q.li - BASE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareComplete();
+        logic.base = c.base;
+        logic.supero = c.supero;
+        const bool overrun = c.supero.price == QLatin1String("100000");
+        logic.consorzioSupero = overrun ? HarvestEstate::consortium("ASOLO DOCG") : 0;
+        logic.denominazioneSupero = overrun ? QStringLiteral("DOCG") : QString();
+        const QString refusal = logic.computedBeyond();
+        const bool saved = logic.save();
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(saved) << prompter->lastMessage().toStdString();
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(refusal.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.refusal)))) << refusal.toStdString();
+            EXPECT_EQ(prompter->lastMessage(), refusal);
+        }
+        EXPECT_EQ(storedGroup(logic.groupId), c.rows);
+    }
+}
+
 // The check's items in its order; each case changes a complete record.
 TEST_F(RegulationGroupTest, MissingDataIsListedInTheChecksOrder) {
     struct Case {

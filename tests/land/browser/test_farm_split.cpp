@@ -35,6 +35,12 @@ TEST(FarmSplitShares, AsTheTableSays) {
         {"half to even", {d("1"), d("1")}, {d("5"), d("5")}, {{d("2"), d("2")}, {d("3"), d("2")}}},
         {"no vine area at all", {d("0"), d("0")}, {d("900"), d("500")}, {{d("0"), d("0")}, {d("900"), d("0")}}},
         {"one plot", {d("7")}, {d("12.34"), d("56.5")}, {{d("12.34"), d("56")}}},
+        // amount x area is 10^15 and more: worked out whole, never cut at
+        // the ends of a Decimal (614.891.469 and a total of 948.224.802).
+        {"a billion over 100 and 50 ha", {d("1000000"), d("500000")}, {d("1000000000"), d("1000000000")},
+         {{d("666666667"), d("666666667")}, {d("333333333"), d("333333333")}}},
+        {"the largest amount over 1000 ha", {d("10000000"), d("10000000")}, {d("92233720368"), d("92233720367")},
+         {{d("46116860184"), d("46116860184")}, {d("46116860184"), d("46116860184")}}},
     };
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,6 +130,18 @@ TEST_F(CropTypeTest, Calcola) {
              l.setSpacing(QStringLiteral("DISTANZA_FILARI"), 0);
          },
          n(0), QStringLiteral("0.0000"), n(0), {}, {}},
+        {"the plants of the smallest spacing their column holds",
+         [](TipoColturaLogic& l) {
+             EXPECT_EQ(l.setSpacing(QStringLiteral("DISTANZA_PIANTE"), QStringLiteral("0.0002")), QString());
+         },
+         n(1724137931), QStringLiteral("290.0000"), {}, {}, {}},
+        {"plants past their column are refused naming them, the spacings kept",
+         [](TipoColturaLogic& l) {
+             EXPECT_TRUE(l.setSpacing(QStringLiteral("DISTANZA_PIANTE"), QStringLiteral("0.0001"))
+                             .contains(QStringLiteral("«N. Piante per ettaro»")));
+             EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("DISTANZA_PIANTE"))), Decimal(110));
+         },
+         n(3135), QStringLiteral("290.0000"), {}, {}, {}},
         {"a spin below zero empties the spacing and leaves the counts",
          [](TipoColturaLogic& l) {
              l.setSpacing(QStringLiteral("DISTANZA_FILARI"), 5);

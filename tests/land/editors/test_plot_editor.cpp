@@ -122,6 +122,49 @@ TEST_F(PlotEditorTest, SpinsRowsAndCropTypeDriveTheLayout) {
     EXPECT_EQ(l.value("ANNO_IMPIANTO").toInt(), 2022);
 }
 
+// A count the plot works out (its vines from the cultivated surface and the
+// distances, its rows from the row range) past what its INTEGER column holds
+// is refused as it is worked out, naming the caption on screen, and the
+// count stays as it was.
+TEST_F(PlotEditorTest, ACountPastItsColumnIsRefusedNamingItsCaption) {
+    AppezzamentoLogic l;
+    l.load(LandEstate::kAlta);
+    const struct {
+        const char* name;
+        const char* first;
+        const char* last;
+        qint64 rows;   // 0: refused
+    } ranges[] = {
+        {"the most rows", "1", "2147483647", 2147483647},
+        {"one row past", "0", "2147483647", 0},
+        {"the whole range of the column", "-2147483648", "2147483647", 0},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(l.setRows(QString::fromLatin1(r.first), QString::fromLatin1(r.last)), r.rows > 0);
+        if (r.rows > 0) {
+            EXPECT_EQ(l.value("N_FILARI").toLongLong(), r.rows);
+        } else {
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Tot. Filari»"))) << prompter->lastMessage().toStdString();
+            EXPECT_TRUE(l.value("N_FILARI").isNull());
+        }
+    }
+    // A vine a square metre.
+    l.setValue("DISTANZA_VITI", "100");
+    l.setValue("DISTANZA_FILARI", "100");
+    l.setValue("SUPERFICIE_VITATA", "2147483647");
+    EXPECT_TRUE(l.recomputeCeppi());
+    EXPECT_EQ(l.value("N_CEPPI").toLongLong(), 2147483647);
+    l.setValue("SUPERFICIE_VITATA", "5000000000");
+    EXPECT_FALSE(l.recomputeCeppi());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«N. Ceppi»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(l.value("N_CEPPI").toLongLong(), 2147483647);
+    prompter->messages.clear();
+    l.spinCeppi(+1);
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«N. Ceppi»")));
+    EXPECT_EQ(l.value("N_CEPPI").toLongLong(), 2147483647);
+}
+
 TEST_F(PlotEditorTest, TheZoomSpinsWithinItsBoundsAndAPlaceholderPlotTakesThePlacesZoom) {
     UnitOfWork unit;
     AppezzamentoLogic l;

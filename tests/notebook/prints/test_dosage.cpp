@@ -220,6 +220,9 @@ TEST_F(DosageTest, TheSheetsPrintTheSprayersAndTheirProducts) {
         const QString text = r.allText();
         for (const char* s : {"Atomizzatore tre", "Botte dodici", "RAMATO BLU", "ZOLFO BAGNABILE", "ALGHE MARINE"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s;
+        // The minimum dose (read as MIN_HA) in a quantity's form beside the
+        // maximum: "1", never padded "1,000".
+        EXPECT_FALSE(QRegularExpression(QStringLiteral(R"((^|\s)1,000($|\s))")).match(text).hasMatch()) << text.toStdString();
     }
     EXPECT_TRUE(stampaQtaLuogo(QDate(2024, 5, 20), kPlan, false, false));
     const reports::RenderedReport places = reports::MDBReport().report(QStringLiteral("ppProdLuogo")).render();

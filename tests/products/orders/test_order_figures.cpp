@@ -106,4 +106,49 @@ TEST_F(OrderFigures, AFigureTooLargeForTheDocumentIsRefusedNamingItsField) {
     f.reject();
 }
 
+// The amount is refused as the figure that makes it is typed, naming that
+// field (99.999.999 x 99.999.999 once showed the cut figure
+// 922.337.203.685.477,58), and shows nothing; the largest amount a document
+// keeps is shown and stored exactly.
+TEST_F(OrderFigures, AnAmountPastTheDocumentIsRefusedAsItsFigureIsTyped) {
+    const struct {
+        const char* name;
+        QStringList typed;   // field ("Q" or "P") and figure, in order
+        const char* named;   // the field named; empty: taken
+        const char* stored;  // IMPORTO_ART
+    } cases[] = {
+        {"the price typed last", {"Q", "99999999", "P", "99999999"}, "«Prezzo UM»", nullptr},
+        {"the quantity typed last", {"P", "99999999", "Q", "99999999"}, "«Quantità»", nullptr},
+        {"the largest amount kept", {"Q", "99999999", "P", "999,99"}, "", "99998999000.01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmOrdineFitoFerti f;
+        start(f);
+        prompter->messages.clear();
+        for (int i = 0; i + 1 < c.typed.size(); i += 2)
+            leave(c.typed[i] == QLatin1String("Q") ? f.eQta : f.ePrezzoUM, c.typed[i + 1]);
+        if (*c.named) {
+            EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.named))) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(f.eImporto->text(), QString());
+            f.btInserisciModificaClick();
+            EXPECT_EQ(f.dbgOrdine->rowCount(), 0);
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(stoDecimal(f.eImporto->text()), Decimal::fromString(QString::fromLatin1(c.stored)));
+            f.btInserisciModificaClick();
+            ASSERT_EQ(f.dbgOrdine->rowCount(), 1) << prompter->lastMessage().toStdString();
+            // Read as every reader of the data layer reads it.
+            const QList<QVariantMap> stored = MDBData().readRows(
+                DbRole::Main,
+                QStringLiteral("SELECT IMPORTO_ART FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                {{QStringLiteral("N"), f.eNDocInterno}});
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_EQ(stored[0].value(QStringLiteral("IMPORTO_ART")).toString(), QString::fromLatin1(c.stored));
+        }
+        prompter->answers = {false};
+        f.reject();
+    }
+}
+
 } } // namespace ORV_FILE_NS

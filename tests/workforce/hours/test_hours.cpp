@@ -334,6 +334,38 @@ TEST_F(HoursTest, CorrectionsKeepEachRowsOwnRateAndMendTheMissingExit) {
               QStringLiteral("Valore non Valido 8:300"));
 }
 
+// A correction goes through the rules of every writer of the hours: a day's
+// money past what its columns keep (999.999,99; past 21.474.836,47 the
+// driver would store −21.474.836,48) is refused naming the rate's field,
+// and the row stays as it was.
+TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
+    const struct {
+        const char* name;
+        const char* rate;
+        bool stored;
+        const char* allPersons;   // COSTO_GG_ALL_TOT after it
+    } cases[] = {
+        {"20 persons at 99.999 €/h to 19:00: past the 32 bits", "99999", false, "800.00"},
+        {"20 persons at 5.000 €/h: past 999.999,99", "5000", false, "800.00"},
+        {"20 persons at 4.545,45 €/h: 999.999,00", "4545.45", true, "999999.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = saveEntry(mario(), false, 0).id;
+        MDBData().write(DbRole::Main, "UPDATE ORE_OPERATORI SET COSTO_ORA = :R, OPERATORI = 20, COSTO_GG_ALL_TOT = 800 "
+                                      "WHERE ACCOUNT = 100 AND ID = :ID",
+                        {{"R", QString::fromLatin1(c.rate)}, {"ID", id}});
+        const CorrectionResult r = correctTime(HoursTable::Operator, id, TimeColumn::Out, QStringLiteral("19:00"));
+        EXPECT_EQ(r.stored, c.stored) << r.message.toStdString();
+        if (!c.stored)
+            EXPECT_TRUE(r.message.contains(QStringLiteral("«Costo h»"))) << r.message.toStdString();
+        const QVariantMap after = row("ORE_OPERATORI", id);
+        EXPECT_EQ(after.value("ORA_OUT").toTime(), c.stored ? QTime(19, 0) : QTime(12, 0));
+        EXPECT_EQ(money(after.value("COSTO_GG_ALL_TOT")), QString::fromLatin1(c.allPersons));
+        MDBData().write(DbRole::Main, "DELETE FROM ORE_OPERATORI WHERE ACCOUNT = 100 AND ID = :ID", {{"ID", id}});
+    }
+}
+
 TEST_F(HoursTest, ABilledRowIsNeitherCorrectedNorDeleted) {
     const qint64 id = saveEntry(mario(), false, 0).id;
     MDBData().write(DbRole::Main, "UPDATE ORE_OPERATORI SET NDOC_INT_TER = 7 WHERE ACCOUNT = 100 AND ID = :ID", {{"ID", id}});

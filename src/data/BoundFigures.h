@@ -1,0 +1,84 @@
+#pragma once
+// The one guard every figure bound to a statement passes: a value the
+// column's storage cannot hold is refused before the statement runs. The
+// engine keeps an exact number as a 16-, 32- or 64-bit integer of units of
+// its last decimal (a NUMERIC(9,2) and smaller in 32 bits, up to
+// 21.474.836,47, whatever its declared precision); the driver turns a larger
+// figure into that integer through a cast that wraps (−21.474.836,48) and
+// the engine says nothing. db::exec, db::Prepared and LockedWrite check
+// every value against the statement's own description of its parameters.
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace orv::db {
+
+// A statement parameter's storage as the engine describes it: the integer
+// kind (7 SMALLINT, 8 INTEGER, 16 BIGINT; 0 for anything else) and the
+// decimals it keeps.
+struct BoundSlot {
+    int wholeType = 0;
+    int decimals = 0;
+    // A text parameter (CHAR, VARCHAR): the most it takes, in characters
+    // (UTF8) or in bytes (a one-byte character set); -1 for anything else.
+    int textLimit = -1;
+    bool textInBytes = false;
+};
+
+// The ":NAME" placeholders of a statement (outside quotes and comments), in
+// their order, upper-cased; a name used twice is there twice.
+QStringList placeholderNames(const QString& sql);
+// The column each placeholder goes to, in the same order, where the
+// statement says it ("COLUMN = :NAME", an INSERT's column list); else the
+// placeholder's own name. For naming a value a column cannot hold.
+QStringList placeholderColumns(const QString& sql);
+
+// How a bound value meets its slot.
+enum class SlotFit { NoFigure, Fits, TooLarge };
+// Whether value is a figure of an integer slot and whether the slot's
+// integer holds its units, rounded once half away from zero to the slot's
+// decimals (*units set when it fits). A text that is no figure, a date, a
+// boolean, null, or any value of a slot that is not an integer is NoFigure
+// (left to the driver).
+SlotFit unitsOf(const QVariant& value, const BoundSlot& slot, qint64* units);
+bool fitsSlot(const QVariant& value, const BoundSlot& slot);
+
+// The exact units of the figures bound to integer slots, by position
+// (nullopt for every other value).
+using ExactUnits = std::vector<std::optional<qint64>>;
+
+// The parameters of a prepared query (Qt's Firebird driver), in order; empty
+// when the driver gives no statement handle.
+std::vector<BoundSlot> describeParameters(const QSqlQuery& prepared);
+
+// Throws DbError (figureTooLargeMessage, or textTooLongMessage for a text
+// longer than its parameter) naming the first bound value that its slot
+// cannot hold, by the column words of its placeholder ("EURO_TOT"
+// -> «Euro tot»). values by position (names[i] is the column, or the
+// placeholder, of slot i: placeholderColumns). Answers the exact units of every figure, for ExactBinding.
+ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantList& values);
+// The same for values bound by name (keys with or without the ':'), named
+// by `columns` in a refusal when given (placeholderColumns).
+ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList& names, const QVariantMap& binds,
+                          const QStringList& columns = {});
+
+// While it lives, the prepared query's next execution on this thread takes
+// the figures' exact units in its integer parameters, not the driver's
+// double-made ones (which lose the digits past the fifteenth and wrap past
+// the integer). Made just before exec(), over the values bound.
+class ExactBinding {
+public:
+    ExactBinding(const QSqlQuery& prepared, const ExactUnits& units);
+    ~ExactBinding();
+    ExactBinding(const ExactBinding&) = delete;
+    ExactBinding& operator=(const ExactBinding&) = delete;
+
+private:
+    bool m_set = false;
+};
+
+} // namespace orv::db
