@@ -128,7 +128,9 @@ TEST_F(ShownForm, APriceGoesToTheMasterOnlyWhenAboveZero) {
     EXPECT_EQ(price("FITOFARMACI", "COSTO", fito), dec("8"));
     EXPECT_GE(price("FITOFARMACI", "COSTO_CON_IVA", fito).sign(), 0);
     // Control: a price above 0 is written.
-    ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("1"), QStringLiteral("4,5"), QStringLiteral("22")));
+    prompter->answers = {true, true};   // the same item again
+    ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("1"), QStringLiteral("4,5"), QStringLiteral("22")))
+        << prompter->lastMessage().toStdString();
     EXPECT_EQ(price("ARTICOLI", "PREZZO", stockItem), dec("4.5"));
 }
 

@@ -178,7 +178,8 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
         prompter->messages.clear();
         QTest::keyClicks(e, QStringLiteral("-3"));
         QApplication::processEvents();   // the refusal is told once the field took the sign back
-        EXPECT_EQ(e->text(), QStringLiteral("3"));
+        // (The keys after the refused sign make no figure of their own.)
+        EXPECT_EQ(e->text(), QString());
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("è negativo"))) << prompter->lastMessage().toStdString();
     }
 }
