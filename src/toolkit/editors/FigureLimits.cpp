@@ -277,7 +277,10 @@ private:
         const QString own = edit->property("orvKeys").toString();
         const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
         const bool comma = c == QLatin1Char('.') || c == QLatin1Char(',');
-        const bool figureKey = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+        // A minus is a sign only where a figure starts; elsewhere it is
+        // refused as a letter is.
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const bool figureKey = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && at == 0);
         if (!figureKey && !(comma && decimals > 0) && ownKeys && own.contains(c))
             return false;
         // A field of whole numbers takes no decimal comma.
