@@ -271,8 +271,10 @@ private:
             return false;
         // The keys typed on after a refusal (which a message box takes from
         // the user) never make a figure of their own from the one restored.
-        if (m_refused)
+        // (A text the program put in since begins afresh.)
+        if (m_refused && edit->isModified())
             return true;
+        m_refused = false;
         const QChar c = k->text().at(0);
         const QString own = edit->property("orvKeys").toString();
         const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
@@ -371,6 +373,7 @@ private:
                 edit->setText(m_before);
         }
         edit->selectAll();
+        edit->setModified(true);
         m_pointComma = -1;
         m_refused = true;
         return true;
