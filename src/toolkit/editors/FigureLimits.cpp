@@ -262,6 +262,7 @@ private:
         // The typing begins: the figure the field holds now is the one it
         // goes back to when a key would leave no figure.
         if (!m_typing || !edit->isModified()) {
+            m_refused = false;
             m_typing = true;
             m_before = edit->text();
             m_pointComma = -1;
