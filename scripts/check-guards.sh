@@ -514,12 +514,31 @@ figure_hits=$(printf '%s\n' "$figure_src" | xargs -d '\n' perl -e '
         $hit->($-[0], "$cb->currentText()");
       }
     }
+    # Helpers that take a line edit first (a lambda or a function).
+    my @helpers;
+    while ($txt =~ /\b(\w+)\s*(?:=\s*\[[^\]\n]*\]\s*)?\(\s*(?:const\s+)?QLineEdit\s*\*\s*(?:const\s+)?(\w+)\s*[,)]/g) {
+      push @helpers, { name => $1, param => $2, at => $-[0] };
+    }
     # The text of a held field handed on by its own signal (textChanged, textEdited).
     while ($txt =~ /\bconnect\(\s*(\w+)\s*,\s*&QLineEdit::text(?:Changed|Edited)\s*,[^;]*?\]\s*\(\s*const\s+QString\s*&\s*\w+\s*\)/g) {
       my ($n, $at) = ($1, $-[0]);
       my $held = $names{$n} || grep { $_->{var} eq $n && $at >= $_->{at} && $at < $_->{at} + length($_->{body}) &&
                                       grep { $names{$_} } @{$_->{members}} } @loops;
       $hit->($at, "il testo di $n dal suo segnale") if $held;
+      next if $held;
+      # A field handed to a helper (a lambda or a function taking the line
+      # edit) that connects its signal: held when a held field is handed.
+      my ($helper);
+      for my $d (@helpers) { $helper = $d->{name} if $d->{param} eq $n && $d->{at} < $at; }
+      next unless defined $helper;
+      my @args = (substr($txt, 0) =~ /\b\Q$helper\E\s*\(\s*(\w+)/g);
+      for my $arg (@args) {
+        if ($names{$arg}) { $hit->($at, "il testo di $arg dal suo segnale (per $helper)"); last; }
+      }
+    }
+    # The text of a held field handed by its signal to a member function.
+    while ($txt =~ /\bconnect\(\s*(\w+)\s*,\s*&QLineEdit::text(?:Changed|Edited)\s*,\s*\w+\s*,\s*&\w+::\w+\s*\)/g) {
+      $hit->($-[0], "il testo di $1 dal suo segnale") if $names{$1};
     }
     # A loop over held fields: its variable within its body.
     for my $l (@loops) {

@@ -451,7 +451,9 @@ TEST_F(FigureRule, AFigureTheColumnCannotHoldIsRefusedAtOnceByTheLabelSeen) {
                 setControlText(e, QStringLiteral("99999999"));
                 prompter->messages.clear();
                 ASSERT_TRUE(editBy(way, e, way == EditWay::Keys ? QStringLiteral("99") : QStringLiteral("999")));
-                EXPECT_EQ(e->text(), way == EditWay::Keys ? QStringLiteral("999999999") : QStringLiteral("99999999"));
+                // Typed, the second 9 is refused and the field goes back to
+                // its figure: never the 9 digits typed in part.
+                EXPECT_EQ(e->text(), QStringLiteral("99999999"));
                 EXPECT_TRUE(told().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(caption)))) << told().toStdString();
             }
             setControlText(e, QStringLiteral("2147483647"));
@@ -543,7 +545,9 @@ TEST_F(FigureRule, ANegativeIsRefusedNamingTheFieldUnlessTheFieldTakesOne) {
                 EXPECT_EQ(figureOf(&e).value, Decimal(-5));
                 continue;
             }
-            EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("5") : QString());
+            // (Typed, the keys after the refused sign never make a figure
+            // of their own: the field keeps what it held.)
+            EXPECT_EQ(e.text(), QString());
             EXPECT_TRUE(told().startsWith(QStringLiteral("Numero non valido in «Quantità»: \"-")))
                 << told().toStdString();
         }

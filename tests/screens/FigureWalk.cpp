@@ -72,7 +72,7 @@ QString figuresText(const QList<Decimal>& values) {
 }
 
 QString pastRange(const ColumnRef& c, FigureKind kind) {
-    if (kind == FigureKind::Percent)
+    if (kind == FigureKind::Percent || kind == FigureKind::Share)
         return QStringLiteral("101");
     const QString invoice = QStringLiteral("1") + QString(kInvoiceIntegerDigits, QLatin1Char('0'));
     if (!c.isValid())

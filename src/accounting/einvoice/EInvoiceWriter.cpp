@@ -489,7 +489,8 @@ QString lineDescription(const QString& description, const QVariant& note) {
 }
 
 QString descriptionWithNoteRefusal(const QString& description, const QString& note) {
-    const qsizetype n = lineDescription(description, note).size();
+    // Counted as the file carries it ("€" as "EUR").
+    const qsizetype n = latinText(lineDescription(description, note)).size();
     if (n <= kLineDescriptionMax)
         return {};
     return L("«Descrizione» e «Note Articolo» insieme hanno %1 caratteri: la fattura elettronica ne ammette al "

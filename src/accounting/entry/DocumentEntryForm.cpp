@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/AreaRegistry.h"
@@ -472,6 +473,10 @@ void DocumentEntryForm::build() {
     // price may be negative; packs, their count and price never are.
     letFigureBeNegative(eQta);
     letFigureBeNegative(ePrezzo);
+    // The price's caption follows the document ("Prezzo UM" on a sale,
+    // "Costo UM" on a purchase): its refusals name what the label shows.
+    lbPrezzo->setBuddy(ePrezzo);
+    ePrezzo->setProperty(kCaptionFromScreen, true);
     holdFigure(ePrezzoConf, DocumentEntryLogic::figureDecimals(Figure::Prezzo), QStringLiteral("€ a Conf"));
     holdFigure(eConfDa, DocumentEntryLogic::figureDecimals(Figure::Quantita), QStringLiteral("Conf da"));
     holdFigure(eNConf, 0, QStringLiteral("N.Conf"));

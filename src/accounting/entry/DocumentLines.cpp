@@ -595,7 +595,9 @@ void DocumentEntryLogic::updateMasterPrice(const Decimal& prezzoScontato, const 
     const Where row = Where().eq(QStringLiteral("ID"), id);
     const Decimal stored = getValueFieldsWhere(QStringLiteral("AVG"), column, table, row);
     const Decimal price = prezzoScontato.rounded(2);
-    if (stored == price)
+    // A line taking goods back or allowing a price off (a price of 0 or
+    // below) is no price of the item: the master keeps its own.
+    if (price.sign() <= 0 || stored == price)
         return;
     if (line.kind == LineKind::Articolo) {
         if (getFieldsWhere(QStringLiteral("ABILITA_MAGAZZINO"), table, row).trimmed() != QLatin1String("TRUE"))

@@ -14,6 +14,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -392,8 +393,14 @@ void ArticoliTab::copiaArticolo() {
     const bool editable = !m_logic.isSystem();
     eCodiceArt->setEnabled(editable);
     eDescArt->setEnabled(editable);
-    eGiacenzaAttuale->setText(ftos(stock::itemStock(m_logic.id().toLongLong()).stock));
+    showStock(m_logic.id());
     mostraMagArticolo();
+}
+
+// The stock now, in a quantity's form as the list shows it ("1249,426"),
+// never in money's.
+void ArticoliTab::showStock(const QVariant& id) {
+    eGiacenzaAttuale->setText(quantityShown(stock::itemStock(id.toLongLong()).stock.toVariant()));
 }
 
 void ArticoliTab::btNuovoArtClick() {
@@ -417,7 +424,7 @@ void ArticoliTab::btInserisciArticoloClick() {
     } catch (const DbError&) {
     }
     filtraArt();
-    eGiacenzaAttuale->setText(ftos(stock::itemStock(id.toLongLong()).stock));
+    showStock(id);
     for (int r = 0; r < dbgArticoli->rowCount(); ++r)
         if (dbgArticoli->idAt(r) == id) {
             dbgArticoli->selectRow(r);

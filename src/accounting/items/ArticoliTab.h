@@ -56,6 +56,7 @@ public:
     void copiaArticolo();
     void btInserisciArticoloClick();
     void btNuovoArtClick();
+    void showStock(const QVariant& id);
     void modificaCaricoScarico();
     void mostraMagArticolo();
 

@@ -210,11 +210,20 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
         });
     };
     text(eOra, &EventiLogic::hour);
-    text(eFilare, &EventiLogic::filare);
-    text(eQtaSegnala, &EventiLogic::qtaSegnala);
     text(eTag, &EventiLogic::tag);
-    text(eQta, &EventiLogic::qta);
     text(eNomeATR, &EventiLogic::equipmentSearch);
+    // A figure goes to the logic as the toolkit reads its field: a
+    // thousands point the program showed or a paste brought stays one
+    // ("1.250" is 1250).
+    auto figure = [this](QLineEdit* e, QString EventiLogic::*field) {
+        connect(e, &QLineEdit::textChanged, this, [this, e, field] {
+            if (!m_syncing)
+                logic.*field = figureFieldText(e);
+        });
+    };
+    figure(eFilare, &EventiLogic::filare);
+    figure(eQtaSegnala, &EventiLogic::qtaSegnala);
+    figure(eQta, &EventiLogic::qta);
     // The hour, the row, the quantities and the persons are held by the
     // toolkit, each by the column it is written to (the report's quantity
     // is a whole number).
@@ -288,13 +297,13 @@ void TfrmEventi::syncControls() {
         item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
     }
     fillCombo(cbTipoEvento, l.eventTypes, l.eventType);
-    eFilare->setText(l.filare);
-    eQtaSegnala->setText(l.qtaSegnala);
+    setFigureText(eFilare, l.filare);
+    setFigureText(eQtaSegnala, l.qtaSegnala);
     eTag->setText(l.tag);
     fillCombo(cbFitofarmaco, l.products, l.product);
     fillCombo(cbFertilizzante, l.fertilisers, l.fertiliser);
     fillCombo(cbArticolo, l.articles, l.article);
-    eQta->setText(l.qta);
+    setFigureText(eQta, l.qta);
     fillCombo(cbTrattamentoPROG, l.planned, l.plannedId);
     if (reNote->toPlainText() != l.note)
         reNote->setPlainText(l.note);

@@ -298,7 +298,8 @@ bool TaraturaLogic::save() {
         const int kept = *fig.column ? columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"),
                                                                 QString::fromLatin1(fig.column)})
                                      : -1;
-        const TakenFigure t = takeFigure(QString::fromUtf8(fig.caption), fig.typed, kept >= 0 ? kept : Decimal::kScale);
+        const TakenFigure t = takeFigure(QString::fromUtf8(fig.caption), fig.typed, kept >= 0 ? kept : Decimal::kScale,
+                                         &fig.typed == &percCorrezione ? FigureKind::Share : FigureKind::Plain);
         QString no = t.refusal;
         if (no.isEmpty() && !t.empty)
             try {
@@ -510,7 +511,9 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     // Each shows, when left, the figure its column keeps.
     bindFigureToColumn(eKmOra, column("VELOCITA"), QStringLiteral("Velocità Km/h"));
     holdFigure(eLarghezzaFilari, Decimal::kScale, QStringLiteral("Larghezza Filari mt"));
-    bindFigureToColumn(ePercCorrezioneFito, column("PERC_CORREZIONE_FITO"), QStringLiteral("% Correzione Fito"));
+    // The correction cuts the product's dose: past 100 it has no meaning.
+    bindFigureToColumn(ePercCorrezioneFito, column("PERC_CORREZIONE_FITO"), QStringLiteral("% Correzione Fito"),
+                       FigureKind::Share);
     bindFigureToColumn(eLtHa, column("EROGAZIONE_LT_HA"), QStringLiteral("Erogazione LT/HA"));
     bindFigureToColumn(eMqPrev, column("SUPERFICIE_PREVISTA"), QStringLiteral("Superficie Prevista mq"));
     bindFigureToColumn(eGiriCardano, column("GIRI_CARDANO"), QStringLiteral("Giri Cardano"), FigureKind::Plain, 0);

@@ -31,8 +31,11 @@ QStringList column(const QString& sql, const QVariantMap& binds) {
 }
 
 // The product's own columns, written on every save of an existing product.
+// (The copper per 100 g is shown editable: a correction is stored, since
+// the treatments and the seven-year copper check take their copper from it.)
 const char* const kProductUpdated[] = {"COSTO", "COSTO_CON_IVA", "INDICAZIONI_DI_PERICOLO_H", "FASCE_DI_RISPETTO",
-                                       "M_DA_CORPI_IDRICI", "PERC_RICARICO", "GRAMMI_RAME_PER_100ML_PRODOTTO"};
+                                       "M_DA_CORPI_IDRICI", "PERC_RICARICO", "GRAMMI_RAME_PER_100G_PRODOTTO",
+                                       "GRAMMI_RAME_PER_100ML_PRODOTTO"};
 // Written only when set.
 const char* const kProductWhenSet[] = {"FORNITORE", "ALIVA", "UM_FITO"};
 // A new product's columns beyond CODICE and the account.
@@ -92,8 +95,9 @@ QString hazardRemove(const QString& list, const QString& code) {
 
 QString FitoColturaLogic::tableOf(const QString& field) const {
     const QString product = QStringLiteral("FITOFARMACI"), authorisation = QStringLiteral("FITO_COLTURA");
+    // (The opening stock is written with the product, new or stored.)
     const bool inProduct = listed(kProductInserted, field) || listed(kProductUpdated, field) ||
-                           listed(kProductWhenSet, field);
+                           listed(kProductWhenSet, field) || field == QLatin1String("GIACENZA_INIZIALE");
     const bool inAuthorisation = listed(kAuthorisation, field) || listed(kCentralAuthorisation, field);
     if (inProduct && inAuthorisation) {
         const int p = columnTextLength(ColumnRef{DbRole::Main, product, field});

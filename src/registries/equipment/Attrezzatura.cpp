@@ -367,6 +367,8 @@ void TfrmAttrezzatura::build() {
     // ---- Bindings ----
     const QString dec = QString::fromLatin1(kDecimalKeys);
     const QString integer = QString::fromLatin1(kIntegerKeys);
+    // The correction cuts the product's dose: past 100 it has no meaning.
+    holdFigure(ePercCorr, 2, QStringLiteral("% Correzione Fito"), FigureKind::Share);
     binding()
         .add({latin1("DESCRIZIONE"), eDescrizione, FieldType::Text})
         .add({latin1("AZIENDA"), dbAziendaNome, FieldType::Key})

@@ -143,6 +143,8 @@ TakenFigure readTyped(const QString& label, const QString& typed, int decimals, 
         f.text = t;
     if (kind == FigureKind::Percent)
         f.refusal = discountOutOfRange(label, f.value);
+    else if (kind == FigureKind::Share)
+        f.refusal = shareOutOfRange(label, f.value);
     else if (kind == FigureKind::Plain && read.sign() < 0)
         f.refusal = negativeTyped(label, typed);
     else
@@ -221,13 +223,21 @@ public:
         if (!edit || edit->isReadOnly())
             return false;
         // (A menu opened over the field does not leave it.)
-        if (e->type() == QEvent::FocusOut && edit->isModified() &&
-            static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            leaveFigure(edit);
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+            settlePoint(edit);
+            m_typing = false;
+            m_refused = false;
+            m_pointComma = -1;
+            if (edit->isModified())
+                leaveFigure(edit);
+        }
         // A key filter the window installed later would see the keys first:
         // the figure's rule goes before it again.
         if (e->type() == QEvent::FocusIn)
             edit->installEventFilter(this);
+        // Back in the field after a refusal (or left): the user types again.
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
+            m_refused = false;
         if (e->type() == QEvent::KeyPress)
             return key(edit, static_cast<QKeyEvent*>(e));
         return false;
@@ -245,30 +255,155 @@ private:
         // The paste goes to the field itself, past any key filter, and its
         // text through the field's rule.
         if (k->matches(QKeySequence::Paste)) {
+            m_refused = false;
             edit->paste();
             return true;
+        }
+        // The typing begins: the figure the field holds now is the one it
+        // goes back to when a key would leave no figure.
+        if (!m_typing || !edit->isModified()) {
+            m_refused = false;
+            m_typing = true;
+            m_before = edit->text();
+            m_pointComma = -1;
         }
         if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
+        // The keys typed on after a refusal (which a message box takes from
+        // the user) never make a figure of their own from the one restored.
+        // (A text the program put in since begins afresh.)
+        if (m_refused && edit->isModified())
+            return true;
+        m_refused = false;
         const QChar c = k->text().at(0);
         const QString own = edit->property("orvKeys").toString();
         const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
         const bool comma = c == QLatin1Char('.') || c == QLatin1Char(',');
+        // A minus is a sign only where a figure starts; elsewhere it is
+        // refused as a letter is.
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const bool figureKey = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && at == 0);
+        if (!figureKey && !(comma && decimals > 0) && ownKeys && own.contains(c))
+            return false;
         // A field of whole numbers takes no decimal comma.
         if (comma && decimals > 0) {
+            if (groupedSoFar(edit)) {
+                m_pointComma = c == QLatin1Char('.') ? int(edit->text().indexOf(QLatin1Char(','))) : -1;
+                return true;
+            }
+            const QString after = afterKey(edit, QLatin1Char(','));
+            if (const QString no = typedRefusal(this, after); !no.isEmpty())
+                return refuse(edit, no);
             edit->insert(QStringLiteral(","));
+            // A point typed is the comma until a further separator shows it
+            // grouped thousands.
+            m_pointComma = c == QLatin1Char('.') ? int(edit->text().indexOf(QLatin1Char(','))) : -1;
             return true;
         }
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || (ownKeys && own.contains(c)))
-            return false;
+        const QString after = afterKey(edit, c);
+        // A letter never enters: told, the figure typed so far stays.
+        if (!figureKey) {
+            Prompter::instance().message(notAFigureTyped(captionNow(), after), Prompter::Kind::Warning);
+            return true;
+        }
+        if (const QString no = typedRefusal(this, after); !no.isEmpty())
+            return refuse(edit, no);
+        return false;
+    }
+
+    // The text a key would make.
+    static QString afterKey(const QLineEdit* edit, QChar c) {
         QString after = edit->text();
         const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         after.replace(at, edit->hasSelectedText() ? edit->selectedText().size() : 0, c);
-        Prompter::instance().message(notAFigureTyped(captionNow(), after), Prompter::Kind::Warning);
+        return after;
+    }
+
+    // A separator typed after a point that was taken as the comma, with
+    // three digits since: that point grouped thousands ("1.250" then "," is
+    // "1.250,", then "1.250.000" with a second point). It is shown as the
+    // thousands point and the new separator is the comma (or, a point,
+    // again the comma until a further separator). True: done.
+    bool groupedSoFar(QLineEdit* edit) {
+        const QString now = edit->text();
+        if (m_pointComma < 0 || edit->hasSelectedText() || edit->cursorPosition() != now.size() ||
+            now.indexOf(QLatin1Char(',')) != m_pointComma || now.count(QLatin1Char(',')) != 1)
+            return false;
+        static const QRegularExpression head(QStringLiteral("^[+-]?[1-9][0-9]{0,2}(\\.[0-9]{3})*$"));
+        static const QRegularExpression group(QStringLiteral("^[0-9]{3}$"));
+        if (!head.match(now.left(m_pointComma)).hasMatch() || !group.match(now.mid(m_pointComma + 1)).hasMatch())
+            return false;
+        const QString grouped = now.left(m_pointComma) + QLatin1Char('.') + now.mid(m_pointComma + 1);
+        if (!typedRefusal(this, grouped + QLatin1Char(',')).isEmpty())
+            return false;
+        edit->setSelection(m_pointComma, 1);
+        edit->insert(QStringLiteral("."));
+        edit->end(false);
+        edit->insert(QStringLiteral(","));
+        if (edit->text() != grouped + QLatin1Char(','))
+            return false;
+        m_pointComma = -1;
         return true;
     }
+
+    // A point typed last after thousands points, with three digits since
+    // ("1.250.000" typed): it groups thousands as they do.
+    void settlePoint(QLineEdit* edit) {
+        const QString now = edit->text();
+        static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}(\\.[0-9]{3})+,[0-9]{3}$"));
+        if (m_pointComma < 0 || now.indexOf(QLatin1Char(',')) != m_pointComma || !grouped.match(now).hasMatch())
+            return;
+        const QString settled = now.left(m_pointComma) + QLatin1Char('.') + now.mid(m_pointComma + 1);
+        if (!typedRefusal(this, settled).isEmpty())
+            return;
+        edit->setSelection(m_pointComma, 1);
+        edit->insert(QStringLiteral("."));
+        m_pointComma = -1;
+    }
+
+    // A key refused: told naming the field, which goes back to the figure
+    // it held when the typing began (selected, so that typing replaces it):
+    // never a figure typed in part.
+    bool refuse(QLineEdit* edit, const QString& refusal) {
+        Prompter::instance().message(refusal, Prompter::Kind::Warning);
+        if (edit->text() != m_before) {
+            edit->selectAll();
+            edit->insert(m_before);
+            if (edit->text() != m_before)
+                edit->setText(m_before);
+        }
+        edit->selectAll();
+        edit->setModified(true);
+        m_pointComma = -1;
+        m_refused = true;
+        return true;
+    }
+
+    bool m_typing = false;
+    bool m_refused = false;
+    QString m_before;
+    int m_pointComma = -1;
+
+public:
+    static QString typedRefusal(const FigureField* field, const QString& input);
 };
+
+// The refusal of a text a figure field would hold as the user changes it:
+// one that can no longer become a figure, a sign where the field takes no
+// negative figure, a whole figure the field cannot take (past its column's
+// type, the e-invoice's digits, a percent past 100), naming the field.
+QString FigureField::typedRefusal(const FigureField* field, const QString& input) {
+    const QString caption = field ? field->captionNow() : QString();
+    if (!figureInProgress(input))
+        return notAFigureTyped(caption, input);
+    if (field && field->kind != FigureKind::Signed && input.trimmed().startsWith(QLatin1Char('-')))
+        return negativeTyped(caption, input);
+    if (!field || !digitsOf(input.trimmed(), true, Decimal::kScale))
+        return {};
+    const TakenFigure t = field->read(input, true);
+    return t.ok() ? QString() : t.refusal;
+}
 
 // The guard's rule of a figure field: a text that can no longer become a
 // figure is refused, and so is a whole figure the field cannot take (past
@@ -278,18 +413,7 @@ class FigureRule : public LineRule {
 public:
     explicit FigureRule(FigureField* field) : LineRule(nullptr), field(field) {}
     State validate(QString& input, int&) const override { return refusal(input).isEmpty() ? Acceptable : Invalid; }
-    QString refusal(const QString& input) const override {
-        const QString caption = field ? field->captionNow() : QString();
-        if (!figureInProgress(input))
-            return notAFigureTyped(caption, input);
-        // A field that takes no negative figure refuses its sign at once.
-        if (field && field->kind != FigureKind::Signed && input.trimmed().startsWith(QLatin1Char('-')))
-            return negativeTyped(caption, input);
-        if (!field || !digitsOf(input.trimmed(), true, Decimal::kScale))
-            return {};
-        const TakenFigure t = field->read(input, true);
-        return t.ok() ? QString() : t.refusal;
-    }
+    QString refusal(const QString& input) const override { return FigureField::typedRefusal(field, input); }
     QPointer<FigureField> field;
 };
 
@@ -614,6 +738,13 @@ QString figureBeyondColumn(const QString& label, const Decimal& value, const Col
         return e.text();
     }
     return {};
+}
+
+QString shareOutOfRange(const QString& label, const Decimal& percent) {
+    if (percent.sign() >= 0 && percent <= Decimal(100))
+        return {};
+    return QStringLiteral("Percentuale non valida in «%1»: va da 0 a 100 (non %2). Il campo tiene il suo valore.")
+        .arg(label, ftosNdec(percent, 2));
 }
 
 QString discountOutOfRange(const QString& label, const Decimal& percent) {

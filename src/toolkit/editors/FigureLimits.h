@@ -22,8 +22,9 @@ inline constexpr int kInvoiceIntegerDigits = 11;
 // What a figure may be. A quantity, a price, a cost, a dose, a count or a
 // number is never negative (Plain); only money that may be (a discount
 // line, a credit, a balance) and measures below zero (a temperature) are
-// Signed; a percent discount lies between 0 and 100.
-enum class FigureKind { Plain, Percent, Signed };
+// Signed; a percent discount lies between 0 and 100, and so does a Share, a
+// percentage whose meaning stops at 100 (a correction, a part of a whole).
+enum class FigureKind { Plain, Percent, Signed, Share };
 
 // A figure as its field takes it.
 struct TakenFigure {
@@ -62,9 +63,15 @@ QString figureBeyondColumn(const QString& label, const Decimal& value, const Col
 // The refusal of a percent discount outside 0..100, naming the field; empty
 // when it lies inside.
 QString discountOutOfRange(const QString& label, const Decimal& percent);
+// The refusal of a percentage past 100 (or below 0) whose meaning stops
+// there, naming the field; empty when it lies inside.
+QString shareOutOfRange(const QString& label, const Decimal& percent);
 
 // A figure field of a window, held by the toolkit: it takes a figure's keys
-// only; when it is left it shows the figure its column keeps, rounded half
+// only (a typed point is the decimal comma until a further separator shows
+// it grouped thousands: "1.250,00" typed is 1250, "1.5" is 1,5); a key that
+// would leave no figure is refused, naming the field, and the field goes
+// back to the figure it held when the typing began; when it is left it shows the figure its column keeps, rounded half
 // away from zero; figureOf() reads it as takeFigure does and refuses, naming
 // the field, a text that is no figure or a figure its column cannot hold.
 // The decimals are the column's (the given ones when the column keeps

@@ -309,7 +309,8 @@ TEST_F(TypedEntry, ANegativeIsRefusedWhereALineCannotTakeOne) {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
             continue;
         }
-        EXPECT_EQ(c.field->text(), QStringLiteral("7"));
+        // (The keys after the refused sign make no figure of their own.)
+        EXPECT_EQ(c.field->text(), QString());
         EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero non valido in «%1»: \"-\" è negativo")
                                                            .arg(QString::fromUtf8(c.caption))))
             << prompter->lastMessage().toStdString();

@@ -260,7 +260,7 @@ TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
     } cases[] = {
         {"150.255", "150,255", "150,26", "150.26"},
         {"12 q,5", "12,5", "12,5", "12.50"},
-        {"-0,005", "0,005", "0,01", "0.01"},   // an allotment is never negative: its sign is refused at once
+        {"0,005", "0,005", "0,01", "0.01"},
     };
     const auto stored = [] {
         return Decimal::fromVariant(DBData::instance().scalar(
@@ -283,6 +283,15 @@ TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
         tab.btInserisciBAClick();
         EXPECT_EQ(stored(), D(c.stored));
     }
+    // An allotment is never negative: its sign is refused at once, naming the
+    // field, which keeps its figure (the keys after it make none of their own).
+    tab.eQtaBA->setText(QStringLiteral("0,01"));
+    tab.eQtaBA->selectAll();
+    prompter->messages.clear();
+    QTest::keyClicks(tab.eQtaBA, QStringLiteral("-5"));
+    QApplication::processEvents();
+    EXPECT_EQ(tab.eQtaBA->text(), QStringLiteral("0,01"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("è negativo"))) << prompter->lastMessage().toStdString();
     const int r = tab.dbgBA->currentRow();
     ASSERT_GE(r, 0);
     const int column = [&] {

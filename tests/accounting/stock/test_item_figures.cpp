@@ -6,7 +6,9 @@
 
 #include "accounting/items/ArticoliTab.h"
 #include "accounting/items/Items.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -176,8 +178,33 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
         prompter->messages.clear();
         QTest::keyClicks(e, QStringLiteral("-3"));
         QApplication::processEvents();   // the refusal is told once the field took the sign back
-        EXPECT_EQ(e->text(), QStringLiteral("3"));
+        // (The keys after the refused sign make no figure of their own.)
+        EXPECT_EQ(e->text(), QString());
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("è negativo"))) << prompter->lastMessage().toStdString();
+    }
+}
+
+// «Attuale» shows the stock as the list does, a quantity with every decimal
+// its column keeps ("1249,426"), never in money's form ("1.249,43").
+TEST_F(AccountingTest, TheItemsStockNowIsShownAsAQuantity) {
+    items::ArticoliTab tab(nullptr);
+    tab.show();
+    tab.prepare();
+    for (const char* initial : {"1249,426", "215"}) {
+        SCOPED_TRACE(initial);
+        tab.btNuovoArt->click();
+        tab.eCodiceArt->setText(QStringLiteral("ATTUALE%1").arg(QString::fromLatin1(initial).size()));
+        tab.eDescArt->setText(QStringLiteral("ARTICOLO DELLA GIACENZA %1").arg(QString::fromLatin1(initial)));
+        tab.cbIva->setCurrentIndex(tab.cbIva->findText(QStringLiteral("22")));
+        tab.cbUM->setCurrentIndex(tab.cbUM->findText(QStringLiteral("KG")));
+        tab.cbAbilitaMag->setChecked(true);
+        tab.eGiacenzaIniziale->clear();
+        QTest::keyClicks(tab.eGiacenzaIniziale, QString::fromLatin1(initial));
+        leaveFigure(tab.eGiacenzaIniziale);
+        tab.btInserisciArticolo->click();
+        EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), stoDecimal(QString::fromLatin1(initial)))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(tab.eGiacenzaAttuale->text(), QString::fromLatin1(initial));
     }
 }
 

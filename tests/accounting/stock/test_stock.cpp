@@ -661,7 +661,7 @@ TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     art->dbgArticoli->selectRow(row);
     art->copiaArticolo();
     EXPECT_EQ(art->eCodiceArt->text(), QStringLiteral("CONC"));
-    EXPECT_EQ(art->eGiacenzaAttuale->text(), QStringLiteral("23,00"));
+    EXPECT_EQ(art->eGiacenzaAttuale->text(), QStringLiteral("23"));   // a quantity, as the list shows it
     // The grid paints by the items' rule: stock enabled in green.
     auto* look = static_cast<ColorGridDelegate*>(art->dbgArticoli->dbg->itemDelegate());
     EXPECT_EQ(look->lookAt(art->dbgArticoli->model().index(row, 7)).font, gridvalues::kGreen);

@@ -11,7 +11,11 @@
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/OpenerIds.h"
 
+#include "EditWays.h"
+
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -350,6 +354,42 @@ TEST_F(EventEditorTest, AReportsQuantityIsStoredAsShownOrRefusedByName) {
         ASSERT_TRUE(l.post()) << prompter->lastMessage().toStdString();
         const QVariant q = monitoring::eventq::event(l.eventoID)->value(QStringLiteral("QUANTITA"));
         EXPECT_EQ(q.isNull() ? QString() : Decimal::fromVariant(q).toString(0), QString::fromUtf8(c.stored));
+    }
+}
+
+// An app unload, as the app-treatments tab opens it: «Quantità» pasted in
+// the program's form ("1.250", by Ctrl+V or the menu) shows it once left and
+// the save stores that figure, which the register takes as its quantity.
+TEST_F(EventEditorTest, AnUnloadsPastedQuantityIsStoredAsShown) {
+    const struct {
+        EditWay way;
+        const char* pasted;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{EditWay::CtrlV, "1.250", "1.250", "1250"},
+                 {EditWay::ContextMenu, "2.000", "2.000", "2000"},
+                 {EditWay::Keys, "1.5", "1,5", "1.5"},
+                 {EditWay::CtrlV, "3", "3", "3"}};   // control row
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(editWayName(c.way)) + " " + c.pasted);
+        TfrmEventi form(nullptr);
+        form.logic.fromFORM = QString::fromLatin1(monitoring::kModeQdcScarico);
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.eQta->isVisible());
+        form.logic.chooseUser(FieldEstate::kUser);
+        form.logic.chooseProduct(FieldEstate::kFito);
+        form.eQta->clear();
+        form.eQta->setFocus();
+        ASSERT_TRUE(editBy(c.way, form.eQta, QString::fromLatin1(c.pasted)));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form.eQta, &out);
+        EXPECT_EQ(form.eQta->text(), QString::fromLatin1(c.shown));
+        prompter->answers = {true};
+        form.btInsMod->click();
+        ASSERT_GT(form.logic.eventoID, 0) << prompter->lastMessage().toStdString();
+        const QVariant q = monitoring::eventq::event(form.logic.eventoID)->value(QStringLiteral("QUANTITA"));
+        EXPECT_EQ(Decimal::fromVariant(q), Decimal::fromString(QString::fromLatin1(c.stored)));
     }
 }
 

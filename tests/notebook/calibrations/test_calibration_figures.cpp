@@ -74,4 +74,26 @@ TEST_F(CalibrationFigures, AFigureThatIsNoneIsRefusedNamingItsField) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
 }
 
+// The correction cuts the product's dose: past 100 it has no meaning and is
+// refused naming «% Correzione Fito», nothing stored; 100 is taken.
+TEST_F(CalibrationFigures, ACorrectionPastAHundredIsRefusedNamingItsField) {
+    for (const char* typed : {"150", "1250", "100,01"}) {
+        SCOPED_TRACE(typed);
+        TaraturaLogic l = fresh();
+        l.kmOra = QStringLiteral("6");
+        l.mqPrev = QStringLiteral("15000");
+        l.percCorrezione = QString::fromLatin1(typed);
+        EXPECT_FALSE(l.save());
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«% Correzione Fito»")))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+    }
+    TaraturaLogic l = fresh();
+    l.kmOra = QStringLiteral("6");
+    l.mqPrev = QStringLiteral("15000");
+    l.percCorrezione = QStringLiteral("100");
+    ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(stored("PERC_CORREZIONE_FITO"), QStringLiteral("100.00"));
+}
+
 } } // namespace ORV_FILE_NS

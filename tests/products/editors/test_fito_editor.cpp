@@ -7,6 +7,7 @@
 #include "EditorContract.h"
 #include "products/editors/FitoColtura.h"
 #include "products/editors/FitoColturaLogic.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 
 #include <QCheckBox>
@@ -383,6 +384,57 @@ TEST_F(FitoEditorTest, AHazardCodePastTheColumnIsRefusedAndTheEditorKeepsWorking
     EXPECT_EQ(scalar("SELECT INDICAZIONI_DI_PERICOLO_H FROM FITOFARMACI WHERE ACCOUNT = 100 AND NUMERO_REGISTRAZIONE = 88001")
                   .toString(),
               codes.join(QLatin1Char(';')));
+}
+
+// Every field the editor lets the user change on a stored product is
+// stored: the copper per 100 g corrected on the product opened again, and
+// on the product added for a second crop, is what its column keeps.
+TEST_F(FitoEditorTest, TheCopperOfAStoredProductIsStored) {
+    auto copper = [this] {
+        return Decimal::fromVariant(
+            scalar("SELECT GRAMMI_RAME_PER_100G_PRODOTTO FROM FITOFARMACI WHERE ACCOUNT = 100 AND NUMERO_REGISTRAZIONE = 88001"));
+    };
+    FitoColturaLogic first;
+    first.load();
+    first.setValue(QStringLiteral("TIPO_COLTURA"), vine);
+    ASSERT_TRUE(first.copyFromCentral(88001));
+    first.setValue(QStringLiteral("GRAMMI_RAME_PER_100G_PRODOTTO"), QStringLiteral("20"));
+    const qint64 auth = save(first);
+    EXPECT_EQ(copper(), Decimal(20));
+
+    FitoColturaLogic edit;
+    edit.inserting = false;
+    ASSERT_TRUE(edit.load(auth));
+    edit.setValue(QStringLiteral("GRAMMI_RAME_PER_100G_PRODOTTO"), QStringLiteral("25"));
+    save(edit);
+    EXPECT_EQ(prompter->lastMessage(), "MODIFICATO FITO.");
+    EXPECT_EQ(copper(), Decimal(25));
+
+    FitoColturaLogic second;
+    second.load();
+    second.setValue(QStringLiteral("TIPO_COLTURA"), apple);
+    prompter->answers = {true};
+    ASSERT_TRUE(second.copyFromCentral(88001));
+    second.setValue(QStringLiteral("AVVERSITA"), QStringLiteral("TICCHIOLATURA"));
+    for (const char* f : {"TEMPO_DI_RIENTRO", "TEMPO_DI_COPERTURA", "INTERVALLO_SICUREZZA", "DOSE_HA_MAX"})
+        second.setValue(QString::fromLatin1(f), QStringLiteral("5"));
+    second.setValue(QStringLiteral("UM_FITO"), QStringLiteral("KG"));
+    second.setValue(QStringLiteral("GRAMMI_RAME_PER_100G_PRODOTTO"), QStringLiteral("30"));
+    save(second);
+    EXPECT_EQ(copper(), Decimal(30));
+}
+
+// «Giacenza Iniziale» keeps its column's decimals (three): what it shows
+// once left is what is stored.
+TEST_F(FitoEditorTest, TheOpeningStockShowsWhatItsColumnKeeps) {
+    TfrmFitoColtura f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    EXPECT_EQ(heldFigureDecimals(f.eGiacenzaIniziale), 3);
+    f.eGiacenzaIniziale->setText(QStringLiteral("10,1235"));
+    f.eGiacenzaIniziale->setModified(true);
+    EXPECT_EQ(leaveFigure(f.eGiacenzaIniziale).value, Decimal::fromString(QStringLiteral("10.124")));
+    EXPECT_EQ(f.eGiacenzaIniziale->text(), QStringLiteral("10,124"));
 }
 
 TEST_F(FitoEditorTest, TheAreaOpensTheEditor) {
