@@ -157,6 +157,11 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
 
 void LoginDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // The login's buttons take Enter when they have the focus ("Annulla"
+    // cancels, the mail button sends): here no button changes a figure, and
+    // Enter in a field still confirms through "OK".
+    for (QPushButton* b : {btnCancel, btMail, btScaricaAgg})
+        b->setAutoDefault(true);
     eNomeUtente->setFocus(Qt::ActiveWindowFocusReason);
 }
 

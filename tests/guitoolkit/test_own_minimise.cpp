@@ -118,7 +118,7 @@ TEST(OwnMinimise, AShownWindowStandsAloneAndDiesWithItsOwner) {
 }
 
 // A window manager may give a modal window a minimise button all the same,
-// and minimise its owners with it: they come back at once. A window that
+// and minimise its owners after it: they come back at once. A window that
 // holds no modal window stays minimised.
 TEST(OwnMinimise, AModalWindowMinimisedComesBackWithItsOwners) {
     QWidget owner;
@@ -127,8 +127,8 @@ TEST(OwnMinimise, AModalWindowMinimisedComesBackWithItsOwners) {
     bool looked = false;
     QTimer::singleShot(0, &modal, [&] {
         looked = true;
-        owner.showMinimized();
         modal.showMinimized();
+        owner.showMinimized();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         EXPECT_FALSE(modal.windowState() & Qt::WindowMinimized);
