@@ -415,6 +415,12 @@ protected:
                 continue;
             const QString now = controlText(c);
             const QString expected = typed ? before + QLatin1Char('8') : before;
+            // A figure field held to a text column stops typing where its
+            // figure ends (its whole digits), before the column's length:
+            // the key is refused naming the field, which keeps its text.
+            if (typed && isFigureHeld(c) && now == before &&
+                prompter->lastMessage().contains(QStringLiteral("«%1»").arg(caption)))
+                continue;
             if (now != expected)
                 out << where + QStringLiteral(": %1, %2: il campo tiene \"%3\" (%4 caratteri), non il suo testo")
                                    .arg(name, QLatin1String(editWayName(way)), now.left(20))

@@ -367,8 +367,6 @@ void TfrmAttrezzatura::build() {
     // ---- Bindings ----
     const QString dec = QString::fromLatin1(kDecimalKeys);
     const QString integer = QString::fromLatin1(kIntegerKeys);
-    // The correction cuts the product's dose: past 100 it has no meaning.
-    holdFigure(ePercCorr, 2, QStringLiteral("% Correzione Fito"), FigureKind::Share);
     binding()
         .add({latin1("DESCRIZIONE"), eDescrizione, FieldType::Text})
         .add({latin1("AZIENDA"), dbAziendaNome, FieldType::Key})
@@ -405,6 +403,9 @@ void TfrmAttrezzatura::build() {
         .add({latin1("SUPERFICIE_PREVISTA"), eSuperficiePrevista, FieldType::Decimal, {}, 2, dec});
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         binding().add({it.key(), it.value(), FieldType::Date});
+    // The correction cuts the product's dose: past 100 it has no meaning.
+    // (Held once its binding row has given it its keys.)
+    holdFigure(ePercCorr, 2, QStringLiteral("% Correzione Fito"), FigureKind::Share);
 
     // ---- Handlers ----
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmAttrezzatura::reject);

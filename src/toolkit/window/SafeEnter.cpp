@@ -121,10 +121,8 @@ private:
         QWidget* focus = w->focusWidget();
         if (focus && !qobject_cast<QAbstractButton*>(focus))
             return;
-        // Not as a Tab would: the field keeps its text unselected, typing
-        // goes on from its end rather than replacing what the record holds.
         if (QWidget* field = firstField(w))
-            field->setFocus(Qt::OtherFocusReason);
+            field->setFocus(Qt::TabFocusReason);
     }
 };
 

@@ -594,7 +594,12 @@ TEST_F(LandTest, TheAlertsWindowOpensAFarmAndAPlotInBrowseState) {
         EXPECT_TRUE(prompter->questions.isEmpty());
         prompter->answers = {false, false};   // the farm's plots stay as they are
         EXPECT_EQ(shown([](QWidget* w) {
-                      QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("eDescrizione")), " 2");
+                      // A window opens on its first field with its text selected,
+                      // so that typing replaces it: here the user goes to the
+                      // name's end first, as a click there does.
+                      auto* name = w->findChild<QLineEdit*>(QStringLiteral("eDescrizione"));
+                      name->end(false);
+                      QTest::keyClicks(name, " 2");
                       w->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
                   }),
                   QDialog::Accepted);
