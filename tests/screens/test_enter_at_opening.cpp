@@ -47,10 +47,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpen) {
         for (const QPushButton* b : d->findChildren<QPushButton*>())
             if (b->window() == d && (b->autoDefault() || (b->isDefault() && stepsAFigure(b->text()))))
                 faults << name + S(": il pulsante \"%1\" (%2) è predefinito").arg(b->text(), b->objectName());
-        // (The customer editor's focus passes to «Annulla» after its opening,
-        // where Enter does nothing: its first field is still to be found.)
-        if (QWidget* field = firstField(d);
-            field && qobject_cast<QAbstractButton*>(d->focusWidget()) && name != S("registries.customer"))
+        if (QWidget* field = firstField(d); field && qobject_cast<QAbstractButton*>(d->focusWidget()))
             faults << name + S(": si apre su \"%1\", non sul campo %2")
                                  .arg(static_cast<QAbstractButton*>(d->focusWidget())->text(), field->objectName());
         const QStringList before = fieldValues(d);

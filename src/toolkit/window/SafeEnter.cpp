@@ -118,8 +118,11 @@ protected:
 
 private:
     static void toFirstField(QWidget* w) {
+        // A field the window's own filling hid or switched off keeps the
+        // window's focus to itself: as the window activates Qt passes it on
+        // to the next control of the chain, a button as often as not.
         QWidget* focus = w->focusWidget();
-        if (focus && !qobject_cast<QAbstractButton*>(focus))
+        if (focus && !qobject_cast<QAbstractButton*>(focus) && focus->isEnabled() && focus->isVisibleTo(w))
             return;
         if (QWidget* field = firstField(w))
             field->setFocus(Qt::TabFocusReason);
