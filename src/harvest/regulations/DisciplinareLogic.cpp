@@ -75,6 +75,17 @@ QString disciplinareDelta(const Decimal& producible, const Decimal& reduced) {
     return reduced.sign() > 0 ? disciplinareWhole(reduced - producible) : QStringLiteral("0");
 }
 
+// The plots ticked in the group's list, by their ids.
+QList<qint64> chosenPlotIds(const QListWidget* plots) {
+    int n = 0;
+    QString ids;
+    get_N_IDS_OBJ(plots, n, ids);
+    QList<qint64> out;
+    for (const QString& id : splitIdList(ids))
+        out << id.toLongLong();
+    return out;
+}
+
 } // namespace
 
 RegulationBox RegulationBoxTexts::values() const {
@@ -332,12 +343,7 @@ QString DisciplinareLogic::missingText(const QStringList& items) {
 }
 
 int DisciplinareLogic::writeGroup() {
-    int n = 0;
-    QString ids;
-    get_N_IDS_OBJ(m_appezza, n, ids);
-    QList<qint64> plotIds;
-    for (const QString& id : splitIdList(ids))
-        plotIds << id.toLongLong();
+    const QList<qint64> plotIds = chosenPlotIds(m_appezza);
     QHash<qint64, RegulationPlot> plots;
     for (const RegulationPlot& p : regulationPlots(plotIds))
         plots.insert(p.id, p);
@@ -420,12 +426,7 @@ QString DisciplinareLogic::computedBeyond() const {
         no = beyond(!s.price.isZero(), F::Price, regulationAveragePrice(b, s), "EURO_AVG_QLE_HA");
     if (!no.isEmpty())
         return no;
-    int n = 0;
-    QString ids;
-    get_N_IDS_OBJ(m_appezza, n, ids);
-    QList<qint64> plotIds;
-    for (const QString& id : splitIdList(ids))
-        plotIds << id.toLongLong();
+    const QList<qint64> plotIds = chosenPlotIds(m_appezza);
     if (plotIds.isEmpty())
         return {};
     const int y = year().value_or(0);
