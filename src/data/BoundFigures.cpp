@@ -13,28 +13,45 @@
 
 namespace orv::db {
 
-QStringList placeholderNames(const QString& sql) {
-    QStringList names;
+QString positionalStatement(const QString& sql, QStringList& names) {
+    QString out;
+    out.reserve(sql.size());
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
+        // Quoted texts and comments are copied as they are: a colon in
+        // them names nothing.
+        int stop = -1;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const int end = sql.indexOf(c, i + 1);
-            i = end < 0 ? int(sql.size()) : end;
+            stop = end < 0 ? int(sql.size()) - 1 : end;
         } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
             const int end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? int(sql.size()) : end;
+            stop = end < 0 ? int(sql.size()) - 1 : end;
         } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
             const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? int(sql.size()) : end + 1;
+            stop = end < 0 ? int(sql.size()) - 1 : end + 1;
+        }
+        if (stop >= 0) {
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
         } else if (c == QLatin1Char(':') && i + 1 < sql.size() &&
                    (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;
             names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += QLatin1Char('?');
             i = j - 1;
+        } else {
+            out += c;
         }
     }
+    return out;
+}
+
+QStringList placeholderNames(const QString& sql) {
+    QStringList names;
+    positionalStatement(sql, names);
     return names;
 }
 

@@ -32,6 +32,9 @@ struct BoundSlot {
 // The ":NAME" placeholders of a statement (outside quotes and comments), in
 // their order, upper-cased; a name used twice is there twice.
 QStringList placeholderNames(const QString& sql);
+// The statement with each named parameter (":NAME") made a "?", the names in
+// their order into names; quoted texts and comments are left as they are.
+QString positionalStatement(const QString& sql, QStringList& names);
 // The column each placeholder goes to, in the same order, where the
 // statement says it ("COLUMN = :NAME", an INSERT's column list); else the
 // placeholder's own name. For naming a value a column cannot hold.

@@ -51,37 +51,6 @@ bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0;
     throw DbError(statusText(status));
 }
 
-// ":NAME" parameters (outside quotes and comments) become "?", in order.
-QString positional(const QString& sql, QStringList& names) {
-    QString out;
-    out.reserve(sql.size());
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sql.indexOf(c, i + 1);
-            const int stop = end < 0 ? sql.size() - 1 : end;
-            out += sql.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            const int end = sql.indexOf(QLatin1Char('\n'), i);
-            const int stop = end < 0 ? sql.size() - 1 : end;
-            out += sql.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() &&
-                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            int j = i + 1;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            names << sql.mid(i + 1, j - i - 1).toUpper();
-            out += QLatin1Char('?');
-            i = j - 1;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Every value goes in as text; the server converts it to the column's type.
 QByteArray textOf(const QVariant& v) {
     switch (v.metaType().id()) {
@@ -236,7 +205,7 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
         throw DbError(QStringLiteral("Transazione già chiusa"));
     db::traceStatement(d->connection, sql, binds);
     QStringList names;
-    const QByteArray text = positional(sql, names).toUtf8();
+    const QByteArray text = db::positionalStatement(sql, names).toUtf8();
     isc_stmt_handle stmt = 0;
     struct Drop {
         isc_stmt_handle& s;

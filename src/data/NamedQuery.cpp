@@ -77,10 +77,8 @@ QVariantMap NamedQuery::currentBinds() const {
 
 QVariantMap NamedQuery::boundValues() const { return m_bound; }
 
-void NamedQuery::open(bool whole) {
-    if (m_open)
-        return;
-    beginResetModel();
+// The rows, the cursor and the caches as a list read anew starts them.
+void NamedQuery::clearRows() {
     m_rows.clear();
     m_visible.clear();
     m_fetchedKeys.clear();
@@ -88,6 +86,22 @@ void NamedQuery::open(bool whole) {
     m_current = -1;
     m_state = State::Browse;
     m_aggCache.clear();
+}
+
+// The layout of the rows read, the computed fields after their columns.
+void NamedQuery::takeRowLayout() {
+    m_layout = m_rowLayout;
+    m_rowColumns = m_layout.count();
+    for (const QString& f : m_def.computedFields)
+        if (m_layout.indexOf(f) < 0)
+            m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
+}
+
+void NamedQuery::open(bool whole) {
+    if (m_open)
+        return;
+    beginResetModel();
+    clearRows();
     const QVariantMap binds = currentBinds();
     try {
         QSqlQuery q = data().read(m_def.role, m_def.sql, binds);
@@ -99,11 +113,7 @@ void NamedQuery::open(bool whole) {
             m_rowLayout = q.record();
             m_layoutSql = m_def.sql;
         }
-        m_layout = m_rowLayout;
-        m_rowColumns = m_layout.count();
-        for (const QString& f : m_def.computedFields)
-            if (m_layout.indexOf(f) < 0)
-                m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
+        takeRowLayout();
         // Only a list of the posting table's rows has a key that names one row.
         if (m_def.rowset > 0 && (!m_def.table.isEmpty() || m_def.keyNamesOneRow) &&
             m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
@@ -128,21 +138,11 @@ void NamedQuery::open(bool whole) {
 void NamedQuery::openRows(const QSqlRecord& layout, const QVector<QSqlRecord>& rows) {
     close();
     beginResetModel();
-    m_rows.clear();
-    m_visible.clear();
-    m_fetchedKeys.clear();
-    m_order.clear();
-    m_current = -1;
-    m_state = State::Browse;
-    m_aggCache.clear();
+    clearRows();
     m_bound = currentBinds();
     m_rowLayout = layout;
     m_layoutSql.clear();   // the statement's own layout is asked at its next open
-    m_layout = m_rowLayout;
-    m_rowColumns = m_layout.count();
-    for (const QString& f : m_def.computedFields)
-        if (m_layout.indexOf(f) < 0)
-            m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
+    takeRowLayout();
     m_open = true;
     m_atEnd = true;
     const std::function<void(QSqlRecord&)> fill = rows.isEmpty() ? nullptr : rowCompute();

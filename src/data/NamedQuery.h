@@ -214,6 +214,8 @@ private:
     QVariant serverAggregate(const QueryAggregate& a) const;
     QStringList tableColumns();
     bool tableHasAccount();
+    void clearRows();
+    void takeRowLayout();
     void rebuildVisible();
 
     DBData& data() const { return m_data ? *m_data : DBData::instance(); }
