@@ -300,8 +300,9 @@ TEST_F(CompanyForm, TheAddressesShowTheirFirstLetter) {
         SCOPED_TRACE(e->objectName().toStdString());
         ASSERT_TRUE(e->text().startsWith("amministrazione"));
         ASSERT_GT(e->fontMetrics().horizontalAdvance(e->text()), e->width());   // longer than the field
-        if (e != f->focusWidget())
+        if (e != f->focusWidget()) {
             EXPECT_EQ(e->cursorPosition(), 0);
+        }
     }
 }
 

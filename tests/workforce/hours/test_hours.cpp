@@ -357,8 +357,9 @@ TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
                         {{"R", QString::fromLatin1(c.rate)}, {"ID", id}});
         const CorrectionResult r = correctTime(HoursTable::Operator, id, TimeColumn::Out, QStringLiteral("19:00"));
         EXPECT_EQ(r.stored, c.stored) << r.message.toStdString();
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("«Costo h»"))) << r.message.toStdString();
+        }
         const QVariantMap after = row("ORE_OPERATORI", id);
         EXPECT_EQ(after.value("ORA_OUT").toTime(), c.stored ? QTime(19, 0) : QTime(12, 0));
         EXPECT_EQ(money(after.value("COSTO_GG_ALL_TOT")), QString::fromLatin1(c.allPersons));
