@@ -51,6 +51,11 @@ QString rowInPlaces(SqlText& s, const QString& column, const QList<qint64>& plac
     return QStringLiteral(" AND TRIM(%1) IN (%2)").arg(column, ph.join(QStringLiteral(", ")));
 }
 
+struct OldStatement {
+    QString text;
+    QVariantMap binds;
+};
+
 // Columns 1 to 14 shared by the arms but for their sources.
 struct Arm {
     QString account, company, companyName, companyColour, executing, executingName, executingColour;
@@ -138,7 +143,7 @@ QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where
 }
 
 
-WorksStatement oldWorksStatement(const WorksFilter& f) {
+OldStatement oldWorksStatement(const WorksFilter& f) {
     SqlText s;
     const QList<qint64> places = placesOfFarms(f.farms);
     const QString acc = s.bind(accountUtente());
@@ -208,7 +213,7 @@ WorksStatement oldWorksStatement(const WorksFilter& f) {
 
     // The title travels as a column of every row.
     const QString title = s.bind(worksTitle(f));
-    WorksStatement st;
+    OldStatement st;
     st.text = QStringLiteral("SELECT u.ACCOUNT, u.AZIENDA, u.NOME_AZ_DOVE, u.COLORE_AZ_DOVE, u.AZIENDA_CHE_ESEGUE, "
                              "u.NOME_AZ_CHE, u.COLORE_AZ_CHE, u.TIPOLAVO, u.NOME_LAVO, u.DATA, u.NOME_LUOGHI, u.FONTE, "
                              "u.TIPO_LAVORAZIONE, u.RAGGRUPPAMENTO, u.COSTO, u.ORE_60, u.ORE_100, "
@@ -217,11 +222,6 @@ WorksStatement oldWorksStatement(const WorksFilter& f) {
               text + QStringLiteral(") u");
     st.binds = s.binds();
     return st;
-}
-
-QList<QVariantMap> loadWorks(const WorksFilter& f, const char* order) {
-    const WorksStatement st = worksStatement(f);
-    return DBData::instance().readRows(DbRole::Main, st.text + QLatin1String(order), st.binds);
 }
 
 // ---- The comparison --------------------------------------------------------------
@@ -380,7 +380,7 @@ TEST_F(WorksRowsTest, RowsAreThoseOfTheStatementGroupedOnTheNames) {
         c.set(f);
         QList<QVariantMap> rows;
         underTenantCheck([&] { rows = loadWorks(f); });
-        const WorksStatement was = oldWorksStatement(f);
+        const OldStatement was = oldWorksStatement(f);
         const QList<QVariantMap> before = DBData::instance().readRows(DbRole::Main, was.text, was.binds);
         EXPECT_EQ(lines(rows), lines(before)) << c.name;
         EXPECT_FALSE(rows.isEmpty() && std::string(c.name) != "contractor operators") << c.name;
