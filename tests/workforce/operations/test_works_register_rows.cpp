@@ -419,6 +419,23 @@ TEST_F(WorksRowsTest, RowsAreThoseOfTheStatementGroupedOnTheNames) {
     EXPECT_EQ(noCost[0].value(QStringLiteral("ORE_100")).toString(), QStringLiteral("1.25"));
 }
 
+// The place a list names: one id as the engine writes it, blanks around it
+// aside; anything else names none.
+TEST(WorksPlaceOfList, OneIdAsWrittenBlanksAside) {
+    const struct {
+        const char* list;
+        std::optional<qint64> place;
+    } cases[] = {
+        {"1201", 1201},        {"  1201 ", 1201},     {"0", 0},           {"-3", -3},
+        {"9999999999", 9999999999LL},                 {"12345678901", std::nullopt},
+        {"007", std::nullopt}, {"-0", std::nullopt},  {"+1", std::nullopt}, {"1.0", std::nullopt},
+        {"1201,1202", std::nullopt},                  {"\t1201", std::nullopt}, {"", std::nullopt},
+        {"  ", std::nullopt},  {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ops::placeOfList(QString::fromLatin1(c.list)), c.place) << c.list;
+}
+
 // The grid's and the prints' orders are those of the statement's order
 // clauses: the columns each compares, row by row (rows equal on them may
 // come in any order).
