@@ -94,7 +94,7 @@ void SegnalazioniLogic::loadLists() {
     QSqlQuery t = readOpening(sql::reportTypes(true));
     while (t.next()) {
         const qint64 id = t.value(0).toLongLong();
-        followUps << PickItem{id, t.value(1).toString()};
+        followUps << PickItem{id, t.value(3).toString()};
         typesWithCaptures << PickItem{id, t.value(3).toString()};
         m_typeLooks.insert(id, {t.value(3), t.value(4)});
     }

@@ -41,7 +41,7 @@ QString registerRefusal(int checkedCompanies) {
                           "Informazioni mancanti: \r\n - Azienda\r\n");
 }
 
-bool printWorksSummary(const WorksFilter& f, bool gridEmpty, const QString& layout, const char* order, QWidget* parent) {
+bool printWorksSummary(const WorksFilter& f, bool gridEmpty, const QString& layout, WorksOrder order, QWidget* parent) {
     if (gridEmpty) {
         showMessage(QStringLiteral("Nessun Record Trovato"));
         return false;

@@ -19,7 +19,7 @@ QString registerRefusal(int checkedCompanies);
 
 // A summary of the filter in the layout's order; refused with "Nessun
 // Record Trovato" when the grid is empty. True when printed.
-bool printWorksSummary(const WorksFilter& f, bool gridEmpty, const QString& layout, const char* order,
+bool printWorksSummary(const WorksFilter& f, bool gridEmpty, const QString& layout, WorksOrder order,
                        QWidget* parent = nullptr);
 
 // What the company register prints.

@@ -1,6 +1,8 @@
 #include "WorksRegister.h"
 
 #include "base/SafePath.h"
+#include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/ListKey.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -12,6 +14,9 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace orv::workforce::ops {
 
 namespace {
@@ -19,15 +24,6 @@ namespace {
 using land::SqlText;
 
 QString dotted(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-
-// Minutes summed over the group as "h:mm" and as hours with two decimals.
-QString hoursColumns(const QString& minutes) {
-    return QStringLiteral(
-               "CAST(CAST(SUM(%1) / 60 AS VARCHAR(8)) || ':' || LPAD(CAST(MOD(SUM(%1), 60) AS VARCHAR(2)), 2, '0') "
-               "AS VARCHAR(10)) AS ORE_60, "
-               "CAST(CAST(SUM(%1) AS NUMERIC(18,4)) / 60 AS DECIMAL(8,2)) AS ORE_100 ")
-        .arg(minutes);
-}
 
 // The row's place column names one of the places (compared as text, so a
 // row naming several places never matches). The list's copy in the row
@@ -84,62 +80,23 @@ QString commonConditions(SqlText& s, const WorksFilter& f, const QString& workTy
     return w;
 }
 
-// The place named by a place list that is exactly one place's id as the id
-// is written (blanks around it aside): what comparing CAST(lu.ID AS
-// VARCHAR(12)) with the trimmed list finds, but matched on the places' key,
-// so that the place is found by the index instead of comparing every place
-// with every row. A list of several places, or an id written otherwise
-// ("007"), names none.
-QString placeOfList(const QString& list) {
-    return QStringLiteral("lu.ID = CASE WHEN TRIM(%1) SIMILAR TO '0|[1-9][0-9]{0,9}' OR (TRIM(%1) STARTING WITH '-' "
-                          "AND SUBSTRING(TRIM(%1) FROM 2) SIMILAR TO '[1-9][0-9]{0,9}') THEN CAST(TRIM(%1) AS BIGINT) END")
-        .arg(list);
-}
-
-// An arm over rows that name their places in a list (hours, contractor
-// works), in three steps. Its rows are grouped by the engine on the ids, the
+// The grouped read of a source whose rows name their places in a list
+// (hours, contractor works): its rows grouped by the engine on the ids, the
 // day and the list's text when the list is short enough to be one place's
 // id (32 bytes, blanks and all: the list is a text blob, which the engine
-// would otherwise group by its reference; a longer list names no place and
-// its rows are left out as placeOfList leaves them); then the place of each
-// group is found once (placeOfList) and the groups of one row of the
-// register added up; last the companies' and the work type's names and
-// colours are joined to those rows. The names follow from the ids, so the
-// rows are those of grouping on the names too, with the names carried by a
-// few hundred rows instead of by every row grouped. fromWhere: the arm's
-// tables (the rows as "a", no LUOGO, TIPOLAVO or AZIENDA) and conditions;
-// typeWhere: the conditions on the work type (as "tl").
-QString groupedByPlace(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
-                       const QString& fromWhere, const QString& typeWhere, const QString& account) {
+// would otherwise group by its reference; a longer list names no place).
+// Columns: account, company, executing company, work type, day, list,
+// source, cost, minutes. fromWhere: the source's tables (the rows as "a",
+// no LUOGO, TIPOLAVO or AZIENDA) and conditions.
+QString groupedRead(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
+                    const QString& fromWhere) {
     const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
                                                    : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
-    const QString rows =
-        QStringLiteral("SELECT %1 AS ACCOUNT, %2 AS AZIENDA, %3 AS AZIENDA_CHE_ESEGUE, %4 AS TIPOLAVO, %5 AS DATA, "
-                       "%6 AS LISTA, %7 AS FONTE, SUM(%8) AS COSTO, SUM(%9) AS MINUTI ")
-            .arg(a.account, a.company, a.executing, a.workType, date,
-                 db::shortListKey(db::TableList{a.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32),
-                 a.source, cost, minutes) +
-        fromWhere + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7");
-    const QString placed =
-        QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.AZIENDA_CHE_ESEGUE, g.TIPOLAVO, g.DATA, %1 AS NOME_LUOGHI, g.FONTE, "
-                       "CAST(COALESCE(SUM(g.COSTO), 0) AS NUMERIC(18,2)) AS COSTO, ")
-            .arg(placeColumn(f)) +
-        hoursColumns(QStringLiteral("g.MINUTI")) + QStringLiteral("FROM (") + rows +
-        QStringLiteral(") g JOIN LUOGO lu ON lu.ACCOUNT = %1 AND %2 GROUP BY 1, 2, 3, 4, 5, 6, 7")
-            .arg(account, placeOfList(QStringLiteral("g.LISTA")));
-    return QStringLiteral("SELECT p.ACCOUNT, p.AZIENDA, CAST(az.NOME_BREVE AS VARCHAR(64)) AS NOME_AZ_DOVE, "
-                          "CAST(az.COLORE AS VARCHAR(32)) AS COLORE_AZ_DOVE, p.AZIENDA_CHE_ESEGUE, "
-                          "CAST(azche.NOME_BREVE AS VARCHAR(64)) AS NOME_AZ_CHE, CAST(azche.COLORE AS VARCHAR(32)) AS COLORE_AZ_CHE, "
-                          "p.TIPOLAVO, CAST(tl.NOME AS VARCHAR(128)) AS NOME_LAVO, p.DATA, p.NOME_LUOGHI, p.FONTE, "
-                          "CAST(tl.TIPO_LAVORAZIONE AS VARCHAR(32)) AS TIPO_LAVORAZIONE, "
-                          "CAST(COALESCE(tl.RAGGRUPPAMENTO, 'NESSUNO') AS VARCHAR(64)) AS RAGGRUPPAMENTO, "
-                          "p.COSTO, p.ORE_60, p.ORE_100 FROM (") +
-           placed +
-           QStringLiteral(") p JOIN TIPOLAVO tl ON tl.ACCOUNT = %1 AND tl.ID = p.TIPOLAVO "
-                          "JOIN AZIENDA az ON az.ACCOUNT = %1 AND az.ID = p.AZIENDA "
-                          "JOIN AZIENDA azche ON azche.ACCOUNT = %1 AND azche.ID = p.AZIENDA_CHE_ESEGUE WHERE 1 = 1")
-               .arg(account) +
-           typeWhere;
+    return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, SUM(%8), SUM(%9) ")
+               .arg(a.account, a.company, a.executing, a.workType, date,
+                    db::shortListKey(db::TableList{a.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, 32),
+                    a.source, cost, minutes) +
+           fromWhere + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7");
 }
 
 QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where, const QString& executing) {
@@ -185,21 +142,79 @@ QList<qint64> placesOfFarms(const QList<qint64>& farms) {
     return places;
 }
 
-WorksStatement worksStatement(const WorksFilter& f) {
-    SqlText s;
-    const QList<qint64> places = placesOfFarms(f.farms);
-    const QString acc = s.bind(accountUtente());
-    const QString from = s.bind(f.from), to = s.bind(f.to);
+namespace {
+
+struct Read {
+    QString text;
+    QVariantMap binds;
+};
+
+// The companies, work types and places of the account, each with the rank
+// of its name in the engine's order (the same text as the register's column,
+// compared as the engine compares it); a work type kept when the filter's
+// conditions on it hold.
+WorksNames readNames(const WorksFilter& f) {
+    WorksNames n;
+    const DBData& data = DBData::instance();
+    const QVariantMap acc{{QStringLiteral("A"), accountUtente()}};
+    {
+        QSqlQuery q = data.read(DbRole::Main,
+                                QStringLiteral("SELECT ID, CAST(NOME_BREVE AS VARCHAR(64)), CAST(COLORE AS VARCHAR(32)), "
+                                               "DENSE_RANK() OVER (ORDER BY CAST(NOME_BREVE AS VARCHAR(64))) "
+                                               "FROM AZIENDA WHERE ACCOUNT = :A"),
+                                acc);
+        while (q.next())
+            n.companies.insert(q.value(0).toLongLong(), {q.value(1), q.value(2), q.value(3).toInt()});
+    }
+    {
+        SqlText s;
+        const QString a = s.bind(accountUtente());
+        const QString kept = QStringLiteral("CASE WHEN 1 = 1") + commonConditions(s, f, QStringLiteral("tl.ID"), true) +
+                             QStringLiteral(" THEN 1 ELSE 0 END");
+        QSqlQuery q = data.read(
+            DbRole::Main,
+            QStringLiteral("SELECT tl.ID, CAST(tl.NOME AS VARCHAR(128)), CAST(tl.TIPO_LAVORAZIONE AS VARCHAR(32)), "
+                           "CAST(COALESCE(tl.RAGGRUPPAMENTO, 'NESSUNO') AS VARCHAR(64)), "
+                           "DENSE_RANK() OVER (ORDER BY CAST(tl.NOME AS VARCHAR(128))), "
+                           "DENSE_RANK() OVER (ORDER BY CAST(COALESCE(tl.RAGGRUPPAMENTO, 'NESSUNO') AS VARCHAR(64))), %1 "
+                           "FROM TIPOLAVO tl WHERE tl.ACCOUNT = %2")
+                .arg(kept, a),
+            s.binds());
+        while (q.next())
+            n.types.insert(q.value(0).toLongLong(),
+                           {q.value(1), q.value(2), q.value(3), q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt() == 1});
+    }
+    {
+        QSqlQuery q = data.read(DbRole::Main,
+                                QStringLiteral("SELECT ID, CAST(NOME_BREVE AS VARCHAR(64)), "
+                                               "DENSE_RANK() OVER (ORDER BY CAST(NOME_BREVE AS VARCHAR(64))) "
+                                               "FROM LUOGO WHERE ACCOUNT = :A"),
+                                acc);
+        while (q.next()) {
+            const QVariant name = q.value(1);
+            const int rank = q.value(2).toInt();
+            n.places.insert(q.value(0).toLongLong(), {name, rank});
+            if (name.isNull())
+                n.unnamedPlaceRank = rank;
+            else
+                n.placeRanks.insert(name.toString(), rank);
+        }
+    }
+    return n;
+}
+
+// The grouped reads of operator hours and contractor works.
+std::pair<Read, Read> groupedReads(const WorksFilter& f, const QList<qint64>& places) {
     const QString minutesOpe = queries::minutesOfHoursText(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
 
     // Operator hours.
-    Arm ope{QStringLiteral("a.ACCOUNT"),       QStringLiteral("a.AZIENDA"),      QStringLiteral("az.NOME_BREVE"),
-            QStringLiteral("az.COLORE"),       QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("azche.NOME_BREVE"),
-            QStringLiteral("azche.COLORE"),    QStringLiteral("a.TIPOLAVO"),     QStringLiteral("a.DATA"),
+    SqlText s;
+    QString acc = s.bind(accountUtente());
+    QString from = s.bind(f.from), to = s.bind(f.to);
+    Arm ope{QStringLiteral("a.ACCOUNT"),       QStringLiteral("a.AZIENDA"),      QString(),
+            QString(),                         QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QString(),
+            QString(),                         QStringLiteral("a.TIPOLAVO"),     QStringLiteral("a.DATA"),
             QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))"), QStringLiteral("ORE_OPERATORI")};
-    // The work type's conditions apply to the groups, whose work type is the
-    // rows' (the excluded ids are left out of the rows already).
-    const QString typeWhere = commonConditions(s, f, QStringLiteral("tl.ID"), true);
     QString where = QStringLiteral("FROM ORE_OPERATORI a, OPERATORI op "
                                    "WHERE a.ACCOUNT = %1 AND op.ACCOUNT = %1 AND a.OPERATORE = op.ID "
                                    "AND a.DATA >= %2 AND a.DATA <= %3 AND a.TIPOLAVO NOT IN (950, 951, 952)")
@@ -211,11 +226,13 @@ WorksStatement worksStatement(const WorksFilter& f) {
     where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
         where += rowInPlaces(s, db::rowCopyOf(db::TableList{ope.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
-    QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, typeWhere, acc);
+    Read hours{groupedRead(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where), s.binds()};
 
-    // Contractor works: hourly rows and per-unit rows. The arms' rows differ
-    // in their source, and each arm's rows in their groups: they are put
-    // together as they are (UNION ALL), without a sort for doubles.
+    // Contractor works: hourly rows and per-unit rows.
+    SqlText t;
+    acc = t.bind(accountUtente());
+    from = t.bind(f.from);
+    to = t.bind(f.to);
     Arm ter = ope;
     ter.table = QStringLiteral("LAVORAZIONI");
     ter.date = QStringLiteral("a.DATA_LAVORAZIONE");
@@ -225,53 +242,88 @@ WorksStatement worksStatement(const WorksFilter& f) {
                            "AND a.DATA_LAVORAZIONE >= %2 AND a.DATA_LAVORAZIONE <= %3 AND a.TIPOLAVO NOT IN (950, 951, 952)")
                 .arg(acc, from, to);
     if (!f.workTypes.isEmpty())
-        where += QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.TIPOLAVO"), f.workTypes);
-    where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
+        where += QStringLiteral(" AND ") + t.inIds(QStringLiteral("a.TIPOLAVO"), f.workTypes);
+    where += optionalCompanies(t, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
-        where += rowInPlaces(s, db::rowCopyOf(db::TableList{ter.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
-    text += QStringLiteral(" UNION ALL ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, typeWhere, acc);
-
-    // Clock events of the app not yet imported: no cost, no hours.
-    if (f.appEvents) {
-        Arm ev{QStringLiteral("a.ACCOUNT"),      QStringLiteral("azdove.ID"),     QStringLiteral("azdove.NOME_BREVE"),
-               QStringLiteral("azdove.COLORE"),  QStringLiteral("azche.ID"),      QStringLiteral("azche.NOME_BREVE"),
-               QStringLiteral("azche.COLORE"),   QStringLiteral("a.TIPO_LAVORAZIONE"), QStringLiteral("a.DATA_EVENTO"),
-               QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))"), QStringLiteral("EVENTO")};
-        text += QStringLiteral(" UNION ALL ") + armHead(f, ev) +
-                QStringLiteral("CAST(0 AS NUMERIC(18,2)) AS COSTO, CAST('0:00' AS VARCHAR(10)) AS ORE_60, "
-                               "CAST(0 AS DECIMAL(8,2)) AS ORE_100 "
-                               "FROM EVENTO a, TIPOLAVO tl, LUOGO lu, PODERE po, AZIENDA azdove, AZIENDA azche, UTENTE ut "
-                               "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND lu.ACCOUNT = %1 AND po.ACCOUNT = %1 "
-                               "AND azdove.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
-                               "AND a.TIPO_LAVORAZIONE = tl.ID AND a.LUOGO = lu.ID AND lu.ID = po.LUOGO "
-                               "AND a.UTENTE = ut.ID AND ut.AZIENDA = azche.ID AND po.AZIENDA = azdove.ID "
-                               "AND a.DATA_LAVORAZIONE IS NULL AND a.TIPO_EVENTO IN (900, 901) AND ")
-                    .arg(acc) +
-                events::sql::liveRow(QStringLiteral("a")) +
-                QStringLiteral(" AND CAST(a.DATA_EVENTO AS DATE) >= %1 AND CAST(a.DATA_EVENTO AS DATE) <= %2").arg(from, to);
-        text += commonConditions(s, f, QStringLiteral("a.TIPO_LAVORAZIONE"), false);
-        text += optionalCompanies(s, f, QStringLiteral("azdove.ID"), QStringLiteral("azche.ID"));
-        if (!places.isEmpty())
-            text += QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.LUOGO"), places);
-        text += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
-    }
-
-    // The title travels as a column of every row.
-    const QString title = s.bind(worksTitle(f));
-    WorksStatement st;
-    st.text = QStringLiteral("SELECT u.ACCOUNT, u.AZIENDA, u.NOME_AZ_DOVE, u.COLORE_AZ_DOVE, u.AZIENDA_CHE_ESEGUE, "
-                             "u.NOME_AZ_CHE, u.COLORE_AZ_CHE, u.TIPOLAVO, u.NOME_LAVO, u.DATA, u.NOME_LUOGHI, u.FONTE, "
-                             "u.TIPO_LAVORAZIONE, u.RAGGRUPPAMENTO, u.COSTO, u.ORE_60, u.ORE_100, "
-                             "CAST(%1 AS VARCHAR(255)) AS TITOLO FROM (")
-                  .arg(title) +
-              text + QStringLiteral(") u");
-    st.binds = s.binds();
-    return st;
+        where += rowInPlaces(t, db::rowCopyOf(db::TableList{ter.table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}), places);
+    return {hours, Read{groupedRead(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where), t.binds()}};
 }
 
-QList<QVariantMap> loadWorks(const WorksFilter& f, const char* order) {
-    const WorksStatement st = worksStatement(f);
-    return DBData::instance().readRows(DbRole::Main, st.text + QLatin1String(order), st.binds);
+// Clock events of the app not yet imported, grouped by the engine on the
+// register's columns: no cost, no hours.
+Read eventsRead(const WorksFilter& f, const QList<qint64>& places) {
+    SqlText s;
+    const QString acc = s.bind(accountUtente());
+    const QString from = s.bind(f.from), to = s.bind(f.to);
+    Arm ev{QStringLiteral("a.ACCOUNT"),      QStringLiteral("azdove.ID"),     QStringLiteral("azdove.NOME_BREVE"),
+           QStringLiteral("azdove.COLORE"),  QStringLiteral("azche.ID"),      QStringLiteral("azche.NOME_BREVE"),
+           QStringLiteral("azche.COLORE"),   QStringLiteral("a.TIPO_LAVORAZIONE"), QStringLiteral("a.DATA_EVENTO"),
+           QStringLiteral("CAST('EVENTI DA IMP.' AS VARCHAR(16))"), QStringLiteral("EVENTO")};
+    QString text = armHead(f, ev) +
+                   QStringLiteral("CAST(0 AS NUMERIC(18,2)) AS COSTO, CAST('0:00' AS VARCHAR(10)) AS ORE_60, "
+                                  "CAST(0 AS DECIMAL(8,2)) AS ORE_100 "
+                                  "FROM EVENTO a, TIPOLAVO tl, LUOGO lu, PODERE po, AZIENDA azdove, AZIENDA azche, UTENTE ut "
+                                  "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND lu.ACCOUNT = %1 AND po.ACCOUNT = %1 "
+                                  "AND azdove.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
+                                  "AND a.TIPO_LAVORAZIONE = tl.ID AND a.LUOGO = lu.ID AND lu.ID = po.LUOGO "
+                                  "AND a.UTENTE = ut.ID AND ut.AZIENDA = azche.ID AND po.AZIENDA = azdove.ID "
+                                  "AND a.DATA_LAVORAZIONE IS NULL AND a.TIPO_EVENTO IN (900, 901) AND ")
+                       .arg(acc) +
+                   events::sql::liveRow(QStringLiteral("a")) +
+                   QStringLiteral(" AND CAST(a.DATA_EVENTO AS DATE) >= %1 AND CAST(a.DATA_EVENTO AS DATE) <= %2").arg(from, to);
+    text += commonConditions(s, f, QStringLiteral("a.TIPO_LAVORAZIONE"), false);
+    text += optionalCompanies(s, f, QStringLiteral("azdove.ID"), QStringLiteral("azche.ID"));
+    if (!places.isEmpty())
+        text += QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.LUOGO"), places);
+    text += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
+    return {text, s.binds()};
+}
+
+// The groups of one grouped read added to the rows of its source.
+void addGroups(const Read& r, WorksGroups& groups) {
+    QSqlQuery q = DBData::instance().read(DbRole::Main, r.text, r.binds);
+    const QSqlRecord layout = q.record();
+    while (q.next()) {
+        WorksGroup g;
+        g.account = q.value(0);
+        g.company = q.value(1);
+        g.executing = q.value(2);
+        g.workType = q.value(3);
+        g.day = q.value(4);
+        g.list = q.value(5).toString();
+        g.source = q.value(6);
+        const QVariant cost = db::value(q, 7, &layout);
+        if (!cost.isNull())
+            g.cost = Decimal::fromVariant(cost);
+        g.minutes = q.value(8).toLongLong();
+        groups.add(g);
+    }
+}
+
+} // namespace
+
+QList<QVariantMap> loadWorks(const WorksFilter& f, WorksOrder order) {
+    const QList<qint64> places = placesOfFarms(f.farms);
+    const bool placesShown = !(f.view == WorksView::NoTerreni || f.farms.isEmpty());
+    const WorksNames names = readNames(f);
+    const auto [hours, works] = groupedReads(f, places);
+    const QString title = worksTitle(f);
+    QList<QVariantMap> rows;
+    for (const Read* r : {&hours, &works}) {
+        WorksGroups groups(names, placesShown);
+        addGroups(*r, groups);
+        groups.appendRows(rows, title);
+    }
+    if (f.appEvents) {
+        const Read ev = eventsRead(f, places);
+        const QVariant titled(title);
+        for (QVariantMap& m : DBData::instance().readRows(DbRole::Main, ev.text, ev.binds)) {
+            m.insert(QStringLiteral("TITOLO"), titled);
+            rows << std::move(m);
+        }
+    }
+    sortWorks(rows, order, names, placesShown);
+    return rows;
 }
 
 QString worksTotalsText(const QList<QVariantMap>& rows) {

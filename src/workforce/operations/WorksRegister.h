@@ -1,8 +1,9 @@
 #pragma once
 // The works register of the operations window ("Lavorazioni Effettuate"):
-// one statement uniting operator hours, contractor works and, on request,
-// the app's clock events not yet imported, grouped by company, work type,
-// day and place; it serves the grid, the summary prints and the CSV export.
+// operator hours, contractor works and, on request, the app's clock events
+// not yet imported, grouped by company, work type, day and place; the rows
+// serve the grid, the summary prints and the CSV export.
+#include "WorksRows.h"
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -37,21 +38,17 @@ const QStringList& worksColumns();
 // The title every row carries: period, companies where, executing company.
 QString worksTitle(const WorksFilter& f);
 
-struct WorksStatement {
-    QString text;
-    QVariantMap binds;
-};
-// The statement without an order clause ("GET TEXT").
-WorksStatement worksStatement(const WorksFilter& f);
-
 // Orders of the grid and of the prints.
-inline constexpr const char* kGridOrder = " ORDER BY 10 DESC, 8";
-inline constexpr const char* kOrderRaggruppa = " ORDER BY 14, 9";
-inline constexpr const char* kOrderPerLavorazione = " ORDER BY 3, 9, 10, 11 DESC";
-inline constexpr const char* kOrderDefault = " ORDER BY 3, 11, 9, 10 DESC";
+inline constexpr WorksOrder kGridOrder = WorksOrder::Grid;                     // day, newest first; work type's id
+inline constexpr WorksOrder kOrderRaggruppa = WorksOrder::Raggruppa;           // grouping, work type
+inline constexpr WorksOrder kOrderPerLavorazione = WorksOrder::PerLavorazione; // company, work type, day, place last first
+inline constexpr WorksOrder kOrderDefault = WorksOrder::Default;               // company, place, work type, day newest first
 
-// The rows of the filter in one of the orders above. Throws DbError.
-QList<QVariantMap> loadWorks(const WorksFilter& f, const char* order = kGridOrder);
+// The rows of the filter in one of the orders above: operator hours and
+// contractor works added up from their groups (WorksRows.h), the app's
+// clock events not imported, on request, grouped by the engine. Throws
+// DbError.
+QList<QVariantMap> loadWorks(const WorksFilter& f, WorksOrder order = kGridOrder);
 
 // The totals under the grid: "Costi Sostenuti € ... -  Ore in Centesimi ..."
 // when the hours are above zero, else "....".

@@ -565,7 +565,7 @@ void WorksTab::setGroupings(const QStringList& items) {
     cbRaggruppamentoTER->setCurrentIndex(std::max(0, cbRaggruppamentoTER->findText(keep)));
 }
 
-void WorksTab::printSummary(const QString& layout, const char* order) {
+void WorksTab::printSummary(const QString& layout, WorksOrder order) {
     printWorksSummary(filter(), m_rows.isEmpty(), layout, order, this);
 }
 

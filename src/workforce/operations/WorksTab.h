@@ -52,7 +52,7 @@ public:
     void setGroupings(const QStringList& items);
 
     // The prints and the export.
-    void printSummary(const QString& layout, const char* order);
+    void printSummary(const QString& layout, WorksOrder order);
     void printRegister();
     void exportCsv();
     // The hours entry dialog for own operators or contractors.

@@ -98,6 +98,16 @@ TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
     EXPECT_FALSE(ids.contains(QStringLiteral("992")));
     ASSERT_TRUE(t.locate(QStringLiteral("ID"), 991));
     EXPECT_FALSE(l.checkModificabile());
+
+    // The follow-up choices are the types, captures included, by their names.
+    QStringList followUps, names;
+    for (const PickItem& p : l.followUps)
+        followUps << QStringLiteral("%1 %2").arg(p.id).arg(p.text);
+    for (const QVariantMap& r : MDBData().readRows(
+             DbRole::Main, QStringLiteral("SELECT ID, NOME FROM TIPO_EVENTO WHERE ACCOUNT = 100 AND ID > 990 ORDER BY NOME, ID")))
+        names << r.value(QStringLiteral("ID")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("NOME")).toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("%1 OIDIO").arg(Field::kOidio)));
+    EXPECT_EQ(followUps, names);
     ASSERT_TRUE(t.locate(QStringLiteral("ID"), Field::kPeronospora));
     EXPECT_TRUE(l.checkModificabile());
 

@@ -51,6 +51,11 @@ QString rowInPlaces(SqlText& s, const QString& column, const QList<qint64>& plac
     return QStringLiteral(" AND TRIM(%1) IN (%2)").arg(column, ph.join(QStringLiteral(", ")));
 }
 
+struct OldStatement {
+    QString text;
+    QVariantMap binds;
+};
+
 // Columns 1 to 14 shared by the arms but for their sources.
 struct Arm {
     QString account, company, companyName, companyColour, executing, executingName, executingColour;
@@ -138,7 +143,7 @@ QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where
 }
 
 
-WorksStatement oldWorksStatement(const WorksFilter& f) {
+OldStatement oldWorksStatement(const WorksFilter& f) {
     SqlText s;
     const QList<qint64> places = placesOfFarms(f.farms);
     const QString acc = s.bind(accountUtente());
@@ -208,7 +213,7 @@ WorksStatement oldWorksStatement(const WorksFilter& f) {
 
     // The title travels as a column of every row.
     const QString title = s.bind(worksTitle(f));
-    WorksStatement st;
+    OldStatement st;
     st.text = QStringLiteral("SELECT u.ACCOUNT, u.AZIENDA, u.NOME_AZ_DOVE, u.COLORE_AZ_DOVE, u.AZIENDA_CHE_ESEGUE, "
                              "u.NOME_AZ_CHE, u.COLORE_AZ_CHE, u.TIPOLAVO, u.NOME_LAVO, u.DATA, u.NOME_LUOGHI, u.FONTE, "
                              "u.TIPO_LAVORAZIONE, u.RAGGRUPPAMENTO, u.COSTO, u.ORE_60, u.ORE_100, "
@@ -217,11 +222,6 @@ WorksStatement oldWorksStatement(const WorksFilter& f) {
               text + QStringLiteral(") u");
     st.binds = s.binds();
     return st;
-}
-
-QList<QVariantMap> loadWorks(const WorksFilter& f, const char* order) {
-    const WorksStatement st = worksStatement(f);
-    return DBData::instance().readRows(DbRole::Main, st.text + QLatin1String(order), st.binds);
 }
 
 // ---- The comparison --------------------------------------------------------------
@@ -317,6 +317,29 @@ protected:
                                 .arg(QLatin1String(table), day),
                             {{QStringLiteral("T"), padded}, {QStringLiteral("D"), QDate(2024, 3, 9)}});
         }
+        // A day whose hours have no cost, one without places, a list of one
+        // id with blanks around it and one of an id written with a zero in
+        // front (which names no place).
+        const QDate noCost(2024, 3, 21), noPlace(2024, 3, 22), blanks(2024, 3, 23), zero(2024, 3, 24);
+        hours(noCost, kCimatura, 30, colle, LandEstate::kBianchi);
+        hours(noCost, kCimatura, 45, colle, LandEstate::kBianchi);
+        for (const QDate& d : {noPlace, blanks, zero}) {
+            hours(d, kPotatura, 60, colle, LandEstate::kRossi);
+            work(d, true, colle);
+        }
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ORE_OPERATORI SET COSTO_GG_ALL_TOT = NULL WHERE ACCOUNT = 100 AND DATA = :D"),
+                        {{QStringLiteral("D"), noCost}});
+        const std::pair<QDate, QVariant> lists[] = {
+            {noPlace, QVariant(QMetaType::fromType<QString>())},
+            {blanks, QStringLiteral("  %1 ").arg(LandEstate::kValle)},
+            {zero, QStringLiteral("0%1").arg(LandEstate::kValle)},
+        };
+        for (const auto& [d, list] : lists)
+            for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI"})
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("UPDATE %1 SET LUOGHI_IDS = :T WHERE ACCOUNT = 100 AND %2 = :D")
+                                    .arg(QLatin1String(table), QLatin1String(*table == 'O' ? "DATA" : "DATA_LAVORAZIONE")),
+                                {{QStringLiteral("T"), list}, {QStringLiteral("D"), d}});
         AppPeer(100).user(kRossiApp, LandEstate::kRossi);
         for (int d = 0; d < 3; ++d)
             AppPeer(100).event(900, kRossiApp, QDateTime(QDate(2024, 3, 8 + d), QTime(7, 0)),
@@ -380,10 +403,78 @@ TEST_F(WorksRowsTest, RowsAreThoseOfTheStatementGroupedOnTheNames) {
         c.set(f);
         QList<QVariantMap> rows;
         underTenantCheck([&] { rows = loadWorks(f); });
-        const WorksStatement was = oldWorksStatement(f);
+        const OldStatement was = oldWorksStatement(f);
         const QList<QVariantMap> before = DBData::instance().readRows(DbRole::Main, was.text, was.binds);
         EXPECT_EQ(lines(rows), lines(before)) << c.name;
         EXPECT_FALSE(rows.isEmpty() && std::string(c.name) != "contractor operators") << c.name;
+    }
+    // The day without cost: its hours, cost 0.
+    WorksFilter f;
+    f.from = f.to = QDate(2024, 3, 21);
+    f.view = WorksView::Data;
+    const QList<QVariantMap> noCost = loadWorks(f);
+    ASSERT_EQ(noCost.size(), 1);
+    EXPECT_EQ(noCost[0].value(QStringLiteral("COSTO")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(noCost[0].value(QStringLiteral("ORE_60")).toString(), QStringLiteral("1:15"));
+    EXPECT_EQ(noCost[0].value(QStringLiteral("ORE_100")).toString(), QStringLiteral("1.25"));
+}
+
+// The place a list names: one id as the engine writes it, blanks around it
+// aside; anything else names none.
+TEST(WorksPlaceOfList, OneIdAsWrittenBlanksAside) {
+    const struct {
+        const char* list;
+        std::optional<qint64> place;
+    } cases[] = {
+        {"1201", 1201},        {"  1201 ", 1201},     {"0", 0},           {"-3", -3},
+        {"9999999999", 9999999999LL},                 {"12345678901", std::nullopt},
+        {"007", std::nullopt}, {"-0", std::nullopt},  {"+1", std::nullopt}, {"1.0", std::nullopt},
+        {"1201,1202", std::nullopt},                  {"\t1201", std::nullopt}, {"", std::nullopt},
+        {"  ", std::nullopt},  {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ops::placeOfList(QString::fromLatin1(c.list)), c.place) << c.list;
+}
+
+// The grid's and the prints' orders are those of the statement's order
+// clauses: the columns each compares, row by row (rows equal on them may
+// come in any order).
+TEST_F(WorksRowsTest, OrdersAreThoseOfTheStatementsOrderClauses) {
+    sources();
+    const struct {
+        WorksOrder order;
+        const char* clause;
+        QStringList columns;
+    } orders[] = {
+        {kGridOrder, " ORDER BY 10 DESC, 8", {"DATA", "TIPOLAVO"}},
+        {kOrderRaggruppa, " ORDER BY 14, 9", {"RAGGRUPPAMENTO", "NOME_LAVO"}},
+        {kOrderPerLavorazione, " ORDER BY 3, 9, 10, 11 DESC", {"NOME_AZ_DOVE", "NOME_LAVO", "DATA", "NOME_LUOGHI"}},
+        {kOrderDefault, " ORDER BY 3, 11, 9, 10 DESC", {"NOME_AZ_DOVE", "NOME_LUOGHI", "NOME_LAVO", "DATA"}},
+    };
+    const auto on = [](const QList<QVariantMap>& rows, const QStringList& columns) {
+        QStringList out;
+        for (const QVariantMap& r : rows) {
+            QStringList c;
+            for (const QString& k : columns)
+                c << r.value(k).toString();
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (const WorksView view : {WorksView::NoTerreni, WorksView::Poderi, WorksView::Data}) {
+        WorksFilter f;
+        f.from = QDate(2024, 1, 1);
+        f.to = QDate(2024, 12, 31);
+        f.view = view;
+        f.farms = {LandEstate::kPoggio, LandEstate::kPiano};
+        f.appEvents = true;
+        const OldStatement was = oldWorksStatement(f);
+        for (const auto& o : orders) {
+            const QList<QVariantMap> rows = loadWorks(f, o.order);
+            const QList<QVariantMap> before = DBData::instance().readRows(DbRole::Main, was.text + QLatin1String(o.clause), was.binds);
+            EXPECT_EQ(on(rows, o.columns), on(before, o.columns)) << o.clause << " view " << int(view);
+            EXPECT_GT(rows.size(), 3);
+        }
     }
 }
 
