@@ -30,8 +30,8 @@ case "$mode" in
     exec "$BUILD/src/app/orvantia" "${@:2}"
     ;;
   test)
-    scripts/check-guards.sh
-    # The start-up against a real Firebird server first, then every test.
+    # The start-up against a real Firebird server first, then every test
+    # (the repository's guards among them).
     scripts/server-test.sh "$BUILD"
     # One test more than there are cores: a test waits on its databases' disk
     # for a fifth of its time, which another one uses.
