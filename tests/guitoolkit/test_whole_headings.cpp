@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QStandardItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -289,6 +290,29 @@ TEST(HeadingLines, AHeaderWithRoomOrHeldToOneLineKeepsItsHeadingsOnOneLine) {
     EXPECT_EQ(headingLeastWidth(h, 1), h->sectionSizeHint(1));
     EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1));
     EXPECT_FALSE(headingOnTwoLinesShown(h, 1));
+}
+
+// A tree's header follows the same rule: two lines high while a heading
+// shows on two lines, its rows below it.
+TEST(HeadingLines, ATreesHeaderGrowsForItsTwoLineHeadings) {
+    QTreeWidget tree;
+    tree.setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("1° Avviso GG"),
+                          QStringLiteral("Tabella di Riferimento"), QStringLiteral("Note")});
+    auto* item = new QTreeWidgetItem(&tree);
+    item->setText(0, QStringLiteral("SCADENZA PATENTINO FITOSANITARI"));
+    item->setText(1, QStringLiteral("30"));
+    item->setText(2, QStringLiteral("AL"));
+    tree.setColumnWidth(0, 60);
+    tree.resize(420, 200);
+    tree.show();
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    QHeaderView* h = tree.header();
+    const int oneLine = h->sizeHint().height();
+    EXPECT_GE(h->sectionSize(0), static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0));
+    ASSERT_TRUE(headingOnTwoLinesShown(h, 1) || headingOnTwoLinesShown(h, 2));
+    EXPECT_GE(h->height(), oneLine + h->fontMetrics().lineSpacing());
+    EXPECT_GE(tree.viewport()->y(), h->y() + h->height() - 1);
 }
 
 TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {
