@@ -1,15 +1,18 @@
 // A grid's column is at least as wide as its heading unless the user narrows
 // it; a time, date or amount field is as wide as its widest value.
 #include "toolkit/editors/FieldWidths.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QStandardItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -152,7 +155,164 @@ TEST(WholeHeadings, ACutValueInAGridThatScrollsSidewaysTakesWhatItNeeds) {
     ASSERT_GT(h->length(), view.viewport()->width());   // it scrolls sideways
     EXPECT_GE(h->sectionSize(0), cells(0));
     EXPECT_EQ(h->sectionSize(3), view.viewport()->width());
+    EXPECT_GE(h->sectionSize(1), headingLeastWidth(h, 1));
+}
+
+namespace {
+
+// A grid of alert types: names beside nearly empty columns whose headings
+// are wider than what they hold.
+struct TypesGrid {
+    QStandardItemModel model{3, 5};
+    QTableView view;
+    explicit TypesGrid(int width) {
+        model.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("1° Mail"),
+                                         QStringLiteral("Chiamata"), QStringLiteral("Tabella di Riferimento"),
+                                         QStringLiteral("N. Doc")});
+        const char* names[] = {"SCADENZA PATENTINO FITOSANITARI", "REVISIONE", "BOLLO"};
+        for (int r = 0; r < 3; ++r) {
+            model.setItem(r, 0, new QStandardItem(QString::fromUtf8(names[r])));
+            model.setItem(r, 3, new QStandardItem(QStringLiteral("AL")));
+            // Cells wider than their heading.
+            model.setItem(r, 4, new QStandardItem(QStringLiteral("DDT 2024/000123")));
+        }
+        view.setModel(&model);
+        view.setColumnWidth(0, 120);
+        view.resize(width, 200);
+        view.show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+    QHeaderView* h() { return view.horizontalHeader(); }
+    int cells(int c) const { return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c); }
+    int oneLineHeader() const { return view.horizontalHeader()->sizeHint().height(); }
+};
+
+// The lines a heading is drawn on in its section: bands of rows holding ink.
+int inkBands(QHeaderView* h, int logical) {
+    const QImage img = h->viewport()->grab().toImage();
+    const int x0 = h->sectionViewportPosition(logical) + 3, x1 = x0 + h->sectionSize(logical) - 6;
+    const QColor ground = img.pixelColor(x0, 1);
+    int bands = 0;
+    bool inInk = false;
+    for (int y = 2; y < img.height() - 2; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < qGray(ground.rgb()) - 80;
+        if (ink && !inInk)
+            ++bands;
+        inInk = ink;
+    }
+    return bands;
+}
+
+} // namespace
+
+// A heading of several words breaks onto two lines where it must, its lines
+// balanced, never inside a word; one word stays on one line.
+TEST(HeadingLines, AHeadingBreaksBetweenWordsWithItsLinesBalanced) {
+    const QFontMetrics fm(QApplication::font());
+    struct Case {
+        const char* heading;
+        const char* lines;
+    } cases[] = {
+        {"Descrizione", "Descrizione"},
+        {"1° Mail", "1°\nMail"},
+        {"Ha Trasportato", "Ha\nTrasportato"},
+        {"Tabella di Riferimento", "Tabella di\nRiferimento"},
+        {"1° Avviso GG", "1° Avviso\nGG"},
+        {"Già\ndue righe", "Già\ndue righe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(headingOnTwoLines(QString::fromUtf8(c.heading), fm), QString::fromUtf8(c.lines)) << c.heading;
+}
+
+// In a grid too narrow for its columns, the columns holding little give the
+// room their headings kept on one line: each heading of several words shows
+// whole on two lines (never narrower than its longest word), a one-word
+// heading stays whole on one line, a column whose texts are wider than its
+// heading keeps its texts whole, and the names show whole and in view. The
+// header is two lines high only while a heading shows on two lines.
+TEST(HeadingLines, ColumnsHoldingLittleGiveTheRoomOfTheirHeadingsOnOneLine) {
+    TypesGrid g(600);
+    QHeaderView* h = g.h();
+    const QFontMetrics fm(h->font());
+    const int margins = h->sectionSizeHint(2) - fm.size(0, QStringLiteral("Chiamata")).width();
+    EXPECT_GE(h->sectionSize(0), g.cells(0));                       // the names whole
+    EXPECT_LE(h->length(), g.view.viewport()->width());             // and in view: no side scroll
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));            // one word: one line
+    EXPECT_FALSE(headingOnTwoLinesShown(h, 2));
+    for (int c : {1, 3}) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(headingOnTwoLinesShown(h, c));
+        EXPECT_LT(h->sectionSize(c), h->sectionSizeHint(c));
+        EXPECT_GE(h->sectionSize(c), headingLeastWidth(h, c));
+        EXPECT_EQ(inkBands(h, c), 2);
+    }
+    EXPECT_GE(h->sectionSize(3), margins + fm.horizontalAdvance(QStringLiteral("Riferimento")));
+    EXPECT_GE(h->sectionSize(4), g.cells(4));                       // texts wider than the heading
+    EXPECT_EQ(inkBands(h, 2), 1);
+    EXPECT_GE(h->height(), g.oneLineHeader() + fm.lineSpacing());
+    EXPECT_GE(g.view.viewport()->y(), h->y() + h->height() - 1);     // the rows below the taller header
+
+    // Room enough: every heading on one line again, the header one line high.
+    g.view.resize(1200, 200);
+    g.settle();
+    for (int c = 1; c < 5; ++c) {
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << c;
+        EXPECT_FALSE(headingOnTwoLinesShown(h, c)) << c;
+    }
+    EXPECT_EQ(h->height(), g.oneLineHeader());
+}
+
+// A grid that has room keeps a one-line header; a header its window holds to
+// one line keeps every heading whole on one line.
+TEST(HeadingLines, AHeaderWithRoomOrHeldToOneLineKeepsItsHeadingsOnOneLine) {
+    TypesGrid wide(1200);
+    EXPECT_EQ(wide.h()->height(), wide.oneLineHeader());
+    for (int c = 0; c < 5; ++c)
+        EXPECT_GE(wide.h()->sectionSize(c), wide.h()->sectionSizeHint(c)) << c;
+
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Ha Trasportato")});
+    model.setItem(0, 0, new QStandardItem(QString(60, QLatin1Char('m'))));
+    QTableView view;
+    view.setModel(&model);
+    view.horizontalHeader()->setMaximumHeight(view.horizontalHeader()->sizeHint().height());
+    view.resize(300, 200);
+    view.show();
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    QHeaderView* h = view.horizontalHeader();
+    EXPECT_EQ(headingLeastWidth(h, 1), h->sectionSizeHint(1));
     EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1));
+    EXPECT_FALSE(headingOnTwoLinesShown(h, 1));
+}
+
+// A tree's header follows the same rule: two lines high while a heading
+// shows on two lines, its rows below it.
+TEST(HeadingLines, ATreesHeaderGrowsForItsTwoLineHeadings) {
+    QTreeWidget tree;
+    tree.setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("1° Avviso GG"),
+                          QStringLiteral("Tabella di Riferimento"), QStringLiteral("Note")});
+    auto* item = new QTreeWidgetItem(&tree);
+    item->setText(0, QStringLiteral("SCADENZA PATENTINO FITOSANITARI"));
+    item->setText(1, QStringLiteral("30"));
+    item->setText(2, QStringLiteral("AL"));
+    tree.setColumnWidth(0, 60);
+    tree.resize(420, 200);
+    tree.show();
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    QHeaderView* h = tree.header();
+    const int oneLine = h->sizeHint().height();
+    EXPECT_GE(h->sectionSize(0), static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0));
+    ASSERT_TRUE(headingOnTwoLinesShown(h, 1) || headingOnTwoLinesShown(h, 2));
+    EXPECT_GE(h->height(), oneLine + h->fontMetrics().lineSpacing());
+    EXPECT_GE(tree.viewport()->y(), h->y() + h->height() - 1);
 }
 
 TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {

@@ -55,6 +55,9 @@ QStringList overtypeCell(QTableView* v, DBGridModel* model, int c, const QString
     const QModelIndex cell = model->index(0, c);
     v->scrollTo(cell);
     v->setCurrentIndex(cell);
+    // The grid settled (its columns given their room) before the pointer aims.
+    settleGrid();
+    v->scrollTo(cell);
     const QPoint at = v->visualRect(cell).center();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
     QTest::qWait(QApplication::doubleClickInterval() + 50);

@@ -1,13 +1,22 @@
 // The office's lists and their rows at 1366x768: an unread list says so and
 // names the button that reads it; a label the window shows and hides beside
-// its buttons keeps its room, so that the buttons stay put.
+// its buttons keeps its room, so that the buttons stay put; names show whole
+// and in view beside nearly empty columns.
 #include "ScreensFixture.h"
 
+#include "harvest/deliveries/HarvestRegisterTab.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingLines.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
 #include <QDialog>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -21,7 +30,76 @@ namespace {
 
 class OfficeLists : public OfficeFixture {};
 
+// What of a grid shows cut or out of view: a heading narrower than its
+// least (on two lines where it may break), a column's texts cut; where the
+// texts fit the grid, a column past its right edge; where they do not, a
+// column holding more than its heading and texts need (the grid scrolling
+// sideways for room no text uses).
+QStringList cutOrOutOfView(const QTableView* grid) {
+    QStringList out;
+    const QHeaderView* h = grid->horizontalHeader();
+    const auto* view = static_cast<const QAbstractItemView*>(grid);
+    const int shown = grid->viewport()->width();
+    int needs = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+            needs += std::max(headingLeastWidth(h, c), view->sizeHintForColumn(c));
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const int least = headingLeastWidth(h, c), cells = view->sizeHintForColumn(c), size = h->sectionSize(c);
+        const QString what = QStringLiteral("\"%1\" largo %2")
+                                 .arg(grid->model()->headerData(c, Qt::Horizontal).toString())
+                                 .arg(size);
+        if (size < least)
+            out << what + QStringLiteral(", la sua intestazione ne vuole %1").arg(least);
+        if (size + 1 < cells)
+            out << what + QStringLiteral(", i testi ne vogliono %1").arg(cells);
+        if (needs <= shown && h->sectionViewportPosition(c) + size > shown)
+            out << what + QStringLiteral(", oltre il bordo della griglia (%1 px)").arg(shown);
+        if (needs > shown && size > std::max(least, cells + 4) + 1)
+            out << what + QStringLiteral(", ne basterebbero %1 e la griglia scorre di lato (%2 px su %3)")
+                              .arg(std::max(least, cells + 4))
+                              .arg(h->length())
+                              .arg(shown);
+    }
+    return out;
+}
+
 } // namespace
+
+// The alert types' names beside the nearly empty «1° Mail» and «2° Mail»,
+// the deliveries' «Disciplinare» beside an empty «Ha Trasportato»: every
+// heading and text shows whole, headings of several words on two lines where
+// the room asks for it, and the grid scrolls sideways only as far as its
+// texts need (not at all where they fit).
+TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
+    {
+        auto d = tile(108);
+        QWidget* types = page(d.get(), S("Tipo Alert - Tipo Documenti"));
+        ASSERT_NE(types, nullptr);
+        auto* grid = types->findChild<QTableView*>(S("dbgTipoAlert"));
+        ASSERT_NE(grid, nullptr);
+        settle();
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+        shoot(S("alert-types-whole"));
+        d->done(QDialog::Rejected);
+    }
+    auto d = tile(109);
+    ASSERT_NE(page(d.get(), S("Raccolto")), nullptr);
+    auto* tab = d->findChild<harvest::HarvestRegisterTab*>();
+    ASSERT_NE(tab, nullptr);
+    tab->dtpDaDataRAC->setDate(QDate::currentDate().addYears(-2));
+    tab->dtpADataRAC->setDate(QDate::currentDate().addDays(1));
+    tab->FiltraRaccolta();
+    settle();
+    const QTableView* grid = tab->list->dbg;
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+    shoot(S("harvest-register-whole"));
+    d->done(QDialog::Rejected);
+}
 
 // The field notebook's load and unload documents open unread: the list says
 // so and names "AGGIORNA".

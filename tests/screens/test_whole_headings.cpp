@@ -1,15 +1,20 @@
 // On a laptop screen every grid of every console shows its column headings
 // whole: a column the user has not narrowed is at least as wide as its
-// heading at the header's font, with its margins and sort mark. And a value
-// shows whole where its grid has room: no column cuts its texts while the
-// grid has free room beside its columns or another column is wider than its
-// heading and texts, and none cuts them in a grid that scrolls sideways.
+// heading at the header's font, with its margins and sort mark, on one line
+// or, for a heading of several words, on two, each line whole and no word
+// cut, in a header high enough for them. And a value shows whole where its
+// grid has room: no column cuts its texts while the grid has free room beside
+// its columns or another column is wider than its heading and texts, none cuts
+// them in a grid that scrolls sideways, and a grid scrolls sideways only for
+// room its headings and texts need.
 #include "ScreensFixture.h"
 
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -36,11 +41,26 @@ QStringList cutHeadings(QWidget* window, const QString& where) {
             const QString title = v->model()->headerData(c, Qt::Horizontal).toString();
             if (title.isEmpty())
                 continue;
-            if (h->sectionSize(c) < h->sectionSizeHint(c))
-                out << QStringLiteral("%1 / %2: \"%3\" largo %4, ne vuole %5")
+            const int size = h->sectionSize(c), oneLine = h->sectionSizeHint(c);
+            if (size >= oneLine)
+                continue;
+            // Narrower than its heading on one line: two lines, each whole.
+            const QFontMetrics fm(h->font());
+            const QStringList lines = headingOnTwoLines(title, fm).split(QLatin1Char('\n'));
+            const int margins = oneLine - fm.size(0, title).width();
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, fm.size(0, line).width());
+            if (lines.size() < 2 || size < margins + widest)
+                out << QStringLiteral("%1 / %2: \"%3\" largo %4, ne vuole %5 (su due righe %6)")
                            .arg(where, v->objectName(), title)
-                           .arg(h->sectionSize(c))
-                           .arg(h->sectionSizeHint(c));
+                           .arg(size)
+                           .arg(oneLine)
+                           .arg(lines.size() < 2 ? oneLine : margins + widest);
+            else if (h->height() < h->sizeHint().height() + fm.lineSpacing())
+                out << QStringLiteral("%1 / %2: \"%3\" su due righe in un'intestazione alta %4")
+                           .arg(where, v->objectName(), title)
+                           .arg(h->height());
         }
     }
     return out;
@@ -60,11 +80,22 @@ QStringList cutWithRoom(QWidget* window, const QString& where) {
             used += c.taken;
         const int shown = std::min(h->viewport()->width(), v->viewport()->width());
         const int free = shown - used - 1;
+        // A grid that scrolls sideways for room no heading or text needs.
+        if (used > shown)
+            for (const ColumnRoom& c : columns)
+                if (h->sectionResizeMode(c.logical) == QHeaderView::Interactive && c.surplus() > 1)
+                    out << QStringLiteral("%1 / %2: \"%3\" largo %4, ne basterebbero %5; la griglia scorre di lato "
+                                          "(%6 px su %7)")
+                               .arg(where, v->objectName(), v->model()->headerData(c.logical, Qt::Horizontal).toString())
+                               .arg(c.size)
+                               .arg(c.size - c.surplus())
+                               .arg(used)
+                               .arg(shown);
         for (const ColumnRoom& c : columns) {
             if (c.stretched || h->sectionResizeMode(c.logical) != QHeaderView::Interactive || c.cells <= c.size + 1)
                 continue;
-            // A grid that scrolls sideways already shows its names whole (to
-            // the grid's width): it only scrolls a little further.
+            // A grid that scrolls sideways shows its names whole (to the
+            // grid's width): it only scrolls a little further.
             if (used > shown) {
                 if (c.size + 1 < std::min(c.cells, shown))
                     out << QStringLiteral("%1 / %2: \"%3\" largo %4, i testi ne vogliono %5; la griglia scorre di lato")

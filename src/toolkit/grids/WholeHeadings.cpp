@@ -1,4 +1,5 @@
 #include "toolkit/grids/WholeHeadings.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/window/AppFilter.h"
 
 #include <QAbstractItemDelegate>
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QSet>
 #include <QStyle>
@@ -27,7 +29,7 @@ constexpr const char* kGuardName = "orvWholeHeadings";
 class HeadingGuard : public QObject {
 public:
     explicit HeadingGuard(QHeaderView* header)
-        : QObject(header), m_header(header), m_viewport(header->viewport()) {
+        : QObject(header), m_header(header), m_viewport(header->viewport()), m_minimumHeight(header->minimumHeight()) {
         setObjectName(QString::fromLatin1(kGuardName));
         m_viewport->installEventFilter(this);
         header->installEventFilter(this);
@@ -53,6 +55,14 @@ protected:
         // The viewport kept from the start: its last events come while the
         // header is being destroyed, when the header's methods are no longer there.
         if (watched == m_viewport) {
+            // Headings on two lines drawn over what the header painted.
+            if (event->type() == QEvent::Paint && !m_painting && m_twoLines) {
+                m_painting = true;
+                QCoreApplication::sendEvent(m_viewport, event);
+                m_painting = false;
+                paintTwoLineHeadings(m_header, static_cast<QPaintEvent*>(event));
+                return true;
+            }
             // Sizes changed between a press and its release are the user's.
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 m_byUser = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -92,6 +102,7 @@ private:
         QTimer::singleShot(0, this, [this] {
             m_fitPending = false;
             giveRoomToCutTexts(m_header);
+            fitHeight();
         });
     }
 
@@ -118,6 +129,7 @@ private:
         watchModel();
         for (int c = 0; c < m_header->count(); ++c)
             raise(c, m_header->sectionSize(c));
+        fitHeight();
     }
 
     void resized(int logical, int, int size) {
@@ -129,6 +141,17 @@ private:
         }
         // Size 0: the column is being hidden.
         raise(logical, size);
+        fitHeightLater();
+    }
+
+    void fitHeightLater() {
+        if (m_heightPending)
+            return;
+        m_heightPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_heightPending = false;
+            fitHeight();
+        });
     }
 
 public:
@@ -139,6 +162,23 @@ public:
         m_busy = false;
     }
 
+    // The header one line higher while a heading shows on two lines; back to
+    // its own height when none does.
+    void fitHeight() {
+        if (m_header->orientation() != Qt::Horizontal)
+            return;
+        const int need = headerHeightNeeded(m_header);
+        const bool twoLines = need > m_header->sizeHint().height();
+        const int minimum = twoLines ? std::max(m_minimumHeight, need) : m_minimumHeight;
+        if (twoLines == m_twoLines && m_header->minimumHeight() == minimum)
+            return;
+        m_twoLines = twoLines;
+        m_header->setMinimumHeight(minimum);
+        // The grid places its rows below the header's new height.
+        emit m_header->geometriesChanged();
+        m_header->viewport()->update();
+    }
+
 private:
     QHeaderView* m_header;
     QObject* m_viewport;
@@ -147,6 +187,10 @@ private:
     bool m_byUser = false;
     bool m_busy = false;
     bool m_fitPending = false;
+    bool m_heightPending = false;
+    int m_minimumHeight = 0;
+    bool m_twoLines = false;
+    bool m_painting = false;
 };
 
 HeadingGuard* guardOf(const QHeaderView* header) {
@@ -209,8 +253,10 @@ void giveRoomToCutTexts(QHeaderView* header) {
     struct Cut {
         int logical, size, need;
     };
+    // What a column gives: first what keeps its heading on one line, then
+    // what its heading on two lines frees.
     struct Donor {
-        int logical, size, surplus;
+        int logical, size, oneLine, twoLines;
     };
     std::vector<Cut> cuts;
     std::vector<Donor> donors;
@@ -222,48 +268,74 @@ void giveRoomToCutTexts(QHeaderView* header) {
         if (c.cells > c.size)
             cuts.push_back({c.logical, c.size, c.cells});
         else if (c.surplus() > 0)
-            donors.push_back({c.logical, c.size, c.surplus()});
+            donors.push_back({c.logical, c.size, c.surplusOnOneLine(), c.surplus() - c.surplusOnOneLine()});
     }
-    if (cuts.empty())
-        return;
     // A pixel kept back: the grid's last line never pushes it into a side scroll.
     const int shown = std::min(header->viewport()->width(), view->viewport()->width());
-    // A grid that scrolls sideways already has room for a cut text besides:
-    // it only scrolls a little further (a column never wider than the grid).
+    // A grid that scrolls sideways gives what its columns have to spare
+    // until it shows whole; a cut text takes what it needs besides (a
+    // column never wider than the grid), the grid scrolling a little further
+    // where the room is not there.
     const bool scrolls = used > shown;
     int spare = scrolls ? 0 : std::max(0, shown - used - 1);
-    int surplus = 0;
-    for (const Donor& d : donors)
-        surplus += d.surplus;
-    if (spare + surplus <= 0 && !scrolls)
-        return;
-    // The least cut first, so that as many texts as the room allows show whole;
-    // the grid's free room first, then what the widest columns have to spare,
-    // then, in a grid that scrolls sideways, a little more scrolling.
+    const auto take = [&donors, guard](int want) {
+        int got = 0;
+        for (const bool twoLines : {false, true}) {
+            for (Donor& d : donors) {
+                if (got >= want)
+                    return got;
+                int& has = twoLines ? d.twoLines : d.oneLine;
+                const int part = std::min(has, want - got);
+                if (part <= 0)
+                    continue;
+                has -= part;
+                d.size -= part;
+                guard->widen(d.logical, d.size);
+                got += part;
+            }
+        }
+        return got;
+    };
+    // The widest spare first.
+    std::sort(donors.begin(), donors.end(),
+              [](const Donor& a, const Donor& b) { return a.oneLine + a.twoLines > b.oneLine + b.twoLines; });
+    // The least cut first, so that as many texts as the room allows show whole.
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
-    std::sort(donors.begin(), donors.end(), [](const Donor& a, const Donor& b) { return a.surplus > b.surplus; });
+    if (scrolls) {
+        int want = used - shown + 1;
+        for (const Cut& cut : cuts)
+            want += std::max(0, std::min(cut.need, shown) - cut.size);
+        take(want);
+        for (const Cut& cut : cuts)
+            if (const int more = std::min(cut.need, shown) - cut.size; more > 0)
+                guard->widen(cut.logical, cut.size + more);
+        return;
+    }
     for (const Cut& cut : cuts) {
-        const int want = scrolls ? std::max(0, std::min(cut.need, shown) - cut.size) : cut.need - cut.size;
+        const int want = cut.need - cut.size;
         int give = std::min(spare, want);
         spare -= give;
-        for (Donor& d : donors) {
-            if (give >= want)
-                break;
-            const int take = std::min(d.surplus, want - give);
-            if (take <= 0)
-                continue;
-            d.surplus -= take;
-            d.size -= take;
-            guard->widen(d.logical, d.size);
-            give += take;
-        }
-        if (scrolls)
-            give = want;
+        give += take(want - give);
         if (give > 0)
             guard->widen(cut.logical, cut.size + give);
-        if (!scrolls && spare <= 0 &&
-            std::none_of(donors.begin(), donors.end(), [](const Donor& d) { return d.surplus > 0; }))
+    }
+    // Room left: headings on two lines back on one, the least short first.
+    if (spare <= 0)
+        return;
+    std::vector<const ColumnRoom*> broken;
+    for (const ColumnRoom& c : columns)
+        if (guard->mayWiden(c.logical) && header->sectionSize(c.logical) < c.heading &&
+            std::none_of(cuts.begin(), cuts.end(), [&c](const Cut& cut) { return cut.logical == c.logical; }))
+            broken.push_back(&c);
+    std::sort(broken.begin(), broken.end(), [header](const ColumnRoom* a, const ColumnRoom* b) {
+        return a->heading - header->sectionSize(a->logical) < b->heading - header->sectionSize(b->logical);
+    });
+    for (const ColumnRoom* c : broken) {
+        const int size = header->sectionSize(c->logical);
+        if (c->heading - size > spare)
             break;
+        spare -= c->heading - size;
+        guard->widen(c->logical, c->heading);
     }
 }
 
@@ -283,7 +355,7 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
         room.size = header->sectionSize(c);
         room.heading = headingWidth(header, c);
         room.cells = cellsWidth(header, c);
-        room.least = std::max(room.heading, header->minimumSectionSize());
+        room.least = std::max(headingLeastWidth(header, c), header->minimumSectionSize());
         room.stretched = c == last && header->stretchLastSection();
         // A stretched last column takes what is left: it counts only what its
         // heading and its texts need, never below the grid's default width.

@@ -26,17 +26,20 @@ void keepHeadingsWhole(QHeaderView* header);
 // Gives the room a grid has beside its columns, and then what its columns
 // wider than their heading and texts have to spare, to the columns whose
 // texts are cut (the least cut first), never more than a text needs and never
-// past the grid's width; in a grid that scrolls sideways already, a cut
-// column takes what its texts need (up to the grid's width), the grid only
-// scrolling a little further. Columns the user sized and stretched columns
-// keep theirs. Done by the guard of keepHeadingsWhole whenever the grid's rows or
-// width change.
+// past the grid's width. Room kept by a heading of several words on one line
+// is given last: that heading then shows on two lines (HeadingLines.h). In a
+// grid that scrolls sideways, its columns give what they have to spare until
+// it shows whole, and a cut column takes what its texts need (up to the
+// grid's width), the grid scrolling only where the texts do not fit. Room left
+// over puts two-line headings back on one line. Columns the user sized and
+// stretched columns keep theirs. Done by the guard of keepHeadingsWhole
+// whenever the grid's rows or width change.
 void giveRoomToCutTexts(QHeaderView* header);
 
 // What a shown column of a grid takes and needs: its width, its heading's
-// and its shown texts' widths, the least it may have (its heading whole),
-// and the width it counts for in the grid's room (a stretched last column
-// only what it needs).
+// width on one line and its shown texts' widths, the least it may have (its
+// heading whole, on two lines where it may break), and the width it counts
+// for in the grid's room (a stretched last column only what it needs).
 struct ColumnRoom {
     int logical = -1;
     int size = 0;
@@ -48,6 +51,10 @@ struct ColumnRoom {
     // What it could give to a cut column and still show its heading and texts
     // whole, with a little air beside its texts.
     int surplus() const { return stretched ? 0 : std::max(0, size - std::max(least, cells + 4)); }
+    // The part of it that keeps the heading on one line.
+    int surplusOnOneLine() const {
+        return stretched ? 0 : std::max(0, size - std::max({least, heading, cells + 4}));
+    }
 };
 std::vector<ColumnRoom> columnRooms(const QHeaderView* header);
 

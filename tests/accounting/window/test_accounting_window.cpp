@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
@@ -72,7 +73,14 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     QApplication::processEvents();
     auto* grid = w.findChild<QTableView*>(QStringLiteral("dbgPagamenti"));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->columnWidth(0), 230);
+    // (Where the declared widths scroll the grid sideways, a column gives
+    // what its heading and texts do not need until the grid shows whole.)
+    const QHeaderView* h = grid->horizontalHeader();
+    const int need = std::max(headingLeastWidth(h, 0),
+                              static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0) + 4);
+    EXPECT_TRUE(grid->columnWidth(0) == 230 || grid->columnWidth(0) == need ||
+                (grid->columnWidth(0) > need && h->length() == grid->viewport()->width() - 1))
+        << grid->columnWidth(0) << " need " << need << " grid " << h->length() << "/" << grid->viewport()->width();
     EXPECT_EQ(w.oldSize(QStringLiteral("dbgPagamenti")), grid->width());
     // Never larger than the screen.
     const QRect avail = QApplication::primaryScreen()->availableGeometry();

@@ -8,6 +8,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
 #include "workforce/operations/PlannedListTab.h"
 #include "workforce/operations/PlanningLogic.h"
@@ -556,7 +557,7 @@ TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
         const QHeaderView* h = g.grid->horizontalHeader();
         for (int c = 0; c < h->count(); ++c)
             if (!h->isSectionHidden(c) && !(h->stretchLastSection() && c == h->count() - 1)) {
-                EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                EXPECT_GE(h->sectionSize(c), headingLeastWidth(h, c))
                     << g.grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
             }
         EXPECT_FALSE(emptyNote(g.grid).isEmpty());
