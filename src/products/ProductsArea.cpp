@@ -5,6 +5,7 @@
 #include "products/registry/Etichette.h"
 #include "products/editors/Fertilizzanti.h"
 #include "products/editors/FitoColtura.h"
+#include "products/orders/OrdineFitoFerti.h"
 
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
@@ -27,6 +28,11 @@ void registerProductsArea(AreaRegistry& areas) {
     // a stored product's authorisation on a crop.
     areas.addOpener(QString::fromLatin1(kFitoOpener), &openFitoColtura);
     areas.declareWays(QString::fromLatin1(kFitoOpener), {}, kNewOrStoredWays);
+    areas.addOpener(QString::fromLatin1(openers::kOrdineFitoFerti), &openOrdineFitoFerti);
+    areas.declareWays(QString::fromLatin1(openers::kOrdineFitoFerti), QStringLiteral("frmSTATO"),
+                      {{OpenMode::Insert, QStringLiteral("INSERIMENTO")},
+                       {OpenMode::Insert, QStringLiteral("INSERIMENTO DA ORDINI")},
+                       {OpenMode::Edit, QStringLiteral("MODIFICA")}});
     areas.addOpener(QString::fromLatin1(openers::kAvversita), &openAvversita);
     areas.declareWays(QString::fromLatin1(openers::kAvversita), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(openers::kEtichettaMinisteriale), [](const OpenRequest& r) {

@@ -17,13 +17,16 @@ constexpr const char* kNextRow = "(riga seguente)";
 // itself; `row`: the field shows the row chosen in the list on its tab, and
 // the walk chooses the first one before it gives the figure ("*": the list
 // on the field's tab); `choice`: the lists the field's figure belongs to
-// an item of (comma-separated), the first item of each chosen in turn.
+// an item of (comma-separated), the first item of each chosen in turn;
+// `fill`: the other figure fields the save asks, each given its figure
+// first ("eQta=1", comma-separated).
 const struct {
     const char* window;
     const char* where;   // a tab's caption, a field's object name, or null
     const char* save;
     const char* row = nullptr;
     const char* choice = nullptr;
+    const char* fill = nullptr;
 } kSaves[] = {
     {"frmMainAlert", "Tipo Alert - Tipo Documenti", "btConferma"},
     {"frmMainAlert", "Configura Alert Sensori", "btConfermaSensori"},
@@ -55,6 +58,8 @@ const struct {
     {"frmDisciplinare", nullptr, "Button3"},
     {"frmTerzistiEttaro", nullptr, "btInsModLavorazione"},
     {"frmFitoColtura", nullptr, "btConferma"},
+    {"frmOrdineFitoFerti", nullptr, "btInserisciModifica", nullptr, "cbAzienda,cbFornitore,cbPagamento,cbFertilizzante",
+     "eQta=1"},
 };
 
 // The editors an opener opens on a record of the estate, in each way of
@@ -104,6 +109,8 @@ const struct {
     {"land.phenologicalPhases", nullptr, "TIPO_COLTURA", nullptr, nullptr},
     {"notebook.treatmentEditor", nullptr, "TRATTAMENTI_PROG", nullptr, nullptr, "ID_TRATTAMENTO"},
     {"accounting.document", nullptr, "DOCUMENTI_GEST", nullptr, nullptr, "NUMERO_DOC_INTERNO"},
+    // A supplier's order of products.
+    {"products.order", "MODIFICA", "DOCUMENTI_GEST", "TIPO_DOC = 'ORDINE A FOR'", nullptr, "NUMERO_DOC_INTERNO"},
     {"accounting.nurseryDocument", nullptr, "DOCUMENTI_GEST", "BARBATELLE IS NOT NULL", nullptr, "NUMERO_DOC_INTERNO"},
 };
 
@@ -229,6 +236,10 @@ const struct {
      "i campi del prodotto si mostrano dopo la coltura e il prodotto scelti nell'elenco ministeriale (anche un "
      "prodotto dell'account aggiunto per una seconda coltura)",
      "FitoEditorTest.TheCopperOfAStoredProductIsStored (test_products)"},
+    {"products.order|MODIFICA MODIFICA",
+     "l'ordine della tenuta è di fitofarmaci, che chiedono l'operatore col suo patentino; una riga si corregge "
+     "salvando di nuovo il suo prodotto",
+     "OrderTest.LineSaveEditsTotalsAndVatRefusal, OrderFigures.ShownComputedAndStoredAreOneFigure (test_products)"},
     {"accounting.document|MODIFICA",
      "una riga si modifica scelta nell'elenco del documento, col suo articolo, la sua IVA e le sue confezioni",
      "TypedEntry.AGroupedFigureEditedAndLeftIsStoredAsShown (test_accounting)"},

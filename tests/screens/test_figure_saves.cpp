@@ -114,6 +114,8 @@ protected:
     QPointer<QDialog> walked;
     // The entries of the lists above the walk met.
     QSet<QString> met;
+    // Figure fields the walk cannot find again.
+    QStringList unnamed;
 
     static void settle() {
         for (int i = 0; i < 4; ++i)
@@ -199,8 +201,13 @@ protected:
                 if (!e || (c == e && qobject_cast<QComboBox*>(e->parentWidget())))
                     continue;
                 const int nth = count[c->objectName()]++;
-                if (!isFigureHeld(c) || !c->isVisible() || e->isReadOnly() || c->objectName().isEmpty())
+                if (!isFigureHeld(c) || !c->isVisible() || e->isReadOnly())
                     continue;
+                if (c->objectName().isEmpty()) {
+                    // The walk finds a field again by its name.
+                    unnamed << where + QStringLiteral(": «%1» è un campo di cifre senza nome").arg(textCaption(c));
+                    continue;
+                }
                 Place p{opening, opener, windowName(w), c->objectName(), where, nth, {}, {}, nullptr, {}};
                 if (std::any_of(out.cbegin(), out.cend(),
                                 [&p](const Place& q) { return q.key() == p.key() && q.nth == p.nth; }))
@@ -300,7 +307,8 @@ protected:
     // The opening of an editor on its record, as its register asks it.
     OpenRequest editRequest(const Place& p, const Loaded& r) const {
         OpenRequest q = requestIn(*areas, p.opener, p.way, owner, r.record.toLongLong());
-        if (p.opener == QLatin1String("accounting.document") || p.opener == QLatin1String("accounting.nurseryDocument"))
+        if (p.opener == QLatin1String("accounting.document") || p.opener == QLatin1String("accounting.nurseryDocument") ||
+            p.opener == QLatin1String("products.order"))
             q.args.insert(QStringLiteral("nDocInterno"), r.record.toString());
         if (p.opener == QLatin1String("products.fito")) {
             // A product's authorisation opens by the product's number and its crop.
@@ -503,6 +511,17 @@ protected:
                 emit list->activated(item);
                 settle();
             }
+        if (save && save->fill)
+            for (const QString& given : QString::fromLatin1(save->fill).split(QLatin1Char(','))) {
+                const QString name = given.section(QLatin1Char('='), 0, 0);
+                auto* other = d->findChild<QLineEdit*>(name);
+                if (!other)
+                    return {p.where + QStringLiteral(": %1, il campo %2 non c'è").arg(p.field, name)};
+                if (other != e) {
+                    other->setText(given.section(QLatin1Char('='), 1));
+                    leaveFigure(other);
+                }
+            }
         switchOn(d, c);
         if (!c->isEnabled())
             return {};   // on only when the window itself turns it on
@@ -646,13 +665,17 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
                         });
         }
     }
+    faults << unnamed;
     // The walk opened every way declared.
     for (const QString& o : std::as_const(declared))
         if (!opened.contains(o))
             faults << o + QStringLiteral(": la finestra non si è aperta in questo modo");
-    if (qEnvironmentVariableIsSet("ORV_FIGURE_WALK_LIST"))
+    // (The ways opened and the fields met: ORV_FIGURE_WALK_LIST=1.)
+    if (qEnvironmentVariableIsSet("ORV_FIGURE_WALK_LIST")) {
+        qInfo("%s", qPrintable(opened.join(QStringLiteral("\n"))));
         for (const Place& p : std::as_const(places))
             qInfo("%s", qPrintable(p.where + QStringLiteral(" | ") + p.field));
+    }
     closer.start();
     // (One window's fields alone: ORV_FIGURE_WALK_ONLY=<where it is met>.)
     const QString only = qEnvironmentVariable("ORV_FIGURE_WALK_ONLY");
