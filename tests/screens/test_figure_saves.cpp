@@ -417,6 +417,16 @@ protected:
                                    p.column.isValid() ? p.column.table + QLatin1Char('.') + p.column.column
                                                       : QStringLiteral("una fattura elettronica"),
                                    over, saidOver);
+        // The largest whole figure it holds, typed: taken as it is (not
+        // where the window takes only figures of its own, kGiven).
+        if (!entryOf(kGiven, p.key())) {
+            const QString most = QString::number(past.toLongLong() - 1);
+            typed(most);
+            const TakenFigure held = figureOf(e);
+            if (!held.ok() || held.value != Decimal(past.toLongLong() - 1) || !walkPrompter->messages.isEmpty())
+                out << head + QStringLiteral(", %1 scritto (quanto tiene): tiene \"%2\"; detto: %3")
+                                  .arg(most, e->text(), walkPrompter->lastMessage());
+        }
         // The figure pasted, by Ctrl+V and by the menu's "Incolla", as the
         // program shows it without its decimals ("1.250") and with them
         // ("1.250,00"), and the field left: it shows that figure.
