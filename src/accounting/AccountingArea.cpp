@@ -170,6 +170,7 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addGridRule(fuel::gridName(), fuel::gridRule());
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(openers::kNurseryDocument), &openNurseryDocument);
+    areas.declareWays(QString::fromLatin1(openers::kNurseryDocument), {}, kNewOrStoredWays);
     areas.addService(QString::fromLatin1(openers::kNurseryDocumentPrint), [](const QVariantMap& args) -> QVariant {
         return nursery::PrintDocGestBarba(args.value(QStringLiteral("nDocInterno")).toString(),
                                           args.value(QStringLiteral("azienda")).toLongLong(),
@@ -177,6 +178,7 @@ void registerAccountingArea(AreaRegistry& areas) {
                                           args.value(QStringLiteral("nomefile")).toString());
     });
     areas.addOpener(QString::fromLatin1(openers::kDocumentEntry), &openDocumentEntry);
+    areas.declareWays(QString::fromLatin1(openers::kDocumentEntry), {}, kNewOrStoredWays);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
     // The one delete of a document, for the register and for the other areas
     // that delete documents they made (load and unload, scion documents).

@@ -50,6 +50,7 @@ void registerContractorsArea(AreaRegistry& areas) {
         TfrmTerzisti f(r.owner);
         return f.exec();
     });
+    areas.declareWays(QString::fromLatin1(kContractorsConsoleOpener), {}, {{OpenMode::Browse, {}}});
     areas.addOpener(QString::fromLatin1(kPrintListinoOpener), &openPrintListino);
     areas.addOpener(QString::fromLatin1(openers::kCopiaListino), &openCopiaListino);
     areas.addService(QString::fromLatin1(openers::kSuperficieLavorata), [](const QVariantMap& args) {

@@ -30,12 +30,18 @@ void registerLandArea(AreaRegistry& areas) {
     registerCompanyOpeners(areas);
     registerPlotActions(areas);
     areas.addOpener(QString::fromLatin1(kOpenFarm), &openFarm);
+    areas.declareWays(QString::fromLatin1(kOpenFarm), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(kOpenPlotMap), &openPlotMap);
     areas.addOpener(QString::fromLatin1(kOpenPlace), &openPlace);
+    areas.declareWays(QString::fromLatin1(kOpenPlace), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(openers::kFasiFenologiche), &openFasiFenologiche);
+    areas.declareWays(QString::fromLatin1(openers::kFasiFenologiche), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(openers::kTipoColtura), &openTipoColtura);
+    areas.declareWays(QString::fromLatin1(openers::kTipoColtura), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(openers::kColtura), &openColtura);
+    areas.declareWays(QString::fromLatin1(openers::kColtura), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(kOpenPlot), &openPlot);
+    areas.declareWays(QString::fromLatin1(kOpenPlot), {}, kRecordWays);
 }
 
 } // namespace orv::land

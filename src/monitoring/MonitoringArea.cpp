@@ -16,7 +16,16 @@ namespace orv::monitoring {
 
 void registerMonitoringArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kEventi), &openEventi);
+    // The modes its callers open it in: the field reports, the clock events
+    // and the communications of the workforce console, the app's treatment
+    // events and unloads of the notebook; each new or stored.
+    areas.declareWays(QString::fromLatin1(openers::kEventi), QStringLiteral("modalita"),
+                      openWays({OpenMode::Insert, OpenMode::Edit},
+                               {QString::fromLatin1(kModeSegnalazioni), QString::fromLatin1(kModeRisorseUmane),
+                                QString::fromLatin1(kModeComunicazione), QString::fromLatin1(kModeQdcTrattamento),
+                                QString::fromLatin1(kModeQdcScarico)}));
     areas.addOpener(QString::fromLatin1(openers::kHardware), &openHardware);
+    areas.declareWays(QString::fromLatin1(openers::kHardware), {}, kRecordWays);
     // The station panel under the notebook's coverage analysis.
     areas.addForm(QString::fromLatin1(openers::kStationChartForm),
                   [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });

@@ -27,7 +27,12 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
     areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
+    areas.declareWays(QString::fromLatin1(openers::kTaraturaATR), {}, kNewOrStoredWays);
+    // The treatments done, planned and from the app, each new or stored.
     areas.addOpener(QString::fromLatin1(openers::kTrattamento), &openTrattamento);
+    areas.declareWays(QString::fromLatin1(openers::kTrattamento), QStringLiteral("modalita"),
+                      openWays({OpenMode::Insert, OpenMode::Edit},
+                               {QStringLiteral("EFFETTUATO"), QStringLiteral("PROGRAMMATO"), QStringLiteral("APP")}));
     setTabSetup(NotebookTab::Modelli,
                 {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::TrattamentiProg,

@@ -19,9 +19,12 @@ void registerRegistriesArea(AreaRegistry& areas) {
     areas.addTile(kRegistriesTile, anagraficheForm());
     areas.addQueryFamily(QStringLiteral("registries.browser"), &registerRegistriesQueries);
     areas.addOpener(QString::fromLatin1(openers::kTipoLavo), &openTipoLavo);
+    areas.declareWays(QString::fromLatin1(openers::kTipoLavo), {}, kRecordWays);
     areas.addOpener(QString::fromLatin1(openers::kAttrezzatura), &openAttrezzatura);
+    areas.declareWays(QString::fromLatin1(openers::kAttrezzatura), {}, kRecordWays);
     areas.addGridRule(QString::fromLatin1(kGridAttrezzatura), equipmentGridRule());
     areas.addOpener(QString::fromLatin1(kOperatoriOpener), &openOperatori);
+    areas.declareWays(QString::fromLatin1(kOperatoriOpener), {}, kRecordWays);
     areas.addQueryFamily(QStringLiteral("registries.customers"), [](DBData& d) {
         registerCliForQueries(d);
         registerCliForListQueries(d);
@@ -37,6 +40,7 @@ void registerRegistriesArea(AreaRegistry& areas) {
                      return tab;
                  });
     areas.addOpener(QString::fromLatin1(kCliForOpener), &openCliFor);
+    areas.declareWays(QString::fromLatin1(kCliForOpener), {}, kRecordWays);
 }
 
 } // namespace orv::registries

@@ -19,7 +19,25 @@ QString frmStatoOf(OpenMode mode, const QString& browse) {
     return browse;
 }
 
+QString openWayText(const OpenWay& way) {
+    const QString mode = way.mode == OpenMode::Browse ? QStringLiteral("CONSULTA") : frmStatoOf(way.mode, QString());
+    return way.value.isEmpty() ? mode : mode + QLatin1Char(' ') + way.value;
+}
+
+QList<OpenWay> openWays(const QList<OpenMode>& modes, const QStringList& values) {
+    QList<OpenWay> out;
+    for (const OpenMode m : modes)
+        for (const QString& v : values)
+            out << OpenWay{m, v};
+    return out;
+}
+
 namespace {
+QStringList& undeclaredSlot() {
+    static QStringList list;
+    return list;
+}
+
 AreaRegistry*& currentSlot() {
     static AreaRegistry* r = nullptr;
     return r;
@@ -131,12 +149,43 @@ QStringList AreaRegistry::openerIds() const {
     return out;
 }
 
+void AreaRegistry::declareWays(const QString& id, const QString& argument, QList<OpenWay> ways) {
+    claim(m_ways, id, QStringLiteral("ways of opener %1").arg(id));
+    m_ways[id] = Ways{argument, std::move(ways)};
+}
+
+QList<OpenWay> AreaRegistry::ways(const QString& id) const {
+    auto it = m_ways.find(id);
+    return it == m_ways.end() ? QList<OpenWay>() : it->second.ways;
+}
+
+QString AreaRegistry::wayArgument(const QString& id) const {
+    auto it = m_ways.find(id);
+    return it == m_ways.end() ? QString() : it->second.argument;
+}
+
+OpenWay AreaRegistry::wayOf(const QString& id, const OpenRequest& request) const {
+    const QString argument = wayArgument(id);
+    return OpenWay{request.mode, argument.isEmpty() ? QString() : request.args.value(argument).toString()};
+}
+
+QStringList AreaRegistry::takeUndeclaredOpenings() {
+    QStringList out;
+    out.swap(undeclaredSlot());
+    return out;
+}
+
 int AreaRegistry::open(const QString& id, const OpenRequest& request) const {
     auto it = m_openers.find(id);
     if (it == m_openers.end()) {
         Prompter::instance().message(
             QStringLiteral("Questa funzione non è ancora disponibile in questa versione del programma."));
         return QDialog::Rejected;
+    }
+    if (auto w = m_ways.find(id); w != m_ways.end() && !w->second.ways.contains(wayOf(id, request))) {
+        const QString what = id + QStringLiteral(": ") + openWayText(wayOf(id, request));
+        qWarning("opener opened in a way it does not declare: %s", qPrintable(what));
+        undeclaredSlot() << what;
     }
     WaitUntilShown wait;   // the window it opens can take a moment to read its lists
     return it->second(request);

@@ -41,6 +41,25 @@ struct OpenRequest {
 // The editor state an opening asks for: "INSERIMENTO" to insert, "MODIFICA"
 // to edit, browse otherwise.
 QString frmStatoOf(OpenMode mode, const QString& browse);
+// A way an opener's callers open it: the mode and, for an opener whose
+// window changes with an argument of the request (the event editor's
+// "modalita"), that argument's value (empty: not given). An area declares
+// the ways its callers use when it registers the opener; the screen walks
+// open each of them.
+struct OpenWay {
+    OpenMode mode = OpenMode::Insert;
+    QString value{};
+    bool operator==(const OpenWay& o) const { return mode == o.mode && value == o.value; }
+};
+// "MODIFICA QDC SCARICO", "INSERIMENTO"
+QString openWayText(const OpenWay& way);
+// The ways of a record's editor that a register opens: a new record, a
+// stored one to change and a stored one shown (a double click).
+inline const QList<OpenWay> kRecordWays{{OpenMode::Insert, {}}, {OpenMode::Edit, {}}, {OpenMode::Browse, {}}};
+// A new record, or a stored one to change.
+inline const QList<OpenWay> kNewOrStoredWays{{OpenMode::Insert, {}}, {OpenMode::Edit, {}}};
+// The same ways, each with every value of the mode argument.
+QList<OpenWay> openWays(const QList<OpenMode>& modes, const QStringList& values);
 // Shows the form and returns its QDialog result.
 using Opener = std::function<int(const OpenRequest&)>;
 // A routine of a higher area that a lower one calls by id without linking
@@ -96,6 +115,18 @@ public:
     bool hasOpener(const QString& id) const;
     // The ids of every opener, in order.
     QStringList openerIds() const;
+    // The ways the opener's callers open it, declared with it: the
+    // argument of the request that chooses its window's mode (empty: none)
+    // and the ways. An opening in a way not declared opens all the same
+    // (the user gets the window) but is kept among undeclaredOpenings().
+    void declareWays(const QString& id, const QString& argument, QList<OpenWay> ways);
+    QList<OpenWay> ways(const QString& id) const;
+    QString wayArgument(const QString& id) const;
+    // The way a request opens the opener (its mode and its argument's value).
+    OpenWay wayOf(const QString& id, const OpenRequest& request) const;
+    // The openings asked in a way their opener does not declare ("id:
+    // way"), since the last call; the tests of the screens fail on any.
+    static QStringList takeUndeclaredOpenings();
     // Opens the form; without an opener says the form is not available yet
     // and returns QDialog::Rejected.
     int open(const QString& id, const OpenRequest& request) const;
@@ -148,6 +179,11 @@ private:
     std::map<QString, QueryFamily> m_families;
     std::map<QString, GridRule> m_gridRules;
     std::map<QString, Opener> m_openers;
+    struct Ways {
+        QString argument;
+        QList<OpenWay> ways;
+    };
+    std::map<QString, Ways> m_ways;
     std::map<QString, Service> m_services;
     std::map<QString, FormFactory> m_forms;
     std::map<QString, TabHook> m_tabs;   // window id + "/" + caption

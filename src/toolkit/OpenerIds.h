@@ -112,6 +112,11 @@ inline constexpr const char* kAppezzamento = "land.plot";
 // "colturaID" (of an authorisation of that number) and, when given,
 // "caption"; Insert: a new product.
 inline constexpr const char* kFito = "products.fito";
+// Products: the supplier order of products and fertilisers (its dialog).
+// The argument "frmSTATO" names its mode: Insert "INSERIMENTO" (the
+// simulator's proposals) or "INSERIMENTO DA ORDINI" (a new order); Edit
+// "MODIFICA", the order of the argument "nDocInterno".
+inline constexpr const char* kOrdineFitoFerti = "products.order";
 // Products: the fertiliser editor (Insert: a new fertiliser; Edit or Browse:
 // the request's record).
 inline constexpr const char* kFertilizzante = "products.fertiliser";

@@ -33,6 +33,9 @@ void registerWorkforceArea(AreaRegistry& areas) {
     areas.addQueryFamily(QStringLiteral("workforce"), &registerWorkforceQueries);
     areas.addGridRule(QString::fromLatin1(ops::kGridTipoLavoOps), ops::workTypeGridRule());
     areas.addOpener(QString::fromLatin1(openers::kOreOperatore), &openHoursEntry);
+    // The dialog only inserts: an operator's hours or a contractor's.
+    areas.declareWays(QString::fromLatin1(openers::kOreOperatore), QStringLiteral("fromFORM"),
+                      openWays({OpenMode::Insert}, {QStringLiteral("RISORSE UMANE"), QStringLiteral("TERZISTI")}));
 }
 
 } // namespace orv::workforce

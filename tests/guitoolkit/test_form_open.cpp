@@ -501,4 +501,23 @@ TEST(EventBoundary, AnErrorNoSlotCatchesIsShownAndTheLoopGoesOn) {
                                                QStringLiteral("Errore indice fuori dai limiti")}));
 }
 
+// An opener declares the ways its callers open it; an opening in another
+// way still opens (the user gets the window) and is kept for the tests.
+TEST(OpenWays, AnOpeningInAWayNotDeclaredIsKept) {
+    AreaRegistry areas;
+    int opened = 0;
+    areas.addOpener(QStringLiteral("test.editor"), [&](const OpenRequest&) { return ++opened; });
+    areas.declareWays(QStringLiteral("test.editor"), QStringLiteral("modalita"),
+                      openWays({OpenMode::Insert, OpenMode::Edit}, {QStringLiteral("A"), QStringLiteral("B")}));
+    AreaRegistry::takeUndeclaredOpenings();
+    areas.open(QStringLiteral("test.editor"), {nullptr, 7, OpenMode::Edit, {{QStringLiteral("modalita"), QStringLiteral("B")}}});
+    EXPECT_TRUE(AreaRegistry::takeUndeclaredOpenings().isEmpty());
+    areas.open(QStringLiteral("test.editor"), {nullptr, 7, OpenMode::Browse, {{QStringLiteral("modalita"), QStringLiteral("B")}}});
+    areas.open(QStringLiteral("test.editor"), {nullptr, 0, OpenMode::Insert, {{QStringLiteral("modalita"), QStringLiteral("C")}}});
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(AreaRegistry::takeUndeclaredOpenings(),
+              QStringList({QStringLiteral("test.editor: CONSULTA B"), QStringLiteral("test.editor: INSERIMENTO C")}));
+    EXPECT_EQ(areas.ways(QStringLiteral("test.editor")).size(), 4);
+}
+
 } } // namespace ORV_FILE_NS

@@ -117,15 +117,21 @@ const QStringList kActions = {
 
 } // namespace
 
-// The request each window opener gets: a new record, in the mode named.
+// The request each window opener gets: the first way it declares (a new
+// record, in the mode named).
 OpenRequest requestFor(const QString& id, QWidget* owner) {
+    const AreaRegistry& areas = AreaRegistry::current();
+    return requestIn(areas, id, areas.ways(id).value(0), owner);
+}
+
+OpenRequest requestIn(const AreaRegistry& areas, const QString& id, const OpenWay& way, QWidget* owner,
+                      qint64 record) {
     OpenRequest r;
     r.owner = owner;
-    r.mode = OpenMode::Insert;
-    if (id == QLatin1String(openers::kTrattamento))
-        r.args.insert(QStringLiteral("modalita"), QStringLiteral("EFFETTUATO"));
-    if (id == QLatin1String(openers::kEventi))
-        r.args.insert(QStringLiteral("modalita"), QStringLiteral("SEGNALAZIONI"));
+    r.mode = way.mode;
+    r.record = record;
+    if (const QString argument = areas.wayArgument(id); !argument.isEmpty())
+        r.args.insert(argument, way.value);
     return r;
 }
 
@@ -197,6 +203,7 @@ QStringList forEveryWindow(const AreaRegistry& areas, QWidget* owner, const Wind
 void ScreensFixture::SetUp() {
     (void)kLaptopScreen;
     prompter = scriptedPrompter();
+    AreaRegistry::takeUndeclaredOpenings();
     inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true, .demoEstate = demoEstate});
     inst->connectAccount();
     areas = std::make_unique<AreaRegistry>();
@@ -206,6 +213,10 @@ void ScreensFixture::SetUp() {
 }
 
 void ScreensFixture::TearDown() {
+    // Every opening asked in a way its opener declares.
+    const QStringList undeclared = AreaRegistry::takeUndeclaredOpenings();
+    EXPECT_TRUE(undeclared.isEmpty()) << "aperture in un modo non dichiarato: "
+                                      << undeclared.join(QStringLiteral("; ")).toStdString();
     areas.reset();
     qApp->setStyleSheet(QString());
 }

@@ -32,8 +32,13 @@ void registerEveryArea(AreaRegistry& areas);
 // The openers of the registry that show a window (the others run an action:
 // a print, a copy, a download).
 QStringList windowOpeners(const AreaRegistry& areas);
-// The request each of them gets: a new record, in the mode it needs.
+// The request each of them gets: the first way the opener declares (a new
+// record, in the mode it needs).
 OpenRequest requestFor(const QString& id, QWidget* owner);
+// The request of an opening in one of the opener's declared ways, on a
+// record (0: none).
+OpenRequest requestIn(const AreaRegistry& areas, const QString& id, const OpenWay& way, QWidget* owner,
+                      qint64 record = 0);
 // Runs an opener; the first window it shows is looked at and closed (and
 // any message or Qt dialog before it). False when no window showed.
 bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,

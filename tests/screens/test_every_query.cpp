@@ -56,14 +56,20 @@ TEST_F(EveryQuery, NoWindowOpensAnotherAccountsRecord) {
     QStringList unscoped;
     int statements = 0;
     for (const QString& id : windowOpeners(*areas)) {
-        check.clear();
-        OpenRequest r = requestFor(id, &owner);
-        r.mode = OpenMode::Edit;
-        r.record = foreign;
-        openAndLook(*areas, id, r, [](QDialog*) {});
-        for (const auto& f : check.findings())
-            unscoped << id + QStringLiteral(": ") + f.table;
-        statements += check.statements();
+        // In every way the opener declares on a stored record (else its first way).
+        QList<OpenWay> ways;
+        for (const OpenWay& w : areas->ways(id))
+            if (w.mode != OpenMode::Insert)
+                ways << w;
+        if (ways.isEmpty())
+            ways << areas->ways(id).value(0);
+        for (const OpenWay& way : std::as_const(ways)) {
+            check.clear();
+            openAndLook(*areas, id, requestIn(*areas, id, way, &owner, foreign), [](QDialog*) {});
+            for (const auto& f : check.findings())
+                unscoped << id + QLatin1Char('|') + openWayText(way) + QStringLiteral(": ") + f.table;
+            statements += check.statements();
+        }
     }
     EXPECT_GT(statements, 50) << "the windows read their records";
     EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();

@@ -17,6 +17,7 @@
 #include "ScreensFixture.h"
 #include "FigureWalk.h"
 #include "EditWays.h"
+#include "FigureSavesTables.h"
 
 #include "accounting/loans/CashFlow.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
@@ -50,172 +51,7 @@ namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::test;
-
-// Saves that are no button: leaving the field stores it, or choosing
-// another row of its list stores what the row's fields hold.
-constexpr const char* kLeaving = "(uscita dal campo)";
-constexpr const char* kNextRow = "(riga seguente)";
-
-// The save of a figure field: the object name of the window's button that
-// stores it, for the window (by its object name) and, where its parts
-// have saves of their own, the tab the field stands on or the field
-// itself; `row`: the field shows the row chosen in the list on its tab, and
-// the walk chooses the first one before it gives the figure ("*": the list
-// on the field's tab); `choice`: the lists the field's figure belongs to
-// an item of (comma-separated), the first item of each chosen in turn.
-const struct {
-    const char* window;
-    const char* where;   // a tab's caption, a field's object name, or null
-    const char* save;
-    const char* row = nullptr;
-    const char* choice = nullptr;
-} kSaves[] = {
-    {"frmMainAlert", "Tipo Alert - Tipo Documenti", "btConferma"},
-    {"frmMainAlert", "Configura Alert Sensori", "btConfermaSensori"},
-    {"frmMainRaccolta", "Curve di Maturazione", "Button1", nullptr,
-     "cbLuogoMaturazione,cbTipoColturaMaturazione,cbVarietaColturaMaturazione,cbTipoValoreMaturazione"},
-    {"frmMainRaccolta", "Informazioni da APP", kLeaving, "*"},
-    {"frmMainContabilita", "Articoli", "btInserisciArticolo"},
-    {"frmMainContabilita", "Benzine Agricole", "btInserisciBA"},
-    {"frmMainContabilita", "Pagamenti", "btInserisciPagamento"},
-    {"frmMainContabilita", "Scadenziario", kNextRow, "*"},
-    {"frmMainContabilita", "Piano Finanziario", kLeaving, nullptr, "cbAziendaPF"},
-    {"frmImpostazioni", nullptr, "btConferma"},
-    {"frmAzienda", "eEuroLavo", "btSalvaListino", nullptr, "cbTipoLavo"},
-    {"frmAzienda", nullptr, "btConferma"},
-    {"frmTipoColtura", nullptr, "btConferma"},
-    {"frmPodere", nullptr, "btConferma"},
-    {"frmLuogo", nullptr, "btConferma"},
-    {"frmAppezzamento", nullptr, "btConferma"},
-    {"frmHardware2", nullptr, "btConferma"},
-    {"frmEventi", nullptr, "btConferma"},
-    {"frmTaraturaATR", nullptr, "btConfermaTrattamento"},
-    {"frmFertilizzanti", nullptr, "btConferma"},
-    {"frmCliFor", nullptr, "btConferma"},
-    {"frmAttrezzatura", nullptr, "btConferma"},
-    {"frmOperatori", nullptr, "btConferma"},
-    {"frmTipoLavo", nullptr, "btConferma"},
-    {"OreOperatoreForm", nullptr, "btInsORE"},
-    {"frmRaccolta", nullptr, "btModifica", "dbgDocCorrente"},
-    {"frmDisciplinare", nullptr, "Button3"},
-    {"frmTerzistiEttaro", nullptr, "btInsModLavorazione"},
-};
-
-// The editors an opener opens on a record of the estate: the table of the
-// record, which of its rows the editor stores as it is, and what the walk
-// completes in it first where the estate's rows lack it. A figure of the
-// record is written into it before the editor opens, which shows it as it
-// shows a stored figure; the stored row is that record.
-const struct {
-    const char* opener;
-    const char* table;
-    const char* rows;       // a condition on the table's columns
-    const char* complete;   // columns set on the record first
-} kRecords[] = {
-    // (999 is the placeholder company, a system row.)
-    {"land.company", "AZIENDA", "TIPO_AZIENDA = 'PROPRIA' AND ID > 999", nullptr},
-    {"land.contractorCompany", "AZIENDA", "TIPO_AZIENDA = 'TERZISTA'", nullptr},
-    // The estate's crop types have no kind of surface, which their editor asks.
-    {"land.cropType", "TIPO_COLTURA", nullptr, "SUPERFICIE_CAT_VIT_NO = 'COLTIVATA'"},
-    {"land.farm", "PODERE", nullptr, nullptr},
-    {"land.place", "LUOGO", nullptr, nullptr},
-    {"land.plot", "APPEZZAMENTO", nullptr, nullptr},
-    {"monitoring.device", "HARDWARE", nullptr, nullptr},
-    // A field report of the app: a place and a position, no work.
-    {"monitoring.eventEditor", "EVENTO", "LUOGO IS NOT NULL AND LAT IS NOT NULL AND TIPO_LAVORAZIONE IS NULL", nullptr},
-    {"notebook.sprayerCalibration", "TARATURA_ATR", nullptr, nullptr},
-    {"products.fertiliser", "FERTILIZZANTI", nullptr, nullptr},
-    {"registries.customer", "ANACLIFOR", nullptr, nullptr},
-    {"registries.equipment", "ATTREZZATURE", nullptr, nullptr},
-    {"registries.operator", "OPERATORI", nullptr, nullptr},
-    {"registries.workType", "TIPOLAVO", "VELO_HA_STIMATA IS NOT NULL", nullptr},
-};
-
-// The editors a tab opens on a group of rows (a regulation, a delivery, a
-// contractor's per-unit works), by their group's key: the figure is written
-// into every row of the group first, and every row must hold it after.
-const struct {
-    const char* window;
-    const char* table;
-    const char* group;   // the key column
-} kGroups[] = {
-    {"frmDisciplinare", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
-    {"frmRaccolta", "RACCOLTA", "ID_DOCUMENTO"},
-    {"frmTerzistiEttaro", "LAVORAZIONI", "NUMERO_DOC_INTERNO"},
-};
-
-// Figure fields held without a column of their own (a window writes them
-// through a logic of its own): where the walk reads what was stored.
-const struct {
-    const char* field;   // window|control
-    const char* table;
-    const char* column;
-} kStoredIn[] = {
-    {"frmEventi|eQtaSegnala", "EVENTO", "QUANTITA"},
-    {"frmTipoLavo|eVelo", "TIPOLAVO", "VELO_HA_STIMATA"},
-    {"frmMainContabilita|DBEdit2", "SCADENZIARIO", "IMPORTO_RATA"},
-};
-
-// Figure fields written as an option's value: the option the program reads.
-const struct {
-    const char* field;   // window|control
-    const OptionDecl* option;
-} kOptions[] = {
-    {"frmImpostazioni|eMaxRame", &opt::KgRame7Anni},
-    {"frmImpostazioni|eMinEntrata", &opt::MinTolleranzaENT},
-    {"frmImpostazioni|eMinUscita", &opt::MinTolleranzaUSC},
-    {"frmImpostazioni|cbPECPort", &opt::PEC_Port},
-};
-
-// Figures a window takes only as they are (a year, payment shares that add
-// up to 100, minutes of tolerance up to 600): the figure given in place of
-// 1.250.
-const struct {
-    const char* field;   // window|control
-    int figure;
-} kGiven[] = {
-    {"frmMainContabilita|cbAnnoBA", 2030},  {"frmDisciplinare|cbAnno", 2030},
-    {"frmMainContabilita|ePRAcconto", 100}, {"frmMainContabilita|ePRata1", 100},
-    {"frmMainContabilita|ePRata2", 100},    {"frmMainContabilita|ePRata3", 100},
-    {"frmMainContabilita|ePRata4", 100},    {"frmMainContabilita|ePRata5", 100},
-    {"frmImpostazioni|eMinEntrata", 125},   {"frmImpostazioni|eMinUscita", 125},
-    {"frmCliFor|ePercSconto", 12},
-};
-
-// Figure fields never stored as such: what they hold goes into a figure
-// the window computes and stores. The walk checks what they show once left.
-const struct {
-    const char* field;   // window|control
-    const char* reason;
-} kComputing[] = {
-    {"frmTipoLavo|eLungFilare", "metri di filare per ettaro: danno le ore per ettaro dalla velocità"},
-    {"frmTaraturaATR|eLarghezzaFilari", "larghezza dei filari: dà i metri lineari della superficie prevista"},
-};
-
-// Figure fields whose save cannot run in the walk's estate, each with its
-// reason and the test of its window that stores it by hand.
-const struct {
-    const char* field;   // window|control
-    const char* reason;
-    const char* test;
-} kSavedByHand[] = {
-    {"frmDocumentiSel|eImporto",
-     "l'allegato è una riga in sospeso di chi apre la finestra, che la registra col suo file",
-     "DocumentiTest.AGroupedAmountEditedByKeysIsStoredAsShown (test_land)"},
-    {"frmMainContabilita|eScontoPercTER",
-     "lo sconto va nel documento che la fatturazione dei lavori crea, dalle righe scelte",
-     "BillingInvoice.ADiscountEditedByKeysGoesIntoTheDocument (test_contractors)"},
-    {"OreOperatoreForm|eQuantita", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
-    {"OreOperatoreForm|eCostoORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
-    {"OreOperatoreForm|eRetriORA", "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
-     "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},
-    {"frmMainContabilita|ePRata2", "l'archivio ha già il pagamento tutto a 30 giorni",
-     "TermsTest.AShareEditedByKeysIsStoredAsShown (test_accounting)"},
-    {"orv::accounting::DocumentEntryForm|eNDoc", "il documento si conferma con le sue righe",
-     "EntryTest.ANumberEditedByKeysAndLeftIsStoredAsShown (test_accounting)"},
-};
+using namespace orv::test::figurewalk;
 
 QString windowName(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
@@ -237,7 +73,10 @@ struct Place {
     ColumnRef column;
     const OptionDecl* option = nullptr;   // an option's value, not a column's
     Decimal given;      // the figure it is given
+    OpenWay way{};      // the way its opener opened the window
     QString key() const { return window + QLatin1Char('|') + field; }
+    // "land.farm|MODIFICA"
+    QString openedAs() const { return opener + QLatin1Char('|') + openWayText(way); }
 };
 
 // The rows the walk wrote its figure into before the window opened, and
@@ -246,6 +85,7 @@ struct Loaded {
     QString table, keyColumn;
     QVariant key;
     bool written = false;   // the figure is the field's column's
+    QVariant record{};      // what the opener takes as its record
 };
 
 template <class Table>
@@ -274,6 +114,8 @@ protected:
     QPointer<QDialog> walked;
     // The entries of the lists above the walk met.
     QSet<QString> met;
+    // Figure fields the walk cannot find again.
+    QStringList unnamed;
 
     static void settle() {
         for (int i = 0; i < 4; ++i)
@@ -347,7 +189,7 @@ protected:
     }
 
     // The figure fields a user edits in a window, on every tab.
-    QList<Place> placesIn(QDialog* d, int opening, const QString& name) {
+    QList<Place> placesIn(QDialog* d, int opening, const QString& name, const OpenWay& way = {}) {
         QList<Place> out;
         const QString opener = areas->openerIds().contains(name) ? name : QString();
         onEveryTab(d, name, [&](QWidget* w, const QString& where) {
@@ -359,8 +201,13 @@ protected:
                 if (!e || (c == e && qobject_cast<QComboBox*>(e->parentWidget())))
                     continue;
                 const int nth = count[c->objectName()]++;
-                if (!isFigureHeld(c) || !c->isVisible() || e->isReadOnly() || c->objectName().isEmpty())
+                if (!isFigureHeld(c) || !c->isVisible() || e->isReadOnly())
                     continue;
+                if (c->objectName().isEmpty()) {
+                    // The walk finds a field again by its name.
+                    unnamed << where + QStringLiteral(": «%1» è un campo di cifre senza nome").arg(textCaption(c));
+                    continue;
+                }
                 Place p{opening, opener, windowName(w), c->objectName(), where, nth, {}, {}, nullptr, {}};
                 if (std::any_of(out.cbegin(), out.cend(),
                                 [&p](const Place& q) { return q.key() == p.key() && q.nth == p.nth; }))
@@ -375,6 +222,7 @@ protected:
                 if (const auto* o = entryOf(kOptions, p.key()))
                     p.option = o->option;
                 p.given = givenFor(p, e);
+                p.way = way;
                 out << p;
             }
             return QStringList();
@@ -390,8 +238,10 @@ protected:
     // The record an opener's editor opens on: the figure is written into it
     // first when the field is its row's.
     std::optional<Loaded> recordFor(const Place& p) {
+        if (p.way.mode == OpenMode::Insert)
+            return std::nullopt;
         for (const auto& r : kRecords) {
-            if (p.opener != QLatin1String(r.opener))
+            if (p.opener != QLatin1String(r.opener) || (r.value && p.way.value != QLatin1String(r.value)))
                 continue;
             const QString table = QLatin1String(r.table);
             const qint64 id =
@@ -408,7 +258,12 @@ protected:
                 MDBData().write(DbRole::Main,
                                 QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID AND ACCOUNT = :A").arg(table, QLatin1String(r.complete)),
                                 binds);
-            Loaded l{table, QStringLiteral("ID"), id, p.column.table == table};
+            Loaded l{table, QStringLiteral("ID"), id, p.column.isValid() && p.column.table == table, id};
+            if (r.key)
+                l.record = MDBData().scalar(DbRole::Main,
+                                            QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID AND ACCOUNT = :A")
+                                                .arg(QLatin1String(r.key), table),
+                                            binds);
             if (l.written)
                 MDBData().write(DbRole::Main,
                                 QStringLiteral("UPDATE %1 SET %2 = :V WHERE ID = :ID AND ACCOUNT = :A").arg(table, p.column.column),
@@ -416,6 +271,13 @@ protected:
             return l;
         }
         return std::nullopt;
+    }
+
+    // Whether the opener opens on a record of the estate (others, like a
+    // console, are opened without one by their callers).
+    static bool hasRecords(const QString& opener) {
+        return std::any_of(std::begin(kRecords), std::end(kRecords),
+                           [&](const auto& r) { return opener == QLatin1String(r.opener); });
     }
 
     // The group a tab's editor opens on, its figure written into its rows.
@@ -444,12 +306,23 @@ protected:
 
     // The opening of an editor on its record, as its register asks it.
     OpenRequest editRequest(const Place& p, const Loaded& r) const {
-        OpenRequest q;
-        q.owner = owner;
-        q.mode = OpenMode::Edit;
-        q.record = r.key.toLongLong();
-        if (p.opener == QLatin1String("monitoring.eventEditor"))
-            q.args.insert(QStringLiteral("modalita"), QStringLiteral("SEGNALAZIONI"));
+        OpenRequest q = requestIn(*areas, p.opener, p.way, owner, r.record.toLongLong());
+        if (p.opener == QLatin1String("accounting.document") || p.opener == QLatin1String("accounting.nurseryDocument") ||
+            p.opener == QLatin1String("products.order"))
+            q.args.insert(QStringLiteral("nDocInterno"), r.record.toString());
+        if (p.opener == QLatin1String("products.fito")) {
+            // A product's authorisation opens by the product's number and its crop.
+            const QVariantMap row =
+                MDBData()
+                    .readRows(DbRole::Main,
+                              QStringLiteral("SELECT FITO_NREG, TIPO_COLTURA, TIPO_COLTURA_ID_COMUNE FROM FITO_COLTURA "
+                                             "WHERE ID = :ID AND ACCOUNT = :A"),
+                              accountBinds({{QStringLiteral("ID"), r.key}}))
+                    .value(0);
+            q.args.insert(QStringLiteral("FitoNReg"), row.value(QStringLiteral("FITO_NREG")).toString());
+            q.args.insert(QStringLiteral("ColturaComuneID"), row.value(QStringLiteral("TIPO_COLTURA_ID_COMUNE")).toString());
+            q.args.insert(QStringLiteral("colturaID"), row.value(QStringLiteral("TIPO_COLTURA")).toString());
+        }
         if (p.opener == QLatin1String("notebook.sprayerCalibration")) {
             // A calibration opens by its sprayer, its treatment and its own id.
             const QVariantMap row =
@@ -544,6 +417,45 @@ protected:
                                    p.column.isValid() ? p.column.table + QLatin1Char('.') + p.column.column
                                                       : QStringLiteral("una fattura elettronica"),
                                    over, saidOver);
+        // The largest whole figure it holds, typed: taken as it is (not
+        // where the window takes only figures of its own, kGiven).
+        if (!entryOf(kGiven, p.key())) {
+            const QString most = QString::number(past.toLongLong() - 1);
+            typed(most);
+            const TakenFigure held = figureOf(e);
+            if (!held.ok() || held.value != Decimal(past.toLongLong() - 1) || !walkPrompter->messages.isEmpty())
+                out << head + QStringLiteral(", %1 scritto (quanto tiene): tiene \"%2\"; detto: %3")
+                                  .arg(most, e->text(), walkPrompter->lastMessage());
+        }
+        // The figure pasted, by Ctrl+V and by the menu's "Incolla", as the
+        // program shows it without its decimals ("1.250") and with them
+        // ("1.250,00"), and the field left: it shows that figure.
+        // (Not where leaving the field stores it: the menu takes the focus,
+        // which stores the paste on a row the walk does not follow; the
+        // save by leaving is walked below.)
+        const Decimal given = p.given;
+        const auto* save = saveOf(p);
+        const bool leavingStores = save && qstrcmp(save->save, kLeaving) == 0;
+        for (const auto& [way, text] :
+             {std::pair{EditWay::CtrlV, given.toItalian(0, true)},
+              std::pair{EditWay::ContextMenu, groupedFigure(given.toInteger(), std::max(0, heldFigureDecimals(c)))}}) {
+            if (leavingStores)
+                break;
+            e->setText(QString());
+            walkPrompter->messages.clear();
+            d->activateWindow();
+            e->setFocus(Qt::OtherFocusReason);
+            const bool pasted = editBy(way, e, text);
+            if (e->hasFocus())
+                QTest::keyClick(e, Qt::Key_Tab);
+            settle();
+            const TakenFigure read = figureOf(e);
+            if (!pasted || !read.ok() || read.value != given)
+                out << head + QStringLiteral(", \"%1\" incollato (%2) e lasciato: mostra \"%3\" (%4); detto: %5")
+                                  .arg(text, QLatin1String(editWayName(way)), e->text(),
+                                       read.ok() ? read.value.toItalian(4, true) : read.refusal,
+                                       walkPrompter->lastMessage());
+        }
         e->setText(was);
         e->setModified(false);
         walkPrompter->messages.clear();
@@ -562,13 +474,14 @@ protected:
             out << walk(d, p, loaded);
             walked = nullptr;
         };
-        if (!p.opener.isEmpty())
-            loaded = recordFor(p);
-        else
-            loaded = groupFor(p);
-        if (loaded && !p.opener.isEmpty())
-            openAndLook(*areas, p.opener, editRequest(p, *loaded), [&](QDialog* d) { visit(d, p.opener); });
-        else if (loaded)
+        if (!p.opener.isEmpty()) {
+            // In the way the window was met: a new record, or the record of the way.
+            if (p.way.mode != OpenMode::Insert && !(loaded = recordFor(p)) && hasRecords(p.opener))
+                return {p.openedAs() + QStringLiteral(": nessun record della tenuta su cui aprirlo")};
+            openAndLook(*areas, p.opener,
+                        loaded ? editRequest(p, *loaded) : requestIn(*areas, p.opener, p.way, owner),
+                        [&](QDialog* d) { visit(d, p.opener); });
+        } else if ((loaded = groupFor(p)))
             openGroup(p, *loaded, visit);
         else
             openings[p.opening].open(visit);
@@ -608,6 +521,17 @@ protected:
                 emit list->activated(item);
                 settle();
             }
+        if (save && save->fill)
+            for (const QString& given : QString::fromLatin1(save->fill).split(QLatin1Char(','))) {
+                const QString name = given.section(QLatin1Char('='), 0, 0);
+                auto* other = d->findChild<QLineEdit*>(name);
+                if (!other)
+                    return {p.where + QStringLiteral(": %1, il campo %2 non c'è").arg(p.field, name)};
+                if (other != e) {
+                    other->setText(given.section(QLatin1Char('='), 1));
+                    leaveFigure(other);
+                }
+            }
         switchOn(d, c);
         if (!c->isEnabled())
             return {};   // on only when the window itself turns it on
@@ -617,6 +541,10 @@ protected:
         // the program shows a stored figure (grouped, its decimals written;
         // a whole number as it is).
         const bool shownLoaded = loaded && loaded->written && figureOf(e).ok() && figureOf(e).value == given;
+        // (What the rows hold before anything is typed: a paste's leaving
+        // may store it already, where leaving the field stores it.)
+        const bool byRows = !loaded || !loaded->written;
+        const QMap<Decimal, int> stored = p.column.isValid() && byRows ? storedFigures(p.column) : QMap<Decimal, int>{};
         out << signAndRange(d, c, e, p);
         walkPrompter->messages.clear();
         walkPrompter->questions.clear();
@@ -626,8 +554,6 @@ protected:
             e->setModified(false);
             settle();
         }
-        const bool byRows = !loaded || !loaded->written;
-        const QMap<Decimal, int> stored = p.column.isValid() && byRows ? storedFigures(p.column) : QMap<Decimal, int>{};
         const QString before = deleteDecimalsAndLeave(e);
         settle();
         const QString shownLeft = e->text();
@@ -636,7 +562,9 @@ protected:
         if (!read.ok() || read.value != given)
             out << head + QStringLiteral(", lasciato mostra \"%1\" (%2)")
                               .arg(shownLeft, read.ok() ? read.value.toItalian(4, true) : read.refusal);
-        if (entryOf(kSavedByHand, p.key()) || entryOf(kComputing, p.key())) {
+        const bool wayByHand = std::any_of(std::begin(kWaysByHand), std::end(kWaysByHand),
+                                           [&](const auto& w) { return p.openedAs() == QLatin1String(w.opening); });
+        if (wayByHand || entryOf(kSavedByHand, p.key()) || entryOf(kComputing, p.key())) {
             met << p.key();
             walkPrompter->yes = false;
             return out;
@@ -715,10 +643,49 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
             d->done(QDialog::Rejected);
     });
     const QList<WindowOpening> openings = everyWindow(*areas, owner);
+    const QStringList openers = windowOpeners(*areas);
     QList<Place> places;
     for (int i = 0; i < openings.size(); ++i)
-        openings[i].open([&](QDialog* d, const QString& name) { places << placesIn(d, i, name); });
-    QStringList faults;
+        if (!openers.contains(openings[i].name))
+            openings[i].open([&](QDialog* d, const QString& name) { places << placesIn(d, i, name); });
+    // Each opener's window in every way it declares: a new record, or a
+    // record of the estate in the way's mode.
+    QStringList faults, declared, opened;
+    for (const QString& id : openers) {
+        const QList<OpenWay> ways = areas->ways(id);
+        if (ways.isEmpty())
+            faults << id + QStringLiteral(": l'apertura non dichiara i suoi modi");
+        for (const OpenWay& way : ways) {
+            Place at;
+            at.opener = id;
+            at.way = way;
+            declared << at.openedAs();
+            const std::optional<Loaded> record = recordFor(at);
+            if (way.mode != OpenMode::Insert && !record && hasRecords(id)) {
+                faults << at.openedAs() + QStringLiteral(": nessun record della tenuta su cui aprirlo");
+                continue;
+            }
+            openAndLook(*areas, id, record ? editRequest(at, *record) : requestIn(*areas, id, way, owner),
+                        [&](QDialog* d) {
+                            opened << at.openedAs();
+                            for (Place p : placesIn(d, -1, id, way)) {
+                                p.where.replace(0, id.size(), p.openedAs());
+                                places << p;
+                            }
+                        });
+        }
+    }
+    faults << unnamed;
+    // The walk opened every way declared.
+    for (const QString& o : std::as_const(declared))
+        if (!opened.contains(o))
+            faults << o + QStringLiteral(": la finestra non si è aperta in questo modo");
+    // (The ways opened and the fields met: ORV_FIGURE_WALK_LIST=1.)
+    if (qEnvironmentVariableIsSet("ORV_FIGURE_WALK_LIST")) {
+        qInfo("%s", qPrintable(opened.join(QStringLiteral("\n"))));
+        for (const Place& p : std::as_const(places))
+            qInfo("%s", qPrintable(p.where + QStringLiteral(" | ") + p.field));
+    }
     closer.start();
     // (One window's fields alone: ORV_FIGURE_WALK_ONLY=<where it is met>.)
     const QString only = qEnvironmentVariable("ORV_FIGURE_WALK_ONLY");
@@ -734,6 +701,8 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
             EXPECT_TRUE(met.contains(QLatin1String(h.field))) << h.field << " non è più un campo della passeggiata";
         for (const auto& c : kComputing)
             EXPECT_TRUE(met.contains(QLatin1String(c.field))) << c.field << " non è più un campo della passeggiata";
+        for (const auto& w : kWaysByHand)
+            EXPECT_TRUE(declared.contains(QLatin1String(w.opening))) << w.opening << " non è più un modo dichiarato";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/Crypto.h"
 #include "base/Prompter.h"
 #include "data/FirebirdAdmin.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/window/Application.h"
 
 #include <QApplication>
@@ -10,6 +11,20 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+// Every opening through the area registry is in a way its opener declares:
+// a caller that opens an editor in a mode its area did not declare (and the
+// screen walks therefore never open) fails the test program.
+class DeclaredWays : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const QStringList undeclared = orv::AreaRegistry::takeUndeclaredOpenings();
+        EXPECT_TRUE(undeclared.isEmpty()) << "aperture in un modo non dichiarato: "
+                                          << undeclared.join(QStringLiteral("; ")).toStdString();
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -27,5 +42,6 @@ int main(int argc, char** argv) {
     // Password hashes of the tests need not resist an attacker.
     orv::crypto::testing::setPasswordIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new DeclaredWays);
     return RUN_ALL_TESTS();
 }

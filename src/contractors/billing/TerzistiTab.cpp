@@ -454,6 +454,7 @@ void TerzistiTab::build() {
     connect(imgMod102, &QToolButton::clicked, this, [this] {
         OpenRequest r;
         r.owner = this;
+        r.mode = OpenMode::Insert;
         r.args.insert(QStringLiteral("caption"), QStringLiteral("Inserimento Ore Operatore da CONTABILITA'"));
         r.args.insert(QStringLiteral("fromFORM"), QStringLiteral("RISORSE UMANE"));
         r.args.insert(QStringLiteral("raggruppa"), QStringLiteral("L000001"));

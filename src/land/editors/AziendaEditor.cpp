@@ -905,6 +905,8 @@ void registerCompanyOpeners(AreaRegistry& areas) {
                     [](const OpenRequest& r) { return openAzienda(r, QString::fromLatin1(kDaChiPropria)); });
     areas.addOpener(QString::fromLatin1(kOpenContractorCompany),
                     [](const OpenRequest& r) { return openAzienda(r, QString::fromLatin1(kDaChiTerzista)); });
+    areas.declareWays(QString::fromLatin1(kOpenCompany), {}, kRecordWays);
+    areas.declareWays(QString::fromLatin1(kOpenContractorCompany), {}, kNewOrStoredWays);
 }
 
 } // namespace orv::land

@@ -1,4 +1,6 @@
 #include "products/orders/OrdineFitoFerti.h"
+
+#include "toolkit/OpenerIds.h"
 #include "base/Decimal.h"
 
 #include "data/RowConflict.h"
@@ -260,6 +262,12 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     di->addWidget(lbInfoTP);
     right->addWidget(gbInfo, 1);
     main->addLayout(right, 2);
+    // The controls a user works with, by their names.
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{cbAzienda, "cbAzienda"}, {cbOperatore, "cbOperatore"},
+                           {cbFornitore, "cbFornitore"}, {cbPagamento, "cbPagamento"}, {cbProdotto, "cbProdotto"},
+                           {cbFertilizzante, "cbFertilizzante"}, {eQta, "eQta"}, {ePrezzoUM, "ePrezzoUM"},
+                           {btInserisciModifica, "btInserisciModifica"}})
+        w->setObjectName(QString::fromLatin1(name));
 
     connect(btInserisciModifica, &QPushButton::clicked, this, [this] { btInserisciModificaClick(); });
     connect(cbAzienda, &QComboBox::activated, this, [this] {
@@ -558,9 +566,17 @@ void TfrmOrdineFitoFerti::done(int r) {
 }
 
 int apriOrdineFitoFerti(QWidget* owner, const QString& frmSTATO, const QString& nDocInterno) {
-    TfrmOrdineFitoFerti f(owner);
-    f.frmSTATO = frmSTATO;
-    f.eNDocInterno = nDocInterno;
+    OpenRequest r;
+    r.owner = owner;
+    r.mode = frmSTATO == QLatin1String("MODIFICA") ? OpenMode::Edit : OpenMode::Insert;
+    r.args = {{QStringLiteral("frmSTATO"), frmSTATO}, {QStringLiteral("nDocInterno"), nDocInterno}};
+    return AreaRegistry::current().open(QString::fromLatin1(openers::kOrdineFitoFerti), r);
+}
+
+int openOrdineFitoFerti(const OpenRequest& request) {
+    TfrmOrdineFitoFerti f(request.owner);
+    f.frmSTATO = request.args.value(QStringLiteral("frmSTATO")).toString();
+    f.eNDocInterno = request.args.value(QStringLiteral("nDocInterno")).toString();
     return f.exec();
 }
 

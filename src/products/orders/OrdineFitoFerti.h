@@ -1,6 +1,8 @@
 #pragma once
 #include "products/orders/OrdineFitoFertiLogic.h"
 
+#include "toolkit/AreaRegistry.h"
+
 #include <QDialog>
 #include "toolkit/window/StatusLine.h"
 
@@ -74,7 +76,9 @@ private:
 };
 
 // Opens the order dialog in a mode ("INSERIMENTO", "INSERIMENTO DA ORDINI",
-// "MODIFICA" with the order's internal number).
+// "MODIFICA" with the order's internal number), through the area registry
+// (openers::kOrdineFitoFerti), whose opener is openOrdineFitoFerti.
 int apriOrdineFitoFerti(QWidget* owner, const QString& frmSTATO, const QString& nDocInterno = {});
+int openOrdineFitoFerti(const OpenRequest& request);
 
 } // namespace orv::products

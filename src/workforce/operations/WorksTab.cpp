@@ -594,6 +594,7 @@ void WorksTab::exportCsv() {
 void WorksTab::openHours(bool contractors) {
     OpenRequest r;
     r.owner = this;
+    r.mode = OpenMode::Insert;
     r.args.insert(QStringLiteral("fromFORM"), contractors ? QStringLiteral("TERZISTI") : QStringLiteral("RISORSE UMANE"));
     r.args.insert(QStringLiteral("caption"), contractors ? QStringLiteral("Inserimento Ore Terzisti da LAVORAZIONI")
                                                          : QStringLiteral("Inserimento Ore Operatore da LAVORAZIONI"));

@@ -14,6 +14,8 @@
 #include "products/orders/OrdineFitoFerti.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/orders/Ordini.h"
+#include "products/ProductsArea.h"
+#include "toolkit/OpenerIds.h"
 #include "products/simulator/Simulatore.h"
 #include "TenantCheck.h"
 #include "ActionEditorContract.h"
@@ -577,6 +579,35 @@ namespace {
 
 // The dialog: a line typed and saved, then Escape: the order is numbered;
 // opened again for a change it shows its header.
+// The order dialog opens through the area registry in the modes its tabs
+// ask (a new order, an order to change), each a way the products area
+// declares with its opener.
+TEST_F(OrderTest, TheDialogOpensThroughTheRegistryInItsDeclaredModes) {
+    existingOrder(E::kCompanyA, 7, QStringLiteral("ORD-7"));
+    AreaRegistry areas;
+    registerProductsArea(areas);
+    EXPECT_EQ(areas.ways(QString::fromLatin1(openers::kOrdineFitoFerti)).size(), 3);
+    AreaRegistry::takeUndeclaredOpenings();
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<TfrmOrdineFitoFerti*>(QApplication::activeModalWidget());
+        if (f && f->isVisible()) {
+            seen << f->frmSTATO + QLatin1Char('|') + f->eNDocInterno + QLatin1Char('|') + f->windowTitle();
+            f->done(QDialog::Rejected);
+        }
+    });
+    poll.start();
+    apriOrdineFitoFerti(nullptr, QStringLiteral("MODIFICA"), QStringLiteral("ORD-7"));
+    apriOrdineFitoFerti(nullptr, QStringLiteral("INSERIMENTO DA ORDINI"));
+    poll.stop();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral("MODIFICA|ORD-7|MODIFICA DOCUMENTO"));
+    EXPECT_TRUE(seen[1].startsWith(QStringLiteral("INSERIMENTO DA ORDINI|"))) << seen[1].toStdString();
+    EXPECT_TRUE(AreaRegistry::takeUndeclaredOpenings().isEmpty());
+}
+
 TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
     QString nDoc;
     {
