@@ -12,6 +12,9 @@
 # instead of once per test, while ctest -j still spreads the shards over the
 # cores. Each test still starts from its own copy of the prepared databases.
 set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process")
+# A test program's sources go in larger batches than a library's: each source
+# is small beside the headers every batch reads again.
+set(ORV_TEST_UNITY_BATCH 32 CACHE STRING "Test sources compiled together in one batch")
 
 # Under the sanitizers a report ends the process (and the programs it starts,
 # which inherit it), so that the test fails. Leaks are told when the process
@@ -53,6 +56,7 @@ function(orv_add_test)
   if(NOT ORV_UNITY)
     target_compile_definitions(${T_NAME} PRIVATE ORV_FILE_NS=orv_file)
   endif()
+  set(ORV_UNITY_BATCH ${ORV_TEST_UNITY_BATCH})
   orv_unity(${T_NAME})
   # How many tests the sources declare decides how many shards.
   set(count 0)
