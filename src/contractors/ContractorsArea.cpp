@@ -9,6 +9,7 @@
 #include "billing/TerzistiTab.h"
 #include "billing/PrintMenu.h"
 #include "console/TfrmTerzisti.h"
+#include "perunit/TfrmTerzistiEttaro.h"
 
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/OpenerIds.h"
@@ -51,6 +52,9 @@ void registerContractorsArea(AreaRegistry& areas) {
         return f.exec();
     });
     areas.declareWays(QString::fromLatin1(kContractorsConsoleOpener), {}, {{OpenMode::Browse, {}}});
+    // The per-unit works of the console's tab: a new grouping, or a stored one to change.
+    areas.addOpener(QString::fromLatin1(openers::kTerzistiEttaro), &openTerzistiEttaro);
+    areas.declareWays(QString::fromLatin1(openers::kTerzistiEttaro), {}, kNewOrStoredWays);
     areas.addOpener(QString::fromLatin1(kPrintListinoOpener), &openPrintListino);
     areas.addOpener(QString::fromLatin1(openers::kCopiaListino), &openCopiaListino);
     areas.addService(QString::fromLatin1(openers::kSuperficieLavorata), [](const QVariantMap& args) {

@@ -2,11 +2,14 @@
 
 #include "harvest/window/AppWeightsTab.h"
 #include "harvest/deliveries/DeliveryQueries.h"
+#include "harvest/deliveries/Raccolta.h"
+#include "harvest/regulations/Disciplinare.h"
 #include "harvest/window/MainRaccolta.h"
 #include "harvest/regulations/RegulationQueries.h"
 #include "harvest/ripening/RipeningTab.h"
 
 #include "base/Decimal.h"
+#include "toolkit/OpenerIds.h"
 
 namespace orv::harvest {
 
@@ -31,6 +34,12 @@ void registerHarvestArea(AreaRegistry& areas) {
     areas.addQueryFamily(QStringLiteral("harvest.deliveries"), &registerDeliveryQueries);
     areas.addGridRule(QStringLiteral("dbgQta"), appWeightsGridRule());
     areas.addGridRule(QStringLiteral("dbgMaturazione"), ripeningGridRule());
+    // The editors the register and the regulation tab open: a new delivery
+    // or regulation, or a stored one to change.
+    areas.addOpener(QString::fromLatin1(openers::kRaccolta), &openRaccolta);
+    areas.declareWays(QString::fromLatin1(openers::kRaccolta), {}, kNewOrStoredWays);
+    areas.addOpener(QString::fromLatin1(openers::kDisciplinare), &openDisciplinare);
+    areas.declareWays(QString::fromLatin1(openers::kDisciplinare), {}, kNewOrStoredWays);
 }
 
 } // namespace orv::harvest

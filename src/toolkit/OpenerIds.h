@@ -24,6 +24,12 @@ inline constexpr const char* kPrintListino = "contractors.printListino";
 // reads nothing of the request but its owner.
 inline constexpr const char* kContractorsConsole = "contractors.console";
 
+// Contractors: the editor of a contractor's per-unit works (one grouping
+// of LAVORAZIONI rows). Insert: a new grouping; Edit: the grouping of the
+// argument "raggruppamento" (its NUMERO_DOC_INTERNO). The answer is the
+// editor's result.
+inline constexpr const char* kTerzistiEttaro = "contractors.perUnitWorks";
+
 // Contractors: the surface worked in hectares (a service, AreaRegistry::call):
 // "tabella" ("ORE_OPERATORI" or "LAVORAZIONI"), "tipoLavoro" and
 // "attrezzatura" (ids, 0 or missing: any), "daData" and "aData" (dates,
@@ -90,6 +96,16 @@ inline constexpr const char* kImportaCliFor = "accounting.importCustomers";
 
 // Accounting: the customer record of a company (the request's record).
 inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCustomerFromCompany";
+
+// Harvest: the delivery document editor. Insert: a new document (a new
+// document id); Edit: the document whose ID_DOCUMENTO is the request's
+// record, the argument "raggruppamento" its rows' RAGGRUPPAMENTO. The
+// answer is the editor's result.
+inline constexpr const char* kRaccolta = "harvest.delivery";
+// Harvest: the editor of a production regulation group. Insert: a new
+// regulation; Edit: the group whose ID_RAGGRUPPAMENTO is the request's
+// record. The answer is the editor's result.
+inline constexpr const char* kDisciplinare = "harvest.regulation";
 
 // Land: the phenological phases of a crop type (Insert: a new set; otherwise
 // the request's record is the crop type), a crop type and a crop variety

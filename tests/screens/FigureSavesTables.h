@@ -114,17 +114,19 @@ const struct {
     {"accounting.nurseryDocument", nullptr, "DOCUMENTI_GEST", "BARBATELLE IS NOT NULL", nullptr, "NUMERO_DOC_INTERNO"},
 };
 
-// The editors a tab opens on a group of rows (a regulation, a delivery, a
-// contractor's per-unit works), by their group's key: the figure is written
-// into every row of the group first, and every row must hold it after.
+// The editors an opener opens on a group of rows (a regulation, a
+// delivery, a contractor's per-unit works), by their group's key, in each
+// way of opening a stored group it declares: the figure is written into
+// every row of the group first, and every row must hold it after. The
+// editor stays open once it has stored a row.
 const struct {
-    const char* window;
+    const char* opener;
     const char* table;
     const char* group;   // the key column
 } kGroups[] = {
-    {"frmDisciplinare", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
-    {"frmRaccolta", "RACCOLTA", "ID_DOCUMENTO"},
-    {"frmTerzistiEttaro", "LAVORAZIONI", "NUMERO_DOC_INTERNO"},
+    {"harvest.regulation", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
+    {"harvest.delivery", "RACCOLTA", "ID_DOCUMENTO"},
+    {"contractors.perUnitWorks", "LAVORAZIONI", "NUMERO_DOC_INTERNO"},
 };
 
 // Figure fields held without a column of their own (a window writes them
@@ -243,6 +245,18 @@ const struct {
     {"accounting.document|MODIFICA",
      "una riga si modifica scelta nell'elenco del documento, col suo articolo, la sua IVA e le sue confezioni",
      "TypedEntry.AGroupedFigureEditedAndLeftIsStoredAsShown (test_accounting)"},
+    {"harvest.delivery|INSERIMENTO",
+     "un nuovo documento chiede anche le aziende, le date, la coltura, il podere e gli appezzamenti; una riga si "
+     "modifica scelta nell'elenco del documento",
+     "DeliveryTest.AFigureLeftIsTheFigureSharedAndStored (test_harvest)"},
+    {"harvest.regulation|INSERIMENTO",
+     "un nuovo disciplinare chiede anche Descrizione, Consorzio, coltura e varietà, Denominazione, le rese, Euro "
+     "Q.le e gli appezzamenti",
+     "DisciplinareFormTest.AFigureLeftIsTheFigureComputedAndStored (test_harvest)"},
+    {"contractors.perUnitWorks|INSERIMENTO",
+     "una nuova lavorazione chiede anche le aziende che la eseguono, dove e a cui addebitarla, la coltura, il tipo "
+     "di lavorazione e i terreni",
+     "PerUnitTest.StoringTwiceWritesTheGroupingOnceAndItsSumsAreTheTotals (test_contractors)"},
     {"workforce.hoursEntry|INSERIMENTO RISORSE UMANE",
      "le ore si inseriscono scegliendo chi ha lavorato, il lavoro e gli orari",
      "HoursTest.AGroupedFigureEditedByKeysIsStoredAsShown (test_workforce)"},

@@ -4,10 +4,6 @@
 
 #include "accounting/AccountingArea.h"
 #include "contractors/ContractorsArea.h"
-#include "contractors/perunit/TfrmTerzistiEttaro.h"
-#include "harvest/deliveries/DeliveryLogic.h"
-#include "harvest/deliveries/Raccolta.h"
-#include "harvest/regulations/Disciplinare.h"
 #include "core/MainMenu.h"
 #include "core/Styles.h"
 #include "harvest/HarvestArea.h"
@@ -34,6 +30,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -95,7 +92,12 @@ bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest
             opened = true;
             look(d);
         }
+        const QPointer<QDialog> shown(d);
         d->done(QDialog::Rejected);
+        // A window that asks before it closes (an editor with nothing
+        // stored) and was answered No closes all the same.
+        if (shown && shown->isVisible())
+            shown->QDialog::done(QDialog::Rejected);
     });
     poll.start();
     areas.open(id, request);
@@ -166,29 +168,6 @@ QList<WindowOpening> everyWindow(const AreaRegistry& areas, QWidget* owner) {
                                  return openAndLook(areas, id, requestFor(id, owner),
                                                     [&](QDialog* d) { visit(d, id); });
                              }};
-    // The editors a tab opens by a button of its own, with no opener: each
-    // as its tab opens it for a new record.
-    out << WindowOpening{QStringLiteral("frmRaccolta"), [owner](const WindowVisit& visit) {
-                             harvest::TfrmRaccolta w(owner);
-                             w.frmSTATO = harvest::DeliveryLogic::insertMode();
-                             w.show();
-                             visit(&w, QStringLiteral("frmRaccolta"));
-                             return true;
-                         }};
-    out << WindowOpening{QStringLiteral("frmDisciplinare"), [owner](const WindowVisit& visit) {
-                             harvest::TfrmDisciplinare w(owner);
-                             w.frmSTATO = QStringLiteral("INSERIMENTO");
-                             w.show();
-                             visit(&w, QStringLiteral("frmDisciplinare"));
-                             return true;
-                         }};
-    out << WindowOpening{QStringLiteral("frmTerzistiEttaro"), [owner](const WindowVisit& visit) {
-                             contractors::TfrmTerzistiEttaro w(owner);
-                             w.frmSTATO = QStringLiteral("INSERIMENTO");
-                             w.show();
-                             visit(&w, QStringLiteral("frmTerzistiEttaro"));
-                             return true;
-                         }};
     return out;
 }
 

@@ -40,17 +40,16 @@ OpenRequest requestFor(const QString& id, QWidget* owner);
 OpenRequest requestIn(const AreaRegistry& areas, const QString& id, const OpenWay& way, QWidget* owner,
                       qint64 record = 0);
 // Runs an opener; the first window it shows is looked at and closed (and
-// any message or Qt dialog before it). False when no window showed.
+// any message or Qt dialog before it; a window that asks before closing is
+// closed whatever the answer). False when no window showed.
 bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
                  const std::function<void(QDialog*)>& look);
 
 // Every window of the program as the walks open it, over `owner`: each
 // tile's console, each registered form, each opener's window (a new record,
-// as requestFor asks it), and the editors a tab opens by a button of its own
-// (a harvest delivery, a regulation group, a per-unit contractor entry, each
-// new). Each opening shows its window, gives it to `visit` with its name (a
-// tile "tile <n> <title>", an id, or the editor's form name) and closes it
-// after; false when no window showed. They may be opened again, in any order.
+// as requestFor asks it). Each opening shows its window, gives it to `visit`
+// with its name (a tile "tile <n> <title>" or an id) and closes it after;
+// false when no window showed. They may be opened again, in any order.
 using WindowVisit = std::function<void(QDialog* window, const QString& name)>;
 struct WindowOpening {
     QString name;

@@ -20,11 +20,7 @@
 #include "FigureSavesTables.h"
 
 #include "accounting/loans/CashFlow.h"
-#include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
-#include "harvest/deliveries/DeliveryLogic.h"
-#include "harvest/deliveries/Raccolta.h"
-#include "harvest/regulations/Disciplinare.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/options/Options.h"
@@ -240,6 +236,8 @@ protected:
     std::optional<Loaded> recordFor(const Place& p) {
         if (p.way.mode == OpenMode::Insert)
             return std::nullopt;
+        if (opensGroups(p.opener))
+            return groupFor(p);
         for (const auto& r : kRecords) {
             if (p.opener != QLatin1String(r.opener) || (r.value && p.way.value != QLatin1String(r.value)))
                 continue;
@@ -276,14 +274,21 @@ protected:
     // Whether the opener opens on a record of the estate (others, like a
     // console, are opened without one by their callers).
     static bool hasRecords(const QString& opener) {
-        return std::any_of(std::begin(kRecords), std::end(kRecords),
-                           [&](const auto& r) { return opener == QLatin1String(r.opener); });
+        return opensGroups(opener) || std::any_of(std::begin(kRecords), std::end(kRecords), [&](const auto& r) {
+                   return opener == QLatin1String(r.opener);
+               });
+    }
+    // Whether the opener's editor opens on a group of rows (kGroups).
+    static bool opensGroups(const QString& opener) {
+        return std::any_of(std::begin(kGroups), std::end(kGroups),
+                           [&](const auto& g) { return opener == QLatin1String(g.opener); });
     }
 
-    // The group a tab's editor opens on, its figure written into its rows.
+    // The group an editor opens on, its figure written into its rows when
+    // the field is theirs.
     std::optional<Loaded> groupFor(const Place& p) {
         for (const auto& g : kGroups) {
-            if (p.window != QLatin1String(g.window) || !p.column.isValid())
+            if (p.opener != QLatin1String(g.opener))
                 continue;
             const QString table = QLatin1String(g.table), key = QLatin1String(g.group);
             const QVariant group =
@@ -293,7 +298,7 @@ protected:
                             accountBinds());
             if (group.isNull())
                 return std::nullopt;
-            Loaded l{table, key, group, p.column.table == table};
+            Loaded l{table, key, group, p.column.isValid() && p.column.table == table, group};
             if (l.written)
                 MDBData().write(DbRole::Main,
                                 QStringLiteral("UPDATE %1 SET %2 = :V WHERE %3 = :K AND ACCOUNT = :A")
@@ -323,6 +328,20 @@ protected:
             q.args.insert(QStringLiteral("ColturaComuneID"), row.value(QStringLiteral("TIPO_COLTURA_ID_COMUNE")).toString());
             q.args.insert(QStringLiteral("colturaID"), row.value(QStringLiteral("TIPO_COLTURA")).toString());
         }
+        if (p.opener == QLatin1String("harvest.delivery"))
+            // A delivery opens by its document and its rows' grouping.
+            q.args.insert(QStringLiteral("raggruppamento"),
+                          MDBData()
+                              .scalar(DbRole::Main,
+                                      QStringLiteral("SELECT FIRST 1 RAGGRUPPAMENTO FROM RACCOLTA "
+                                                     "WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"),
+                                      accountBinds({{QStringLiteral("K"), r.key}}))
+                              .toString());
+        if (p.opener == QLatin1String("contractors.perUnitWorks")) {
+            // Per-unit works open by their grouping's internal number.
+            q.record = 0;
+            q.args.insert(QStringLiteral("raggruppamento"), r.record.toString());
+        }
         if (p.opener == QLatin1String("notebook.sprayerCalibration")) {
             // A calibration opens by its sprayer, its treatment and its own id.
             const QVariantMap row =
@@ -336,35 +355,6 @@ protected:
             q.args.insert(QStringLiteral("idTrattamento"), row.value(QStringLiteral("ID_TRATTAMENTO")));
         }
         return q;
-    }
-
-    // A tab's editor opened on its group, as its tab opens it for editing.
-    void openGroup(const Place& p, const Loaded& g, const WindowVisit& visit) {
-        if (p.window == QLatin1String("frmDisciplinare")) {
-            harvest::TfrmDisciplinare w(owner);
-            w.frmSTATO = QStringLiteral("MODIFICA");
-            w.eID_RAGGRUPPAMENTO->setText(g.key.toString());
-            w.show();
-            visit(&w, p.window);
-        } else if (p.window == QLatin1String("frmRaccolta")) {
-            harvest::TfrmRaccolta w(owner);
-            w.frmSTATO = harvest::DeliveryLogic::editMode();
-            w.id_Documento = g.key.toLongLong();
-            w.eRaggruppa->setText(MDBData()
-                                      .scalar(DbRole::Main,
-                                              QStringLiteral("SELECT FIRST 1 RAGGRUPPAMENTO FROM RACCOLTA "
-                                                             "WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"),
-                                              accountBinds({{QStringLiteral("K"), g.key}}))
-                                      .toString());
-            w.show();
-            visit(&w, p.window);
-        } else {
-            contractors::TfrmTerzistiEttaro w(owner);
-            w.frmSTATO = QStringLiteral("MODIFICA");
-            w.eRaggruppamento->setText(g.key.toString());
-            w.show();
-            visit(&w, p.window);
-        }
     }
 
     // The figures the rows the walk wrote into hold now.
@@ -481,9 +471,7 @@ protected:
             openAndLook(*areas, p.opener,
                         loaded ? editRequest(p, *loaded) : requestIn(*areas, p.opener, p.way, owner),
                         [&](QDialog* d) { visit(d, p.opener); });
-        } else if ((loaded = groupFor(p)))
-            openGroup(p, *loaded, visit);
-        else
+        } else
             openings[p.opening].open(visit);
         if (!shown)
             out << p.where + QStringLiteral(": %1, la finestra non si è aperta").arg(p.field);
@@ -504,8 +492,11 @@ protected:
             return {p.where + QStringLiteral(": %1 non c'è più").arg(p.field)};
         bringForward(c);
         const auto* save = saveOf(p);
+        const bool wayByHand = std::any_of(std::begin(kWaysByHand), std::end(kWaysByHand),
+                                           [&](const auto& w) { return p.openedAs() == QLatin1String(w.opening); });
         QAbstractItemView* list = save && save->row ? listOf(d, c, save->row) : nullptr;
-        if (save && save->row && !clickRow(list, 0))
+        // (A new record saved by hand may have no row yet.)
+        if (save && save->row && !clickRow(list, 0) && !wayByHand)
             return {p.where + QStringLiteral(": %1, l'elenco %2 non ha righe da scegliere").arg(p.field, QLatin1String(save->row))};
         if (save && save->choice)
             for (const QString& name : QString::fromLatin1(save->choice).split(QLatin1Char(','))) {
@@ -562,8 +553,6 @@ protected:
         if (!read.ok() || read.value != given)
             out << head + QStringLiteral(", lasciato mostra \"%1\" (%2)")
                               .arg(shownLeft, read.ok() ? read.value.toItalian(4, true) : read.refusal);
-        const bool wayByHand = std::any_of(std::begin(kWaysByHand), std::end(kWaysByHand),
-                                           [&](const auto& w) { return p.openedAs() == QLatin1String(w.opening); });
         if (wayByHand || entryOf(kSavedByHand, p.key()) || entryOf(kComputing, p.key())) {
             met << p.key();
             walkPrompter->yes = false;
@@ -612,9 +601,9 @@ protected:
         if (!p.column.isValid())
             return out << done + QStringLiteral(": non si sa in quale colonna è scritto");
         if (!byRows) {
-            // The record's editor closes once it has stored it; a group's
-            // rows all hold the figure.
-            if (!p.opener.isEmpty() && d->isVisible())
+            // The record's editor closes once it has stored it (a group's
+            // stays open for its next row); a group's rows all hold the figure.
+            if (!p.opener.isEmpty() && !opensGroups(p.opener) && d->isVisible())
                 return out << done + QStringLiteral(": la finestra resta aperta; detto: %1").arg(said);
             const QList<Decimal> now = figuresOf(*loaded, p.column);
             if (now.isEmpty() || std::any_of(now.cbegin(), now.cend(), [&](const Decimal& v) { return v != given; }))

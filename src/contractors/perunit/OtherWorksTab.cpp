@@ -2,13 +2,14 @@
 #include "toolkit/editors/Periods.h"
 
 #include "contractors/ConsoleControls.h"
-#include "TfrmTerzistiEttaro.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "contractors/console/ContractorCompanies.h"
 #include "data/Db.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/GridValues.h"
@@ -416,11 +417,12 @@ void OtherWorksTab::apriScheda(bool edit) {
     const QVariantMap row = currentRow();
     if (edit && row.isEmpty())
         return;
-    TfrmTerzistiEttaro f(window());
-    f.frmSTATO = edit ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
+    OpenRequest r;
+    r.owner = window();
+    r.mode = edit ? OpenMode::Edit : OpenMode::Insert;
     if (edit)
-        f.eRaggruppamento->setText(row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString());
-    f.exec();
+        r.args.insert(QStringLiteral("raggruppamento"), row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString());
+    AreaRegistry::current().open(QString::fromLatin1(openers::kTerzistiEttaro), r);
     filtraHA();
 }
 

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "land/lookups/LandPickers.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
@@ -451,6 +452,15 @@ void TfrmTerzistiEttaro::refreshStored() {
         mGiaInseriti->appendRow(items);
     }
     dbgGiaInseriti->resizeColumnsToContents();
+}
+
+int openTerzistiEttaro(const OpenRequest& request) {
+    TfrmTerzistiEttaro f(request.owner);
+    const bool edit = request.mode != OpenMode::Insert;
+    f.frmSTATO = edit ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
+    if (edit)
+        f.eRaggruppamento->setText(request.args.value(QStringLiteral("raggruppamento")).toString());
+    return f.exec();
 }
 
 } // namespace orv::contractors

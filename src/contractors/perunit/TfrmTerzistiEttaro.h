@@ -3,6 +3,7 @@
 // a modal dialog over PerUnitEntry. Each store is its own unit of work,
 // committed before its message; closing the form undoes nothing.
 #include "PerUnitWorks.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QDialog>
 #include "toolkit/window/StatusLine.h"
@@ -60,5 +61,9 @@ private:
     PerUnitEntry m_entry;
     bool m_shown = false, m_loading = false;
 };
+
+// The opener of the form (openers::kTerzistiEttaro): a new grouping, or
+// the stored grouping the request's argument "raggruppamento" names.
+int openTerzistiEttaro(const OpenRequest& request);
 
 } // namespace orv::contractors

@@ -1,7 +1,7 @@
 #include "harvest/deliveries/HarvestRegisterTab.h"
 
 #include "harvest/window/HarvestPrints.h"
-#include "harvest/deliveries/Raccolta.h"
+#include "harvest/deliveries/DeliveryLogic.h"
 #include "harvest/regulations/RegulationQueries.h"
 
 #include "base/Clock.h"
@@ -10,6 +10,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
@@ -366,22 +367,18 @@ bool HarvestRegisterTab::deleteDocument() {
 }
 
 void HarvestRegisterTab::apriRaccolta(bool insert) {
-    TfrmRaccolta f(this);
-    if (insert) {
-        f.frmSTATO = DeliveryLogic::insertMode();
-        f.setWindowTitle(DeliveryLogic::insertMode());
-        f.id_Documento = getUniqueID();
-    } else {
+    OpenRequest r;
+    r.owner = this;
+    r.mode = insert ? OpenMode::Insert : OpenMode::Edit;
+    if (!insert) {
         if (current(QStringLiteral("ID_DOCUMENTO")).isNull()) {
             Prompter::instance().message(noGroupEditText(), Prompter::Kind::Warning);
             return;
         }
-        f.frmSTATO = DeliveryLogic::editMode();
-        f.setWindowTitle(DeliveryLogic::editMode());
-        f.id_Documento = current(QStringLiteral("ID_DOCUMENTO")).toLongLong();
-        f.eRaggruppa->setText(current(QStringLiteral("RAGGRUPPAMENTO")).toString());
+        r.record = current(QStringLiteral("ID_DOCUMENTO")).toLongLong();
+        r.args.insert(QStringLiteral("raggruppamento"), current(QStringLiteral("RAGGRUPPAMENTO")).toString());
     }
-    f.exec();
+    AreaRegistry::current().open(QString::fromLatin1(openers::kRaccolta), r);
     FiltraRaccolta();
 }
 

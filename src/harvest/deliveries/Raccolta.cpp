@@ -8,11 +8,13 @@
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
@@ -837,6 +839,20 @@ void TfrmRaccolta::done(int r) {
     if (m_logic->closeNeedsQuestion() && !Prompter::instance().question(DeliveryLogic::closeQuestion()))
         return;
     QDialog::done(r);
+}
+
+int openRaccolta(const OpenRequest& request) {
+    TfrmRaccolta f(request.owner);
+    if (request.mode == OpenMode::Insert) {
+        f.frmSTATO = DeliveryLogic::insertMode();
+        f.id_Documento = getUniqueID();
+    } else {
+        f.frmSTATO = DeliveryLogic::editMode();
+        f.id_Documento = request.record;
+        f.eRaggruppa->setText(request.args.value(QStringLiteral("raggruppamento")).toString());
+    }
+    f.setWindowTitle(f.frmSTATO);
+    return f.exec();
 }
 
 } // namespace orv::harvest

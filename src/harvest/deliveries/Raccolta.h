@@ -4,6 +4,7 @@
 // (one unit of work per action) and closing only closes, asking first when
 // nothing was stored since it opened.
 #include "harvest/deliveries/DeliveryLogic.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QDialog>
 #include <memory>
@@ -101,5 +102,9 @@ private:
     bool m_shown = false;
     bool m_loading = false;
 };
+
+// The opener of the editor (openers::kRaccolta): a new document, or the
+// stored document of the request's record with its rows' grouping.
+int openRaccolta(const OpenRequest& request);
 
 } // namespace orv::harvest

@@ -1,6 +1,7 @@
 #include "harvest/regulations/Disciplinare.h"
 
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Periods.h"
 #include "base/Clock.h"
 
@@ -594,6 +595,19 @@ void TfrmDisciplinare::done(int r) {
     if (m_logic->closeNeedsQuestion() && !askYesNo(DisciplinareLogic::closeQuestion()))
         return;
     QDialog::done(r);
+}
+
+int openDisciplinare(const OpenRequest& request) {
+    TfrmDisciplinare f(request.owner);
+    if (request.mode == OpenMode::Insert) {
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.setWindowTitle(QStringLiteral("INSERIMENTO NUOVO DISCIPLINARE"));
+    } else {
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.setWindowTitle(QStringLiteral("MODIFICA DISCIPLINARE"));
+        f.eID_RAGGRUPPAMENTO->setText(request.record > 0 ? QString::number(request.record) : QString());
+    }
+    return f.exec();
 }
 
 } // namespace orv::harvest

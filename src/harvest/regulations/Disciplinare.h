@@ -4,6 +4,7 @@
 // DisciplinareLogic: "INSERISCI-MODIFICA" stores the group at once (one
 // unit of work per save), "Conferma" and "Annulla" only close.
 #include "harvest/regulations/DisciplinareLogic.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QDialog>
 #include <memory>
@@ -94,5 +95,9 @@ private:
     bool m_loaded = false;
     bool m_busy = false;
 };
+
+// The opener of the editor (openers::kDisciplinare): a new regulation, or
+// the stored group of the request's record.
+int openDisciplinare(const OpenRequest& request);
 
 } // namespace orv::harvest

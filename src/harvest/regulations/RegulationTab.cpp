@@ -10,6 +10,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -336,16 +337,12 @@ void RegulationTab::apriFormDisciplinare(bool insert) {
     const int row = list->currentRow();
     if (!insert && row < 0)
         return;
-    TfrmDisciplinare f(this);
-    if (insert) {
-        f.frmSTATO = QStringLiteral("INSERIMENTO");
-        f.setWindowTitle(QStringLiteral("INSERIMENTO NUOVO DISCIPLINARE"));
-    } else {
-        f.frmSTATO = QStringLiteral("MODIFICA");
-        f.setWindowTitle(QStringLiteral("MODIFICA DISCIPLINARE"));
-        f.eID_RAGGRUPPAMENTO->setText(list->model().value(row, QStringLiteral("ID_RAGGRUPPAMENTO")).toString());
-    }
-    f.exec();
+    OpenRequest r;
+    r.owner = this;
+    r.mode = insert ? OpenMode::Insert : OpenMode::Edit;
+    if (!insert)
+        r.record = list->model().value(row, QStringLiteral("ID_RAGGRUPPAMENTO")).toLongLong();
+    AreaRegistry::current().open(QString::fromLatin1(openers::kDisciplinare), r);
     fillLookups();
     resetFilters();
 }
