@@ -859,4 +859,21 @@ check_allowed list_touch_allowed "$list_touch_hits" "" \
   "Queste istruzioni lavorano sul testo lungo (blob) di una lista di luoghi, poderi o appezzamenti dove basta la sua copia nella riga (usare le funzioni delle liste del livello dati):" \
   "Questa eccezione delle liste non serve più:"
 
+# 21. A window or action an area registers as an opener (addOpener with its
+#     function) opens through the registry (AreaRegistry::open), which checks
+#     the way it is opened against the ways its area declares: its function
+#     is named nowhere but in its declaration, its definition and its
+#     registration.
+opener_fns=$(grep -rhoE 'addOpener\([^;]*&[A-Za-z_:]+\)' src | sed -E 's/.*&([A-Za-z_]+::)*([A-Za-z_]+)\)$/\2/' |
+  sort -u | paste -sd'|' -)
+if [ -n "$opener_fns" ]; then
+  hits=$(grep -rnE "\b($opener_fns)\(|&([A-Za-z_]+::)*($opener_fns)\b" src --include='*.cpp' --include='*.h' |
+    grep -vE "addOpener|^[^:]+:[0-9]+:[[:space:]]*(static )?int ($opener_fns)\(const OpenRequest" || true)
+  if [ -n "$hits" ]; then
+    echo "Queste aperture chiamano la funzione di un'apertura registrata invece di AreaRegistry::open (il modo in cui la aprono non sarebbe controllato):" >&2
+    printf '  %s\n' "$hits" >&2
+    status=1
+  fi
+fi
+
 exit $status

@@ -1,4 +1,5 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "notebook/calibrations/CalibrationsGroup.h"
@@ -613,7 +614,7 @@ void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
     r.args.insert(QStringLiteral("mqPrev"), logic.squareMetres.toString(0));
     r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
     r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));
-    if (openTaraturaATR(r) == QDialog::Accepted)
+    if (AreaRegistry::current().open(QString::fromLatin1(openers::kTaraturaATR), r) == QDialog::Accepted)
         m_written = true;   // the calibration waits for the editor's confirmation
     act([this] { logic.filtraTarature(); });
 }

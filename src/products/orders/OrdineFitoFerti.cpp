@@ -311,13 +311,13 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     connect(imgStCS, &QToolButton::clicked, this, [this] { logic.print(this); });
     connect(btNuovoFito, &QPushButton::clicked, this, [this] {
         OpenRequest r{this, 0, OpenMode::Insert, {}};
-        openFitoColtura(r);
+        AreaRegistry::current().open(QString::fromLatin1(openers::kFito), r);
         fillLookup(cbProdotto, ListSource(QStringLiteral("FITOFARMACI")).columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
                                    .orderBy(QStringLiteral("DESCRIZIONE")));
     });
     connect(btNuovoFerti, &QPushButton::clicked, this, [this] {
         OpenRequest r{this, 0, OpenMode::Insert, {}};
-        openFertilizzante(r);
+        AreaRegistry::current().open(QString::fromLatin1(openers::kFertilizzante), r);
         fillLookup(cbFertilizzante, ListSource(QStringLiteral("FERTILIZZANTI"))
                                         .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
                                         .orderBy(QStringLiteral("DESCRIZIONE")));

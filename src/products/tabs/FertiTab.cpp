@@ -91,7 +91,7 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
         req.owner = this;
         req.mode = mode;
         req.record = r.value(QStringLiteral("ID")).toLongLong();
-        openFertilizzante(req);
+        AreaRegistry::current().open(QString::fromLatin1(kFertiliserOpener), req);
         m_list->reload();
     };
     connect(m_list->btNuovo, &QPushButton::clicked, this, [edit] { edit(OpenMode::Insert); });

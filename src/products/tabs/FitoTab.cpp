@@ -208,7 +208,7 @@ void FitoTab::insertProduct() {
     OpenRequest req;
     req.owner = this;
     req.mode = OpenMode::Insert;
-    openFitoColtura(req);
+    AreaRegistry::current().open(QString::fromLatin1(kFitoOpener), req);
     m_list->reload();
 }
 
@@ -222,7 +222,7 @@ void FitoTab::editProduct() {
     req.args = {{QStringLiteral("FitoNReg"), r.value(QStringLiteral("FITO_NREG")).toString()},
                 {QStringLiteral("ColturaComuneID"), r.value(QStringLiteral("TIPO_COLTURA_ID_COMUNE")).toString()},
                 {QStringLiteral("colturaID"), r.value(QStringLiteral("TIPO_COLTURA")).toString()}};
-    openFitoColtura(req);
+    AreaRegistry::current().open(QString::fromLatin1(kFitoOpener), req);
     m_list->reload();
 }
 

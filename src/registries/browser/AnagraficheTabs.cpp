@@ -1,4 +1,5 @@
 #include "registries/browser/AnagraficheTabs.h"
+#include "toolkit/AreaRegistry.h"
 #include "base/Latin1.h"
 
 #include "registries/browser/AnagraficheLogic.h"
@@ -390,7 +391,8 @@ CropTab::CropTab(QWidget* parent) : QWidget(parent) {
         grid->addWidget(w, r, c);
     };
     ListDef tipi = cropTypesList();
-    tipi.editor = [this](const OpenRequest& r) { return land::openTipoColtura(placedAt(r, this, window()->pos())); };
+    tipi.editor = [this](const OpenRequest& r) { return AreaRegistry::current().open(QString::fromLatin1(openers::kTipoColtura),
+                                                                             placedAt(r, this, window()->pos())); };
     // The editors of a variety or a pest open beside the varieties' grid, on
     // the current crop type.
     auto ofCrop = [this](const OpenRequest& r) {
@@ -399,7 +401,7 @@ CropTab::CropTab(QWidget* parent) : QWidget(parent) {
         return req;
     };
     ListDef varieta = varietiesList();
-    varieta.editor = [ofCrop](const OpenRequest& r) { return land::openColtura(ofCrop(r)); };
+    varieta.editor = [ofCrop](const OpenRequest& r) { return AreaRegistry::current().open(QString::fromLatin1(openers::kColtura), ofCrop(r)); };
     ListDef fasi = phasesList();
     fasi.editor = [this](const OpenRequest& r) {
         openPhases(r.mode, r.mode == OpenMode::Browse);
@@ -479,7 +481,7 @@ void CropTab::openPhases(OpenMode mode, bool placed) {
     }
     if (placed)
         req = placedAt(req, this, QPoint(besideGrid(regFasi->dbg).x(), besideGrid(regTipoColtura->dbg).y()));
-    land::openFasiFenologiche(req);
+    AreaRegistry::current().open(QString::fromLatin1(openers::kFasiFenologiche), req);
     regFasi->refresh();
     updateImgFF();
 }
@@ -500,7 +502,8 @@ TipoLavoTab::TipoLavoTab(QWidget* parent) : QWidget(parent) {
     top->addWidget(cbTipoLav);
     lay->addLayout(top);
     ListDef d = workTypesList();
-    d.editor = [this](const OpenRequest& r) { return openTipoLavo(placedAt(r, this, reg->dbg->mapToGlobal(QPoint()))); };
+    d.editor = [this](const OpenRequest& r) { return AreaRegistry::current().open(QString::fromLatin1(openers::kTipoLavo),
+                                            placedAt(r, this, reg->dbg->mapToGlobal(QPoint()))); };
     reg = new RegistryTab(d, this);
     reg->addFilterCombo(cbTipoLav, QStringLiteral("TIPO_LAVORAZIONE"));
     lay->addWidget(reg, 1);

@@ -1,4 +1,5 @@
 #include "registries/customers/ClientiTab.h"
+#include "toolkit/AreaRegistry.h"
 #include "base/Latin1.h"
 #include "toolkit/editors/Periods.h"
 
@@ -95,7 +96,7 @@ ListDef cliForList() {
         OpenRequest req = r;
         if (req.mode == OpenMode::Browse)
             req.mode = OpenMode::Edit;
-        return openCliFor(req);
+        return AreaRegistry::current().open(QString::fromLatin1(kCliForOpener), req);
     };
     d.deleteAction = &deleteCliFor;
     return d;

@@ -1,4 +1,5 @@
 #include "registries/equipment/AttrezzatureTab.h"
+#include "toolkit/AreaRegistry.h"
 #include "base/Latin1.h"
 
 #include "registries/equipment/Attrezzatura.h"
@@ -199,7 +200,9 @@ ListDef equipmentList() {
     d.table = latin1(kTableAttrezzatureTab);
     d.filterFields = {QStringLiteral("DESCRIZIONE")};
     d.title = QStringLiteral("Attrezzature");
-    d.editor = &openAttrezzatura;
+    d.editor = [](const OpenRequest& r) {
+        return AreaRegistry::current().open(QString::fromLatin1(openers::kAttrezzatura), r);
+    };
     d.deleteAction = &deleteEquipment;
     return d;
 }
@@ -347,7 +350,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     d.editor = [this](const OpenRequest& r) {
         imgATR1->clear();
         imgATR2->clear();
-        const int result = openAttrezzatura(r);
+        const int result = AreaRegistry::current().open(QString::fromLatin1(openers::kAttrezzatura), r);
         fillTypes();
         emit equipmentEdited();
         return result;

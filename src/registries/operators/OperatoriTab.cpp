@@ -1,4 +1,5 @@
 #include "registries/operators/OperatoriTab.h"
+#include "toolkit/AreaRegistry.h"
 #include "base/Latin1.h"
 
 #include "registries/operators/Operatori.h"
@@ -108,7 +109,9 @@ ListDef operatorsList() {
     d.mark = MarkMode::Deadline;
     d.filterFields = {QStringLiteral("COGNOME"), QStringLiteral("NOME")};
     d.title = QStringLiteral("Operatori");
-    d.editor = [](const OpenRequest& r) { return openOperatori(r); };
+    d.editor = [](const OpenRequest& r) {
+        return AreaRegistry::current().open(QString::fromLatin1(kOperatoriOpener), r);
+    };
     d.deleteAction = &deleteOperatore;
     return d;
 }
