@@ -187,6 +187,9 @@ TEST_F(WindowTeardown, EveryEditorAnOpenerShowsGoesSilently) {
             // Closed as the user closes it (the opener's wait ends), then
             // shown again, the focus in a field, before the opener goes on.
             d->done(QDialog::Rejected);
+            // (A window that asks before it closes, answered No, closes all the same.)
+            if (d->isVisible())
+                d->QDialog::done(QDialog::Rejected);
             d->show();
             QApplication::processEvents();   // what the platform says of the hiding and showing
             hasField = focusFirstField(d, &poll, left);
