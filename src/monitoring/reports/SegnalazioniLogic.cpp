@@ -61,16 +61,6 @@ void openWith(NamedQuery& q, const Statement& st) {
     q.open();
 }
 
-QSqlQuery run(const Statement& st) { return MDBData().read(DbRole::Main, st.sql, st.binds); }
-
-QList<PickItem> choicesSegnalazioniLogic(const Statement& st) {
-    QList<PickItem> out;
-    QSqlQuery q = run(st);
-    while (q.next())
-        out << PickItem{q.value(0).toLongLong(), q.value(1).toString()};
-    return out;
-}
-
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 // A count as the lists show it: whole numbers without decimals.
@@ -173,6 +163,16 @@ void completeTotals(const Lookups& lk, QSqlRecord& r, bool byYear) {
 }
 
 } // namespace
+
+QSqlQuery readStatement(const Statement& st) { return MDBData().read(DbRole::Main, st.sql, st.binds); }
+
+QList<PickItem> choicesOf(const Statement& st) {
+    QList<PickItem> out;
+    QSqlQuery q = readStatement(st);
+    while (q.next())
+        out << PickItem{q.value(0).toLongLong(), q.value(1).toString()};
+    return out;
+}
 
 // --- helpers ----------------------------------------------------------------
 
@@ -317,12 +317,12 @@ QString& SegnalazioniLogic::oldCambioEvento() {
 void SegnalazioniLogic::loadLookups() {
     Lookups lk;
     {
-        QSqlQuery q = run(sql::plotNames());
+        QSqlQuery q = readStatement(sql::plotNames());
         while (q.next())
             lk.plotNames.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
     {
-        QSqlQuery q = run(sql::placeCompanies());
+        QSqlQuery q = readStatement(sql::placeCompanies());
         while (q.next()) {
             const qint64 place = q.value(0).toLongLong();
             if (!lk.placeCompany.contains(place))
@@ -330,7 +330,7 @@ void SegnalazioniLogic::loadLookups() {
         }
     }
     {
-        QSqlQuery q = run(sql::placeStocks());
+        QSqlQuery q = readStatement(sql::placeStocks());
         while (q.next()) {
             const Decimal surface = Decimal::fromVariant(q.value(1));
             const qint64 stocks = q.value(2).toLongLong();
@@ -458,7 +458,7 @@ void SegnalazioniLogic::afterAction() {
 
 QList<qint64> SegnalazioniLogic::listedIds(bool retypeable) const {
     QList<qint64> ids;
-    QSqlQuery q = run(sql::reportIds(es, retypeable));
+    QSqlQuery q = readStatement(sql::reportIds(es, retypeable));
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
@@ -581,7 +581,7 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     }
     explanation += QStringLiteral("Seleziona un Tipo Evento Disponibile.");
 
-    const QList<PickItem> offered = choicesSegnalazioniLogic(sql::retypeChoices(currentType));
+    const QList<PickItem> offered = choicesOf(sql::retypeChoices(currentType));
     if (offered.isEmpty()) {
         tell(QStringLiteral("Nessuna Lavorazione Caricata"));
         return;
@@ -712,7 +712,7 @@ PrintFilter SegnalazioniLogic::printFilter(bool fromSummaryTab) const {
 }
 
 std::shared_ptr<MemoryRows> SegnalazioniLogic::printRows(PrintMode mode, const PrintFilter& f) const {
-    QSqlQuery q = run(sql::printRows(mode, f));
+    QSqlQuery q = readStatement(sql::printRows(mode, f));
     std::shared_ptr<MemoryRows> rows = MemoryRows::fromQuery(q);
     if (mode == PrintMode::Sintetico || mode == PrintMode::Varieta)
         return rows;
@@ -770,7 +770,7 @@ void SegnalazioniLogic::setChartMonth(int month, int year) {
 
 bool SegnalazioniLogic::attivaChart(const QDate& today) {
     chartBars.clear();
-    QSqlQuery q = run(sql::chartRows(chart));
+    QSqlQuery q = readStatement(sql::chartRows(chart));
     int prog = 0;
     while (q.next()) {
         const int year = q.value(1).toInt();

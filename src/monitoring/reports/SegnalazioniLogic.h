@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
 class QWidget;
 
 namespace orv {
@@ -61,6 +62,11 @@ struct PickItem {
     qint64 id = 0;
     QString text;
 };
+
+// The rows of one of the browser's statements, read by the data layer; the
+// pick items of a statement whose columns are an id and its name.
+QSqlQuery readStatement(const Statement& st);
+QList<PickItem> choicesOf(const Statement& st);
 
 struct PlaceChoice {
     qint64 id = 0;

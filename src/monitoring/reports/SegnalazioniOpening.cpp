@@ -16,16 +16,6 @@ namespace orv::monitoring {
 
 namespace {
 
-QSqlQuery readOpening(const Statement& st) { return MDBData().read(DbRole::Main, st.sql, st.binds); }
-
-QList<PickItem> choicesOpening(const Statement& st) {
-    QList<PickItem> out;
-    QSqlQuery q = readOpening(st);
-    while (q.next())
-        out << PickItem{q.value(0).toLongLong(), q.value(1).toString()};
-    return out;
-}
-
 // The query shows rows read elsewhere as those of its statement (set as the
 // window sets it, so that a refresh runs it).
 void showRows(NamedQuery& q, const Statement& st, const QSqlRecord& layout, const QVector<QSqlRecord>& rows) {
@@ -69,13 +59,13 @@ QSqlRecord layoutOf(const QList<QPair<QString, QMetaType>>& columns) {
 void SegnalazioniLogic::loadLists() {
     QSet<qint64> withEvents;
     {
-        QSqlQuery q = readOpening(sql::placesWithEvents());
+        QSqlQuery q = readStatement(sql::placesWithEvents());
         while (q.next())
             withEvents.insert(q.value(0).toLongLong());
     }
     places.clear();
     trapPlaces.clear();
-    QSqlQuery q = readOpening(sql::places());
+    QSqlQuery q = readStatement(sql::places());
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         if (withEvents.contains(id))
@@ -83,15 +73,15 @@ void SegnalazioniLogic::loadLists() {
         if (withEvents.isEmpty() || withEvents.contains(id))
             places << PlaceChoice{id, q.value(1).toString(), q.value(2).toString(), q.value(3)};
     }
-    users = choicesOpening(sql::users());
-    companies = choicesOpening(sql::companies());
-    plots = choicesOpening(sql::plots());
+    users = choicesOf(sql::users());
+    companies = choicesOf(sql::companies());
+    plots = choicesOf(sql::plots());
     // The types, captures included, read once: the follow-ups' and the list
     // filter's choices, and the names and colours of the summaries.
     followUps.clear();
     typesWithCaptures.clear();
     m_typeLooks.clear();
-    QSqlQuery t = readOpening(sql::reportTypes(true));
+    QSqlQuery t = readStatement(sql::reportTypes(true));
     while (t.next()) {
         const qint64 id = t.value(0).toLongLong();
         followUps << PickItem{id, t.value(3).toString()};
@@ -148,7 +138,7 @@ bool SegnalazioniLogic::openSummariesTogether() {
     QMetaType countType(QMetaType::QString), rowsType(QMetaType::LongLong), typeType(QMetaType::Int),
         yearType(QMetaType::Int);
     QSet<qint64> seen;
-    QSqlQuery q = readOpening(sql::reportsByTypeAndYear(es.state));
+    QSqlQuery q = readStatement(sql::reportsByTypeAndYear(es.state));
     bool first = true;
     while (q.next()) {
         const QVariant type = db::value(q, 0), year = db::value(q, 1), count = db::value(q, 2), rows = db::value(q, 3);
