@@ -79,7 +79,7 @@ on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WINDOW_SCREENSHOTS="$OUT" \
 
 echo "== una settimana in ufficio"
 on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_OFFICE_SCREENSHOTS="$OUT" \
-  "$BUILD/tests/test_screens" --gtest_filter='OfficeWeek.*:OfficeStumbles.*:OfficeRegisterRows.*' --gtest_brief=1
+  "$BUILD/tests/test_screens" --gtest_filter='OfficeWeek.*:OfficeStumbles.*:OfficeRegisterRows.*:OfficeLists.*' --gtest_brief=1
 
 # The pictures each area's tests take; every variable names the folder (the
 # older ones only switch the pictures on and write into docs/screenshots).

@@ -2,12 +2,14 @@
 // names the button that reads it; a label the window shows and hides beside
 // its buttons keeps its room, so that the buttons stay put; names show whole
 // and in view beside nearly empty columns.
+#include "GridTexts.h"
 #include "ScreensFixture.h"
 
 #include "harvest/deliveries/HarvestRegisterTab.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/grids/WholeHeadings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,35 +33,34 @@ namespace {
 class OfficeLists : public OfficeFixture {};
 
 // What of a grid shows cut or out of view: a heading narrower than its
-// least (on two lines where it may break), a column's texts cut; where the
-// texts fit the grid, a column past its right edge; where they do not, a
-// column holding more than its heading and texts need (the grid scrolling
-// sideways for room no text uses).
+// least (on two lines where it may break), a text not drawn whole in its cell
+// (on two lines where the grid shows its rows so); where the texts fit the
+// grid, a column past its right edge; where they do not, a column holding
+// more than its heading and texts need (the grid scrolling sideways for room
+// no text uses).
 QStringList cutOrOutOfView(const QTableView* grid) {
     QStringList out;
     const QHeaderView* h = grid->horizontalHeader();
-    const auto* view = static_cast<const QAbstractItemView*>(grid);
     const int shown = grid->viewport()->width();
+    const std::vector<ColumnRoom> columns = columnRooms(h);
     int needs = 0;
-    for (int c = 0; c < h->count(); ++c)
-        if (!h->isSectionHidden(c))
-            needs += std::max(headingLeastWidth(h, c), view->sizeHintForColumn(c));
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c))
-            continue;
-        const int least = headingLeastWidth(h, c), cells = view->sizeHintForColumn(c), size = h->sectionSize(c);
+    for (const ColumnRoom& c : columns)
+        needs += std::max(c.least, c.cells);
+    for (const ColumnRoom& c : columns) {
+        const int size = c.size;
         const QString what = QStringLiteral("\"%1\" largo %2")
-                                 .arg(grid->model()->headerData(c, Qt::Horizontal).toString())
+                                 .arg(grid->model()->headerData(c.logical, Qt::Horizontal).toString())
                                  .arg(size);
-        if (size < least)
-            out << what + QStringLiteral(", la sua intestazione ne vuole %1").arg(least);
-        if (size + 1 < cells)
-            out << what + QStringLiteral(", i testi ne vogliono %1").arg(cells);
-        if (needs <= shown && h->sectionViewportPosition(c) + size > shown)
+        if (size < c.least)
+            out << what + QStringLiteral(", la sua intestazione ne vuole %1").arg(c.least);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (const QModelIndex i = grid->model()->index(r, c.logical); !cellShown(grid, i).whole)
+                out << what + QStringLiteral(", \"%1\" non si vede intero").arg(i.data().toString());
+        if (needs <= shown && h->sectionViewportPosition(c.logical) + size > shown)
             out << what + QStringLiteral(", oltre il bordo della griglia (%1 px)").arg(shown);
-        if (needs > shown && size > std::max(least, cells + 4) + 1)
+        if (needs > shown && size > std::max(c.least, c.cells + 4) + 1)
             out << what + QStringLiteral(", ne basterebbero %1 e la griglia scorre di lato (%2 px su %3)")
-                              .arg(std::max(least, cells + 4))
+                              .arg(std::max(c.least, c.cells + 4))
                               .arg(h->length())
                               .arg(shown);
     }
@@ -70,9 +71,9 @@ QStringList cutOrOutOfView(const QTableView* grid) {
 
 // The alert types' names beside the nearly empty «1° Mail» and «2° Mail»,
 // the deliveries' «Disciplinare» beside an empty «Ha Trasportato»: every
-// heading and text shows whole, headings of several words on two lines where
-// the room asks for it, and the grid scrolls sideways only as far as its
-// texts need (not at all where they fit).
+// heading and text shows whole and in view, headings and then names of
+// several words on two lines where the room asks for it: neither grid
+// scrolls sideways.
 TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
     {
         auto d = tile(108);
@@ -83,6 +84,7 @@ TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
         settle();
         ASSERT_GT(grid->model()->rowCount(), 0);
         EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
         shoot(S("alert-types-whole"));
         d->done(QDialog::Rejected);
     }
@@ -97,6 +99,7 @@ TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
     const QTableView* grid = tab->list->dbg;
     ASSERT_GT(grid->model()->rowCount(), 0);
     EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
     shoot(S("harvest-register-whole"));
     d->done(QDialog::Rejected);
 }

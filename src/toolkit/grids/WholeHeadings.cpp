@@ -1,4 +1,5 @@
 #include "toolkit/grids/WholeHeadings.h"
+#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/window/AppFilter.h"
 
@@ -235,23 +236,19 @@ int headingWidth(const QHeaderView* header, int logicalIndex) {
     return header->sectionSizeHint(logicalIndex);
 }
 
-int cellsWidth(const QHeaderView* header, int logicalIndex) {
-    auto* view = header ? qobject_cast<const QAbstractItemView*>(header->parentWidget()) : nullptr;
-    if (!view || !view->model() || header->isSectionHidden(logicalIndex))
-        return 0;
-    // The rows the grid shows (the view measures those in its viewport).
-    return view->sizeHintForColumn(logicalIndex);
-}
-
 void giveRoomToCutTexts(QHeaderView* header) {
     HeadingGuard* guard = guardOf(header);
     auto* view = header ? qobject_cast<QAbstractItemView*>(header->parentWidget()) : nullptr;
     if (!guard || !view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0 ||
         header->orientation() != Qt::Horizontal)
         return;
-    const std::vector<ColumnRoom> columns = columnRooms(header);
+    std::vector<ColumnRoom> columns = columnRooms(header);
+    // Worked out with the texts on one line: names shown on two lines take
+    // back their room first when it comes.
+    for (ColumnRoom& c : columns)
+        c.cells = c.cellsOneLine;
     struct Cut {
-        int logical, size, need;
+        int logical, size, need, twoLines;
     };
     // What a column gives: first what keeps its heading on one line, then
     // what its heading on two lines frees.
@@ -266,7 +263,7 @@ void giveRoomToCutTexts(QHeaderView* header) {
         if (!guard->mayWiden(c.logical))
             continue;
         if (c.cells > c.size)
-            cuts.push_back({c.logical, c.size, c.cells});
+            cuts.push_back({c.logical, c.size, c.cells, c.cellsTwoLines});
         else if (c.surplus() > 0)
             donors.push_back({c.logical, c.size, c.surplusOnOneLine(), c.surplus() - c.surplusOnOneLine()});
     }
@@ -301,14 +298,51 @@ void giveRoomToCutTexts(QHeaderView* header) {
               [](const Donor& a, const Donor& b) { return a.oneLine + a.twoLines > b.oneLine + b.twoLines; });
     // The least cut first, so that as many texts as the room allows show whole.
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
-    if (scrolls) {
+    // What is left short of the grid's width after every column gave: names
+    // on two lines where that makes the grid whole, else a sideways scroll.
+    const auto fitWidths = [&] {
         int want = used - shown + 1;
         for (const Cut& cut : cuts)
             want += std::max(0, std::min(cut.need, shown) - cut.size);
         take(want);
-        for (const Cut& cut : cuts)
-            if (const int more = std::min(cut.need, shown) - cut.size; more > 0)
-                guard->widen(cut.logical, cut.size + more);
+        std::vector<int> target(header->count(), 0);
+        int total = 0;
+        for (const ColumnRoom& c : columns) {
+            int size = c.stretched ? c.taken : header->sectionSize(c.logical);
+            for (const Cut& cut : cuts)
+                if (cut.logical == c.logical)
+                    size = std::max(size, std::min(cut.need, shown));
+            target[c.logical] = size;
+            total += size;
+        }
+        int over = total - (shown - 1);
+        struct Gain {
+            int logical, gain;
+        };
+        std::vector<Gain> gains;
+        if (over > 0 && mayShowTwoLineRows(view))
+            for (const ColumnRoom& c : columns)
+                if (guard->mayWiden(c.logical) && c.cellsTwoLines < c.cellsOneLine)
+                    if (const int gain = target[c.logical] - std::max(c.least, c.cellsTwoLines); gain > 0)
+                        gains.push_back({c.logical, gain});
+        std::sort(gains.begin(), gains.end(), [](const Gain& a, const Gain& b) { return a.gain > b.gain; });
+        int gainable = 0;
+        for (const Gain& g : gains)
+            gainable += g.gain;
+        const bool twoLines = over > 0 && !gains.empty() && gainable >= over;
+        if (twoLines)
+            for (const Gain& g : gains) {
+                const int part = std::min(g.gain, over);
+                target[g.logical] -= part;
+                over -= part;
+            }
+        for (const ColumnRoom& c : columns)
+            if (guard->mayWiden(c.logical) && target[c.logical] != header->sectionSize(c.logical))
+                guard->widen(c.logical, target[c.logical]);
+        setTwoLineRows(view, twoLines);
+    };
+    if (scrolls) {
+        fitWidths();
         return;
     }
     for (const Cut& cut : cuts) {
@@ -319,6 +353,21 @@ void giveRoomToCutTexts(QHeaderView* header) {
         if (give > 0)
             guard->widen(cut.logical, cut.size + give);
     }
+    // Texts still short of one line show on two where they are whole so; a
+    // grid on two lines whose names no longer fit them is fitted again.
+    bool twoLines = false;
+    for (const Cut& cut : cuts) {
+        const int size = header->sectionSize(cut.logical);
+        if (size >= cut.need)
+            continue;
+        if (cut.twoLines < cut.need && size + 1 >= cut.twoLines)
+            twoLines = true;
+        else if (showsTwoLineRows(view)) {
+            fitWidths();
+            return;
+        }
+    }
+    setTwoLineRows(view, twoLines);
     // Room left: headings on two lines back on one, the least short first.
     if (spare <= 0)
         return;
@@ -343,6 +392,8 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
     std::vector<ColumnRoom> out;
     if (!header)
         return out;
+    auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
+    const bool twoLineRows = view && showsTwoLineRows(view);
     int last = -1;
     for (int v = header->count() - 1; v >= 0 && last < 0; --v)
         if (!header->isSectionHidden(header->logicalIndex(v)))
@@ -354,7 +405,7 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
         room.logical = c;
         room.size = header->sectionSize(c);
         room.heading = headingWidth(header, c);
-        room.cells = cellsWidth(header, c);
+        room.cellsOneLine = room.cellsTwoLines = room.cells = cellWidths(view, c, false).oneLine;
         room.least = std::max(headingLeastWidth(header, c), header->minimumSectionSize());
         room.stretched = c == last && header->stretchLastSection();
         // A stretched last column takes what is left: it counts only what its
@@ -364,6 +415,23 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
                                     : room.size;
         out.push_back(room);
     }
+    // Names on two lines are measured only for a grid that shows them, or
+    // that is short of room and could show whole with every column at its
+    // heading's least.
+    int used = 0, least = 0;
+    bool cut = false;
+    const int shown = view ? std::min(header->viewport()->width(), view->viewport()->width()) : 0;
+    for (const ColumnRoom& room : out) {
+        used += room.taken;
+        const int oneLine = std::max(room.taken, std::min(room.cellsOneLine, shown));
+        least += room.stretched ? room.taken : std::min(room.least, oneLine);
+        cut = cut || room.cellsOneLine > room.size;
+    }
+    if (twoLineRows || ((cut || used > shown) && least < shown && mayShowTwoLineRows(view)))
+        for (ColumnRoom& room : out) {
+            room.cellsTwoLines = cellWidths(view, room.logical).twoLines;
+            room.cells = twoLineRows ? room.cellsTwoLines : room.cellsOneLine;
+        }
     return out;
 }
 
@@ -390,7 +458,15 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
     option.rect = view->visualRect(index);
     const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
-    const int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
+    int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
+    // A name the grid shows on two lines needs only its longer line.
+    if (showsTwoLineRows(view)) {
+        const QFontMetrics& fm = option.fontMetrics;
+        const QStringList lines = textOnTwoLines(text, fm).split(QLatin1Char('\n'));
+        if (lines.size() == 2)
+            need += std::max(fm.horizontalAdvance(lines[0]), fm.horizontalAdvance(lines[1])) -
+                    fm.horizontalAdvance(text);
+    }
     // What the cell shows of itself inside the list's visible part.
     const int room = option.rect.intersected(view->viewport()->rect()).width();
     return need > room ? text : QString();

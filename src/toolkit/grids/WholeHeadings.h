@@ -31,7 +31,10 @@ void keepHeadingsWhole(QHeaderView* header);
 // grid that scrolls sideways, its columns give what they have to spare until
 // it shows whole, and a cut column takes what its texts need (up to the
 // grid's width), the grid scrolling only where the texts do not fit. Room left
-// over puts two-line headings back on one line. Columns the user sized and
+// over puts two-line headings back on one line. A grid that would still
+// scroll sideways shows its names on two lines instead where that makes it
+// whole (the widest gain first), its rows two lines high; room that comes
+// back puts them on one line again, before the headings. Columns the user sized and
 // stretched columns keep theirs. Done by the guard of keepHeadingsWhole
 // whenever the grid's rows or width change.
 void giveRoomToCutTexts(QHeaderView* header);
@@ -44,7 +47,11 @@ struct ColumnRoom {
     int logical = -1;
     int size = 0;
     int heading = 0;
+    // What its texts need as the grid shows its rows: on two lines where the
+    // rows are two lines high (CellLines.h), else on one.
     int cells = 0;
+    int cellsOneLine = 0;
+    int cellsTwoLines = 0;
     int least = 0;
     int taken = 0;
     bool stretched = false;

@@ -1,0 +1,149 @@
+// A grid short of room shows its names on two lines where that makes it
+// whole, its rows two lines high; with room back they go back on one line.
+// Figures, dates and single words never break, and a grid whose window keeps
+// its rows on one line scrolls sideways as before.
+#include "GridTexts.h"
+#include "toolkit/grids/CellLines.h"
+#include "toolkit/grids/WholeHeadings.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// A register of deliveries: names of several words beside figures, dates and
+// a nearly empty column.
+struct Deliveries {
+    QStandardItemModel model{4, 6};
+    QTableView view;
+    Deliveries(int width, bool wraps = true) {
+        installWholeHeadings();
+        model.setHorizontalHeaderLabels({QStringLiteral("Coltura"), QStringLiteral("Ha Raccolto"),
+                                         QStringLiteral("Ha Trasportato"), QStringLiteral("Data Doc."),
+                                         QStringLiteral("Q.li"), QStringLiteral("Disciplinare")});
+        const char* rows[][6] = {
+            {"TREBBIANO TOSCANO", "CONSORZIO AGRARIO", "", "11/09/2026", "120,96",
+             "TOSCANA BIANCO TREBBIANO TOSCANO 2026"},
+            {"MERLOT", "CONSORZIO AGRARIO", "", "14/09/2026", "64,80", "TOSCANA ROSSO MERLOT 2026"},
+            {"SANGIOVESE", "VENDEMMIATORI", "", "09/09/2026", "1.183,87", "ROSSO DI MONTALCINO SANGIOVESE 2026"},
+            {"MERLOT", "CANTINA", "", "10/09/2026", "1,00", "IGT"},
+        };
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 6; ++c)
+                model.setItem(r, c, new QStandardItem(QString::fromUtf8(rows[r][c])));
+        view.setWordWrap(wraps);
+        view.setModel(&model);
+        view.resizeColumnsToContents();
+        view.resize(width, 260);
+        view.show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 6; ++i)
+            QApplication::processEvents();
+    }
+    int oneLineWidth() {
+        int sum = 0;
+        for (int c = 0; c < 6; ++c)
+            sum += std::max(view.horizontalHeader()->sectionSizeHint(c),
+                            static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c));
+        return sum;
+    }
+    bool scrolls() { return view.horizontalHeader()->length() > view.viewport()->width(); }
+    QStringList notWhole() {
+        QStringList out;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 6; ++c)
+                if (!cellShown(&view, model.index(r, c)).whole)
+                    out << model.index(r, c).data().toString();
+        return out;
+    }
+    int maxLines(int c) {
+        int most = 0;
+        for (int r = 0; r < 4; ++r)
+            most = std::max(most, cellShown(&view, model.index(r, c)).lines);
+        return most;
+    }
+};
+
+} // namespace
+
+TEST(CellLines, ANameBreaksBetweenWordsAndAFigureOrDateNever) {
+    const QFontMetrics fm(QApplication::font());
+    const struct {
+        const char* text;
+        const char* lines;
+    } cases[] = {
+        {"CONSORZIO AGRARIO", "CONSORZIO\nAGRARIO"},
+        {"TOSCANA ROSSO MERLOT 2026", "TOSCANA ROSSO\nMERLOT 2026"},
+        {"MERLOT", "MERLOT"},
+        {"14/09/2026 10:30", "14/09/2026 10:30"},
+        {"1.250,00", "1.250,00"},
+        {"- 12,50 %", "- 12,50 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOnTwoLines(QString::fromUtf8(c.text), fm), QString::fromUtf8(c.lines)) << c.text;
+}
+
+// Too narrow for its names on one line, wide enough for them on two: the grid
+// shows every text whole without a sideways scroll, its rows two lines high;
+// figures and dates stay on one line, a row of short names keeps its height. Widened, its names go back on one line
+// and its rows to their own height; much narrower, it scrolls with its names
+// whole on one line.
+TEST(CellLines, AGridShortOfRoomShowsItsNamesWholeOnTwoLines) {
+    Deliveries g(2000);
+    const int ownRow = g.view.verticalHeader()->defaultSectionSize();
+    const int oneLine = g.oneLineWidth();
+    const int frame = g.view.width() - g.view.viewport()->width();
+    EXPECT_FALSE(showsTwoLineRows(&g.view));
+
+    g.view.resize(oneLine - 120 + frame, 260);
+    g.settle();
+    EXPECT_FALSE(g.scrolls()) << g.view.horizontalHeader()->length() << " in " << g.view.viewport()->width();
+    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+    EXPECT_TRUE(showsTwoLineRows(&g.view));
+    EXPECT_GE(g.view.rowHeight(0), 2 * g.view.fontMetrics().lineSpacing());
+    EXPECT_EQ(g.view.rowHeight(3), ownRow);   // short names: one line
+    EXPECT_EQ(g.maxLines(5), 2);   // the regulation's name, the widest gain
+    for (const int figure : {3, 4})
+        EXPECT_EQ(g.maxLines(figure), 1) << figure;
+
+    g.view.resize(oneLine + 40 + frame, 260);
+    g.settle();
+    EXPECT_FALSE(showsTwoLineRows(&g.view));
+    EXPECT_EQ(g.view.rowHeight(0), ownRow);
+    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(g.maxLines(c), c == 2 ? 0 : 1) << c;
+
+    g.view.resize(300, 260);
+    g.settle();
+    EXPECT_TRUE(g.scrolls());
+    EXPECT_FALSE(showsTwoLineRows(&g.view));
+    EXPECT_EQ(g.view.rowHeight(0), ownRow);
+}
+
+// A grid whose window keeps its rows on one line scrolls sideways with its
+// names whole, as before.
+TEST(CellLines, AGridThatDoesNotWrapKeepsItsRowsOnOneLine) {
+    Deliveries g(2000, false);
+    const int ownRow = g.view.verticalHeader()->defaultSectionSize();
+    const int frame = g.view.width() - g.view.viewport()->width();
+    g.view.resize(g.oneLineWidth() - 120 + frame, 260);
+    g.settle();
+    EXPECT_TRUE(g.scrolls());
+    EXPECT_FALSE(showsTwoLineRows(&g.view));
+    EXPECT_EQ(g.view.rowHeight(0), ownRow);
+    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+}
+
+}} // namespace
