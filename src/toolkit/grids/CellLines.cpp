@@ -24,18 +24,6 @@ bool breaks(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
-// The options a cell is measured with, as the grid draws it on one line.
-QStyleOptionViewItem measureOptions(const QAbstractItemView* view) {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
-    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
-    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
-    option.rect = QRect();
-    return option;
-}
-
 const QTableView* tableOf(const QAbstractItemView* view) { return qobject_cast<const QTableView*>(view); }
 
 // The rows the grid measures its columns by: those in view, then the ones
@@ -75,6 +63,26 @@ template <typename F> void forMeasuredRows(const QTableView* view, F&& each) {
 
 } // namespace
 
+QStyleOptionViewItem cellMeasureOptions(const QAbstractItemView* view) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    option.rect = QRect();
+    return option;
+}
+
+int widthOnTwoLines(int oneLine, const QString& text, const QFont& font) {
+    if (!breaks(text))
+        return oneLine;
+    const QFontMetricsF fm(font);
+    const QStringList lines = headingOnTwoLines(text, QFontMetrics(font)).split(QLatin1Char('\n'));
+    const qreal longer = std::max(fm.horizontalAdvance(lines.value(0)), fm.horizontalAdvance(lines.value(1)));
+    return std::min(oneLine, oneLine - int(std::ceil(fm.horizontalAdvance(text))) + int(std::ceil(longer)) + 1);
+}
+
 QString textOnTwoLines(const QString& text, const QFontMetrics& fm) {
     return breaks(text) ? headingOnTwoLines(text, fm) : text;
 }
@@ -88,7 +96,7 @@ CellWidths cellWidths(const QAbstractItemView* view, int column, bool twoLines) 
     const QTableView* table = tableOf(view);
     if (!twoLines || !table || out.oneLine <= 0)
         return out;
-    const QStyleOptionViewItem base = measureOptions(view);
+    const QStyleOptionViewItem base = cellMeasureOptions(view);
     const int grid = table->showGrid() ? 1 : 0;
     int two = 0;
     bool anyBreaks = false;
@@ -103,17 +111,8 @@ CellWidths cellWidths(const QAbstractItemView* view, int column, bool twoLines) 
         const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
         const int whole = (delegate ? delegate->sizeHint(option, index).width() : 0) + grid;
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (!breaks(text)) {
-            two = std::max(two, whole);
-            return;
-        }
-        anyBreaks = true;
-        // The cell's margins stay; the text's width is its longer line's, as
-        // the grid lays it out (to the next pixel), with a pixel of air.
-        const QFontMetricsF fm(option.font);
-        const QStringList lines = textOnTwoLines(text, option.fontMetrics).split(QLatin1Char('\n'));
-        const qreal longer = std::max(fm.horizontalAdvance(lines.value(0)), fm.horizontalAdvance(lines.value(1)));
-        two = std::max(two, whole - int(std::ceil(fm.horizontalAdvance(text))) + int(std::ceil(longer)) + 1);
+        anyBreaks = anyBreaks || breaks(text);
+        two = std::max(two, widthOnTwoLines(whole, text, option.font));
     });
     if (anyBreaks)
         out.twoLines = std::min(out.oneLine, two);
@@ -173,7 +172,7 @@ void setTwoLineRows(QAbstractItemView* view, bool twoLines) {
     for (int c = 0; c < columns->count(); ++c)
         if (!columns->isSectionHidden(c))
             narrow << c;
-    const QStyleOptionViewItem base = measureOptions(table);
+    const QStyleOptionViewItem base = cellMeasureOptions(table);
     const int grid = table->showGrid() ? 1 : 0;
     forMeasuredRows(table, [&](int row) {
         bool wraps = false;

@@ -450,23 +450,13 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return {};
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
-    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
-    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    QStyleOptionViewItem option = cellMeasureOptions(view);
     option.rect = view->visualRect(index);
     const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
     int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
     // A name the grid shows on two lines needs only its longer line.
-    if (showsTwoLineRows(view)) {
-        const QFontMetrics& fm = option.fontMetrics;
-        const QStringList lines = textOnTwoLines(text, fm).split(QLatin1Char('\n'));
-        if (lines.size() == 2)
-            need += std::max(fm.horizontalAdvance(lines[0]), fm.horizontalAdvance(lines[1])) -
-                    fm.horizontalAdvance(text);
-    }
+    if (showsTwoLineRows(view))
+        need = widthOnTwoLines(need, text, option.font);
     // What the cell shows of itself inside the list's visible part.
     const int room = option.rect.intersected(view->viewport()->rect()).width();
     return need > room ? text : QString();
