@@ -102,17 +102,15 @@ CellWidths cellWidths(const QAbstractItemView* view, int column, bool twoLines) 
     bool anyBreaks = false;
     forMeasuredRows(table, [&](int row) {
         const QModelIndex index = view->model()->index(row, column, view->rootIndex());
-        QStyleOptionViewItem option(base);
-        const QVariant font = index.data(Qt::FontRole);
-        if (font.isValid() && font.canConvert<QFont>()) {
-            option.font = qvariant_cast<QFont>(font).resolve(option.font);
-            option.fontMetrics = QFontMetrics(option.font);
-        }
+        // The delegate applies the cell's own font; its lines are measured in it too.
+        QFont font = base.font;
+        if (const QVariant own = index.data(Qt::FontRole); own.isValid() && own.canConvert<QFont>())
+            font = qvariant_cast<QFont>(own).resolve(font);
         const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
-        const int whole = (delegate ? delegate->sizeHint(option, index).width() : 0) + grid;
+        const int whole = (delegate ? delegate->sizeHint(base, index).width() : 0) + grid;
         const QString text = index.data(Qt::DisplayRole).toString();
         anyBreaks = anyBreaks || breaks(text);
-        two = std::max(two, widthOnTwoLines(whole, text, option.font));
+        two = std::max(two, widthOnTwoLines(whole, text, font));
     });
     if (anyBreaks)
         out.twoLines = std::min(out.oneLine, two);
@@ -168,24 +166,18 @@ void setTwoLineRows(QAbstractItemView* view, bool twoLines) {
     const int two = std::max(own, twoLineRowHeight(table));
     // A row is two lines high where one of its names is wider than its column.
     const QHeaderView* columns = table->horizontalHeader();
-    QList<int> narrow;
-    for (int c = 0; c < columns->count(); ++c)
-        if (!columns->isSectionHidden(c))
-            narrow << c;
     const QStyleOptionViewItem base = cellMeasureOptions(table);
     const int grid = table->showGrid() ? 1 : 0;
     forMeasuredRows(table, [&](int row) {
         bool wraps = false;
-        for (int c : narrow) {
+        for (int c = 0; c < columns->count() && !wraps; ++c) {
+            if (columns->isSectionHidden(c))
+                continue;
             const QModelIndex index = table->model()->index(row, c, table->rootIndex());
             if (!breaks(index.data(Qt::DisplayRole).toString()))
                 continue;
-            QStyleOptionViewItem option(base);
             const QAbstractItemDelegate* delegate = table->itemDelegateForIndex(index);
-            if (delegate && delegate->sizeHint(option, index).width() + grid > columns->sectionSize(c)) {
-                wraps = true;
-                break;
-            }
+            wraps = delegate && delegate->sizeHint(base, index).width() + grid > columns->sectionSize(c);
         }
         const int height = wraps ? two : own;
         if (rows->sectionSize(row) != height)
