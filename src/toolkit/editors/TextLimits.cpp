@@ -216,9 +216,10 @@ private:
     // Told at the field, which keeps its focus and takes the change back;
     // once for a change the line edit checks more than once.
     void tell(const QString& text) const {
-        if (m_telling || text.isEmpty())
+        if ((m_telling && text == m_told) || text.isEmpty())
             return;
         m_telling = true;
+        m_told = text;
         tellAtField(m_edit, text);
         QTimer::singleShot(0, this, [this] { m_telling = false; });
     }
@@ -230,6 +231,7 @@ private:
     mutable bool m_ruleBroken = false;
     mutable bool m_innerBroken = false;
     mutable bool m_telling = false;
+    mutable QString m_told;
 };
 
 // The guard of a line edit, also while a validator the window set later

@@ -487,10 +487,14 @@ TEST_F(AlertsTest, AlertTypeDaysAreTheWholeNumbersStored) {
     EXPECT_TRUE(isFigureHeld(w.eGGTA));
     EXPECT_TRUE(isFigureHeld(w.eGGUltimo));
     w.eGGTA->clear();
-    QTest::keyClicks(w.eGGTA, QStringLiteral("3O"));
+    QTest::keyClicks(w.eGGTA, QStringLiteral("O3"));
     EXPECT_EQ(w.eGGTA->text(), QStringLiteral("3"));
     w.eGGUltimo->clear();
+    // Days are whole: 1,5 is refused (never 15, nor rounded); 2,00 is 2.
     QApplication::clipboard()->setText(QStringLiteral("1,5"));
+    w.eGGUltimo->paste();
+    EXPECT_EQ(w.eGGUltimo->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("2,00"));
     w.eGGUltimo->paste();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w.eGGUltimo, &out);
