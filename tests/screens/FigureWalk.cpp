@@ -241,7 +241,9 @@ QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& e
         out << at + QStringLiteral(": il campo non si vede più");
     if (e->text() != earlier)
         out << at + QStringLiteral(": il campo tiene \"%1\", non \"%2\"").arg(e->text(), earlier);
-    if (QApplication::focusWidget() != e)
+    // (An editable list's line gives its focus to the list.)
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != e && !(focus && focus->focusProxy() == e) && !(focus && e->parentWidget() == focus))
         out << at + QStringLiteral(": il fuoco è passato a %1")
                         .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char(' ') +
                                                                 QLatin1String(QApplication::focusWidget()->metaObject()->className())
@@ -278,6 +280,10 @@ void runUnderAWindowManager(const QString& filter) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#if defined(__SANITIZE_ADDRESS__)
+    // (Mesa's OpenGL driver unloaded before the leak check: see ModalMinimise.)
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+#endif
     for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
         env.remove(QLatin1String(name));
     p.setProcessEnvironment(env);
@@ -289,7 +295,8 @@ void runUnderAWindowManager(const QString& filter) {
     ASSERT_TRUE(p.waitForFinished(900000));
     const QString out = QString::fromLocal8Bit(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ]")) && !out.contains(QStringLiteral("[  SKIPPED ]")))
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ]")) && !out.contains(QStringLiteral("[  PASSED  ] 0 tests")) &&
+                !out.contains(QStringLiteral("[  SKIPPED ]")))
         << out.toStdString();
 }
 

@@ -261,6 +261,7 @@ TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
         const QStringList faults =
             typeRefused(f->eSuperficieCAT, {S("secondo separatore"), S("12,5,"), S("12,5")}, shown, *told, S("«Catastale»"));
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        shoot(S("refused-key-note"));
         EXPECT_TRUE(f->eSuperficieCOL->text().isEmpty()) << f->eSuperficieCOL->text().toStdString();
         // The figure meant, typed after the refusal, is the one «Coltivata» takes.
         typeAndLeave(f->eSuperficieCAT, S("12500"));

@@ -10,6 +10,7 @@
 #include "toolkit/editors/LineRules.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -300,8 +301,11 @@ private:
             return true;
         }
         // The typing begins: the figure the field holds now is the one it
-        // goes back to when a key would leave no figure.
-        if (!m_typing || !edit->isModified()) {
+        // goes back to when a key would leave no figure. (A text the
+        // program put in since begins afresh; not an editable list's own
+        // completion of what is being typed, which it puts in as the
+        // program would.)
+        if (!m_typing || (!edit->isModified() && !edit->completer())) {
             m_typing = true;
             m_before = edit->text();
             m_pointComma = -1;
