@@ -305,7 +305,7 @@ private:
         // program put in since begins afresh; not an editable list's own
         // completion of what is being typed, which it puts in as the
         // program would.)
-        if (!m_typing || (!edit->isModified() && !edit->completer())) {
+        if (!m_typing || (!edit->isModified() && !completionShown(edit))) {
             m_typing = true;
             m_before = edit->text();
             m_pointComma = -1;
@@ -358,6 +358,14 @@ private:
         if (const QString no = typedRefusal(this, after); !no.isEmpty())
             return refuse(edit, no);
         return false;
+    }
+
+    // Whether the field shows an editable list's completion of what the user
+    // typed (the rest of an item, selected).
+    static bool completionShown(const QLineEdit* edit) {
+        const QCompleter* c = edit->completer();
+        return c && edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() &&
+               c->completionPrefix() == edit->text().left(edit->selectionStart());
     }
 
     // The text a key would make.
