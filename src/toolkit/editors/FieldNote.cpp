@@ -45,8 +45,11 @@ public:
         QWidget* f = m_field;
         const QScreen* screen = f->screen();
         const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
-        setMaximumWidth(std::min(480, room.width()));
-        adjustSize();
+        // As wide as its text on one line up to a reader's line, then wrapped.
+        const int most = std::min(440, room.width());
+        const int wide = std::clamp(fontMetrics().horizontalAdvance(text()) + 2 * (margin() + frameWidth()) + 2,
+                                    std::min(f->width(), most), most);
+        resize(wide, heightForWidth(wide));
         // Under the field, else over it; inside the screen.
         QPoint at = f->mapToGlobal(QPoint(0, f->height() + 2));
         if (at.y() + height() > room.bottom())
