@@ -10,6 +10,7 @@
 #include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/FetchedFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,24 @@ const QList<Limit>& limits() {
     return l;
 }
 
+// The ways a statement writes a figure: the driver runs a plain statement
+// through one entry of the client and a statement that answers with its row
+// at once (RETURNING, an EXECUTE BLOCK without SUSPEND, a procedure) through
+// another; each keeps the figure exactly or refuses it.
+enum class Way { Update, UpdateReturning, InsertReturning, Block };
+
+const char* wayName(Way w) {
+    switch (w) {
+    case Way::Update: return "UPDATE";
+    case Way::UpdateReturning: return "UPDATE ... RETURNING";
+    case Way::InsertReturning: return "INSERT ... RETURNING";
+    case Way::Block: return "EXECUTE BLOCK";
+    }
+    return "";
+}
+
+constexpr Way kWays[] = {Way::Update, Way::UpdateReturning, Way::InsertReturning, Way::Block};
+
 class BoundFigures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -60,33 +79,102 @@ protected:
             db::execRaw(db, QStringLiteral("CREATE TABLE T_LIMITI (%1)").arg(columns.join(QStringLiteral(", "))));
         });
         MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO T_LIMITI (ID) VALUES (1)"));
+        // A procedure that answers the first row's figures.
+        QStringList outputs, names, into;
+        for (const Limit& l : limits()) {
+            outputs << QStringLiteral("%1 %2").arg(QLatin1String(l.column), QLatin1String(l.type));
+            names << QLatin1String(l.column);
+            into << QLatin1Char(':') + QLatin1String(l.column);
+        }
+        db::inTransaction(db, [&] {
+            db::execRaw(db, QStringLiteral("CREATE PROCEDURE P_LIMITI RETURNS (%1) AS BEGIN SELECT %2 FROM T_LIMITI "
+                                           "WHERE ID = 1 INTO %3; END")
+                                .arg(outputs.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
+                                     into.join(QStringLiteral(", "))));
+        });
+    }
+    static qsizetype limitIndex(const QString& column) {
+        for (qsizetype i = 0; i < limits().size(); ++i)
+            if (column == QLatin1String(limits()[i].column))
+                return i;
+        return -1;
     }
     static void TearDownTestSuite() {
         DBData::shutdown();
         delete s_inst;
         s_inst = nullptr;
     }
+    // The column as the last write left it: the row it wrote.
     static QString stored(const QString& column) {
         return MDBData()
-            .scalar(DbRole::Main, QStringLiteral("SELECT %1 FROM T_LIMITI WHERE ID = 1").arg(column))
+            .scalar(DbRole::Main, QStringLiteral("SELECT %1 FROM T_LIMITI WHERE ID = :ID").arg(column),
+                    {{QStringLiteral("ID"), s_row}})
             .toString();
     }
-    static void write(const QString& column, const QVariant& v) {
-        MDBData().write(DbRole::Main, QStringLiteral("UPDATE T_LIMITI SET %1 = :V WHERE ID = 1").arg(column),
-                        {{QStringLiteral("V"), v}});
+    static int rows() {
+        return MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM T_LIMITI")).toInt();
+    }
+    static QString typeOf(const QString& column) {
+        for (const Limit& l : limits())
+            if (column == QLatin1String(l.column))
+                return QString::fromLatin1(l.type);
+        return QStringLiteral("VARCHAR(10)");
+    }
+    // Writes the value the given way; a way that answers with the row
+    // answers the figure stored.
+    static void write(const QString& column, const QVariant& v, Way way = Way::Update) {
+        DBData& d = MDBData();
+        const QVariantMap binds{{QStringLiteral("V"), v}, {QStringLiteral("ID"), 1}};
+        QVariantList back;
+        switch (way) {
+        case Way::Update:
+            d.write(DbRole::Main, QStringLiteral("UPDATE T_LIMITI SET %1 = :V WHERE ID = :ID").arg(column), binds);
+            s_row = 1;
+            return;
+        case Way::UpdateReturning:
+            back = d.writeReturning(
+                DbRole::Main, QStringLiteral("UPDATE T_LIMITI SET %1 = :V WHERE ID = :ID RETURNING %1").arg(column), binds);
+            s_row = 1;
+            break;
+        case Way::InsertReturning: {
+            const int id = rows() + 100;
+            back = d.writeReturning(DbRole::Main,
+                                    QStringLiteral("INSERT INTO T_LIMITI (ID, %1) VALUES (:ID, :V) RETURNING %1").arg(column),
+                                    {{QStringLiteral("V"), v}, {QStringLiteral("ID"), id}});
+            s_row = id;
+            break;
+        }
+        case Way::Block: {
+            const QSqlDatabase db = d.main();
+            db::inTransaction(db, [&] {
+                db::Prepared(db, QStringLiteral("EXECUTE BLOCK (V %2 = ?) AS BEGIN "
+                                                "UPDATE T_LIMITI SET %1 = :V WHERE ID = 1; END")
+                                     .arg(column, typeOf(column)))
+                    .run(QVariantList{v});
+            });
+            s_row = 1;
+            return;
+        }
+        }
+        ASSERT_EQ(back.size(), 1);
+        EXPECT_EQ(back.first().toString().toStdString(), stored(column).toStdString()) << wayName(way) << " answers what it stored";
     }
     static test::TestInstallation* s_inst;
+    static int s_row;
 };
 test::TestInstallation* BoundFigures::s_inst = nullptr;
+int BoundFigures::s_row = 1;
 
-TEST_F(BoundFigures, EveryColumnKindKeepsItsLimitsAndRefusesOnePast) {
+TEST_F(BoundFigures, EveryColumnKindKeepsItsLimitsAndRefusesOnePastEveryWay) {
+    for (const Way way : kWays)
     for (const Limit& l : limits()) {
-        SCOPED_TRACE(l.type);
+        SCOPED_TRACE(std::string(wayName(way)) + " " + l.type);
         const QString c = QString::fromLatin1(l.column);
         for (const char* edge : {l.least, l.most}) {
-            write(c, QString::fromLatin1(edge));
-            EXPECT_EQ(stored(c), QString::fromLatin1(edge));
+            write(c, QString::fromLatin1(edge), way);
+            EXPECT_EQ(stored(c).toStdString(), edge);
         }
+        const int before = rows();
         // One past, as text, a Decimal where it holds one, a double: refused
         // naming the column, the row as it was.
         const QString least = QString::fromLatin1(l.least);
@@ -99,13 +187,14 @@ TEST_F(BoundFigures, EveryColumnKindKeepsItsLimitsAndRefusesOnePast) {
         for (const QVariant& v : past) {
             SCOPED_TRACE(v.toString().toStdString());
             try {
-                write(c, v);
+                write(c, v, way);
                 ADD_FAILURE() << "stored";
             } catch (const DbError& e) {
                 EXPECT_TRUE(e.text().contains(QStringLiteral("«%1»").arg(db::columnWords(c)))) << e.text().toStdString();
                 EXPECT_TRUE(e.text().contains(QStringLiteral("Nulla è stato registrato"))) << e.text().toStdString();
             }
-            EXPECT_EQ(stored(c), QString::fromLatin1(l.most));
+            EXPECT_EQ(stored(c).toStdString(), l.most);
+            EXPECT_EQ(rows(), before);
         }
     }
 }
@@ -126,9 +215,10 @@ TEST_F(BoundFigures, TextsKeepTheirLengthAndOneMoreIsRefusedNamingTheColumn) {
 }
 
 // Figures of every kind of value a writer binds are stored exactly, rounded
-// once half away from zero to the column's decimals; a stored figure past
-// its declared precision but within its storage stays writable.
-TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKind) {
+// once half away from zero to the column's decimals, whichever way the
+// statement runs; a stored figure past its declared precision but within its
+// storage stays writable.
+TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKindEveryWay) {
     const struct {
         const char* column;
         QVariant value;
@@ -145,12 +235,17 @@ TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKind) {
         {"DEC_18_3", QStringLiteral("2000000"), "2000000"},
         {"DEC_9_4", QStringLiteral("0.0001"), "0.0001"},
         {"INTERO", QStringLiteral("12.5"), "13"},
+        {"DEC_9_2", QStringLiteral("0.285"), "0.29"},
+        {"DEC_18_2", QVariant::fromValue(Decimal::fromString(QStringLiteral("1.005"))), "1.01"},
+        {"NUM_18_4", QVariant::fromValue(Decimal::fromString(QStringLiteral("-12.3456"))), "-12.3456"},
+        {"DEC_9_4", QVariant::fromValue(Decimal::fromString(QStringLiteral("7.5"))), "7.5"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
-        write(QString::fromLatin1(c.column), c.value);
-        EXPECT_EQ(stored(QString::fromLatin1(c.column)), QString::fromLatin1(c.read));
-    }
+    for (const Way way : kWays)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(wayName(way)) + " " + c.column + " " + c.value.toString().toStdString());
+            write(QString::fromLatin1(c.column), c.value, way);
+            EXPECT_EQ(stored(QString::fromLatin1(c.column)).toStdString(), c.read);
+        }
 }
 
 // A figure is read whole by every reader of the data layer: round figures
@@ -175,9 +270,64 @@ TEST_F(BoundFigures, FiguresAreReadWholeByEveryReader) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(DBData::rowOf(q).value(QStringLiteral("V")).toString(), QString::fromLatin1(c.value));
         // A sum the engine makes is read the same way.
-        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT SUM(%1) FROM T_LIMITI").arg(col)).toString(),
+        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT SUM(%1) FROM T_LIMITI WHERE ID = 1").arg(col)).toString(),
                   QString::fromLatin1(c.value));
+        // So is the row a procedure answers at once.
+        EXPECT_EQ(d.writeReturning(DbRole::Main, QStringLiteral("EXECUTE PROCEDURE P_LIMITI"))
+                      .value(int(limitIndex(col)))
+                      .toString()
+                      .toStdString(),
+                  c.value);
     }
+}
+
+// What the data layer keeps of the rows statements answer lives no longer
+// than the statements: after many reads and writes of a scaled figure, by
+// every way, no more is kept than before; a statement still open keeps its
+// row.
+TEST_F(BoundFigures, RowsKeptLiveNoLongerThanTheirStatements) {
+    DBData& d = MDBData();
+    write(QStringLiteral("NUM_18_4"), QStringLiteral("922337203685.4775"));
+    const QString sql = QStringLiteral("SELECT NUM_18_4 FROM T_LIMITI WHERE ID = 1");
+    const qsizetype before = db::keptStatements();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(d.scalar(DbRole::Main, sql).toString(), QStringLiteral("922337203685.4775"));
+        ASSERT_EQ(d.readRows(DbRole::Main, sql).size(), 1);
+        QSqlQuery q = d.read(DbRole::Main, sql);
+        ASSERT_TRUE(q.next());
+        write(QStringLiteral("NUM_18_4"), QStringLiteral("922337203685.4775"), Way::UpdateReturning);
+    }
+    EXPECT_EQ(db::keptStatements(), before);
+    QSqlQuery open = d.read(DbRole::Main, sql);
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(db::keptStatements(), before + 1);
+    EXPECT_FALSE(open.next());
+    EXPECT_EQ(db::keptStatements(), before);
+}
+
+// Exact units counted for a value the statement's run does not carry are
+// never dropped for the driver's double: the statement is refused before it
+// runs, naming the value, and the row stays as it was.
+TEST_F(BoundFigures, UnitsCountedButNotGivenAreRefusedAndNothingRuns) {
+    write(QStringLiteral("NUM_18_4"), QStringLiteral("1.5"));
+    const QSqlDatabase db = MDBData().main();
+    db::inTransaction(db, [&] {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE T_LIMITI SET NUM_18_4 = 2 WHERE ID = ?")));
+        q.addBindValue(1);
+        const db::ExactUnits units{std::nullopt, qint64(25000)};
+        const db::ExactBinding exact(q, units, {QStringLiteral("ID"), QStringLiteral("NUM_18_4")});
+        const bool ran = q.exec();
+        EXPECT_FALSE(ran);
+        try {
+            exact.requireApplied(ran);
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("«Num 18 4»"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Nulla è stato registrato"))) << e.text().toStdString();
+        }
+    });
+    EXPECT_EQ(stored(QStringLiteral("NUM_18_4")).toStdString(), "1.5");
 }
 
 }} // namespace
