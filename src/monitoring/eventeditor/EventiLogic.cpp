@@ -210,6 +210,7 @@ void EventiLogic::workTypeRule() {
         layout.row = layout.reportQuantity = layout.tag = false;
         product = fertiliser = article = 0;
         qta.clear();
+        keptQuantity.reset();   // cleared, not kept
     } else {
         layout.unload = true;
     }
