@@ -119,9 +119,12 @@ QString beyondText(const detail::DigitText& d, int decimals, bool grouping = tru
 // figure past what a Decimal holds stops the print with a word, never
 // counted as 0.
 Decimal computedDecimal(const QVariant& v) {
-    if (const std::optional<detail::DigitText> d = figureBeyondDecimal(v))
-        beyondDecimal(QStringLiteral("il numero"), *d);
-    return toDecimal(v);
+    bool ok = true;
+    const Decimal d = toDecimal(v, &ok);
+    if (!ok)
+        if (const std::optional<detail::DigitText> beyond = figureBeyondDecimal(v))
+            beyondDecimal(QStringLiteral("il numero"), *beyond);
+    return d;
 }
 
 // A result counted in ten-thousandths: a Decimal, or the print stopped with
