@@ -16,6 +16,8 @@ QVariant figureOf(const QVariant& figure) {
 }
 } // namespace
 
+QVariant quantityFigure(const QVariant& figure) { return figureOf(figure); }
+
 QuantityItem::QuantityItem(const QVariant& figure) : QTableWidgetItem(quantityShown(figure)) {
     setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (const QVariant f = figureOf(figure); f.isValid())

@@ -21,6 +21,10 @@ public:
     static constexpr int kFigureRole = Qt::UserRole + 173;
 };
 
+// The figure such a cell keeps under kFigureRole (a Decimal's text in
+// machine form; invalid for no figure).
+QVariant quantityFigure(const QVariant& figure);
+
 // The same cell for a list made of QStandardItems.
 QStandardItem* quantityStandardItem(const QVariant& figure);
 
