@@ -25,7 +25,6 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -34,6 +33,10 @@ class QTextEdit;
 namespace orv::workforce {
 class BoardView;
 class PresenceChart;
+}
+
+namespace orv {
+class RowsModel;
 }
 
 namespace orv::contractors {
@@ -53,7 +56,7 @@ public:
 
     // ---- Companies
     QTableView* DBGAziende = nullptr;
-    QStandardItemModel* mAziende = nullptr;
+    RowsModel* mAziende = nullptr;
     QLabel* imgAzienda = nullptr;
     QLineEdit *eNomeBreveApp = nullptr, *eScadenzaApp = nullptr, *eUsernameApp = nullptr, *ePasswordApp = nullptr,
               *eDelegaTimbro = nullptr;
@@ -83,7 +86,7 @@ public:
     QSpinBox *seOreMin = nullptr, *seOreMax = nullptr;
     QLineEdit *eOreMeseORA = nullptr, *ePrezzoORATotMese = nullptr;
     QTableView* dbg1 = nullptr;
-    QStandardItemModel* m1 = nullptr;
+    RowsModel* m1 = nullptr;
     QChartView* dbcTotali = nullptr;
     HourlyFilter hourlyFilter() const;
     void filtraOre();            // the first screen of rows
@@ -111,7 +114,7 @@ public:
     QRadioButton *rbSoloValidiT = nullptr, *rbSoloAnnT = nullptr, *rbTuttiT = nullptr;
     QToolButton *imgRefreshTRAPP = nullptr, *imgResetTA = nullptr, *Image1 = nullptr;
     QTableView* dbgTerziAPP = nullptr;
-    QStandardItemModel* mTerziAPP = nullptr;
+    RowsModel* mTerziAPP = nullptr;
     workforce::PresenceChart* presenze = nullptr;
     void filtraEventi();
     void cbAnnoDETSelect();
@@ -166,6 +169,9 @@ private:
     int nClickEvidenziaDate = 1;
     int m_limit = -1;
     QList<QVariantMap> m_companies, m_hourly, m_events;
+    // The hourly register's colours: the hours' limits and each row's day band.
+    HourlyColours m_hourlyLook{};
+    QVector<char> m_hourlyBands;
     QHash<const QObject*, int> m_gridWidths;
 };
 

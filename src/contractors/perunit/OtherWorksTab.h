@@ -16,9 +16,12 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::contractors {
 
@@ -40,7 +43,7 @@ public:
     QPushButton *navFirst = nullptr, *navPrior = nullptr, *navNext = nullptr, *navLast = nullptr, *navInsert = nullptr,
                 *navDelete = nullptr, *navEdit = nullptr, *navRefresh = nullptr;
     QTableView* dbgTerziHA = nullptr;
-    QStandardItemModel* mTerziHA = nullptr;
+    RowsModel* mTerziHA = nullptr;
 
     void FormShow();
     GroupingFilter filter() const;

@@ -15,9 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 class QTextEdit;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::notebook {
 
@@ -115,7 +118,8 @@ private:
     LimitiComunaliLogic m_logic;
     QList<Municipality> m_municipalities;
     QList<HazardStatement> m_statements;
-    QStandardItemModel* m_model = nullptr;
+    QList<MunicipalLimit> m_rows;   // the limits the grid shows
+    RowsModel* m_model = nullptr;
     QSortFilterProxyModel* m_sort = nullptr;
 };
 

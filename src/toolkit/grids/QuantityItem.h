@@ -5,8 +5,6 @@
 #include <QTableWidgetItem>
 #include <QVariant>
 
-class QStandardItem;
-
 namespace orv {
 
 // Shows the figure as every list shows a quantity (quantityShown: "4",
@@ -24,8 +22,5 @@ public:
 // The figure such a cell keeps under kFigureRole (a Decimal's text in
 // machine form; invalid for no figure).
 QVariant quantityFigure(const QVariant& figure);
-
-// The same cell for a list made of QStandardItems.
-QStandardItem* quantityStandardItem(const QVariant& figure);
 
 } // namespace orv

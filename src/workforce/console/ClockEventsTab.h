@@ -18,9 +18,12 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -71,7 +74,7 @@ public:
     QMenu* pmStampaTimbri = nullptr;
     StatusLine* lbStatus = nullptr;
     QTableView* dbgEventi = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QLabel* lbDettaglio = nullptr;
 
 private:

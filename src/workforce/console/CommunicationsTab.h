@@ -15,9 +15,12 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -48,7 +51,7 @@ public:
     QToolButton *imgFiltraSE = nullptr, *imgResetSE = nullptr, *imgUtilitySE = nullptr, *Image1 = nullptr;
     QMenu* pmUtilityTimbra = nullptr;
     QTableView* dbgComunicazioni = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QLabel* lbComunica = nullptr;
 
 private:

@@ -19,11 +19,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 class QChartView;
 class QBarSet;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -70,7 +73,7 @@ public:
     QLabel* lbTotOre = nullptr;
     QLineEdit *eOreMese = nullptr, *eCostoTotMese = nullptr, *eRetriMese = nullptr;
     QTableView* dbg1 = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QChartView* dbcTotali = nullptr;
     QLabel *lbApz = nullptr, *lbAtr = nullptr, *lbDettaglio = nullptr;
 

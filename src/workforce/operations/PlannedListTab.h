@@ -14,10 +14,13 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QTextEdit;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce::ops {
 
@@ -71,7 +74,7 @@ public:
 private:
     void fillModel();
     void runEditor(const QString& mode, const QString& code);
-    QStandardItemModel* m_model = nullptr;
+    RowsModel* m_model = nullptr;
     QList<QVariantMap> m_lines;
 };
 

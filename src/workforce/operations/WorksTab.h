@@ -16,9 +16,12 @@ class QListWidget;
 class QMenu;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce::ops {
 
@@ -81,7 +84,7 @@ signals:
 
 private:
     void showRows();
-    QStandardItemModel* m_model = nullptr;
+    RowsModel* m_model = nullptr;
     QList<QVariantMap> m_rows;
     bool m_reminding = false;
     bool m_filling = false;

@@ -88,10 +88,10 @@ TEST_F(LimitsTest, FilterByMunicipalityAndStatement) {
 // every pair, in the order of the clicked title (ties in their order), with
 // their ids kept for the deletion.
 TEST_F(LimitsTest, TheListShowsWhatItShowed) {
-    int n = 0;
-    for (auto [code, ip] : {std::pair{"H501", 1}, {"H501", 2}, {"D612", 1}, {"F205", 3}, {"D612", 2}, {"H501", 3}})
-        limitreads::insertLimit(QString::fromLatin1(code), ip, QStringLiteral("H%1").arg(ip),
-                                QDateTime(QDate(2024, 5, 10 - n % 3), QTime(9, n++)), n % 2 ? 100 : 200);
+    const std::pair<const char*, int> pairs[] = {{"H501", 1}, {"H501", 2}, {"D612", 1}, {"F205", 3}, {"D612", 2}, {"H501", 3}};
+    for (int i = 0; i < int(std::size(pairs)); ++i)
+        limitreads::insertLimit(QString::fromLatin1(pairs[i].first), pairs[i].second, QStringLiteral("H%1").arg(pairs[i].second),
+                                QDateTime(QDate(2024, 5, 10 - (i + 1) % 3), QTime(9, i)), i % 2 ? 100 : 200);
     LimitiComunaliTab t;
     t.show();
     t.onShow();
