@@ -47,6 +47,8 @@ class TfrmTerzisti : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTerzisti(QWidget* owner);
+    // The grid is emptied first: its cells read this window's rows.
+    ~TfrmTerzisti() override;
 
     QLabel* Panel1 = nullptr;
     QTabWidget* tsTerzisstiHA = nullptr;

@@ -444,4 +444,13 @@ void TfrmTerzisti::importaOreApp() {
     }
 }
 
+TfrmTerzisti::~TfrmTerzisti() {
+    // The grids ask the rows of this window: they are emptied before the rows go.
+    for (RowsModel* m : {mAziende, m1, mTerziAPP})
+        if (m)
+            m->clear();
+    releaseRows(std::move(m_hourly));
+    releaseRows(std::move(m_events));
+}
+
 } // namespace orv::contractors

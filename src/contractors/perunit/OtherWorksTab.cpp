@@ -433,4 +433,8 @@ void OtherWorksTab::evidenziaRaggruppamenti() {
     paint();
 }
 
+OtherWorksTab::~OtherWorksTab() {
+    mTerziHA->clear();
+}
+
 } // namespace orv::contractors

@@ -29,6 +29,8 @@ class OtherWorksTab : public QWidget {
     Q_OBJECT
 public:
     explicit OtherWorksTab(QWidget* parent);
+    // The grid is emptied first: its cells read this window's rows.
+    ~OtherWorksTab() override;
 
     QDateEdit *dtpDaDataHAF = nullptr, *dtpADataHAF = nullptr, *dtpDataPagamentoALTRE = nullptr;
     QComboBox *cbMeseHAF = nullptr, *cbAnnoHAF = nullptr, *cbAziendaTerziHAF = nullptr, *cbAziendaDoveHAF = nullptr,

@@ -466,4 +466,8 @@ int openTerzistiEttaro(const OpenRequest& request) {
     return f.exec();
 }
 
+TfrmTerzistiEttaro::~TfrmTerzistiEttaro() {
+    mGiaInseriti->clear();
+}
+
 } // namespace orv::contractors

@@ -26,6 +26,8 @@ class TfrmTerzistiEttaro : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTerzistiEttaro(QWidget* owner = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~TfrmTerzistiEttaro() override;
 
     // Set by the opener before the form shows.
     QString frmSTATO = QStringLiteral("INSERIMENTO");

@@ -343,4 +343,8 @@ void LimitiComunaliTab::fillGrid() {
     });
 }
 
+LimitiComunaliTab::~LimitiComunaliTab() {
+    m_model->clear();
+}
+
 } // namespace orv::notebook

@@ -94,6 +94,8 @@ class LimitiComunaliTab : public QWidget {
     Q_OBJECT
 public:
     explicit LimitiComunaliTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~LimitiComunaliTab() override;
     LimitiComunaliLogic& logic() { return m_logic; }
     // tsLimitiComunaliShow: the look-ups and the list.
     void onShow();

@@ -1,7 +1,9 @@
 #include "toolkit/grids/RowsModel.h"
 
 #include <QDateTime>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 namespace orv {
 
@@ -45,6 +47,17 @@ int RowsModel::rowOfSource(int s) const {
         return s;
     const auto it = std::find(m_order.cbegin(), m_order.cend(), s);
     return it == m_order.cend() ? -1 : int(it - m_order.cbegin());
+}
+
+void releaseRows(QList<QVariantMap>&& rows) {
+    constexpr qsizetype kAtOnce = 1000;
+    if (rows.size() <= kAtOnce) {
+        rows.clear();
+        return;
+    }
+    auto held = std::make_shared<QList<QVariantMap>>(std::move(rows));
+    rows.clear();
+    QThreadPool::globalInstance()->start([held] { held->clear(); });
 }
 
 bool itemValueLess(const QVariant& l, const QVariant& r) {

@@ -4,7 +4,9 @@
 // each cell of the window's row when it draws it, so that a list of any size
 // is filled, emptied and filled again in one reset, never an item per cell.
 #include <QAbstractTableModel>
+#include <QList>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <functional>
 
@@ -65,6 +67,11 @@ private:
     int m_sortRole = Qt::DisplayRole;
     Qt::ItemFlags m_flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 };
+
+// The rows a closing window held (a year of a large estate: millions of
+// values) are freed on a worker thread, so that the window closes at once;
+// a few hundred rows are freed at once.
+void releaseRows(QList<QVariantMap>&& rows);
 
 // Whether a comes before b as the grid of a list of items sorts them.
 bool itemValueLess(const QVariant& a, const QVariant& b);

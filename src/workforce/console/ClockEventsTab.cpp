@@ -406,4 +406,9 @@ void ClockEventsTab::ModificaSingoloEventoAPP(const QString& mode) {
     goTo(id);
 }
 
+ClockEventsTab::~ClockEventsTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
+}
+
 } // namespace orv::workforce

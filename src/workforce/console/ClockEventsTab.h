@@ -40,6 +40,8 @@ class ClockEventsTab : public QWidget {
     Q_OBJECT
 public:
     ClockEventsTab(QWidget* parent, ClockPickers pickers);
+    // The grid is emptied first: its cells read this window's rows.
+    ~ClockEventsTab() override;
 
     ClockEventFilter filter() const;
     void filtraEventi();

@@ -319,4 +319,9 @@ void CommunicationsTab::ModificaSingoloEventoAPP(const QString& mode) {
     goTo(id);
 }
 
+CommunicationsTab::~CommunicationsTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
+}
+
 } // namespace orv::workforce

@@ -30,6 +30,8 @@ public:
     // The month, year and range pickers belong to the console's period row.
     CommunicationsTab(QWidget* parent, QComboBox* cbMeseSE, QComboBox* cbAnnoSE, QDateEdit* dtpDaDataSE,
                       QDateEdit* dtpaDataSE);
+    // The grid is emptied first: its cells read this window's rows.
+    ~CommunicationsTab() override;
 
     CommunicationFilter filter() const;
     void filtraComunicazioni();

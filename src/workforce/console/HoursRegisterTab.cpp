@@ -583,4 +583,9 @@ bool HoursRegisterTab::deleteByFilter(const QString& mode) {
     return out.message.isEmpty();
 }
 
+HoursRegisterTab::~HoursRegisterTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
+}
+
 } // namespace orv::workforce

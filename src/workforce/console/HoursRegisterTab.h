@@ -44,6 +44,8 @@ class HoursRegisterTab : public QWidget {
     Q_OBJECT
 public:
     HoursRegisterTab(QWidget* parent, RegisterPickers pickers);
+    // The grid is emptied first: its cells read this window's rows.
+    ~HoursRegisterTab() override;
 
     RegisterFilter filter() const;
     void filtraOre();

@@ -296,7 +296,11 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     setWindowState(formSize());
 }
 
-TfrmOreOperatore::~TfrmOreOperatore() = default;
+TfrmOreOperatore::~TfrmOreOperatore() {
+    // The grid is emptied first: its cells read this window's rows.
+    m_model->clear();
+    releaseRows(std::move(m_rows));
+}
 
 void TfrmOreOperatore::layOutEntry() {
     auto* u = m_ui.get();

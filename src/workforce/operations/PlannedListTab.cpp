@@ -9,6 +9,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -494,6 +495,10 @@ void PlannedListTab::openTeamBoard() {
     auto* board = new TfrmProgrammaSquadre(this);
     board->exec();
     delete board;
+}
+
+PlannedListTab::~PlannedListTab() {
+    m_model->clear();
 }
 
 } // namespace orv::workforce::ops

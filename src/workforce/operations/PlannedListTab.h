@@ -28,6 +28,8 @@ class PlannedListTab : public QWidget {
     Q_OBJECT
 public:
     explicit PlannedListTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~PlannedListTab() override;
 
     // The window's show: the lists of the filters, the current month, the list.
     void prepare();

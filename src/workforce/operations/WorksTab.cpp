@@ -604,4 +604,9 @@ void WorksTab::openHours(bool contractors) {
     reset();
 }
 
+WorksTab::~WorksTab() {
+    m_model->clear();
+    releaseRows(std::move(m_rows));
+}
+
 } // namespace orv::workforce::ops

@@ -29,6 +29,8 @@ class WorksTab : public QWidget {
     Q_OBJECT
 public:
     explicit WorksTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~WorksTab() override;
 
     // Show-time set-up: the year's period, the lists, the view.
     void prepare();
