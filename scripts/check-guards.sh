@@ -896,4 +896,12 @@ if [ -n "$opener_fns" ]; then
   fi
 fi
 
+# 22. A list the program fills holds its rows through the toolkit's RowsModel
+#     (the grid asks each cell when it draws it: filled, emptied and filled
+#     again in one reset, closed at once whatever it held), never through an
+#     item per cell: QStandardItemModel, emptied by removeRows row by row and
+#     destroyed item by item, takes minutes over a year of a large estate.
+forbid_in_src '' '\bQStandardItemModel\b' \
+  "Queste liste tengono una cella per oggetto (QStandardItemModel): le righe passano per RowsModel del toolkit:"
+
 exit $status

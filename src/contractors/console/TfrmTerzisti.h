@@ -25,7 +25,6 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -36,6 +35,10 @@ class BoardView;
 class PresenceChart;
 }
 
+namespace orv {
+class RowsModel;
+}
+
 namespace orv::contractors {
 
 class OtherWorksTab;
@@ -44,6 +47,8 @@ class TfrmTerzisti : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTerzisti(QWidget* owner);
+    // The grid is emptied first: its cells read this window's rows.
+    ~TfrmTerzisti() override;
 
     QLabel* Panel1 = nullptr;
     QTabWidget* tsTerzisstiHA = nullptr;
@@ -53,7 +58,7 @@ public:
 
     // ---- Companies
     QTableView* DBGAziende = nullptr;
-    QStandardItemModel* mAziende = nullptr;
+    RowsModel* mAziende = nullptr;
     QLabel* imgAzienda = nullptr;
     QLineEdit *eNomeBreveApp = nullptr, *eScadenzaApp = nullptr, *eUsernameApp = nullptr, *ePasswordApp = nullptr,
               *eDelegaTimbro = nullptr;
@@ -83,7 +88,7 @@ public:
     QSpinBox *seOreMin = nullptr, *seOreMax = nullptr;
     QLineEdit *eOreMeseORA = nullptr, *ePrezzoORATotMese = nullptr;
     QTableView* dbg1 = nullptr;
-    QStandardItemModel* m1 = nullptr;
+    RowsModel* m1 = nullptr;
     QChartView* dbcTotali = nullptr;
     HourlyFilter hourlyFilter() const;
     void filtraOre();            // the first screen of rows
@@ -111,7 +116,7 @@ public:
     QRadioButton *rbSoloValidiT = nullptr, *rbSoloAnnT = nullptr, *rbTuttiT = nullptr;
     QToolButton *imgRefreshTRAPP = nullptr, *imgResetTA = nullptr, *Image1 = nullptr;
     QTableView* dbgTerziAPP = nullptr;
-    QStandardItemModel* mTerziAPP = nullptr;
+    RowsModel* mTerziAPP = nullptr;
     workforce::PresenceChart* presenze = nullptr;
     void filtraEventi();
     void cbAnnoDETSelect();
@@ -166,6 +171,9 @@ private:
     int nClickEvidenziaDate = 1;
     int m_limit = -1;
     QList<QVariantMap> m_companies, m_hourly, m_events;
+    // The hourly register's colours: the hours' limits and each row's day band.
+    HourlyColours m_hourlyLook{};
+    QVector<char> m_hourlyBands;
     QHash<const QObject*, int> m_gridWidths;
 };
 

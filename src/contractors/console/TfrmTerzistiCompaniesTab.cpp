@@ -39,7 +39,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
+#include <QBrush>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +57,7 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     auto* left = new QVBoxLayout;
     lay->addLayout(left, 3);
     DBGAziende = readOnlyGrid(tab, "DBGAziende");
-    mAziende = new QStandardItemModel(this);
+    mAziende = new RowsModel({}, this);
     DBGAziende->setModel(mAziende);
     left->addWidget(DBGAziende, 1);
     auto* nav = new QHBoxLayout;
@@ -173,26 +174,24 @@ void TfrmTerzisti::refreshCompanies() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return;
     }
-    mAziende->clear();
     QStringList titles;
     for (const auto& c : companiesColumns())
         titles << c.second;
-    mAziende->setHorizontalHeaderLabels(titles);
+    if (mAziende->titles() != titles)
+        mAziende->setTitles(titles);
     int select = m_companies.isEmpty() ? -1 : 0;
-    for (int r = 0; r < m_companies.size(); ++r) {
-        const QVariantMap& row = m_companies[r];
-        QList<QStandardItem*> items;
-        const QString attiva = row.value(QStringLiteral("ATTIVA")).toString();
-        for (const auto& c : companiesColumns()) {
-            auto* it = new QStandardItem(row.value(c.first).toString());
-            if (attiva == QLatin1String("FALSE"))
-                it->setForeground(QColor(0x90, 0x90, 0x90));
-            items << it;
-        }
-        mAziende->appendRow(items);
-        if (row.value(QStringLiteral("ID")).toLongLong() == keep)
+    for (int r = 0; r < m_companies.size(); ++r)
+        if (m_companies[r].value(QStringLiteral("ID")).toLongLong() == keep)
             select = r;
-    }
+    // The grid asks each cell when it draws it: one reset for any number of companies.
+    mAziende->setRows(int(m_companies.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_companies[row];
+        if (role == Qt::DisplayRole)
+            return r.value(companiesColumns()[column].first).toString();
+        if (role == Qt::ForegroundRole && r.value(QStringLiteral("ATTIVA")).toString() == QLatin1String("FALSE"))
+            return QBrush(QColor(0x90, 0x90, 0x90));
+        return {};
+    });
     DBGAziende->resizeColumnsToContents();
     if (select >= 0)
         DBGAziende->setCurrentIndex(mAziende->index(select, 0));

@@ -36,7 +36,8 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QRadioButton>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
+#include <QBrush>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,7 +96,7 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     f2->addStretch();
     lay->addLayout(f2);
     dbgTerziAPP = readOnlyGrid(tab, "dbgTerziAPP");
-    mTerziAPP = new QStandardItemModel(this);
+    mTerziAPP = new RowsModel({}, this);
     dbgTerziAPP->setModel(mTerziAPP);
     lay->addWidget(dbgTerziAPP, 3);
 
@@ -170,22 +171,27 @@ void TfrmTerzisti::filtraEventi() {
                                     QStringLiteral("NOTE")};
     const QIcon imported = style()->standardIcon(QStyle::SP_DialogApplyButton);
     const QIcon notImported = style()->standardIcon(QStyle::SP_DialogNoButton);
-    mTerziAPP->clear();
-    mTerziAPP->setHorizontalHeaderLabels(eventsTitles());
-    for (const QVariantMap& r : m_events) {
-        QList<QStandardItem*> items;
-        for (int c = 0; c < fields.size(); ++c) {
-            auto* it = new QStandardItem(fields[c].isEmpty() ? QString() : cellText(r.value(fields[c]), fields[c]));
-            if (c == 0)
-                it->setIcon(eventImported(r) ? imported : notImported);
-            if (const auto colour = eventCellColour(eventsTitles()[c], r)) {
-                it->setBackground(QColor(0x30, 0x30, 0x30));
-                it->setForeground(*colour);
-            }
-            items << it;
+    if (mTerziAPP->titles() != eventsTitles())
+        mTerziAPP->setTitles(eventsTitles());
+    // The grid asks each cell when it draws it: one reset for any number of events.
+    mTerziAPP->setRows(int(m_events.size()), [this, imported, notImported](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_events[row];
+        switch (role) {
+        case Qt::DisplayRole:
+            return fields[column].isEmpty() ? QString() : cellText(r.value(fields[column]), fields[column]);
+        case Qt::DecorationRole:
+            return column == 0 ? QVariant(eventImported(r) ? imported : notImported) : QVariant();
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            const auto colour = eventCellColour(eventsTitles()[column], r);
+            if (!colour)
+                return {};
+            return QBrush(role == Qt::BackgroundRole ? QColor(0x30, 0x30, 0x30) : *colour);
         }
-        mTerziAPP->appendRow(items);
-    }
+        default:
+            return {};
+        }
+    });
     dbgTerziAPP->resizeColumnsToContents();
 }
 

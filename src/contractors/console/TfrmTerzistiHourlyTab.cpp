@@ -45,7 +45,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
+#include <QBrush>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,7 +118,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     auto* body = new QHBoxLayout;
     lay->addLayout(body, 1);
     dbg1 = readOnlyGrid(tab, "dbg1");
-    m1 = new QStandardItemModel(this);
+    m1 = new RowsModel({}, this);
     dbg1->setModel(m1);
     body->addWidget(dbg1, 3);
 
@@ -294,17 +295,29 @@ void TfrmTerzisti::filtraOre(int limit) {
                                     QStringLiteral("ORA_OUT2"),      QStringLiteral("ORE_GIORNO_TOT"),
                                     QStringLiteral("OPERATORI"),     QStringLiteral("ORE_GIORNO_ALL_TOT_S"),
                                     QStringLiteral("ID_SQUADRA")};
-    m1->clear();
-    m1->setHorizontalHeaderLabels(hourlyTitles());
     int select = m_hourly.isEmpty() ? -1 : 0;
-    for (int r = 0; r < m_hourly.size(); ++r) {
-        QList<QStandardItem*> items;
-        for (const QString& f : fields)
-            items << new QStandardItem(cellText(m_hourly[r].value(f), f));
-        m1->appendRow(items);
+    for (int r = 0; r < m_hourly.size(); ++r)
         if (m_hourly[r].value(QStringLiteral("ID")).toLongLong() == keep)
             select = r;
-    }
+    if (m1->titles() != hourlyTitles())
+        m1->setTitles(hourlyTitles());
+    // The grid asks each cell when it draws it: one reset for any number of rows.
+    m1->setRows(int(m_hourly.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_hourly[row];
+        if (role == Qt::DisplayRole) {
+            const QString& f = fields[column];
+            return cellText(r.value(f), f);
+        }
+        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+            return {};
+        const std::optional<QColor> bg = hourlyCellColour(hourlyTitles()[column], r, m_hourlyLook);
+        if (role == Qt::ForegroundRole)
+            return QBrush(bg ? QColor(Qt::black) : QColor(Qt::white));
+        if (bg)
+            return QBrush(*bg);
+        const bool band = m_hourlyBands.value(row) != 0;
+        return QBrush(m_dateBands ? (band ? QColor(0x35, 0x5e, 0x8c) : QColor(0x6b, 0x3e, 0x7a)) : QColor(0x3e, 0x5c, 0x2b));
+    });
     paintHourly();
     dbg1->resizeColumnsToContents();
     if (select >= 0)
@@ -318,24 +331,21 @@ void TfrmTerzisti::filtraOre(int limit) {
 void TfrmTerzisti::paintHourly() {
     if (!m1)
         return;
-    const HourlyColours c{seOreMin->value(), seOreMax->value()};
-    const QStringList& titles = hourlyTitles();
+    // The colours the cells give from now on: the hours' limits and each
+    // row's band (the band turns at every new day).
+    m_hourlyLook = HourlyColours{seOreMin->value(), seOreMax->value()};
+    m_hourlyBands.resize(m_hourly.size());
     QDate lastDay;
     bool band = false;
-    for (int r = 0; r < m1->rowCount() && r < m_hourly.size(); ++r) {
+    for (int r = 0; r < m_hourly.size(); ++r) {
         const QDate d = m_hourly[r].value(QStringLiteral("DATA_LAVORAZIONE")).toDate();
         if (d != lastDay) {
             band = !band;
             lastDay = d;
         }
-        const QColor base = m_dateBands ? (band ? QColor(0x35, 0x5e, 0x8c) : QColor(0x6b, 0x3e, 0x7a)) : QColor(0x3e, 0x5c, 0x2b);
-        for (int col = 0; col < titles.size(); ++col) {
-            QStandardItem* it = m1->item(r, col);
-            const std::optional<QColor> bg = hourlyCellColour(titles[col], m_hourly[r], c);
-            it->setBackground(bg ? *bg : base);
-            it->setForeground(bg ? QColor(Qt::black) : QColor(Qt::white));
-        }
+        m_hourlyBands[r] = band ? 1 : 0;
     }
+    m1->repaint();
 }
 
 void TfrmTerzisti::evidenziaDate() {
@@ -432,6 +442,15 @@ void TfrmTerzisti::importaOreApp() {
         filtraOre();
         filtraEventi();
     }
+}
+
+TfrmTerzisti::~TfrmTerzisti() {
+    // The grids ask the rows of this window: they are emptied before the rows go.
+    for (RowsModel* m : {mAziende, m1, mTerziAPP})
+        if (m)
+            m->clear();
+    releaseRows(std::move(m_hourly));
+    releaseRows(std::move(m_events));
 }
 
 } // namespace orv::contractors

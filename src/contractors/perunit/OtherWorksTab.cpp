@@ -15,6 +15,7 @@
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/grids/ListDef.h"
 #include "toolkit/grids/QuantityItem.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
@@ -29,7 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QBrush>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,7 +138,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     nav->addWidget(lbInfoTER);
     left->addLayout(nav);
     dbgTerziHA = readOnlyGrid(this, "dbgTerziHA");
-    mTerziHA = new QStandardItemModel(this);
+    mTerziHA = new RowsModel({}, this);
     dbgTerziHA->setModel(mTerziHA);
     left->addWidget(dbgTerziHA, 1);
 
@@ -270,35 +271,46 @@ void OtherWorksTab::filtraHA() {
 }
 
 void OtherWorksTab::render() {
-    mTerziHA->clear();
     QStringList titles;
     for (const auto& c : columns())
         titles << c.first;
-    mTerziHA->setHorizontalHeaderLabels(titles);
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        for (const auto& [title, field] : columns()) {
-            const QVariant v = r.value(field);
-            if (field == QLatin1String("QUANTITA_TOTALE")) {
-                items << quantityStandardItem(v);
-                continue;
-            }
-            QString text;
-            bool number = false;
+    if (mTerziHA->titles() != titles)
+        mTerziHA->setTitles(titles);
+    // The grid asks each cell when it draws it: one reset for any number of works.
+    mTerziHA->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_rows[row];
+        const QString& field = columns()[column].second;
+        const QVariant v = r.value(field);
+        const bool quantity = field == QLatin1String("QUANTITA_TOTALE");
+        const bool money = field == QLatin1String("COSTO") || field == QLatin1String("COSTO_TOTALE_LAVORO");
+        switch (role) {
+        case Qt::DisplayRole:
+            if (quantity)
+                return quantityShown(v);
             if (field.startsWith(QLatin1String("DATA")))
-                text = dateText(v);
-            else if (field == QLatin1String("COSTO") || field == QLatin1String("COSTO_TOTALE_LAVORO")) {
-                text = ftos(v);
-                number = true;
-            } else
-                text = gridvalues::yesNoShown(v.toString(), field);
-            auto* item = new QStandardItem(text);
-            if (number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
+                return dateText(v);
+            if (money)
+                return ftos(v);
+            return gridvalues::yesNoShown(v.toString(), field);
+        case Qt::TextAlignmentRole:
+            return quantity || money ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        case QuantityItem::kFigureRole:
+            return quantity ? quantityFigure(v) : QVariant();
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            static const QColor lime(0x00, 0xff, 0x00), base(0x3e, 0x5c, 0x2b);
+            const QString key = r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+            const bool marked = m_colours.contains(key);
+            if (role == Qt::BackgroundRole)
+                return QBrush(marked ? m_colours.value(key) : base);
+            if (field == QLatin1String("FLAG_PAGATO"))
+                return QBrush(r.value(QStringLiteral("FLAG_PAGATO")).toString() == QLatin1String("F") ? QColor(Qt::red) : lime);
+            return QBrush(marked ? QColor(Qt::black) : QColor(Qt::white));
         }
-        mTerziHA->appendRow(items);
-    }
+        default:
+            return {};
+        }
+    });
 }
 
 void OtherWorksTab::sortBy(int column) {
@@ -334,20 +346,8 @@ void OtherWorksTab::sortBy(int column) {
 }
 
 void OtherWorksTab::paint() {
-    static const QColor lime(0x00, 0xff, 0x00), base(0x3e, 0x5c, 0x2b);
-    for (int r = 0; r < mTerziHA->rowCount() && r < m_rows.size(); ++r) {
-        const QString key = m_rows[r].value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
-        const bool marked = m_colours.contains(key);
-        for (int c = 0; c < columns().size(); ++c) {
-            QStandardItem* it = mTerziHA->item(r, c);
-            it->setBackground(marked ? m_colours.value(key) : base);
-            QColor text = marked ? QColor(Qt::black) : QColor(Qt::white);
-            if (columns()[c].second == QLatin1String("FLAG_PAGATO"))
-                text = m_rows[r].value(QStringLiteral("FLAG_PAGATO")).toString() == QLatin1String("F") ? QColor(Qt::red)
-                                                                                                      : lime;
-            it->setForeground(text);
-        }
-    }
+    // The colours are the cells' own: the grid draws them again.
+    mTerziHA->repaint();
 }
 
 void OtherWorksTab::showDetail() {
@@ -431,6 +431,10 @@ void OtherWorksTab::evidenziaRaggruppamenti() {
     for (const auto& [key, colour] : highlightColours(m_rows))
         m_colours.insert(key, colour);
     paint();
+}
+
+OtherWorksTab::~OtherWorksTab() {
+    mTerziHA->clear();
 }
 
 } // namespace orv::contractors

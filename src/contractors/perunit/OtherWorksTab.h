@@ -16,9 +16,12 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::contractors {
 
@@ -26,6 +29,8 @@ class OtherWorksTab : public QWidget {
     Q_OBJECT
 public:
     explicit OtherWorksTab(QWidget* parent);
+    // The grid is emptied first: its cells read this window's rows.
+    ~OtherWorksTab() override;
 
     QDateEdit *dtpDaDataHAF = nullptr, *dtpADataHAF = nullptr, *dtpDataPagamentoALTRE = nullptr;
     QComboBox *cbMeseHAF = nullptr, *cbAnnoHAF = nullptr, *cbAziendaTerziHAF = nullptr, *cbAziendaDoveHAF = nullptr,
@@ -40,7 +45,7 @@ public:
     QPushButton *navFirst = nullptr, *navPrior = nullptr, *navNext = nullptr, *navLast = nullptr, *navInsert = nullptr,
                 *navDelete = nullptr, *navEdit = nullptr, *navRefresh = nullptr;
     QTableView* dbgTerziHA = nullptr;
-    QStandardItemModel* mTerziHA = nullptr;
+    RowsModel* mTerziHA = nullptr;
 
     void FormShow();
     GroupingFilter filter() const;

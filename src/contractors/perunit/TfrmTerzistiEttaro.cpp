@@ -28,7 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -177,12 +177,12 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     lay->addLayout(buttons);
 
     dbgGiaInseriti = readOnlyGrid(this, "dbgGiaInseriti");
-    mGiaInseriti = new QStandardItemModel(this);
-    mGiaInseriti->setHorizontalHeaderLabels({QStringLiteral("Terzista"), QStringLiteral("Data"),
+    mGiaInseriti = new RowsModel({QStringLiteral("Terzista"), QStringLiteral("Data"),
                                              QStringLiteral("Azienda Dove"), QStringLiteral("Addebitata a"),
                                              QStringLiteral("Lavorazione"), QStringLiteral("Superficie"),
                                              QStringLiteral("UM"), QStringLiteral("Quantità"), QStringLiteral("Costo"),
-                                             QStringLiteral("Luogo")});
+                                             QStringLiteral("Luogo")},
+                                 this);
     dbgGiaInseriti->setModel(mGiaInseriti);
     // A title click sorts by that column; the rows come newest day first.
     connect(dbgGiaInseriti->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
@@ -424,33 +424,36 @@ void TfrmTerzistiEttaro::nuovoClick() {
     m_entry.nuovo();
     eNote->clear();
     lbInfo->clear();
-    mGiaInseriti->removeRows(0, mGiaInseriti->rowCount());
+    m_stored.clear();
+    mGiaInseriti->clear();
     setCaption();
 }
 
 void TfrmTerzistiEttaro::refreshStored() {
-    mGiaInseriti->removeRows(0, mGiaInseriti->rowCount());
-    const QLocale it(QLocale::Italian);
-    for (const QVariantMap& r : m_entry.storedRows()) {
-        QList<QStandardItem*> items;
-        auto add = [&](const QString& text, bool right = false) {
-            auto* i = new QStandardItem(text);
-            if (right)
-                i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << i;
-        };
-        add(r.value(QStringLiteral("NOME_TERZISTA")).toString());
-        add(r.value(QStringLiteral("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        add(r.value(QStringLiteral("NOME_AZ_DOVE")).toString());
-        add(r.value(QStringLiteral("NOME_AZ_ADD")).toString());
-        add(r.value(QStringLiteral("NOME_LAVO")).toString());
-        add(it.toString(Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE"))).toInteger()), true);
-        add(r.value(QStringLiteral("UM")).toString());
-        add(quantityShown(r.value(QStringLiteral("QUANTITA"))), true);
-        add(ftos(r.value(QStringLiteral("COSTO_TOTALE"))), true);
-        add(r.value(QStringLiteral("NOME_LUOGO")).toString());
-        mGiaInseriti->appendRow(items);
-    }
+    m_stored = m_entry.storedRows();
+    // The grid asks each cell when it draws it: one reset for any number of works.
+    mGiaInseriti->setRows(int(m_stored.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_stored[row];
+        const bool right = column == 5 || column == 7 || column == 8;
+        if (role == Qt::TextAlignmentRole)
+            return right ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        if (role != Qt::DisplayRole)
+            return {};
+        auto v = [&r](const char* field) { return r.value(QLatin1String(field)); };
+        switch (column) {
+        case 0: return v("NOME_TERZISTA").toString();
+        case 1: return v("DATA_LAVORAZIONE").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case 2: return v("NOME_AZ_DOVE").toString();
+        case 3: return v("NOME_AZ_ADD").toString();
+        case 4: return v("NOME_LAVO").toString();
+        case 5: return QLocale(QLocale::Italian).toString(Decimal::fromVariant(v("SUPERFICIE")).toInteger());
+        case 6: return v("UM").toString();
+        case 7: return quantityShown(v("QUANTITA"));
+        case 8: return ftos(v("COSTO_TOTALE"));
+        case 9: return v("NOME_LUOGO").toString();
+        default: return {};
+        }
+    });
     dbgGiaInseriti->resizeColumnsToContents();
 }
 
@@ -461,6 +464,10 @@ int openTerzistiEttaro(const OpenRequest& request) {
     if (edit)
         f.eRaggruppamento->setText(request.args.value(QStringLiteral("raggruppamento")).toString());
     return f.exec();
+}
+
+TfrmTerzistiEttaro::~TfrmTerzistiEttaro() {
+    mGiaInseriti->clear();
 }
 
 } // namespace orv::contractors

@@ -14,8 +14,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::contractors {
 
@@ -23,6 +26,8 @@ class TfrmTerzistiEttaro : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTerzistiEttaro(QWidget* owner = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~TfrmTerzistiEttaro() override;
 
     // Set by the opener before the form shows.
     QString frmSTATO = QStringLiteral("INSERIMENTO");
@@ -38,7 +43,7 @@ public:
     StatusLine* lbInfo = nullptr;
     QPushButton *btInsModLavorazione = nullptr, *btNuovo = nullptr, *btEstraiEuroUM = nullptr;
     QTableView* dbgGiaInseriti = nullptr;
-    QStandardItemModel* mGiaInseriti = nullptr;
+    RowsModel* mGiaInseriti = nullptr;
 
     PerUnitEntry& logic() { return m_entry; }
 
@@ -53,6 +58,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QList<QVariantMap> m_stored;   // the works already stored, as the grid shows them
     void fromControls();
     void toNumbers();
     void dtpDaDataCloseUp(bool start);

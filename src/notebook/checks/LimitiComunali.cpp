@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -135,10 +135,10 @@ LimitiComunaliTab::LimitiComunaliTab(QWidget* parent) : QWidget(parent) {
     dbgLimCom->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgLimCom->setSortingEnabled(true);
     dbgLimCom->verticalHeader()->hide();
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Comune"), QStringLiteral("Prov."), QStringLiteral("Regione"),
+    m_model = new RowsModel({QStringLiteral("Comune"), QStringLiteral("Prov."), QStringLiteral("Regione"),
                                         QStringLiteral("Codice Ind.Per."), QStringLiteral("Data Inserimento"),
-                                        QStringLiteral("Descrizione IP"), QStringLiteral("Chi Ha Inserito")});
+                                        QStringLiteral("Descrizione IP"), QStringLiteral("Chi Ha Inserito")},
+                            this);
     m_sort = new QSortFilterProxyModel(this);
     m_sort->setSourceModel(m_model);
     m_sort->setSortRole(Qt::UserRole + 1);
@@ -321,24 +321,30 @@ void LimitiComunaliTab::applyFilter() {
 }
 
 void LimitiComunaliTab::fillGrid() {
-    m_model->removeRows(0, m_model->rowCount());
-    for (const MunicipalLimit& l : m_logic.visibleRows()) {
-        QList<QStandardItem*> items;
-        auto add = [&](const QString& text, const QVariant& sortKey) {
-            auto* it = new QStandardItem(text);
-            it->setData(sortKey, Qt::UserRole + 1);
-            it->setData(l.id, Qt::UserRole + 2);
-            items << it;
-        };
-        add(l.municipality, l.municipality);
-        add(l.province, l.province);
-        add(l.region, l.region);
-        add(l.statementCode, l.statementCode);
-        add(l.inserted.toString(QStringLiteral("dd/MM/yyyy hh:mm")), l.inserted);
-        add(l.statementText, l.statementText);
-        add(QString::number(l.account), l.account);
-        m_model->appendRow(items);
-    }
+    m_rows = m_logic.visibleRows();
+    // The grid asks each cell when it draws it: one reset for any number of limits.
+    m_model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        const MunicipalLimit& l = m_rows[row];
+        if (role == Qt::UserRole + 2)
+            return l.id;
+        if (role != Qt::DisplayRole && role != Qt::UserRole + 1)
+            return {};
+        const bool key = role == Qt::UserRole + 1;
+        switch (column) {
+        case 0: return l.municipality;
+        case 1: return l.province;
+        case 2: return l.region;
+        case 3: return l.statementCode;
+        case 4: return key ? QVariant(l.inserted) : QVariant(l.inserted.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        case 5: return l.statementText;
+        case 6: return key ? QVariant(l.account) : QVariant(QString::number(l.account));
+        default: return {};
+        }
+    });
+}
+
+LimitiComunaliTab::~LimitiComunaliTab() {
+    m_model->clear();
 }
 
 } // namespace orv::notebook

@@ -15,9 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 class QTextEdit;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::notebook {
 
@@ -91,6 +94,8 @@ class LimitiComunaliTab : public QWidget {
     Q_OBJECT
 public:
     explicit LimitiComunaliTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~LimitiComunaliTab() override;
     LimitiComunaliLogic& logic() { return m_logic; }
     // tsLimitiComunaliShow: the look-ups and the list.
     void onShow();
@@ -115,7 +120,8 @@ private:
     LimitiComunaliLogic m_logic;
     QList<Municipality> m_municipalities;
     QList<HazardStatement> m_statements;
-    QStandardItemModel* m_model = nullptr;
+    QList<MunicipalLimit> m_rows;   // the limits the grid shows
+    RowsModel* m_model = nullptr;
     QSortFilterProxyModel* m_sort = nullptr;
 };
 

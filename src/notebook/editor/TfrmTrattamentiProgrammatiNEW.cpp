@@ -28,7 +28,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>

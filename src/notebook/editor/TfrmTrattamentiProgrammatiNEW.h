@@ -11,11 +11,14 @@
 #include <memory>
 
 class QListWidget;
-class QStandardItemModel;
 class QTimer;
 
 namespace Ui {
 class TrattamentoEditorForm;
+}
+
+namespace orv {
+class RowsModel;
 }
 
 namespace orv::notebook {
@@ -78,7 +81,7 @@ private:
     bool m_written = false;
     bool m_leaving = false;   // "ANNULLA " answered or "CHIUDI": no further question
     QTimer* m_blink = nullptr;
-    QStandardItemModel* m_unloadSource = nullptr;
+    RowsModel* m_unloadSource = nullptr;
     UnloadGridModel* m_unloadModel = nullptr;
     void leave();
 };

@@ -17,7 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPainter>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -361,15 +361,24 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
         return;
     auto* u = m_ui.get();
     const auto s = logic.aggiornaScarichi();
-    auto* source = new QStandardItemModel(int(s.rows.size()), 6, this);
-    source->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("DATA_ORA"), QStringLiteral("NOME"),
-                                       QStringLiteral("NOME_PRODOTTO"), QStringLiteral("UM"), QStringLiteral("QUANTITA")});
-    for (int r = 0; r < s.rows.size(); ++r) {
-        const auto& row = s.rows.at(r);
-        const QList<QVariant> values{row.id, row.when, row.user, row.product, row.um, row.quantity.toString(3)};
-        for (int c = 0; c < values.size(); ++c)
-            source->setData(source->index(r, c), values.at(c));
-    }
+    // The unloads' values as the grid model reads them by field, asked when drawn.
+    auto* source = new RowsModel({QStringLiteral("ID"), QStringLiteral("DATA_ORA"), QStringLiteral("NOME"),
+                                  QStringLiteral("NOME_PRODOTTO"), QStringLiteral("UM"), QStringLiteral("QUANTITA")},
+                                 this);
+    source->setRows(int(s.rows.size()), [rows = s.rows](int r, int c, int role) -> QVariant {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        const auto& row = rows.at(r);
+        switch (c) {
+        case 0: return row.id;
+        case 1: return row.when;
+        case 2: return row.user;
+        case 3: return row.product;
+        case 4: return row.um;
+        case 5: return row.quantity.toString(3);
+        default: return {};
+        }
+    });
     const qint64 current = currentUnloadId();
     m_unloadModel->setSourceModel(source);
     delete m_unloadSource;

@@ -3,7 +3,6 @@
 #include "base/Decimal.h"
 #include "toolkit/grids/ListDef.h"
 
-#include <QStandardItem>
 
 namespace orv {
 
@@ -16,6 +15,8 @@ QVariant figureOf(const QVariant& figure) {
 }
 } // namespace
 
+QVariant quantityFigure(const QVariant& figure) { return figureOf(figure); }
+
 QuantityItem::QuantityItem(const QVariant& figure) : QTableWidgetItem(quantityShown(figure)) {
     setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (const QVariant f = figureOf(figure); f.isValid())
@@ -27,14 +28,6 @@ bool QuantityItem::operator<(const QTableWidgetItem& other) const {
     if (!a.isValid() || !b.isValid())
         return QTableWidgetItem::operator<(other);
     return Decimal::fromVariant(a) < Decimal::fromVariant(b);
-}
-
-QStandardItem* quantityStandardItem(const QVariant& figure) {
-    auto* item = new QStandardItem(quantityShown(figure));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (const QVariant f = figureOf(figure); f.isValid())
-        item->setData(f, QuantityItem::kFigureRole);
-    return item;
 }
 
 } // namespace orv

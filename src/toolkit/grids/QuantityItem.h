@@ -5,8 +5,6 @@
 #include <QTableWidgetItem>
 #include <QVariant>
 
-class QStandardItem;
-
 namespace orv {
 
 // Shows the figure as every list shows a quantity (quantityShown: "4",
@@ -21,7 +19,8 @@ public:
     static constexpr int kFigureRole = Qt::UserRole + 173;
 };
 
-// The same cell for a list made of QStandardItems.
-QStandardItem* quantityStandardItem(const QVariant& figure);
+// The figure such a cell keeps under kFigureRole (a Decimal's text in
+// machine form; invalid for no figure).
+QVariant quantityFigure(const QVariant& figure);
 
 } // namespace orv

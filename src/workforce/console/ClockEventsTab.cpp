@@ -17,6 +17,7 @@
 #include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,8 +150,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     lay->addLayout(body, 1);
     dbgEventi = new QTableView(this);
     dbgEventi->setObjectName(QStringLiteral("dbgEventi"));
-    model = new QStandardItemModel(this);
-    model->setHorizontalHeaderLabels(kTitles);
+    model = new RowsModel(kTitles, this);
     dbgEventi->setModel(model);
     setEmptyNote(dbgEventi, notReadYetNote(imgRefreshTRAPP));
     dbgEventi->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -318,33 +318,38 @@ void ClockEventsTab::filtraEventi() {
 }
 
 void ClockEventsTab::paint() {
-    model->removeRows(0, model->rowCount());
-    static const char* const icons[] = {"○", "●"};
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        auto add = [&](const QString& title, const QString& text) {
-            auto* it = new QStandardItem(text);
-            const QString colour = eventCellColour(r, title);
-            if (!colour.isEmpty())
-                it->setForeground(QColor(colour));
-            items << it;
-        };
-        const int icon = importIcon(r);
-        add(kTitles[0], icon == 12 ? QStringLiteral("?") : QString::fromUtf8(icons[icon]));
-        add(kTitles[1], r.value(QStringLiteral("IMPORTATO")).toString());
-        add(kTitles[2], r.value(QStringLiteral("NOTE")).toString().trimmed().isEmpty() ? QString() : QStringLiteral("✎"));
-        add(kTitles[3], r.value(QStringLiteral("NOME_AZ")).toString());
-        add(kTitles[4], r.value(QStringLiteral("NOME_UTENTE")).toString());
-        add(kTitles[5], r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        add(kTitles[6], r.value(QStringLiteral("ORA")).toString());
-        add(kTitles[7], r.value(QStringLiteral("IN_OUT")).toString());
-        add(kTitles[8], r.value(QStringLiteral("NOME_LUOGO")).toString());
-        add(kTitles[9], r.value(QStringLiteral("NOME_LAVORO")).toString());
-        add(kTitles[10], r.value(QStringLiteral("FONTE")).toString());
-        add(kTitles[11], r.value(QStringLiteral("MOLTIPLICATORE")).toString());
-        model->appendRow(items);
-    }
+    // The grid asks each cell when it draws it: one reset for any number of events.
+    model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_rows[row];
+        if (role == Qt::ForegroundRole) {
+            const QString colour = eventCellColour(r, kTitles[column]);
+            return colour.isEmpty() ? QVariant() : QVariant(QBrush(QColor(colour)));
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        static const char* const icons[] = {"○", "●"};
+        auto v = [&r](const char* field) { return r.value(QLatin1String(field)).toString(); };
+        switch (column) {
+        case 0: {
+            const int icon = importIcon(r);
+            return icon == 12 ? QStringLiteral("?") : QString::fromUtf8(icons[icon]);
+        }
+        case 1: return v("IMPORTATO");
+        case 2: return v("NOTE").trimmed().isEmpty() ? QString() : QStringLiteral("✎");
+        case 3: return v("NOME_AZ");
+        case 4: return v("NOME_UTENTE");
+        case 5: return r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case 6: return v("ORA");
+        case 7: return v("IN_OUT");
+        case 8: return v("NOME_LUOGO");
+        case 9: return v("NOME_LAVORO");
+        case 10: return v("FONTE");
+        case 11: return v("MOLTIPLICATORE");
+        default: return {};
+        }
+    });
     dbgEventi->resizeColumnsToContents();
+    showDetail();
 }
 
 QVariantMap ClockEventsTab::currentRow() const {
@@ -399,6 +404,11 @@ void ClockEventsTab::ModificaSingoloEventoAPP(const QString& mode) {
     if (modifySingleEvent(row.isEmpty() ? nullptr : &row, mode))
         filtraEventi();
     goTo(id);
+}
+
+ClockEventsTab::~ClockEventsTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
 }
 
 } // namespace orv::workforce

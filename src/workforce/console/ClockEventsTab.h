@@ -18,9 +18,12 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -37,6 +40,8 @@ class ClockEventsTab : public QWidget {
     Q_OBJECT
 public:
     ClockEventsTab(QWidget* parent, ClockPickers pickers);
+    // The grid is emptied first: its cells read this window's rows.
+    ~ClockEventsTab() override;
 
     ClockEventFilter filter() const;
     void filtraEventi();
@@ -71,7 +76,7 @@ public:
     QMenu* pmStampaTimbri = nullptr;
     StatusLine* lbStatus = nullptr;
     QTableView* dbgEventi = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QLabel* lbDettaglio = nullptr;
 
 private:

@@ -8,6 +8,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/Periods.h"
@@ -15,6 +16,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,8 +118,7 @@ CommunicationsTab::CommunicationsTab(QWidget* parent, QComboBox* cbMeseSE, QComb
 
     dbgComunicazioni = new QTableView(this);
     dbgComunicazioni->setObjectName(QStringLiteral("dbgComunicazioni"));
-    model = new QStandardItemModel(this);
-    model->setHorizontalHeaderLabels(communicationTitles());
+    model = new RowsModel(communicationTitles(), this);
     dbgComunicazioni->setModel(model);
     dbgComunicazioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgComunicazioni->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -235,31 +235,31 @@ void CommunicationsTab::OrderColumn(int column) {
 }
 
 void CommunicationsTab::paint() {
+    // The grid asks each cell when it draws it: one reset for any number of rows.
     dbgComunicazioni->setUpdatesEnabled(false);
-    model->removeRows(0, model->rowCount());
-    const QStringList titles = communicationTitles();
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        auto add = [&](int column, const QString& text) {
-            auto* it = new QStandardItem(text);
+    model->setRows(int(m_rows.size()), [this, titles = communicationTitles()](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_rows[row];
+        if (role == Qt::ForegroundRole) {
             const QString colour = communicationCellColour(r, titles[column]);
-            if (!colour.isEmpty())
-                it->setForeground(QColor(colour));
-            items << it;
-        };
-        auto v = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
-        add(0, v("NOTE").trimmed().isEmpty() ? QString() : QStringLiteral("✎"));
-        add(1, r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        add(2, v("ORA"));
-        add(3, v("NOME_UTENTE"));
-        add(4, v("NOME_LUOGO"));
-        add(5, v("COMUNICAZIONE"));
-        add(6, v("NOME_ATR"));
-        add(7, v("ARTICOLO"));
-        add(8, quantityShown(r.value(QStringLiteral("QUANTITA"))));
-        add(9, v("NOTE"));
-        model->appendRow(items);
-    }
+            return colour.isEmpty() ? QVariant() : QVariant(QBrush(QColor(colour)));
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        auto v = [&r](const char* c) { return r.value(QLatin1String(c)).toString(); };
+        switch (column) {
+        case 0: return v("NOTE").trimmed().isEmpty() ? QString() : QStringLiteral("✎");
+        case 1: return r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case 2: return v("ORA");
+        case 3: return v("NOME_UTENTE");
+        case 4: return v("NOME_LUOGO");
+        case 5: return v("COMUNICAZIONE");
+        case 6: return v("NOME_ATR");
+        case 7: return v("ARTICOLO");
+        case 8: return quantityShown(r.value(QStringLiteral("QUANTITA")));
+        case 9: return v("NOTE");
+        default: return {};
+        }
+    });
     dbgComunicazioni->resizeColumnsToContents();
     dbgComunicazioni->setUpdatesEnabled(true);
 }
@@ -317,6 +317,11 @@ void CommunicationsTab::ModificaSingoloEventoAPP(const QString& mode) {
     if (modifySingleEvent(row.isEmpty() ? nullptr : &row, mode, true))
         filtraComunicazioni();
     goTo(id);
+}
+
+CommunicationsTab::~CommunicationsTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
 }
 
 } // namespace orv::workforce

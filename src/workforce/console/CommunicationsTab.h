@@ -15,9 +15,12 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -27,6 +30,8 @@ public:
     // The month, year and range pickers belong to the console's period row.
     CommunicationsTab(QWidget* parent, QComboBox* cbMeseSE, QComboBox* cbAnnoSE, QDateEdit* dtpDaDataSE,
                       QDateEdit* dtpaDataSE);
+    // The grid is emptied first: its cells read this window's rows.
+    ~CommunicationsTab() override;
 
     CommunicationFilter filter() const;
     void filtraComunicazioni();
@@ -48,7 +53,7 @@ public:
     QToolButton *imgFiltraSE = nullptr, *imgResetSE = nullptr, *imgUtilitySE = nullptr, *Image1 = nullptr;
     QMenu* pmUtilityTimbra = nullptr;
     QTableView* dbgComunicazioni = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QLabel* lbComunica = nullptr;
 
 private:

@@ -10,6 +10,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/Periods.h"
@@ -18,6 +19,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -39,7 +41,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QValueAxis>
@@ -168,8 +169,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     lay->addLayout(body, 1);
     dbg1 = new QTableView(this);
     dbg1->setObjectName(QStringLiteral("dbg1"));
-    model = new QStandardItemModel(this);
-    model->setHorizontalHeaderLabels(kTitles);
+    model = new RowsModel(kTitles, this);
     dbg1->setModel(model);
     setEmptyNote(dbg1, notReadYetNote(imgRefresh));
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -442,42 +442,62 @@ void HoursRegisterTab::showTotals(const RegisterTotals& t) {
 
 void HoursRegisterTab::paint() {
     const int keep = dbg1->currentIndex().row();
-    model->removeRows(0, model->rowCount());
     const HoursLook look{seOreMin->value(), seOreMax->value(), m_details};
-    const bool bands = m_dateBands && GridHighlight::instance().evidenziaInGrid;
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        const HighlightLook day = bands ? getGridColor(dayKey(r)) : HighlightLook{};
-        auto add = [&](const QString& text, const QString& colour = {}) {
-            auto* it = new QStandardItem(text);
-            if (bands) {
-                it->setBackground(day.background);
-                it->setForeground(day.font);
+    // The days' colours as the highlight gives them now: the grid asks each
+    // cell when it draws it, one reset for any number of rows.
+    QVector<HighlightLook> days;
+    if (m_dateBands && GridHighlight::instance().evidenziaInGrid) {
+        days.reserve(m_rows.size());
+        for (const QVariantMap& r : m_rows)
+            days << getGridColor(dayKey(r));
+    }
+    const bool details = m_details;
+    model->setRows(int(m_rows.size()), [this, look, days, details](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_rows[row];
+        auto v = [&r](const char* field) { return r.value(QLatin1String(field)); };
+        if (role == Qt::DisplayRole) {
+            switch (column) {
+            case 0: return noteIcon(r) < 0 ? QString() : QStringLiteral("✎");
+            case 1: return v("NOME_OPE").toString();
+            case 2: return v("DATA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            case 3: return v("TIPO_ORE").toString();
+            case 4: return hm(v("ORA_IN"));
+            case 5: return hm(v("ORA_OUT"));
+            case 6: return v("TIPO_EU").toString();
+            case 7: return hm(v("ORA_IN2"));
+            case 8: return hm(v("ORA_OUT2"));
+            case 9: return hm(v("ORE_GIORNO_TOT"));
+            case 10: return ftos(Decimal::fromVariant(v("COSTO_GG")));
+            case 11: return ftos(Decimal::fromVariant(v("RETRIBUZIONE_GG")));
+            case 12: return v("NOME_LUOGHI").toString();
+            case 13: return v("OPERATORI").toString();
+            case 14: return v("ORE_GIORNO_ALL_TOT_S").toString();
+            default: return {};
+            }
+        }
+        if (role == Qt::ForegroundRole) {
+            QString colour;
+            switch (column) {
+            case 3: colour = kindColour(v("TIPO_ORE").toString()); break;
+            case 6: colour = details ? oreGGColour(r, {99, 99, true}) : QString(); break;
+            case 9: colour = oreGGColour(r, look); break;
+            case 13:
+            case 14: colour = personsColour(r); break;
+            default: break;
             }
             if (!colour.isEmpty())
-                it->setForeground(QColor(colour));
-            items << it;
-        };
-        add(noteIcon(r) < 0 ? QString() : QStringLiteral("✎"));
-        add(r.value(QStringLiteral("NOME_OPE")).toString());
-        add(r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        add(r.value(QStringLiteral("TIPO_ORE")).toString(), kindColour(r.value(QStringLiteral("TIPO_ORE")).toString()));
-        add(hm(r.value(QStringLiteral("ORA_IN"))));
-        add(hm(r.value(QStringLiteral("ORA_OUT"))));
-        add(r.value(QStringLiteral("TIPO_EU")).toString(), m_details ? oreGGColour(r, {99, 99, true}) : QString());
-        add(hm(r.value(QStringLiteral("ORA_IN2"))));
-        add(hm(r.value(QStringLiteral("ORA_OUT2"))));
-        add(hm(r.value(QStringLiteral("ORE_GIORNO_TOT"))), oreGGColour(r, look));
-        add(ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_GG")))));
-        add(ftos(Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_GG")))));
-        add(r.value(QStringLiteral("NOME_LUOGHI")).toString());
-        add(r.value(QStringLiteral("OPERATORI")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")).toString(), personsColour(r));
-        model->appendRow(items);
-    }
+                return QBrush(QColor(colour));
+            return days.isEmpty() ? QVariant() : QVariant(QBrush(days[row].font));
+        }
+        if (role == Qt::BackgroundRole && !days.isEmpty())
+            return QBrush(days[row].background);
+        return {};
+    });
     dbg1->resizeColumnsToContents();
     if (keep >= 0 && keep < model->rowCount())
         dbg1->selectRow(keep);
+    else
+        showDetail();
 }
 
 QVariantMap HoursRegisterTab::currentRow() const {
@@ -507,7 +527,7 @@ void HoursRegisterTab::editTime(int row, const QString& title) {
     const QVariantMap r = m_rows.value(row);
     if (!col || r.isEmpty())
         return;
-    const QString cell = model->item(row, kTitles.indexOf(title))->text();
+    const QString cell = model->index(row, int(kTitles.indexOf(title))).data().toString();
     if (cell.isEmpty())
         return;
     const std::optional<QString> answer = Prompter::instance().askText(
@@ -561,6 +581,11 @@ bool HoursRegisterTab::deleteByFilter(const QString& mode) {
         Prompter::instance().message(out.message);
     filtraOre();
     return out.message.isEmpty();
+}
+
+HoursRegisterTab::~HoursRegisterTab() {
+    model->clear();
+    releaseRows(std::move(m_rows));
 }
 
 } // namespace orv::workforce

@@ -19,11 +19,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 class QChartView;
 class QBarSet;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce {
 
@@ -41,6 +44,8 @@ class HoursRegisterTab : public QWidget {
     Q_OBJECT
 public:
     HoursRegisterTab(QWidget* parent, RegisterPickers pickers);
+    // The grid is emptied first: its cells read this window's rows.
+    ~HoursRegisterTab() override;
 
     RegisterFilter filter() const;
     void filtraOre();
@@ -70,7 +75,7 @@ public:
     QLabel* lbTotOre = nullptr;
     QLineEdit *eOreMese = nullptr, *eCostoTotMese = nullptr, *eRetriMese = nullptr;
     QTableView* dbg1 = nullptr;
-    QStandardItemModel* model = nullptr;
+    RowsModel* model = nullptr;
     QChartView* dbcTotali = nullptr;
     QLabel *lbApz = nullptr, *lbAtr = nullptr, *lbDettaglio = nullptr;
 

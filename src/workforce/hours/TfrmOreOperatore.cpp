@@ -33,7 +33,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QTimer>
 
 namespace orv::workforce {
@@ -126,8 +126,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     // The day's cost and pay show once, in their own fields: the summary
     // line that repeated them (or a lone "0" before an operator) is not shown.
     u->lbTOT->setVisible(false);
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels(hoursform::listColumns());
+    m_model = new RowsModel(hoursform::listColumns(), this);
     u->dbgOreLavo->setModel(m_model);
     u->dbgOreLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     u->dbgOreLavo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -297,7 +296,11 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     setWindowState(formSize());
 }
 
-TfrmOreOperatore::~TfrmOreOperatore() = default;
+TfrmOreOperatore::~TfrmOreOperatore() {
+    // The grid is emptied first: its cells read this window's rows.
+    m_model->clear();
+    releaseRows(std::move(m_rows));
+}
 
 void TfrmOreOperatore::layOutEntry() {
     auto* u = m_ui.get();

@@ -12,10 +12,13 @@
 #include <memory>
 
 class QLineEdit;
-class QStandardItemModel;
 
 namespace Ui {
 class OreOperatoreForm;
+}
+
+namespace orv {
+class RowsModel;
 }
 
 namespace orv::workforce {
@@ -90,7 +93,7 @@ private:
     void showDetail();
 
     std::unique_ptr<Ui::OreOperatoreForm> m_ui;
-    QStandardItemModel* m_model = nullptr;
+    RowsModel* m_model = nullptr;
     QList<QVariantMap> m_rows;
     QList<QLineEdit*> m_timeEdits;
     QString m_oldUM;

@@ -11,10 +11,11 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/RowsModel.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QStandardItemModel>
+#include <QBrush>
 
 namespace orv::workforce {
 
@@ -70,30 +71,42 @@ void TfrmOreOperatore::FiltraGrid() {
 }
 
 void TfrmOreOperatore::paintList() {
-    m_model->removeRows(0, m_model->rowCount());
+    // The grid asks each cell when it draws it: one reset for any number of rows.
     const HoursLook look{m_ui->seOreMin->value(), m_ui->seOreMax->value(), m_ui->gbDettaglio->isVisible()};
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        auto add = [&](const QString& text, const QString& colour = {}) {
-            auto* it = new QStandardItem(text);
-            if (!colour.isEmpty())
-                it->setForeground(QColor(colour));
-            items << it;
-        };
-        const int icon = noteIcon(r);
-        add(icon < 0 ? QString() : QStringLiteral("✎"));
-        add(r.value(QStringLiteral("NOME_OPE")).toString());
-        add(QLocale(QLocale::Italian).toString(r.value(QStringLiteral("DATA")).toDate(), QStringLiteral(" dd.MM ddd")));
-        add(r.value(QStringLiteral("TIPO_ORE")).toString(), kindColour(r.value(QStringLiteral("TIPO_ORE")).toString()));
-        add(timeText(r.value(QStringLiteral("ORE_GIORNO_TOT"))), oreGGColour(r, look));
-        for (const char* c : {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"})
-            add(timeText(r.value(QLatin1String(c))));
-        add(r.value(QStringLiteral("OPERATORI")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ID_SQUADRA")).isNull() ? QString() : r.value(QStringLiteral("ID_SQUADRA")).toString());
-        m_model->appendRow(items);
-    }
+    m_model->setRows(int(m_rows.size()), [this, look](int row, int column, int role) -> QVariant {
+        const QVariantMap& r = m_rows[row];
+        auto v = [&r](const char* field) { return r.value(QLatin1String(field)); };
+        if (role == Qt::ForegroundRole) {
+            QString colour;
+            switch (column) {
+            case 3: colour = kindColour(v("TIPO_ORE").toString()); break;
+            case 4: colour = oreGGColour(r, look); break;
+            case 9:
+            case 10: colour = personsColour(r); break;
+            default: break;
+            }
+            return colour.isEmpty() ? QVariant() : QVariant(QBrush(QColor(colour)));
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (column) {
+        case 0: return noteIcon(r) < 0 ? QString() : QStringLiteral("✎");
+        case 1: return v("NOME_OPE").toString();
+        case 2: return QLocale(QLocale::Italian).toString(v("DATA").toDate(), QStringLiteral(" dd.MM ddd"));
+        case 3: return v("TIPO_ORE").toString();
+        case 4: return timeText(v("ORE_GIORNO_TOT"));
+        case 5: return timeText(v("ORA_IN"));
+        case 6: return timeText(v("ORA_OUT"));
+        case 7: return timeText(v("ORA_IN2"));
+        case 8: return timeText(v("ORA_OUT2"));
+        case 9: return v("OPERATORI").toString();
+        case 10: return v("ORE_GIORNO_ALL_TOT_S").toString();
+        case 11: return v("ID_SQUADRA").isNull() ? QString() : v("ID_SQUADRA").toString();
+        default: return {};
+        }
+    });
     m_ui->dbgOreLavo->resizeColumnsToContents();
+    showDetail();
 }
 
 void TfrmOreOperatore::calcolaTotMese() {
@@ -146,7 +159,7 @@ void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
     const std::optional<TimeColumn> col = timeColumnOfTitle(columnTitle);
     if (r.isEmpty() || !col)
         return;
-    const QString current = m_model->item(row, hoursform::listColumns().indexOf(columnTitle))->text();
+    const QString current = m_model->index(row, int(hoursform::listColumns().indexOf(columnTitle))).data().toString();
     const std::optional<QString> answer = Prompter::instance().askText(
         QStringLiteral("Modifica ORE"), QStringLiteral("Inserisci il nuovo Orario \r\n(es. 08.30 o 18:45)"), false, current);
     if (!answer)

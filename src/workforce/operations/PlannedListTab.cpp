@@ -9,6 +9,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -25,7 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
+#include <QBrush>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -118,7 +119,7 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
 
     dbgLavoProg = new QTableView(this);
     dbgLavoProg->setObjectName(QStringLiteral("dbgLavoProg"));
-    m_model = new QStandardItemModel(this);
+    m_model = new RowsModel({}, this);
     dbgLavoProg->setModel(m_model);
     dbgLavoProg->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLavoProg->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -312,50 +313,50 @@ void PlannedListTab::refresh() {
 
 void PlannedListTab::fillModel() {
     dbgLavoProg->setSortingEnabled(false);
-    m_model->clear();
     QStringList titles;
     for (const GridColumn& c : kColumns)
         titles << QString::fromLatin1(c.title);
-    m_model->setHorizontalHeaderLabels(titles);
-    const QIcon partial = farmsIcon(true), whole = farmsIcon(false);
-    const QLocale it(QLocale::Italian);
-    for (int r = 0; r < m_lines.size(); ++r) {
-        const QVariantMap& line = m_lines[r];
-        QList<QStandardItem*> items;
-        for (const GridColumn& c : kColumns) {
-            auto* item = new QStandardItem;
-            if (!c.field) {
-                const bool isPartial = line.value(QStringLiteral("TUTTI_APZ")).toString().contains(QLatin1String("PARZIALE"));
-                item->setIcon(isPartial ? partial : whole);
-                item->setToolTip(line.value(QStringLiteral("TUTTI_APZ")).toString());
-            } else {
-                const QVariant v = line.value(QString::fromLatin1(c.field));
-                if (v.typeId() == QMetaType::QDate) {
-                    item->setText(v.toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                    item->setData(v.toDate(), Qt::UserRole + 1);
-                } else if (QLatin1String(c.field) == QLatin1String("SUPERFICIE")) {
-                    item->setText(it.toString(v.toLongLong()));
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                } else {
-                    item->setText(v.toString().trimmed());
-                }
+    if (m_model->titles() != titles)
+        m_model->setTitles(titles);
+    // The grid asks each cell when it draws it: one reset for any number of works.
+    m_model->setRows(int(m_lines.size()), [this, partial = farmsIcon(true), whole = farmsIcon(false)](
+                                              int row, int column, int role) -> QVariant {
+        const QVariantMap& line = m_lines[row];
+        const GridColumn& c = kColumns[column];
+        if (role == Qt::UserRole + 2)
+            return row;
+        if (!c.field) {
+            if (role == Qt::DecorationRole)
+                return line.value(QStringLiteral("TUTTI_APZ")).toString().contains(QLatin1String("PARZIALE")) ? partial
+                                                                                                                : whole;
+            if (role == Qt::ToolTipRole)
+                return line.value(QStringLiteral("TUTTI_APZ")).toString();
+        } else {
+            const QVariant v = line.value(QString::fromLatin1(c.field));
+            const bool area = QLatin1String(c.field) == QLatin1String("SUPERFICIE");
+            if (role == Qt::DisplayRole) {
+                if (v.typeId() == QMetaType::QDate)
+                    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+                if (area)
+                    return QLocale(QLocale::Italian).toString(v.toLongLong());
+                return v.toString().trimmed();
             }
-            // The companies in their own colours.
+            if (role == Qt::UserRole + 1 && v.typeId() == QMetaType::QDate)
+                return v.toDate();
+            if (role == Qt::TextAlignmentRole && area && v.typeId() != QMetaType::QDate)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        // The companies in their own colours.
+        if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
             const char* colour = QLatin1String(c.title) == QLatin1String("Az. Che")    ? "COLORE_AZ_CHE"
                                  : QLatin1String(c.title) == QLatin1String("Az. Dove") ? "COLORE_AZ_DOVE"
                                                                                        : nullptr;
-            if (colour) {
-                const QColor bg = storedColour(line.value(QString::fromLatin1(colour)));
-                if (bg.isValid()) {
-                    item->setBackground(bg);
-                    item->setForeground(readableOn(Qt::white, bg, 3.0));
-                }
-            }
-            item->setData(r, Qt::UserRole + 2);
-            items << item;
+            const QColor bg = colour ? storedColour(line.value(QString::fromLatin1(colour))) : QColor();
+            if (bg.isValid())
+                return QBrush(role == Qt::BackgroundRole ? bg : readableOn(Qt::white, bg, 3.0));
         }
-        m_model->appendRow(items);
-    }
+        return {};
+    });
     for (int c = 0; c < int(std::size(kColumns)); ++c)
         dbgLavoProg->setColumnWidth(c, kColumns[c].width);
     dbgLavoProg->setSortingEnabled(true);
@@ -382,7 +383,7 @@ QVariantMap PlannedListTab::currentLine() const {
     const int row = currentRow();
     if (row < 0)
         return {};
-    const int line = m_model->item(row, 0)->data(Qt::UserRole + 2).toInt();
+    const int line = m_model->sourceRow(row);
     return line >= 0 && line < m_lines.size() ? m_lines[line] : QVariantMap();
 }
 
@@ -401,7 +402,7 @@ void PlannedListTab::insertWork() {
     openEditor(QStringLiteral("INSERIMENTO"), QString());
     refresh();
     for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_lines.value(m_model->item(r, 0)->data(Qt::UserRole + 2).toInt()).value(QStringLiteral("RAGGRUPPAMENTO")).toString() == code) {
+        if (m_lines.value(m_model->sourceRow(r)).value(QStringLiteral("RAGGRUPPAMENTO")).toString() == code) {
             setCurrentRow(r);
             break;
         }
@@ -415,7 +416,7 @@ void PlannedListTab::editWork() {
     refresh();
     // Back on the planned work just changed.
     for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_lines.value(m_model->item(r, 0)->data(Qt::UserRole + 2).toInt()).value(QStringLiteral("RAGGRUPPAMENTO")).toString() == code) {
+        if (m_lines.value(m_model->sourceRow(r)).value(QStringLiteral("RAGGRUPPAMENTO")).toString() == code) {
             setCurrentRow(r);
             break;
         }
@@ -494,6 +495,10 @@ void PlannedListTab::openTeamBoard() {
     auto* board = new TfrmProgrammaSquadre(this);
     board->exec();
     delete board;
+}
+
+PlannedListTab::~PlannedListTab() {
+    m_model->clear();
 }
 
 } // namespace orv::workforce::ops

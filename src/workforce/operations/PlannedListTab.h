@@ -14,10 +14,13 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QTextEdit;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce::ops {
 
@@ -25,6 +28,8 @@ class PlannedListTab : public QWidget {
     Q_OBJECT
 public:
     explicit PlannedListTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~PlannedListTab() override;
 
     // The window's show: the lists of the filters, the current month, the list.
     void prepare();
@@ -71,7 +76,7 @@ public:
 private:
     void fillModel();
     void runEditor(const QString& mode, const QString& code);
-    QStandardItemModel* m_model = nullptr;
+    RowsModel* m_model = nullptr;
     QList<QVariantMap> m_lines;
 };
 

@@ -13,12 +13,14 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/editors/Periods.h"
 #include "workforce/records/WorkRules.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,7 +33,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -131,11 +132,10 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     dbgLavo->setSortingEnabled(true);
     dbgLavo->setStyleSheet(QStringLiteral("QTableView { background-color: #3c3f41; color: white; }"));
     dbgLavo->verticalHeader()->setDefaultSectionSize(20);
-    m_model = new QStandardItemModel(this);
     QStringList titles;
     for (const GridCol& c : kCols)
         titles << QString::fromLatin1(c.title);
-    m_model->setHorizontalHeaderLabels(titles);
+    m_model = new RowsModel(titles, this);
     dbgLavo->setModel(m_model);
     for (int i = 0; i < int(std::size(kCols)); ++i)
         dbgLavo->setColumnWidth(i, kCols[i].width);
@@ -434,42 +434,43 @@ void WorksTab::refresh() {
 }
 
 void WorksTab::showRows() {
-    dbgLavo->setUpdatesEnabled(false);
+    // The grid asks each cell when it draws it: a year of works fills,
+    // empties and fills again in one reset.
     dbgLavo->setSortingEnabled(false);
-    m_model->removeRows(0, m_model->rowCount());
-    const GridRule rule = worksGridRule();
-    const GridLookParams grid{QString::fromLatin1(kGridLavo), {}, {}, MarkMode::None};
-    const QDate today = Clock::today();
-    for (const QVariantMap& r : m_rows) {
-        QList<QStandardItem*> items;
-        const RowValues values = [&r](const QString& f) { return r.value(f); };
-        for (const GridCol& c : kCols) {
-            const QString field = QLatin1String(c.field);
+    m_model->setRows(int(m_rows.size()), [this, rule = worksGridRule(), today = Clock::today()](int row, int column,
+                                                                                                int role) -> QVariant {
+        const GridCol& c = kCols[column];
+        const QString field = QLatin1String(c.field);
+        const QVariantMap& r = m_rows[row];
+        const bool figure = field == QLatin1String("COSTO") || field == QLatin1String("ORE_100");
+        switch (role) {
+        case Qt::DisplayRole: {
             const QVariant v = r.value(field);
-            QString text;
             if (field == QLatin1String("DATA"))
-                text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (field == QLatin1String("COSTO"))
-                text = ftos(v);
-            else if (field == QLatin1String("ORE_100"))
-                text = quantityShown(v);   // hours in hundredths, a quantity: "3,75", "8"
-            else
-                text = v.toString();
-            auto* it = new QStandardItem(text);
+                return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            if (field == QLatin1String("COSTO"))
+                return ftos(v);
+            if (field == QLatin1String("ORE_100"))
+                return quantityShown(v);   // hours in hundredths, a quantity: "3,75", "8"
+            return v.toString();
+        }
+        case Qt::ForegroundRole: {
+            static const GridLookParams grid{QString::fromLatin1(kGridLavo), {}, {}, MarkMode::None};
+            const RowValues values = [&r](const QString& f) { return r.value(f); };
             const QString title = QString::fromLatin1(c.title);
             GridCell cell{grid, title, field, values, today, {}};
             CellLook look;
-            rule.cell(cell, look);
-            if (look.font.isValid())
-                it->setForeground(look.font);
-            if (field == QLatin1String("COSTO") || field == QLatin1String("ORE_100"))
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << it;
+            if (rule.cell)
+                rule.cell(cell, look);
+            return look.font.isValid() ? QVariant(QBrush(look.font)) : QVariant();
         }
-        m_model->appendRow(items);
-    }
+        case Qt::TextAlignmentRole:
+            return figure ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        default:
+            return {};
+        }
+    });
     dbgLavo->setSortingEnabled(true);
-    dbgLavo->setUpdatesEnabled(true);
     lbTotLav->setText(worksTotalsText(m_rows));
 }
 
@@ -601,6 +602,11 @@ void WorksTab::openHours(bool contractors) {
     r.args.insert(QStringLiteral("raggruppa"), QString::fromLatin1(kGroupDialog));
     AreaRegistry::current().open(QString::fromLatin1(openers::kOreOperatore), r);
     reset();
+}
+
+WorksTab::~WorksTab() {
+    m_model->clear();
+    releaseRows(std::move(m_rows));
 }
 
 } // namespace orv::workforce::ops

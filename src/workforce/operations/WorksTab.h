@@ -16,9 +16,12 @@ class QListWidget;
 class QMenu;
 class QRadioButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace orv {
+class RowsModel;
+}
 
 namespace orv::workforce::ops {
 
@@ -26,6 +29,8 @@ class WorksTab : public QWidget {
     Q_OBJECT
 public:
     explicit WorksTab(QWidget* parent = nullptr);
+    // The grid is emptied first: its cells read this window's rows.
+    ~WorksTab() override;
 
     // Show-time set-up: the year's period, the lists, the view.
     void prepare();
@@ -81,7 +86,7 @@ signals:
 
 private:
     void showRows();
-    QStandardItemModel* m_model = nullptr;
+    RowsModel* m_model = nullptr;
     QList<QVariantMap> m_rows;
     bool m_reminding = false;
     bool m_filling = false;

@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -99,9 +99,9 @@ TEST_F(DemoConsole, ThePerUnitGroupingsShowInTheirTabAndTakePaymentAndHighlight)
     t->sortBy(10);
     EXPECT_GE(Decimal::fromVariant(t->rows().first().value("COSTO_TOTALE_LAVORO")),
               Decimal::fromVariant(t->rows().last().value("COSTO_TOTALE_LAVORO")));
-    EXPECT_EQ(t->mTerziHA->item(0, 10)->text(), ftos(t->rows().first().value("COSTO_TOTALE_LAVORO")));
+    EXPECT_EQ(t->mTerziHA->index(0, 10).data().toString(), ftos(t->rows().first().value("COSTO_TOTALE_LAVORO")));
     t->imgEvidenziaTP->click();
-    EXPECT_EQ(t->mTerziHA->item(0, 0)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(t->mTerziHA->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
     w.close();
 }
 

@@ -5,6 +5,11 @@
 
 #include "notebook/checks/Copertura.h"
 #include "notebook/checks/LimitiComunali.h"
+#include "GridDump.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -77,6 +82,35 @@ TEST_F(LimitsTest, FilterByMunicipalityAndStatement) {
     EXPECT_EQ(count(), 1);
     l.resetFilter();
     EXPECT_EQ(count(), all);
+}
+
+// The list shows what it showed when each cell was an item of its own:
+// every pair, in the order of the clicked title (ties in their order), with
+// their ids kept for the deletion.
+TEST_F(LimitsTest, TheListShowsWhatItShowed) {
+    const std::pair<const char*, int> pairs[] = {{"H501", 1}, {"H501", 2}, {"D612", 1}, {"F205", 3}, {"D612", 2}, {"H501", 3}};
+    for (int i = 0; i < int(std::size(pairs)); ++i)
+        limitreads::insertLimit(QString::fromLatin1(pairs[i].first), pairs[i].second, QStringLiteral("H%1").arg(pairs[i].second),
+                                QDateTime(QDate(2024, 5, 10 - (i + 1) % 3), QTime(9, i)), i % 2 ? 100 : 200);
+    LimitiComunaliTab t;
+    t.show();
+    t.onShow();
+    QApplication::processEvents();
+    auto digest = [&](const char* name) {
+        QString ids;
+        for (int r = 0; r < t.dbgLimCom->model()->rowCount(); ++r)
+            ids += t.dbgLimCom->model()->index(r, 0).data(Qt::UserRole + 2).toString() + QLatin1Char(' ');
+        return dumpDigest(QLatin1String(name), gridDump(t.dbgLimCom->model()) + ids);
+    };
+    EXPECT_EQ(digest("limits"), "aef9821ff33ed5a0");
+    const struct {
+        int column;
+        const char* digest;
+    } sorts[] = {{1, "aef9821ff33ed5a0"}, {4, "cd2a36f7f6d1dc3b"}, {6, "d8597d4f9212f38a"}};
+    for (const auto& c : sorts) {
+        t.dbgLimCom->sortByColumn(c.column, c.column == 4 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        EXPECT_EQ(digest(qPrintable(QStringLiteral("limits-by-%1").arg(c.column))), c.digest) << c.column;
+    }
 }
 
 TEST(CoverageBars, RangeAndGrouping) {

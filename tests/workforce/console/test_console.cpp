@@ -23,7 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QStandardItemModel>
+#include "toolkit/grids/RowsModel.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -224,24 +224,25 @@ TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
     reg->filtraOre();
     ASSERT_EQ(reg->model->rowCount(), 2);
     const int data = int(registerTitles().indexOf("Data"));
-    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+    EXPECT_EQ(reg->model->index(0, data).data().toString(), "09/05/2024");
     reg->dbg1->horizontalHeader()->sectionClicked(data);
-    EXPECT_EQ(reg->model->item(0, data)->text(), "02/05/2024");
+    EXPECT_EQ(reg->model->index(0, data).data().toString(), "02/05/2024");
     reg->dbg1->horizontalHeader()->sectionClicked(data);
-    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+    EXPECT_EQ(reg->model->index(0, data).data().toString(), "09/05/2024");
     reg->filtraOre();   // the sort holds over a reload
-    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+    EXPECT_EQ(reg->model->index(0, data).data().toString(), "09/05/2024");
 
     // "EVIDENZIA DATE": two days, two backgrounds; the second click switches it off.
     const int ope = int(registerTitles().indexOf("Operatore"));
     reg->imgEvidenziaDate->click();
     ASSERT_TRUE(reg->datesHighlighted());
-    const QBrush a = reg->model->item(0, ope)->background(), b = reg->model->item(1, ope)->background();
+    const QBrush a = reg->model->index(0, ope).data(Qt::BackgroundRole).value<QBrush>(),
+                 b = reg->model->index(1, ope).data(Qt::BackgroundRole).value<QBrush>();
     EXPECT_NE(a.style(), Qt::NoBrush);
     EXPECT_NE(a.color(), b.color());
     reg->imgEvidenziaDate->click();
     EXPECT_FALSE(reg->datesHighlighted());
-    EXPECT_EQ(reg->model->item(0, ope)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(reg->model->index(0, ope).data(Qt::BackgroundRole).value<QBrush>().style(), Qt::NoBrush);
     reg->imgEvidenziaDate->click();
     EXPECT_TRUE(reg->datesHighlighted());
     w.close();

@@ -2,6 +2,7 @@
 // of a whole planned work, the land it includes or leaves out, the editor
 // opened from it and the three prints.
 #include "WorkforceFixture.h"
+#include "GridDump.h"
 
 #include "data/Db.h"
 #include "reports/ReportModule.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +319,27 @@ TEST_F(PlannedTabTest, TheEditorReturnsToTheWorkItChangedAndADoubleClickToTheTop
     EXPECT_EQ(current(), "L00B/2101");
     EXPECT_EQ(plannedEditorCaption("MODIFICA"), "MODIFICA LAVORAZIONE PROGRAMMATA");
     EXPECT_EQ(plannedEditorCaption("INSERIMENTO"), "INSERIMENTO LAVORAZIONE PROGRAMMATA");
+}
+
+// The list shows what it showed when each cell was an item of its own: its
+// rows, orders (a title clicked, then the other way), colours, pictures and
+// hints, the current row following its row.
+TEST_F(PlannedTabTest, TheListShowsWhatItShowed) {
+    auto digest = [&](const char* name) {
+        QString dump = gridDump(tab->dbgLavoProg->model());
+        dump += QStringLiteral("current ") + current() + QLatin1Char('\n');
+        return dumpDigest(QLatin1String(name), dump);
+    };
+    tab->dtpADataLavoProg->setDate(QDate(2024, 6, 30));
+    tab->refresh();
+    EXPECT_EQ(digest("planned"), "7d79f9e4cde7fcaa");
+    tab->setCurrentRow(1);
+    tab->dbgLavoProg->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(digest("planned-by-operator"), "ddbc6b58bd487f78");
+    tab->dbgLavoProg->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(digest("planned-by-start"), "40c5dd728cbed5a3");
+    tab->refresh();
+    EXPECT_EQ(digest("planned-again"), "7d79f9e4cde7fcaa");
 }
 
 TEST_F(PlannedTabTest, DeleteAsksFirstAndThenRemovesTheWholeWork) {

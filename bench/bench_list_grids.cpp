@@ -1,0 +1,369 @@
+// The grids of the lists that grow with the estate, on the large generated
+// estate: the works register of the operations window for 2023 by day with
+// the tab's own defaults, the hours register of the workforce console for
+// 2023 and its clock events of 2023, each refreshed twice in its window and
+// the window closed, beside the same rows read alone (the same routines of
+// the lists' logic, without a grid), in turns in one process. The window is
+// built and shown before the clock starts; it stops when the window is
+// closed and destroyed. The rows the grid holds are compared with those
+// read alone, value by value (`differenze`), and the close is told apart
+// (`chiusura_ms`). The estate has no app clock events of its own: the suite
+// gives 200 of its operators an app login and writes their clock events of
+// 2023 (an entry and an exit each working day: some 104,000 events).
+#include "BenchMain.h"
+#include "BenchCompare.h"
+#include "BenchEstate.h"
+
+#include "data/Db.h"
+#include "estate/EstateWriter.h"
+#include "land/LandArea.h"
+#include "registries/RegistriesArea.h"
+#include "workforce/WorkforceArea.h"
+#include "workforce/console/ClockEventsLogic.h"
+#include "workforce/console/ClockEventsTab.h"
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+#include "workforce/hours/HoursRegister.h"
+#include "workforce/operations/TfrmOperativita.h"
+#include "workforce/operations/WorksRegister.h"
+#include "workforce/operations/WorksTab.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::benchestate;
+using namespace orv::workforce;
+
+constexpr int kYear = 2023;
+// The clock events' column "Utente".
+constexpr int kColumn = 4;
+
+constexpr int kClockUsers = 200;
+
+// A year of app clock events: kClockUsers operators with an app login, an
+// entry at 7:0x and an exit at 16:5x on each working day of kYear, at a
+// place of the estate.
+void extendClock() {
+    DBData& d = MDBData();
+    auto ids = [&](const char* sql) {
+        QList<qint64> out;
+        QSqlQuery q = rawQuery(d.main(), QString::fromLatin1(sql), {{"A", kAccount}});
+        while (q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    };
+    const QList<qint64> operators = ids("SELECT FIRST 200 ID FROM OPERATORI WHERE ACCOUNT = :A ORDER BY ID");
+    const QList<qint64> places = ids("SELECT FIRST 40 ID FROM LUOGO WHERE ACCOUNT = :A ORDER BY ID");
+    const QList<qint64> own = ids("SELECT FIRST 1 ID FROM AZIENDA WHERE ACCOUNT = :A AND TIPO_AZIENDA = 'PROPRIA' ORDER BY ID");
+    if (operators.size() < kClockUsers || places.isEmpty() || own.isEmpty()) {
+        std::fprintf(stderr, "la tenuta non ha operatori, luoghi o aziende per le timbrature\n");
+        return;
+    }
+    d.startTransaction();
+    estate::Writer w(kAccount);
+    QList<qint64> users;
+    for (int i = 0; i < kClockUsers; ++i) {
+        const qint64 user = 8600000 + i;
+        w.insertShared(QStringLiteral("UTENTE"), {{"ID", user}, {"EMAIL", QStringLiteral("t%1@example.org").arg(user)},
+                                                  {"NOME", QStringLiteral("Utente %1").arg(user)}, {"AZIENDA", own[0]},
+                                                  {"TIPO_UTENTE", "OPERATORE"}});
+        w.update(QStringLiteral("OPERATORI"), {{"ID_UTENTE_ACC_APP", user}}, QStringLiteral("ID"), operators[i]);
+        users << user;
+    }
+    struct E {
+        qint64 user;
+        QDateTime when;
+        int type;
+        qint64 place;
+    };
+    QList<E> evs;
+    for (QDate day(kYear, 1, 1); day.year() == kYear; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        for (int i = 0; i < users.size(); ++i) {
+            const qint64 place = places[(i + day.day()) % places.size()];
+            evs.append({users[i], QDateTime(day, QTime(7, i % 10)), 900, place});
+            evs.append({users[i], QDateTime(day, QTime(16, 50 + i % 10)), 901, place});
+        }
+    }
+    w.insertMany(QStringLiteral("EVENTO"),
+                 {QStringLiteral("ID"), QStringLiteral("DATA_EVENTO"), QStringLiteral("TIPO_EVENTO"),
+                  QStringLiteral("UTENTE"), QStringLiteral("MITTENTE"), QStringLiteral("MOLTIPLICATORE"),
+                  QStringLiteral("LUOGO"), QStringLiteral("TIPO_LAVORAZIONE"), QStringLiteral("LAT"),
+                  QStringLiteral("LNG")},
+                 int(evs.size()), [&](int i) {
+                     const E& e = evs[i];
+                     return QVariantList{9000000 + i, e.when, e.type, e.user, e.user, 1, e.place, 100,
+                                         QStringLiteral("43.77"), QStringLiteral("11.25")};
+                 });
+    d.commit();
+}
+
+void prepare() {
+    if (prepareEstate([](AreaRegistry& a) {
+            land::registerLandArea(a);
+            registries::registerRegistriesArea(a);
+            workforce::registerWorkforceArea(a);
+        }))
+        extendClock();
+}
+
+// The window's events run, as a user waits for them.
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A row as text, every value in its column's order.
+QString rowText(const QVariantMap& r) {
+    QStringList out;
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        out << it.key() + QLatin1Char('=') + it.value().toString();
+    return out.join(QLatin1Char('|'));
+}
+
+QStringList rowsText(const QList<QVariantMap>& rows) {
+    QStringList out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows)
+        out << rowText(r);
+    return out;
+}
+
+// Runs the window's part (built by make, untimed; act timed, then the
+// rows it shows read back untimed by shown, then its close timed) and the
+// rows read alone in turns; reports both medians, their ratio and the
+// close's median.
+template <class Window>
+void turns(benchmark::State& state, const std::function<std::unique_ptr<Window>()>& make,
+           const std::function<void(Window&)>& act, const std::function<QStringList(Window&)>& shownBy,
+           const std::function<QStringList()>& alone) {
+    std::vector<qint64> program, aloneNs, closeNs;
+    QStringList shown, read;
+    int differences = 0;
+    bool aloneFirst = false;
+    auto runProgram = [&] {
+        std::unique_ptr<Window> w = make();
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        act(*w);
+        const qint64 acted = clock.nsecsElapsed();
+        shown = shownBy(*w);
+        clock.restart();
+        w->close();
+        w.reset();
+        settle();
+        const qint64 closed = clock.nsecsElapsed();
+        program.push_back(acted + closed);
+        closeNs.push_back(closed);
+        return acted + closed;
+    };
+    auto runAlone = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        read = alone();
+        aloneNs.push_back(clock.nsecsElapsed());
+    };
+    for (auto _ : state) {
+        qint64 p = 0;
+        if (aloneFirst) {
+            runAlone();
+            p = runProgram();
+        } else {
+            p = runProgram();
+            runAlone();
+        }
+        aloneFirst = !aloneFirst;
+        state.SetIterationTime(p / 1e9);
+        differences = differentLines(shown, read);
+    }
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size(); ++i)
+        if (aloneNs[i] > 0)
+            ratios.push_back(double(program[i]) / double(aloneNs[i]));
+    const double pm = median(program) / 1e6, am = median(aloneNs) / 1e6;
+    state.counters["programma_ms"] = pm;
+    state.counters["righe_sole_ms"] = am;
+    state.counters["chiusura_ms"] = median(closeNs) / 1e6;
+    state.counters["rapporto_righe"] = am > 0 ? pm / am : 0;
+    if (!ratios.empty()) {
+        state.counters["rapporto_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["rapporto_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+    state.counters["righe"] = read.size() - 1;   // the count first
+    state.counters["differenze"] = differences;
+    if (differences)
+        state.SkipWithError("la griglia non mostra le righe lette");
+}
+
+// Columns of a grid as it shows them, row by row in its order, each row's
+// texts joined; the grid's row count first.
+QStringList gridColumns(const QAbstractItemModel* m, std::initializer_list<int> columns) {
+    QStringList out{QString::number(m->rowCount())};
+    out.reserve(m->rowCount() + 1);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : columns)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The same columns from rows read alone, as the grids show them.
+QStringList rowColumns(const QList<QVariantMap>& rows, std::initializer_list<const char*> fields) {
+    QStringList out{QString::number(rows.size())};
+    out.reserve(rows.size() + 1);
+    for (const QVariantMap& r : rows) {
+        QStringList cells;
+        for (const char* f : fields) {
+            const QVariant v = r.value(QLatin1String(f));
+            cells << (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// ---- The works register -------------------------------------------------------
+
+// 2023 by day with the tab's other defaults: refreshed twice, the window
+// closed. The rows compared: the grid's count and the rows it holds.
+void BM_GrigliaRegistroLavorazioni(benchmark::State& state) {
+    prepare();
+    ops::WorksFilter filter;
+    turns<ops::TfrmOperativita>(
+        state,
+        [&] {
+            auto w = std::make_unique<ops::TfrmOperativita>();
+            w->resize(1366, 728);
+            w->show();
+            settle();
+            ops::WorksTab* t = w->tsLavorazioni;
+            t->seAnnoST->setValue(kYear);
+            t->rbDataST->click();
+            filter = t->filter();
+            return w;
+        },
+        [&](ops::TfrmOperativita& w) {
+            for (int i = 0; i < 2; ++i) {
+                w.tsLavorazioni->refresh();
+                settle();
+            }
+        },
+        [&](ops::TfrmOperativita& w) {
+            return QStringList{QString::number(w.tsLavorazioni->dbgLavo->model()->rowCount())} +
+                   rowsText(w.tsLavorazioni->rows());
+        },
+        [&] {
+            QList<QVariantMap> rows;
+            for (int i = 0; i < 2; ++i)
+                rows = ops::loadWorks(filter, ops::kGridOrder);
+            return QStringList{QString::number(rows.size())} + rowsText(rows);
+        });
+}
+BENCHMARK(BM_GrigliaRegistroLavorazioni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- The hours register and the clock events -----------------------------------------
+
+std::unique_ptr<TfrmMainRisorseUmane> console() {
+    auto w = std::make_unique<TfrmMainRisorseUmane>(nullptr);
+    w->resize(1366, 728);
+    w->show();
+    settle();
+    return w;
+}
+
+// The year's hours: the refresh (its first screen and the totals), a click
+// on "Data" (the year read whole and sorted), the refresh again (the year
+// whole, sorted, and the totals); the window closed.
+void BM_GrigliaRegistroOre(benchmark::State& state) {
+    prepare();
+    RegisterFilter filter;
+    ColumnSort sort;
+    const int data = int(registerTitles().indexOf(QStringLiteral("Data")));
+    sort.click(data);
+    turns<TfrmMainRisorseUmane>(
+        state,
+        [&] {
+            auto w = console();
+            w->dtpDaData->setDate(QDate(kYear, 1, 1));
+            w->dtpAData->setDate(QDate(kYear, 12, 31));
+            filter = w->registro->filter();
+            return w;
+        },
+        [&](TfrmMainRisorseUmane& w) {
+            w.registro->filtraOre();
+            settle();
+            w.registro->OrderColumn(data);
+            settle();
+            w.registro->filtraOre();
+            settle();
+        },
+        [&](TfrmMainRisorseUmane& w) { return gridColumns(w.registro->dbg1->model(), {1, 2}); },
+        [&] {
+            QList<QVariantMap> rows = loadRegister(filter, kFirstScreenRows);
+            benchmark::DoNotOptimize(registerTotals(filter).minutes);
+            rows = loadRegister(filter, -1);
+            sortRegister(rows, sort);
+            rows = loadRegister(filter, -1);
+            sortRegister(rows, sort);
+            benchmark::DoNotOptimize(registerTotals(filter).minutes);
+            return rowColumns(rows, {"NOME_OPE", "DATA"});
+        });
+}
+BENCHMARK(BM_GrigliaRegistroOre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year's clock events, every kind: the refresh (its first screen), a
+// click on "Utente" (read whole and sorted), the refresh again (whole and
+// sorted); the window closed.
+void BM_GrigliaTimbrature(benchmark::State& state) {
+    prepare();
+    ClockEventFilter filter;
+    turns<TfrmMainRisorseUmane>(
+        state,
+        [&] {
+            auto w = console();
+            w->dtpDaDataDET->setDate(QDate(kYear, 1, 1));
+            w->dtpADataDET->setDate(QDate(kYear, 12, 31));
+            w->timbrature->rbTutti->setChecked(true);
+            filter = w->timbrature->filter();
+            return w;
+        },
+        [&](TfrmMainRisorseUmane& w) {
+            w.timbrature->filtraEventi();
+            settle();
+            w.timbrature->OrderColumn(kColumn);
+            settle();
+            w.timbrature->filtraEventi();
+            settle();
+        },
+        [&](TfrmMainRisorseUmane& w) { return gridColumns(w.timbrature->dbgEventi->model(), {4, 5, 6}); },
+        [&] {
+            ColumnSort sort;
+            sort.click(kColumn);
+            QList<QVariantMap> rows = loadClockEvents(filter, kFirstScreenRows);
+            for (int i = 0; i < 2; ++i) {
+                rows = loadClockEvents(filter, -1);
+                sort.apply(rows, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+            }
+            return rowColumns(rows, {"NOME_UTENTE", "DATA", "ORA"});
+        });
+}
+BENCHMARK(BM_GrigliaTimbrature)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace ORV_FILE_NS
+} // namespace

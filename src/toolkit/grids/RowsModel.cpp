@@ -1,0 +1,156 @@
+#include "toolkit/grids/RowsModel.h"
+
+#include <QDateTime>
+#include <QThreadPool>
+#include <algorithm>
+#include <memory>
+
+namespace orv {
+
+RowsModel::RowsModel(const QStringList& titles, QObject* parent) : QAbstractTableModel(parent), m_titles(titles) {}
+
+void RowsModel::setTitles(const QStringList& titles) {
+    beginResetModel();
+    m_titles = titles;
+    endResetModel();
+}
+
+void RowsModel::setRows(int count, Cell cell) {
+    beginResetModel();
+    m_count = std::max(0, count);
+    m_cell = std::move(cell);
+    m_order.clear();
+    endResetModel();
+}
+
+void RowsModel::setCell(Cell cell) {
+    beginResetModel();
+    m_cell = std::move(cell);
+    endResetModel();
+}
+
+void RowsModel::repaint() {
+    if (m_count > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(m_count - 1, columnCount() - 1));
+}
+
+int RowsModel::sourceRow(int row) const {
+    if (row < 0 || row >= m_count)
+        return -1;
+    return m_order.isEmpty() ? row : m_order[row];
+}
+
+int RowsModel::rowOfSource(int s) const {
+    if (s < 0 || s >= m_count)
+        return -1;
+    if (m_order.isEmpty())
+        return s;
+    const auto it = std::find(m_order.cbegin(), m_order.cend(), s);
+    return it == m_order.cend() ? -1 : int(it - m_order.cbegin());
+}
+
+void releaseRows(QList<QVariantMap>&& rows) {
+    constexpr qsizetype kAtOnce = 1000;
+    if (rows.size() <= kAtOnce) {
+        rows.clear();
+        return;
+    }
+    auto held = std::make_shared<QList<QVariantMap>>(std::move(rows));
+    rows.clear();
+    QThreadPool::globalInstance()->start([held] { held->clear(); });
+}
+
+bool itemValueLess(const QVariant& l, const QVariant& r) {
+    if (l.userType() == QMetaType::UnknownType)
+        return false;
+    if (r.userType() == QMetaType::UnknownType)
+        return true;
+    switch (l.userType()) {
+    case QMetaType::Int:
+        return l.toInt() < r.toInt();
+    case QMetaType::UInt:
+        return l.toUInt() < r.toUInt();
+    case QMetaType::LongLong:
+        return l.toLongLong() < r.toLongLong();
+    case QMetaType::ULongLong:
+        return l.toULongLong() < r.toULongLong();
+    case QMetaType::Float:
+        return l.toFloat() < r.toFloat();
+    case QMetaType::Double:
+        return l.toDouble() < r.toDouble();
+    case QMetaType::QChar:
+        return l.toChar() < r.toChar();
+    case QMetaType::QDate:
+        return l.toDate() < r.toDate();
+    case QMetaType::QTime:
+        return l.toTime() < r.toTime();
+    case QMetaType::QDateTime:
+        return l.toDateTime() < r.toDateTime();
+    default:
+        return l.toString().compare(r.toString(), Qt::CaseSensitive) < 0;
+    }
+}
+
+void RowsModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount() || m_count == 0 || !m_cell)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> shown(m_count);
+    for (int i = 0; i < m_count; ++i)
+        shown[i] = sourceRow(i);
+    // Each key once: the window's row gives it.
+    QVector<QVariant> keys(m_count);
+    for (int s = 0; s < m_count; ++s)
+        keys[s] = m_cell(s, column, m_sortRole);
+    QVector<int> sorted = shown;
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return itemValueLess(keys[a], keys[b]); });
+    else
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return itemValueLess(keys[b], keys[a]); });
+    QVector<int> newRowOfSource(m_count);
+    for (int i = 0; i < m_count; ++i)
+        newRowOfSource[sorted[i]] = i;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after << index(newRowOfSource[shown[i.row()]], i.column());
+    m_order = std::move(sorted);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+
+int RowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }
+
+QVariant RowsModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid() || !m_cell || idx.row() >= m_count || idx.column() >= columnCount())
+        return {};
+    const int s = sourceRow(idx.row());
+    const QVariant v = m_cell(s, idx.column(), role);
+    if (role == Qt::EditRole && !v.isValid())
+        return m_cell(s, idx.column(), Qt::DisplayRole);
+    return v;
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return section >= 0 && section < m_titles.size() ? QVariant(m_titles[section]) : QVariant();
+    return section + 1;
+}
+
+bool RowsModel::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) {
+    if (o != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
+        section >= m_titles.size())
+        return false;
+    m_titles[section] = value.toString();
+    emit headerDataChanged(o, section, section);
+    return true;
+}
+
+Qt::ItemFlags RowsModel::flags(const QModelIndex& idx) const { return idx.isValid() ? m_flags : Qt::NoItemFlags; }
+
+} // namespace orv
