@@ -76,8 +76,9 @@ bool isEmptyField(const QWidget* w) {
 bool isDateOrChoice(const QWidget* field) {
     if (qobject_cast<const QDateTimeEdit*>(field))
         return true;
-    auto* c = qobject_cast<const QComboBox*>(field);
-    return c && !c->isEditable();
+    // (A combo box that takes typing is a choice too: a list with a way
+    // to type a value of its own.)
+    return qobject_cast<const QComboBox*>(field);
 }
 
 QWidget* openingField(QWidget* window) {

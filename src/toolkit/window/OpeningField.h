@@ -27,8 +27,8 @@ void setOpeningField(QWidget* window, QWidget* field);
 // only what its kind means (a letter picks an item).
 void unselectStoredValue(QWidget* field);
 
-// True for a date or time field and for a choice (a combo box that takes no
-// typing): fields whose keys mean a day, a time or an item.
+// True for a date or time field and for a choice (a combo box, one that
+// takes typing too): fields whose keys mean a day, a time or an item.
 bool isDateOrChoice(const QWidget* field);
 
 } // namespace orv
