@@ -155,9 +155,12 @@ void followReadings(QAbstractItemView* view) {
     // A model given to a list that showed another is a reading of its own.
     putNote(view, QString::fromLatin1(followed.isValid() ? kNothingFound : kNotReadYet));
     QPointer<QAbstractItemView> v(view);
+    // (The view repaints itself after a reading, with the note it then
+    // holds; a model deleted with its view tells its reset to a view half
+    // gone, which is only given the text.)
     const auto read = [v, model] {
         if (v && v->model() == model && v->property(kGeneralNote).toBool())
-            putNote(v, QString::fromLatin1(kNothingFound));
+            v->setProperty(kNoteProperty, QString::fromLatin1(kNothingFound));
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, read);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view, read);

@@ -68,6 +68,8 @@ namespace {
 
 // Set on a window once it has been active.
 constexpr const char* kOpened = "orvSafeEnterOpened";
+// Set on a line edit whose text was selected before its window showed.
+constexpr const char* kSelectedBefore = "orvSafeEnterSelectedBefore";
 
 class SafeEnterFilter : public QObject {
 public:
@@ -103,13 +105,13 @@ protected:
                 QWidget* focus = w->focusWidget();
                 if (!focus || qobject_cast<QAbstractButton*>(focus) || !focus->isEnabled() || !focus->isVisibleTo(w))
                     toOpeningField(w);
-                unselectStoredValue(w->focusWidget());
+                unselectAtOpening(w->focusWidget());
                 // The field takes the window's focus after this: a date or a
                 // spin box selects its value as it does.
                 QPointer<QWidget> window(w);
                 QTimer::singleShot(0, w, [window] {
                     if (window)
-                        unselectStoredValue(window->focusWidget());
+                        unselectAtOpening(window->focusWidget());
                 });
             }
             return false;
@@ -119,18 +121,27 @@ protected:
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->autoDefault())
                 b->setAutoDefault(false);
-        toOpeningField(w);
+        // A text the program selected to be typed over before the window
+        // showed stays selected.
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            e->setProperty(kSelectedBefore, e->hasSelectedText() ? QVariant(true) : QVariant());
+        const QPointer<QWidget> openedOn(toOpeningField(w));
         // Once the window has filled itself as it shows (a field filled as
         // it shows is no longer empty; a field switched off by the record
-        // read passes the focus on, to a button or a choice as often as not).
+        // read passes the focus on, to a button or a choice as often as
+        // not). A field the window or its opener gave the focus meanwhile
+        // keeps it.
         QPointer<QWidget> window(w);
-        QTimer::singleShot(0, w, [window] {
+        QTimer::singleShot(0, w, [window, openedOn] {
             if (!window || !window->isVisible())
                 return;
-            toOpeningField(window);
+            QWidget* focus = window->focusWidget();
+            const auto off = [&](const QWidget* f) { return !f || !f->isEnabled() || !f->isVisibleTo(window); };
+            if (off(focus) || focus == openedOn || qobject_cast<QAbstractButton*>(focus) || (openedOn && off(openedOn)))
+                toOpeningField(window);
             // Qt's dialog hands its first field a Tab's focus as it shows,
             // which selects a stored value whole.
-            unselectStoredValue(window->focusWidget());
+            unselectAtOpening(window->focusWidget());
         });
         return false;
     }
@@ -141,6 +152,16 @@ private:
         if (field && w->focusWidget() != field)
             field->setFocus(Qt::OtherFocusReason);
         return field;
+    }
+    static void unselectAtOpening(QWidget* field) {
+        if (!field)
+            return;
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (edit && edit->property(kSelectedBefore).toBool())
+            return;
+        unselectStoredValue(field);
     }
 };
 
