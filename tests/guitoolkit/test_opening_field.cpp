@@ -65,6 +65,15 @@ TEST(OpeningField, AStoredNameIsOpenedOnUnselected) {
     EXPECT_EQ(f.choice->currentIndex(), 0);
 }
 
+TEST(OpeningField, AChoiceWithNothingChosenIsAnEmptyField) {
+    Form f;
+    f.choice->setCurrentIndex(-1);
+    EXPECT_EQ(f.opened(), f.choice);
+    QTest::keyClicks(f.choice, QStringLiteral("b"));
+    EXPECT_EQ(f.choice->currentText(), "Bruno");   // a letter picks an item
+    EXPECT_EQ(f.day->date(), QDate(2026, 12, 17));
+}
+
 TEST(OpeningField, ANamedFieldAndADateOnlyWhenNothingElse) {
     Form f;
     setOpeningField(&f.d, f.choice);

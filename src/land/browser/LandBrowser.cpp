@@ -237,7 +237,8 @@ QWidget* sidePanel(QWidget* parent, QLabel** title, const char* titleName) {
 // A tab's side panel scrolls within its own room, upwards and downwards
 // only: the tall panel of a row (its pictures, its lists) never makes the
 // whole page scroll, which would take the buttons under the grid out of view.
-// It keeps the width its panel needs, as the panel did by itself.
+// It keeps the width its panel takes as the window opens, as the panel did by
+// itself; a longer value later is held by the panel's labels.
 class SidePanelScroll : public QScrollArea {
 public:
     explicit SidePanelScroll(QWidget* panel) : QScrollArea(panel->parentWidget()) {
@@ -250,17 +251,22 @@ public:
     QSize minimumSizeHint() const override {
         QSize s = QScrollArea::minimumSizeHint();
         if (widget())
-            s.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+            s.setWidth((m_width > 0 ? m_width : widget()->minimumSizeHint().width()) +
+                       verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
         return s;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The panel's room changed (a longer value): so does the area's.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        if (watched == widget() && event->type() == QEvent::Show && m_width == 0) {
+            m_width = widget()->minimumSizeHint().width();
             updateGeometry();
+        }
         return QScrollArea::eventFilter(watched, event);
     }
+
+private:
+    int m_width = 0;
 };
 
 QWidget* ownScroll(QWidget* panel) {

@@ -91,10 +91,19 @@ QWidget* openingField(QWidget* window) {
     // (An empty figure is not where a user begins: it is the quantity or
     // the price of what is chosen first, and it takes its zero when left.)
     // (Nor is a note of many lines, which Enter fills with a new line.)
-    for (QWidget* f : fields)
+    // A choice counts when nothing is chosen in it at all (the operator of
+    // an hour, the contractor of a work): a blank item chosen is a filter's
+    // "all", already a choice.
+    for (QWidget* f : fields) {
+        if (auto* c = qobject_cast<const QComboBox*>(f); c && !c->isEditable()) {
+            if (c->currentIndex() < 0 && c->count() > 0)
+                return f;
+            continue;
+        }
         if (!isDateOrChoice(f) && !isFigureHeld(f) && !qobject_cast<QTextEdit*>(f) &&
             !qobject_cast<QPlainTextEdit*>(f) && isEmptyField(f))
             return f;
+    }
     for (QWidget* f : fields)
         if (!isDateOrChoice(f))
             return f;

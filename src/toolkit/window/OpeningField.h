@@ -7,9 +7,10 @@ class QWidget;
 namespace orv {
 
 // The field a window opens on: the one the window names (setOpeningField),
-// else the first empty line that takes typing (a name, a code; an empty
-// figure is the quantity or price of what is chosen first, a note of many
-// lines comes last), else the first field that takes typing, else the first field of any kind
+// else its first empty field: a line that takes typing (a name, a code; an
+// empty figure is the quantity or price of what is chosen first, a note of
+// many lines comes last) or a choice with nothing chosen in it (a filter's
+// blank "all" is a choice made), else the first field that takes typing, else the first field of any kind
 // (a date, a time, a choice); null when the window has no field that can
 // take the focus. A date, a time or a choice is never preferred to a field
 // that takes typing, so that a time typed at once never lands in a date.
