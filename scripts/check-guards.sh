@@ -845,6 +845,17 @@ if ! grep -qE '^\s*installSafeEnter\(\);' src/toolkit/window/Application.cpp; th
   echo "L'oggetto applicazione non installa piu' la regola del tasto Invio (installSafeEnter, toolkit/window/SafeEnter.h)." >&2
   status=1
 fi
+# A window opens on the field its user fills first, nothing stored selected
+# (toolkit/window/OpeningField.h), through the same rule as Enter's.
+if ! grep -q 'openingField(' src/toolkit/window/SafeEnter.cpp; then
+  echo "La regola del tasto Invio non apre piu' le finestre sul campo da cui l'utente comincia (openingField, toolkit/window/OpeningField.h)." >&2
+  status=1
+fi
+# Every list says why it is empty (toolkit/grids/EmptyNote.h).
+if ! grep -qE '^\s*installEmptyNotes\(\);' src/toolkit/window/Application.cpp; then
+  echo "L'oggetto applicazione non installa piu' la nota degli elenchi vuoti (installEmptyNotes, toolkit/grids/EmptyNote.h)." >&2
+  status=1
+fi
 hits=$(grep -rnE 'setAutoDefault\(\s*true\s*\)|setDefault\(\s*true\s*\)' src 2>/dev/null | grep -v '^src/core/LoginDialog.cpp:' || true)
 if [ -n "$hits" ]; then
   echo "Questi pulsanti tornano predefiniti per il tasto Invio (setAutoDefault(true), setDefault(true)): Invio dove non serve non cambia nulla:" >&2

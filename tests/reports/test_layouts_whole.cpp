@@ -353,6 +353,18 @@ TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
     }
 }
 
+// The title of a print's preview is the layout's name: a title the user
+// reads, never the program's own name of the file ("RiepilogoDocumenti").
+TEST(ShippedLayouts, EveryPreviewHasATitleForItsUser) {
+    const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
+    static const QRegularExpression joined(QStringLiteral("[a-z][A-Z]"));
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.rtm")})) {
+        const ReportLayout layout = ReportLayout::loadFile(folder + QLatin1Char('/') + f);
+        EXPECT_FALSE(layout.name.isEmpty()) << f.toStdString();
+        EXPECT_FALSE(layout.name.contains(joined)) << f.toStdString() << ": " << layout.name.toStdString();
+    }
+}
+
 // A quantity of every layout (quantities, quintals, doses, kilograms,
 // litres, stock, counts and hectares worked, named as such; a plot's vine
 // stocks are a land figure) stored as 4 is drawn "4", never "4,00" or

@@ -143,6 +143,29 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
     owner->showMaximized();
     settle(10);
 
+    // A message box, as the program shows it: the window manager offers no
+    // minimise for it at all, and it is the active window.
+    {
+        const std::shared_ptr<Prompter> scripted = prompter;
+        Prompter::install(std::make_shared<DialogPrompter>());
+        QTimer::singleShot(400, [this] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            settle(10);
+            const QString actions = property(box, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(actions.contains(S("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+            EXPECT_FALSE(actions.contains(S("_NET_WM_ACTION_MINIMIZE"))) << actions.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000));
+            shoot(S("message-box-no-minimise"));
+            box->reject();
+        });
+        owner->activateWindow();
+        Prompter::instance().message(S("Importazione Maps NON effettuata."), Prompter::Kind::Error);
+        Prompter::install(scripted);
+    }
     // A message box, as the program shows it.
     {
         const std::shared_ptr<Prompter> scripted = prompter;

@@ -45,6 +45,15 @@ bool groupingBilled(const QString& key) {
            Decimal();
 }
 
+// The day the grouping's per-unit rows were marked paid (the console marks
+// them all alike); none when they were not.
+QDate groupingPaidOn(const QString& key) {
+    const QList<QVariantMap> r = readFirstRows(
+        QStringLiteral("SELECT MAX(DATA_PAGAMENTO) AS PAGATA FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT "
+                       "AND NUMERO_DOC_INTERNO = :K AND ORE_GIORNO_TOT IS NULL"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("K"), key}}, 1);
+    return r.isEmpty() ? QDate() : r.first().value(QStringLiteral("PAGATA")).toDate();
+}
 
 struct PlotInfo {
     qint64 id = 0, farm = 0, place = 0;
@@ -363,6 +372,8 @@ bool PerUnitEntry::store() {
                 billed = true;
                 return;
             }
+            // A correction keeps the payment the grouping was marked with.
+            const QDate paid = groupingPaidOn(key);
             deleteWhere(QStringLiteral("LAVORAZIONI"), groupingWhere(key));
             for (const SpreadRow& s : spread) {
                 workforce::ContractorWorkRow r;
@@ -390,6 +401,7 @@ bool PerUnitEntry::store() {
                 }
                 r.note = note;
                 r.numeroDocInterno = key;
+                r.dataPagamento = paid;
                 try {
                     if (beforeRowInsert)
                         beforeRowInsert(r);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -233,6 +234,47 @@ QWidget* sidePanel(QWidget* parent, QLabel** title, const char* titleName) {
     return panel;
 }
 
+// A tab's side panel scrolls within its own room, upwards and downwards
+// only: the tall panel of a row (its pictures, its lists) never makes the
+// whole page scroll, which would take the buttons under the grid out of view.
+// It keeps the width its panel takes as the window opens, as the panel did by
+// itself; a longer value later is held by the panel's labels.
+class SidePanelScroll : public QScrollArea {
+public:
+    explicit SidePanelScroll(QWidget* panel) : QScrollArea(panel->parentWidget()) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(panel);
+        panel->installEventFilter(this);
+    }
+    QSize minimumSizeHint() const override {
+        QSize s = QScrollArea::minimumSizeHint();
+        if (widget())
+            s.setWidth((m_width > 0 ? m_width : widget()->minimumSizeHint().width()) +
+                       verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        return s;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::Show && m_width == 0) {
+            m_width = widget()->minimumSizeHint().width();
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int m_width = 0;
+};
+
+QWidget* ownScroll(QWidget* panel) {
+    auto* scroll = new SidePanelScroll(panel);
+    scroll->setObjectName(QStringLiteral("scrollPannello"));
+    return scroll;
+}
+
 QPushButton* imagesButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(QStringLiteral("Aggiorna le IMMAGINI"), parent);
     b->setObjectName(QLatin1String(name));
@@ -274,7 +316,7 @@ QWidget* TfrmMainMenuTerreni::buildCompaniesTab() {
     reAziendaTutte = makeText(panel, "reAziendaTutte");
     reAziendaTutte->viewport()->installEventFilter(this);
     form->addRow(reAziendaTutte);
-    lay->addWidget(panel, 1);
+    lay->addWidget(ownScroll(panel), 1);
     return page;
 }
 
@@ -319,7 +361,7 @@ QWidget* TfrmMainMenuTerreni::buildPlacesTab() {
     form->addRow(QStringLiteral("APPEZZAMENTI"), reLuogoApz);
     reLuogoVarieta = makeText(panel, "reLuogoVarieta");
     form->addRow(QStringLiteral("VARIETA' - SUPERFICIE MQ"), reLuogoVarieta);
-    lay->addWidget(panel, 1);
+    lay->addWidget(ownScroll(panel), 1);
     return page;
 }
 
@@ -361,7 +403,7 @@ QWidget* TfrmMainMenuTerreni::buildFarmsTab() {
     form->addRow(QStringLiteral("APPEZZAMENTI"), rePodereApz);
     rePodereVarieta = makeText(panel, "rePodereVarieta");
     form->addRow(QStringLiteral("VARIETA' - SUPERFICIE MQ"), rePodereVarieta);
-    lay->addWidget(panel, 1);
+    lay->addWidget(ownScroll(panel), 1);
     return page;
 }
 
@@ -446,7 +488,7 @@ QWidget* TfrmMainMenuTerreni::buildPlotsTab() {
         aggiornaImgLocaliDaStorage(lbNDI, currentValue(regAppezzamento, "ID").toLongLong(),
                                    QStringLiteral("APPEZZAMENTO"), QStringLiteral("IMG1"), imgAppezzamentoAppezzamento);
     });
-    lay->addWidget(panel, 1);
+    lay->addWidget(ownScroll(panel), 1);
     return page;
 }
 

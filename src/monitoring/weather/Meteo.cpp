@@ -1,4 +1,5 @@
 #include "monitoring/weather/Meteo.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/window/HintTimings.h"
 
 #include "monitoring/weather/Forecast.h"
@@ -46,6 +47,19 @@ void reportError(const QString& text) { Prompter::instance().message(QStringLite
 
 QString forecastChoiceText() {
     return QStringLiteral("Scegliere la Località: qui compaiono le previsioni dei prossimi 5 giorni.");
+}
+
+// What a page tab shows before a place is chosen, in the page's room.
+QLabel* placeChoiceNote(QWidget* tab, const char* name, const QString& page) {
+    return makeEmptyNoteLabel(tab, QString::fromLatin1(name),
+                              QStringLiteral("Scegliere il Luogo: qui compare ") + page + QLatin1Char('.'));
+}
+
+// The page in place of its note, once a place has opened it.
+void showPage(QWidget* tab, const char* note, QWidget* page, bool shown) {
+    if (auto* l = tab->findChild<QLabel*>(QString::fromLatin1(note)))
+        l->setVisible(!shown);
+    page->setVisible(shown);
 }
 
 } // namespace
@@ -280,6 +294,8 @@ QWidget* TfrmMeteo::buildSiteTab() {
     lay->addLayout(g);
     wb3B = named(new MapView(tab), QStringLiteral("wb3B"));
     lay->addWidget(wb3B, 1);
+    lay->addWidget(placeChoiceNote(tab, "lbScegliLuogo3B", QStringLiteral("la pagina di 3B Meteo della sua località")), 1);
+    showPage(tab, "lbScegliLuogo3B", wb3B, false);
     connect(cbLuogo3B, &QComboBox::activated, this, &TfrmMeteo::cbLuogo3BClick);
     return tab;
 }
@@ -314,6 +330,8 @@ QWidget* TfrmMeteo::buildWindTab() {
     lay->addWidget(noCoords);
     wbWindy = named(new MapView(tab), QStringLiteral("wbWindy"));
     lay->addWidget(wbWindy, 1);
+    lay->addWidget(placeChoiceNote(tab, "lbScegliLuogoWindy", QStringLiteral("la mappa del vento di Windy sul luogo")), 1);
+    showPage(tab, "lbScegliLuogoWindy", wbWindy, false);
     connect(cbLuogoWindy, &QComboBox::activated, this, &TfrmMeteo::cbLuogoWindyClick);
     return tab;
 }
@@ -503,6 +521,7 @@ void TfrmMeteo::cbLuogo3BClick() {
     if (!id) {
         Prompter::instance().message(error, Prompter::Kind::Error);
     } else {
+        showPage(this, "lbScegliLuogo3B", wb3B, true);
         wb3B->open(QUrl(MeteoLogic::localityPageUrl(*id)));
     }
     showPlacePicture(img3B, place->id);
@@ -518,6 +537,7 @@ void TfrmMeteo::cbLuogoWindyClick() {
         return;
     noCoords->setText(MeteoLogic::missingCoordinatesText(*place, true));
     showPlacePicture(imgWindy, place->id);
+    showPage(this, "lbScegliLuogoWindy", wbWindy, true);
     wbWindy->open(QUrl(MeteoLogic::windMapPageUrl(place->lat, place->lng)));
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/ListDef.h"
 #include "toolkit/OpenerIds.h"
@@ -125,6 +126,9 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
         g->horizontalHeader()->setStretchLastSection(true);
     }
     dbgScarico->hide();
+    // Until the first refresh the lists say how to read them.
+    for (QTableWidget* g : {dbgEventi, dbgScarico})
+        setEmptyNote(g, notReadYetNote(imgRefreshTRAPP));
     middle->addWidget(dbgEventi, 1);
     middle->addWidget(dbgScarico, 1);
 
@@ -399,6 +403,7 @@ void AppTreatmentsTab::readFilters() {
 void AppTreatmentsTab::refresh() {
     readFilters();
     logic.filtraEventi();
+    m_read = true;
 }
 
 void AppTreatmentsTab::importa() {
@@ -493,6 +498,9 @@ void AppTreatmentsTab::fill() {
         dtpDaDataDET->setDate(logic.from);
         dtpADataDET->setDate(logic.to);
     }
+    if (m_read)
+        for (QTableWidget* g : {dbgEventi, dbgScarico})
+            setEmptyNote(g, QString::fromLatin1(kNothingFound));
     const QSignalBlocker b1(dbgEventi), b2(dbgScarico);
     auto put = [](QTableWidget* g, int row, int col, const QString& text, const HighlightLook& look, const QColor& font) {
         auto* i = new QTableWidgetItem(text);

@@ -53,6 +53,8 @@ private:
     template <class F>
     void act(F&& f);
     bool m_filling = false;
+    // Whether the lists were read: an empty list says why.
+    bool m_read = false;
 };
 
 QWidget* makeAppTreatmentsTab(QWidget* parent);

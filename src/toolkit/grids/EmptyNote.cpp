@@ -1,9 +1,14 @@
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -14,6 +19,12 @@ namespace {
 
 constexpr const char* kNoteProperty = "orvEmptyNote";
 constexpr const char* kPainterName = "orvEmptyNotePainter";
+// Set on a view whose note is the program's general one, not its window's.
+constexpr const char* kGeneralNote = "orvEmptyNoteGeneral";
+// The model whose readings the general note follows.
+constexpr const char* kFollowedModel = "orvEmptyNoteModel";
+
+void followReadings(QAbstractItemView* view);
 
 // Paints the note over an empty view's viewport, after the view has drawn.
 class EmptyNotePainter : public QObject {
@@ -27,6 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || watched != m_view->viewport())
             return false;
+        // A model given to the list after it showed (the general note
+        // follows the model the list shows).
+        if (m_view->property(kGeneralNote).toBool())
+            followReadings(m_view);
         const QString text = m_view->property(kNoteProperty).toString();
         const QAbstractItemModel* model = m_view->model();
         if (text.isEmpty() || (model && model->rowCount(m_view->rootIndex()) > 0))
@@ -101,14 +116,87 @@ QLabel* makeEmptyNoteLabel(QWidget* parent, const QString& objectName, const QSt
     return l;
 }
 
-void setEmptyNote(QAbstractItemView* view, const QString& text) {
-    if (!view)
-        return;
+namespace {
+
+void putNote(QAbstractItemView* view, const QString& text) {
     // Found by name: the painter has no meta-object of its own to be cast to.
     if (!view->findChild<QObject*>(QString::fromLatin1(kPainterName), Qt::FindDirectChildrenOnly))
         new EmptyNotePainter(view);
     view->setProperty(kNoteProperty, text);
     view->viewport()->update();
+}
+
+// A list of records a user reads: not a heading, not the inside of a
+// control (a calendar's days, a combo's drop-down, a completer's popup).
+bool isRecordList(const QAbstractItemView* view) {
+    if (qobject_cast<const QHeaderView*>(view) || view->isWindow())
+        return false;
+    for (const QWidget* p = view->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QComboBox*>(p))
+            return false;
+    return true;
+}
+
+// Gives the view the general note, following its model's readings.
+void followReadings(QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    const QVariant followed = view->property(kFollowedModel);
+    if (!model) {
+        // No rows to show yet: the model the list is given later brings them.
+        if (!followed.isValid()) {
+            view->setProperty(kFollowedModel, QVariant::fromValue(static_cast<QObject*>(nullptr)));
+            putNote(view, QString::fromLatin1(kNotReadYet));
+        }
+        return;
+    }
+    if (followed.isValid() && followed.value<QObject*>() == model)
+        return;
+    view->setProperty(kFollowedModel, QVariant::fromValue(static_cast<QObject*>(model)));
+    // A model given to a list that showed another is a reading of its own.
+    putNote(view, QString::fromLatin1(followed.isValid() ? kNothingFound : kNotReadYet));
+    QPointer<QAbstractItemView> v(view);
+    // (The view repaints itself after a reading, with the note it then
+    // holds; a model deleted with its view tells its reset to a view half
+    // gone, which is only given the text.)
+    const auto read = [v, model] {
+        if (v && v->model() == model && v->property(kGeneralNote).toBool())
+            v->setProperty(kNoteProperty, QString::fromLatin1(kNothingFound));
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, read);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, read);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, read);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, read);
+}
+
+class EmptyNotesFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Show)
+            return false;
+        auto* view = qobject_cast<QAbstractItemView*>(eventWidget(watched));
+        if (!view || !isRecordList(view))
+            return false;
+        // A note of the window's own stands.
+        if (view->property(kNoteProperty).isValid() && !view->property(kGeneralNote).toBool())
+            return false;
+        view->setProperty(kGeneralNote, true);
+        followReadings(view);
+        return false;
+    }
+};
+
+} // namespace
+
+void installEmptyNotes() { installAppFilterOnce<EmptyNotesFilter>(); }
+
+void setEmptyNote(QAbstractItemView* view, const QString& text) {
+    if (!view)
+        return;
+    view->setProperty(kGeneralNote, QVariant());
+    putNote(view, text);
 }
 
 QString emptyNote(const QAbstractItemView* view) {

@@ -37,4 +37,11 @@ void setEmptyNote(QAbstractItemView* view, const QString& text);
 // The text the view shows while empty ("" when none).
 QString emptyNote(const QAbstractItemView* view);
 
+// Installs once for the program the rule that no list stays empty without a
+// word: a list of records that a window gives no note of its own says
+// "Elenco non ancora letto" until its rows are first read, and "Nessun record
+// trovato." once a reading found none. A window's own note (how to read the
+// list, what to choose first) always takes its place.
+void installEmptyNotes();
+
 } // namespace orv

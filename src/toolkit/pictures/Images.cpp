@@ -267,9 +267,14 @@ bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString
     MapDownloadSeries* series = currentSeries();
     if (series && series->m_unreachable)
         return false;   // already told
-    auto fail = [](const QString& why) {
-        Prompter::instance().message(QStringLiteral("Importazione Maps NON effettuata.") + QStringLiteral("\r\n") + why,
-                                     Prompter::Kind::Error);
+    auto fail = [series](const QString& why) {
+        const QString text = QStringLiteral("Importazione Maps NON effettuata.") + QStringLiteral("\r\n") + why;
+        // The same failure again in one series: one box is enough.
+        if (series && series->m_told.contains(text))
+            return false;
+        if (series)
+            series->m_told << text;
+        Prompter::instance().message(text, Prompter::Kind::Error);
         return false;
     };
     bool okUnit = false;

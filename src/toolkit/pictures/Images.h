@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QLabel;
@@ -74,7 +75,9 @@ bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString
 
 // The map pictures fetched one after the other (a place's farms and plots, a
 // plot with its farm and place): while one lives, a web service that cannot
-// be reached is told once, and the later downloads of the series are skipped.
+// be reached is told once, and the later downloads of the series are skipped;
+// a failure told once (a service that answers a page for every picture) is
+// not told again by the later downloads, which still run.
 class MapDownloadSeries {
 public:
     MapDownloadSeries();
@@ -88,6 +91,7 @@ private:
     friend bool loadImgDaMaps(const QString&, const QString&, const QString&, bool);
     MapDownloadSeries* m_outer = nullptr;
     bool m_unreachable = false;
+    QStringList m_told;
 };
 
 // Refreshes from the web storage the local pictures of every row of Table

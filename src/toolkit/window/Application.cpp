@@ -4,6 +4,7 @@
 #include "toolkit/window/SafeEnter.h"
 #include "toolkit/window/ScreenFit.h"
 #include "toolkit/window/WindowTeardown.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/WholeHeadings.h"
 #include "toolkit/editors/TextStart.h"
 
@@ -23,6 +24,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installOwnMinimise();
     // Every line edit opens showing the beginning of its text.
     installTextStart();
+    // No list stays empty without saying why.
+    installEmptyNotes();
     // No label widens its window, whatever text it is given.
     installLabelRoom();
     // Enter changes nothing unasked: no button is a window's default unless

@@ -2,6 +2,7 @@
 #include "toolkit/window/AppFilter.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
@@ -45,6 +46,24 @@ void standAlone(QWidget* window) {
     // program's other windows (it is transient for the program's group).
     if (QWindow* handle = window->windowHandle())
         handle->setTransientParent(nullptr);
+}
+
+void noMinimiseAtAll(QWidget* box) {
+    QWindow* handle = box ? box->windowHandle() : nullptr;
+    if (!handle || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Asked of the window manager by the window's kind: some window managers
+    // (Openbox) give a dialog a minimise button whatever its hints say, and
+    // minimise the whole program from it; a bar of tools gets none. The
+    // kind stays a dialog for those that do not know the first one. Qt
+    // gives its window the kinds anew when its flags change.
+    constexpr int kToolbarKind = 0x8;
+    if (handle->property("_q_xcb_wm_window_type").toInt() == kToolbarKind)
+        return;
+    handle->setProperty("_q_xcb_wm_window_type", kToolbarKind);
+    const Qt::WindowFlags flags = handle->flags();
+    handle->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
+    handle->setFlags(flags);
 }
 
 bool holdsModal(const QWidget* window) {
@@ -109,8 +128,12 @@ protected:
             return false;
         // The show event comes before the window reaches the screen, and
         // Qt gives the link back whenever the window is made again.
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             standAlone(w);
+            // A message box: shown before the window manager sees it.
+            if (w->isWindow() && w->inherits("QMessageBox") && !event->spontaneous())
+                noMinimiseAtAll(w);
+        }
         if (event->type() == QEvent::WindowStateChange && w->isWindow() && holdsModal(w))
             stateChanged(w);
         return false;

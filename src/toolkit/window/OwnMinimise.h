@@ -31,6 +31,12 @@ bool blocksOwners(const QWidget* window);
 // that has no minimise button.
 void standAlone(QWidget* window);
 
+// A message box has no minimise, whatever the window manager's ways: it is
+// shown to the window manager as a kind of window that is never minimised
+// (under X; elsewhere its dialog hints hold). Done as the box shows, before
+// the window manager sees it.
+void noMinimiseAtAll(QWidget* box);
+
 // True when the window is a modal window on screen or one of its owners.
 bool holdsModal(const QWidget* window);
 

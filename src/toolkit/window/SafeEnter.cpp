@@ -1,5 +1,6 @@
 #include "toolkit/window/SafeEnter.h"
 #include "toolkit/window/AppFilter.h"
+#include "toolkit/window/OpeningField.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -67,6 +68,8 @@ namespace {
 
 // Set on a window once it has been active.
 constexpr const char* kOpened = "orvSafeEnterOpened";
+// Set on a line edit whose text was selected before its window showed.
+constexpr const char* kSelectedBefore = "orvSafeEnterSelectedBefore";
 
 class SafeEnterFilter : public QObject {
 public:
@@ -86,16 +89,30 @@ protected:
                 b->setAutoDefault(false);
             return false;
         }
-        // A window about to show with the focus on a button, or nowhere (Qt
-        // would give it the first control of its tab order, a button as
-        // often as not), opens on its first field.
+        // A window opens on the field its user fills first, nothing stored
+        // selected (OpeningField).
         if (!w->isWindow() || isQtOwnDialog(w))
             return false;
-        // Its first activation is still its opening.
+        // (A window coming back from the task bar is not opening: its focus
+        // stays where the user left it.)
+        if (event->type() == QEvent::Show && event->spontaneous())
+            return false;
+        // Its first activation is still its opening: under a window manager
+        // it comes once the window has filled itself.
         if (event->type() == QEvent::WindowActivate) {
             if (!w->property(kOpened).toBool()) {
                 w->setProperty(kOpened, true);
-                toFirstField(w);
+                QWidget* focus = w->focusWidget();
+                if (!focus || qobject_cast<QAbstractButton*>(focus) || !focus->isEnabled() || !focus->isVisibleTo(w))
+                    toOpeningField(w);
+                unselectAtOpening(w->focusWidget());
+                // The field takes the window's focus after this: a date or a
+                // spin box selects its value as it does.
+                QPointer<QWidget> window(w);
+                QTimer::singleShot(0, w, [window] {
+                    if (window)
+                        unselectAtOpening(window->focusWidget());
+                });
             }
             return false;
         }
@@ -104,28 +121,47 @@ protected:
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->autoDefault())
                 b->setAutoDefault(false);
-        toFirstField(w);
-        // Once the window has filled itself as it shows (a field switched
-        // off by the record read passes the focus on, to a button as often
-        // as not).
+        // A text the program selected to be typed over before the window
+        // showed stays selected.
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            e->setProperty(kSelectedBefore, e->hasSelectedText() ? QVariant(true) : QVariant());
+        const QPointer<QWidget> openedOn(toOpeningField(w));
+        // Once the window has filled itself as it shows (a field filled as
+        // it shows is no longer empty; a field switched off by the record
+        // read passes the focus on, to a button or a choice as often as
+        // not). A field the window or its opener gave the focus meanwhile
+        // keeps it.
         QPointer<QWidget> window(w);
-        QTimer::singleShot(0, w, [window] {
-            if (window && window->isVisible())
-                toFirstField(window);
+        QTimer::singleShot(0, w, [window, openedOn] {
+            if (!window || !window->isVisible())
+                return;
+            QWidget* focus = window->focusWidget();
+            const auto off = [&](const QWidget* f) { return !f || !f->isEnabled() || !f->isVisibleTo(window); };
+            if (off(focus) || focus == openedOn || qobject_cast<QAbstractButton*>(focus) || (openedOn && off(openedOn)))
+                toOpeningField(window);
+            // Qt's dialog hands its first field a Tab's focus as it shows,
+            // which selects a stored value whole.
+            unselectAtOpening(window->focusWidget());
         });
         return false;
     }
 
 private:
-    static void toFirstField(QWidget* w) {
-        // A field the window's own filling hid or switched off keeps the
-        // window's focus to itself: as the window activates Qt passes it on
-        // to the next control of the chain, a button as often as not.
-        QWidget* focus = w->focusWidget();
-        if (focus && !qobject_cast<QAbstractButton*>(focus) && focus->isEnabled() && focus->isVisibleTo(w))
+    static QWidget* toOpeningField(QWidget* w) {
+        QWidget* field = openingField(w);
+        if (field && w->focusWidget() != field)
+            field->setFocus(Qt::OtherFocusReason);
+        return field;
+    }
+    static void unselectAtOpening(QWidget* field) {
+        if (!field)
             return;
-        if (QWidget* field = firstField(w))
-            field->setFocus(Qt::TabFocusReason);
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (edit && edit->property(kSelectedBefore).toBool())
+            return;
+        unselectStoredValue(field);
     }
 };
 

@@ -4,8 +4,9 @@
 // no use for the key (a button, a plain list, a scroll area): in a form that
 // is as often a "−", a "T" or a day's arrow as a "Conferma". In the program's
 // windows no push button is auto-default: a window's default is only the one
-// it names itself (setDefault), and a window opens with the focus on its first
-// field, not on a button. Qt's own dialogs (the message boxes, the file and
+// it names itself (setDefault), and a window opens with the focus on the
+// field its user fills first, not on a button, nothing stored selected
+// (OpeningField). Qt's own dialogs (the message boxes, the file and
 // print dialogs) keep Qt's ways. Installed by the application object for
 // every window.
 class QWidget;
@@ -21,9 +22,9 @@ bool isQtOwnDialog(const QWidget* window);
 QWidget* firstField(QWidget* window);
 
 // Installs on the application the filter that takes the auto-default off
-// every push button of the program's windows as it is polished, and gives a
-// window that would open with the focus on a button (or nowhere) its first
-// field; later calls do nothing.
+// every push button of the program's windows as it is polished, and opens
+// every window on its opening field with its stored value unselected; later
+// calls do nothing.
 void installSafeEnter();
 
 } // namespace orv

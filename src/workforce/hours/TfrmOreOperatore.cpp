@@ -22,6 +22,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OpeningField.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -126,6 +127,14 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     // The day's cost and pay show once, in their own fields: the summary
     // line that repeated them (or a lone "0" before an operator) is not shown.
     u->lbTOT->setVisible(false);
+    // The dialog opens where its user begins, as after each INSERISCI: on
+    // the operator, or on the first time when the hours come first; never on
+    // the day, which a time typed at once would change.
+    const auto opening = [this] {
+        setOpeningField(this, m_ui->rbVaiaOre->isChecked() ? static_cast<QWidget*>(m_ui->eIN) : m_ui->cbOperatore);
+    };
+    opening();
+    connect(u->rbVaiaOre, &QRadioButton::toggled, this, opening);
     m_model = new RowsModel(hoursform::listColumns(), this);
     u->dbgOreLavo->setModel(m_model);
     u->dbgOreLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);

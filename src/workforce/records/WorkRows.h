@@ -210,6 +210,7 @@ struct ContractorWorkRow {
     bool daApp = false;            // made from app clock events
     int squadra = 1;               // team number within the company; 1 is stored as null
     QString numeroDocInterno;      // grouping key of the rows written together
+    QDate dataPagamento;           // the day it was paid; none: not paid
 
     int minutes() const { return workedMinutes(oraIn, oraOut, oraIn2, oraOut2); }
     int allMinutes() const { return minutes() * std::max(1, operatori); }
@@ -307,6 +308,9 @@ inline QVariantMap contractorWorkColumns(const ContractorWorkRow& r) {
         {QStringLiteral("ID_SQUADRA"), r.squadra > 1 ? QVariant(r.squadra) : nullInt},
         {QStringLiteral("NUMERO_DOC_INTERNO"), textOrNull(r.numeroDocInterno)},
     };
+    // Written only for a work already paid: a row written again keeps it.
+    if (r.dataPagamento.isValid())
+        c.insert(QStringLiteral("DATA_PAGAMENTO"), r.dataPagamento);
     if (r.daApp) {
         c.insert(QStringLiteral("PRODOTTI"), 1);
         c.insert(QStringLiteral("PRODOTTI_IDS"), QString());

@@ -502,6 +502,33 @@ TEST_F(PerUnitTest, GroupingsListPaymentsAndDeletion) {
     EXPECT_EQ(rows(a.key), 1);   // only the other account's row is left
 }
 
+// A paid work whose price is corrected keeps its payment: every row written
+// again carries the day it was paid, and the console still lists it paid.
+TEST_F(PerUnitTest, ACorrectedPaidWorkStaysPaid) {
+    PerUnitEntry e = entry();
+    ASSERT_TRUE(e.store());
+    ASSERT_TRUE(setGroupingPaid(e.key, QDate(2026, 12, 11)));
+    PerUnitEntry again;
+    ASSERT_TRUE(again.load(e.key));
+    again.prezzo = QStringLiteral("130,00");
+    again.calcolaCostoTotale();
+    underTenantCheck([&] { ASSERT_TRUE(again.store()) << prompter->lastMessage().toStdString(); });
+    EXPECT_EQ(sum("COSTO_TOTALE", e.key), "260.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LAVORAZIONI WHERE NUMERO_DOC_INTERNO = :K AND DATA_PAGAMENTO = '2026-12-11'",
+                    {{"K", e.key}}),
+              rows(e.key));
+    const QList<QVariantMap> listed = groupingRows({QDate(2024, 5, 1), QDate(2024, 5, 31)});
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().value("FLAG_PAGATO").toString(), "T");
+    EXPECT_EQ(listed.first().value("DATA_PAGAMENTO").toDate(), QDate(2026, 12, 11));
+    // One not paid stays not paid.
+    ASSERT_TRUE(setGroupingPaid(e.key, std::nullopt));
+    ASSERT_TRUE(again.store());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LAVORAZIONI WHERE NUMERO_DOC_INTERNO = :K AND DATA_PAGAMENTO IS NOT NULL",
+                    {{"K", e.key}}),
+              0);
+}
+
 } // namespace
 
 // ---- The form ----------------------------------------------------------------------

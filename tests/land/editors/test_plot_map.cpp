@@ -84,6 +84,23 @@ TEST_F(PlotMapTest, OpensTheAddressWaitsThenDownloadsThePlotFarmAndPlacePictures
     EXPECT_EQ(labels, QStringList({"CARICO APPEZZAMENTO", "CARICO PODERE", "CARICO LUOGO", "CARICO IMG COMPLETATO"}));
 }
 
+// A service that answers a page for every picture: each download still
+// runs, and the failure is told once, not once a picture.
+TEST_F(PlotMapTest, TheSameFailureIsToldOnce) {
+    pictures::StorageServer server;
+    ASSERT_TRUE(server.running());
+    server.use();
+    const QByteArray page("<html><body>Servizio non disponibile</body></html>");
+    for (const char* path : {"100/images/appezzamenti/1401", "100/images/poderi/1301", "100/images/luoghi/1201"})
+        server.put(path, page);
+    const std::optional<PlotMapTarget> t = plotMapTarget(LandEstate::kAlta);
+    ASSERT_TRUE(t);
+    downloadPlotMaps(*t, [](const QString&) {});
+    EXPECT_EQ(prompter->messages,
+              QStringList{QStringLiteral("Importazione Maps NON effettuata.\r\nLa risposta non è un'immagine")});
+    EXPECT_EQ(server.requests(), QStringList({"GET", "GET", "GET"}));
+}
+
 // Without a network the series of downloads says so once, in Italian, and
 // stops: no message for each picture, no English words of the library.
 TEST_F(PlotMapTest, AServiceOutOfReachIsToldOnce) {

@@ -1,0 +1,135 @@
+// Every list of the program says why it is empty: on an account with no
+// record, every window as the walks open it and every page of its tabs,
+// each list that shows no row carries its note ("Elenco non ancora letto:
+// premere ...", "Nessun record trovato.", or what to choose first), and it
+// says so after the list has been read as well.
+#include "ScreensFixture.h"
+
+#include "toolkit/grids/EmptyNote.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// A list the user reads: a grid or a list of records shown on the page, not
+// the inside of a control (a calendar's days, a combo's drop-down) nor a
+// list of boxes to tick that a choice above it fills.
+bool isARecordList(const QAbstractItemView* v) {
+    if (qobject_cast<const QHeaderView*>(v))
+        return false;
+    for (const QWidget* p = v->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QComboBox*>(p))
+            return false;
+    if (auto* l = qobject_cast<const QListWidget*>(v))
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->flags() & Qt::ItemIsUserCheckable)
+                return false;
+    return v->model() && v->isVisible() && v->height() > 40;
+}
+
+QString nameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+class EmptyLists : public ScreensFixture {};
+
+} // namespace
+
+TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    QStringList silent;
+    int lists = 0;
+    const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
+        QTest::qWait(30);
+        silent << onEveryTab(d, name, [&](QWidget* window, const QString& where) {
+            QApplication::processEvents();
+            QStringList out;
+            for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+                if (!isARecordList(v) || v->model()->rowCount(v->rootIndex()) > 0)
+                    continue;
+                ++lists;
+                if (emptyNote(v).isEmpty())
+                    out << where + S(": ") + nameOf(v);
+            }
+            return out;
+        });
+    });
+    EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(S(", ")).toStdString();
+    EXPECT_GT(lists, 50);
+    silent.removeDuplicates();
+    EXPECT_TRUE(silent.isEmpty()) << silent.size() << " elenchi vuoti senza una nota:\n"
+                                  << silent.join(QLatin1Char('\n')).toStdString();
+}
+
+// The two the office met silent: the notebook's app treatments say how to
+// read them and, once read, that none was found; the weather window's 3B
+// and Windy pages say what to choose before a place is chosen.
+TEST_F(EmptyLists, TheAppTreatmentsAndTheWeatherPagesSayWhy) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    const auto pageOf = [](QDialog* d, const QString& caption) -> QWidget* {
+        for (QTabWidget* tabs : d->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == caption) {
+                    tabs->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    return tabs->widget(i);
+                }
+        return nullptr;
+    };
+    {
+        std::unique_ptr<QDialog> notebook(areas->tileConsole(104)(&owner));
+        notebook->show();
+        QWidget* app = pageOf(notebook.get(), S("Trattamenti da APP"));
+        ASSERT_NE(app, nullptr);
+        auto* list = app->findChild<QAbstractItemView*>(S("dbgEventi"));
+        auto* refresh = app->findChild<QAbstractButton*>(S("imgRefreshTRAPP"));
+        ASSERT_TRUE(list && refresh);
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        EXPECT_EQ(emptyNote(list).toStdString(),
+                  "Elenco non ancora letto: premere le due frecce in cerchio (REFRESH TRATTAMENTI DA APP)");
+        refresh->click();
+        QApplication::processEvents();
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        EXPECT_EQ(emptyNote(list).toStdString(), "Nessun record trovato.");
+        notebook->done(QDialog::Rejected);
+    }
+    {
+        std::unique_ptr<QDialog> weather(areas->tileConsole(105)(&owner));
+        weather->show();
+        for (const auto& [caption, note, page] :
+             {std::tuple{"Meteo Dettaglio 3B Meteo", "lbScegliLuogo3B", "wb3B"},
+              std::tuple{"Meteo Dettaglio Windy", "lbScegliLuogoWindy", "wbWindy"}}) {
+            SCOPED_TRACE(caption);
+            QWidget* tab = pageOf(weather.get(), S(caption));
+            ASSERT_NE(tab, nullptr);
+            auto* label = tab->findChild<QLabel*>(S(note));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_TRUE(label->text().startsWith(S("Scegliere il Luogo: qui compare "))) << label->text().toStdString();
+            EXPECT_FALSE(tab->findChild<QWidget*>(S(page))->isVisible());
+        }
+        weather->done(QDialog::Rejected);
+    }
+}
+
+}} // namespace
