@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 
@@ -44,6 +46,18 @@ public:
         watchModel();
         raiseAll();
         fitLater();
+        // Rows scrolled into view that hold a name on two lines grow to two
+        // lines; the columns keep their widths.
+        if (auto* table = qobject_cast<QTableView*>(header->parentWidget()))
+            connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, table] {
+                if (m_rowsPending || !showsTwoLineRows(table))
+                    return;
+                m_rowsPending = true;
+                QTimer::singleShot(0, this, [this, table] {
+                    m_rowsPending = false;
+                    setTwoLineRows(table, true);
+                });
+            });
     }
 
 protected:
@@ -189,6 +203,7 @@ private:
     bool m_busy = false;
     bool m_fitPending = false;
     bool m_heightPending = false;
+    bool m_rowsPending = false;
     int m_minimumHeight = 0;
     bool m_twoLines = false;
     bool m_painting = false;
@@ -450,15 +465,12 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return {};
-    QStyleOptionViewItem option = cellMeasureOptions(view);
-    option.rect = view->visualRect(index);
-    const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
-    int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
     // A name the grid shows on two lines needs only its longer line.
-    if (showsTwoLineRows(view))
-        need = widthOnTwoLines(need, text, option.font);
+    const CellWidths widths = cellWidth(view, index, showsTwoLineRows(view));
+    const int grid = qobject_cast<const QTableView*>(view) && static_cast<const QTableView*>(view)->showGrid() ? 1 : 0;
+    const int need = (showsTwoLineRows(view) ? widths.twoLines : widths.oneLine) - grid;
     // What the cell shows of itself inside the list's visible part.
-    const int room = option.rect.intersected(view->viewport()->rect()).width();
+    const int room = view->visualRect(index).intersected(view->viewport()->rect()).width();
     return need > room ? text : QString();
 }
 
