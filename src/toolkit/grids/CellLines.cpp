@@ -122,6 +122,12 @@ CellWidths measureCell(const QAbstractItemView* view, const QStyleOptionViewItem
     }
     QStyleOptionViewItem option = base;
     DelegateOptions::fill(styled, &option, index);
+    // The blanks a fixed-width column pads its values with are not drawn:
+    // "FITO" needs the room of "FITO".
+    qsizetype end = option.text.size();
+    while (end > 0 && option.text.at(end - 1).isSpace())
+        --end;
+    option.text.truncate(end);
     constexpr int kShapes = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
                             QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText;
     const MeasureKey key{delegate,
@@ -131,8 +137,12 @@ CellWidths measureCell(const QAbstractItemView* view, const QStyleOptionViewItem
                          option.features.testFlag(QStyleOptionViewItem::HasDecoration) ? option.decorationSize : QSize(),
                          int(option.decorationPosition)};
     auto it = kept->entries.find(key);
-    if (it == kept->entries.end())
-        it = kept->entries.insert(key, {delegate->sizeHint(base, index).width(), -1});
+    if (it == kept->entries.end()) {
+        // As the delegate's own size hint, of the text as drawn.
+        const QWidget* widget = option.widget ? option.widget : view;
+        it = kept->entries.insert(
+            key, {widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), widget).width(), -1});
+    }
     if (twoLines && it->twoLines < 0)
         it->twoLines = widthOnTwoLines(it->oneLine, option.text, option.font);
     out.oneLine = std::max(editor, it->oneLine) + grid;

@@ -39,9 +39,11 @@ struct CellWidths {
 
 // What one cell needs, as the grid's own column sizing measures it (its
 // delegate's width with the grid's options, a widget set on the cell
-// included), the grid line besides. Each text is measured once: the grid
-// keeps what a text needs by what its delegate draws it with (text, font,
-// picture and check box), until its style or font changes.
+// included), the grid line besides; the blanks that pad a value of a
+// fixed-width column are not drawn and take no room. Each text is measured
+// once: the grid keeps what a text needs by what its delegate draws it with
+// (text, font, picture and check box: a styled delegate is measured by the
+// options it fills), until its style or font changes.
 CellWidths cellWidth(const QAbstractItemView* view, const QModelIndex& index, bool twoLines = true);
 
 // What a column's texts need, measured over the rows the grid measures its

@@ -272,9 +272,14 @@ void giveRoomToCutTexts(QHeaderView* header) {
     };
     std::vector<Cut> cuts;
     std::vector<Donor> donors;
+    // Columns the header stretches to fill the grid (a name beside short
+    // columns): what the others give goes to them.
+    std::vector<Cut> stretchedCuts;
     int used = 0;
     for (const ColumnRoom& c : columns) {
         used += c.taken;
+        if (!c.stretched && header->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size)
+            stretchedCuts.push_back({c.logical, c.size, c.cells, c.cellsTwoLines});
         if (!guard->mayWiden(c.logical))
             continue;
         if (c.cells > c.size)
@@ -368,11 +373,19 @@ void giveRoomToCutTexts(QHeaderView* header) {
         if (give > 0)
             guard->widen(cut.logical, cut.size + give);
     }
+    // A stretched column takes what the others give as the header lays it
+    // out again; it counts as that wide from now on.
+    for (Cut& cut : stretchedCuts) {
+        cut.size += take(cut.need - cut.size);
+        cuts.push_back(cut);
+    }
     // Texts still short of one line show on two where they are whole so; a
     // grid on two lines whose names no longer fit them is fitted again.
     bool twoLines = false;
     for (const Cut& cut : cuts) {
-        const int size = header->sectionSize(cut.logical);
+        const int size = header->sectionResizeMode(cut.logical) == QHeaderView::Stretch
+                             ? cut.size
+                             : header->sectionSize(cut.logical);
         if (size >= cut.need)
             continue;
         if (cut.twoLines < cut.need && size + 1 >= cut.twoLines)
