@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <QDialog>
 #include <QLabel>
+#include <QTabBar>
+#include "data/DBData.h"
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -272,6 +274,54 @@ TEST_F(OfficeLists, TheButtonsBesideATTIVAStayPut) {
         settle();
         EXPECT_EQ(places().toStdString(), shown.toStdString());
     }
+    d->done(QDialog::Rejected);
+}
+
+// A name as long as its column holds (128 letters without a space) in the
+// land browser's side panels: the window stays inside the screen, every
+// button of its panels in view, and the tabs show without scrolling.
+TEST_F(OfficeLists, ANameOfItsColumnsLengthKeepsTheLandBrowserOnTheScreen) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET NOME = RPAD('', 128, 'W'), NOME_BREVE = RPAD('', 16, 'W')"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET NOME = RPAD('', 128, 'W')"));
+    auto d = tile(101);
+    for (const char* caption : {"Aziende", "Appezzamento", "Poderi", "Luogo"}) {
+        SCOPED_TRACE(caption);
+        QWidget* tab = page(d.get(), S(caption));
+        ASSERT_NE(tab, nullptr);
+        settle();
+        EXPECT_LE(d->frameGeometry().width(), 1366);
+        for (QAbstractButton* b : tab->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || qobject_cast<QTabBar*>(b->parentWidget()))
+                continue;
+            const QRect r(b->mapTo(tab, QPoint(0, 0)), b->size());
+            EXPECT_LE(r.right(), tab->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
+        }
+        for (QTabBar* bar : d->findChildren<QTabBar*>())
+            if (bar->isVisible()) {
+                int tabs = 0;
+                for (int i = 0; i < bar->count(); ++i)
+                    tabs += bar->tabRect(i).width();
+                EXPECT_LE(tabs, bar->width()) << "schede che scorrono di lato";
+            }
+        if (S(caption) == S("Aziende"))
+            shoot(S("land-browser-long-name"));
+    }
+    d->done(QDialog::Rejected);
+}
+
+// The land statistics' chart of one page says so between its arrows, whole.
+TEST_F(OfficeLists, TheLandChartSaysItsPageWhole) {
+    auto d = tile(101);
+    QWidget* stats = page(d.get(), S("Statistiche"));
+    ASSERT_NE(stats, nullptr);
+    auto* refresh = stats->findChild<QAbstractButton*>(S("imgAttivaChart"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->click();
+    settle();
+    auto* pageLabel = stats->findChild<QLabel*>(S("lbPaginaChart"));
+    ASSERT_NE(pageLabel, nullptr);
+    EXPECT_EQ(pageLabel->text().toStdString(), "Pagina 1 di 1");
+    EXPECT_GE(pageLabel->contentsRect().width(), pageLabel->fontMetrics().horizontalAdvance(pageLabel->text()));
     d->done(QDialog::Rejected);
 }
 
