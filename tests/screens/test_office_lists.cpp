@@ -143,6 +143,8 @@ TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
         {104, "Documenti Carico - Scarico", "dbgDoc", "AGGIORNA"},
         {104, "QDC", "dbgTrattaSINT", nullptr},
         {104, "Modelli", "dbgModelli", nullptr},
+        {104, "Trattamenti Programmati", "dbgTrattProgram", nullptr},
+        {109, "Disciplinare - Prezzi", "dbgDisciplinare", nullptr},
     };
     // Every window at its own size first: a window keeps the size it was left at.
     for (const bool maximised : {false, true}) {

@@ -156,7 +156,9 @@ private:
         }
         // Size 0: the column is being hidden.
         raise(logical, size);
-        fitHeightLater();
+        // Widths the window sets itself (scaled with the window, say) are
+        // fitted again once it has set them all.
+        fitLater();
     }
 
     void fitHeightLater() {
