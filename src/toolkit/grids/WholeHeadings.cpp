@@ -161,16 +161,6 @@ private:
         fitLater();
     }
 
-    void fitHeightLater() {
-        if (m_heightPending)
-            return;
-        m_heightPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_heightPending = false;
-            fitHeight();
-        });
-    }
-
 public:
     bool mayWiden(int logical) const { return mayRaise(logical); }
     void widen(int logical, int size) {
@@ -204,7 +194,6 @@ private:
     bool m_byUser = false;
     bool m_busy = false;
     bool m_fitPending = false;
-    bool m_heightPending = false;
     bool m_rowsPending = false;
     int m_minimumHeight = 0;
     bool m_twoLines = false;
