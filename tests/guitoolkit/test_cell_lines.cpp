@@ -6,7 +6,11 @@
 #include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -144,6 +148,105 @@ TEST(CellLines, AGridThatDoesNotWrapKeepsItsRowsOnOneLine) {
     EXPECT_FALSE(showsTwoLineRows(&g.view));
     EXPECT_EQ(g.view.rowHeight(0), ownRow);
     EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+}
+
+namespace {
+
+// Many rows of a few names: which rows the grid is asked for, and how often
+// a text is measured.
+class ManyRows : public QAbstractTableModel {
+public:
+    int rows = 20000;
+    mutable QSet<int> asked;
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        asked.insert(i.row());
+        static const char* names[] = {"TRATTAMENTO FITOSANITARIO CON ATOMIZZATORE", "POTATURA SECCA", "LEGATURA"};
+        return i.column() == 0 ? QString::number(i.row()) : QString::fromLatin1(names[(i.row() + i.column()) % 3]);
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QStringLiteral("Colonna %1").arg(s)
+                                                              : QAbstractTableModel::headerData(s, o, role);
+    }
+    void readAgain() {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(o, i);
+    }
+};
+
+void settleGrid() {
+    for (int i = 0; i < 6; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+// The rule asks a grid of 20,000 rows for the rows in view and a few around
+// them only, and measures each of its texts once however often it fits the
+// grid again (shown, read again, resized): its cost does not grow with the rows.
+TEST(CellLines, AGridOfManyRowsIsMeasuredByTheRowsInViewEachTextOnce) {
+    installWholeHeadings();
+    ManyRows model;
+    QTableView view;
+    CountingDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    settleGrid();
+    model.readAgain();
+    settleGrid();
+    view.resize(500, 400);
+    settleGrid();
+    const int inView = view.rowAt(view.viewport()->height() - 1) - view.rowAt(0) + 1;
+    ASSERT_GT(inView, 3);
+    EXPECT_LE(model.asked.size(), inView + 1 + kMeasuredAround);
+    // Three names in two columns and a number per measured row in the first.
+    EXPECT_LE(delegate.measured, 2 * 3 + inView + 1 + kMeasuredAround) << delegate.measured;
+}
+
+// Short of room, a grid of many rows shows its long names on two lines in
+// the rows scrolled into view too, with the widths it had.
+TEST(CellLines, RowsScrolledIntoViewHoldTheirNamesOnTwoLines) {
+    installWholeHeadings();
+    ManyRows model;
+    model.rows = 3000;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(2000, 400);
+    view.show();
+    settleGrid();
+    const int oneLine = view.horizontalHeader()->length();
+    view.resize(oneLine - 100 + view.width() - view.viewport()->width(), 400);
+    settleGrid();
+    ASSERT_TRUE(showsTwoLineRows(&view));
+    QList<int> widths;
+    for (int c = 0; c < 3; ++c)
+        widths << view.columnWidth(c);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    settleGrid();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    settleGrid();
+    const int last = view.rowAt(view.viewport()->height() - 1);
+    ASSERT_GT(last, 2000);
+    for (int r = last; r > last - 3; --r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(cellShown(&view, model.index(r, c)).whole) << r << "/" << c;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
 }
 
 }} // namespace

@@ -7,6 +7,7 @@
 
 #include "harvest/deliveries/HarvestRegisterTab.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/grids/WholeHeadings.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <QDialog>
 #include <QLabel>
+#include <QTabBar>
+#include "data/DBData.h"
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -31,6 +34,8 @@ using namespace orv::test;
 namespace {
 
 class OfficeLists : public OfficeFixture {};
+
+QList<int> rowsInView(const QTableView* grid);
 
 // What of a grid shows cut or out of view: a heading narrower than its
 // least (on two lines where it may break), a text not drawn whole in its cell
@@ -53,7 +58,7 @@ QStringList cutOrOutOfView(const QTableView* grid) {
                                  .arg(size);
         if (size < c.least)
             out << what + QStringLiteral(", la sua intestazione ne vuole %1").arg(c.least);
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (const int r : rowsInView(grid))
             if (const QModelIndex i = grid->model()->index(r, c.logical); !cellShown(grid, i).whole)
                 out << what + QStringLiteral(", \"%1\" non si vede intero").arg(i.data().toString());
         if (needs <= shown && h->sectionViewportPosition(c.logical) + size > shown)
@@ -67,7 +72,124 @@ QStringList cutOrOutOfView(const QTableView* grid) {
     return out;
 }
 
+// The rows of the grid in view, from the first shown.
+QList<int> rowsInView(const QTableView* grid) {
+    QList<int> out;
+    for (int r = std::max(0, grid->rowAt(0)); r >= 0 && r < grid->model()->rowCount(); ++r) {
+        if (grid->rowViewportPosition(r) >= grid->viewport()->height())
+            break;
+        out << r;
+    }
+    return out;
+}
+
+// What a grid short of room shows wrongly: a name on two lines while a
+// column holding short texts keeps room it does not use, and a row holding a
+// name on two lines too low for them (or any text in view not drawn whole).
+QStringList squeezed(const QTableView* grid) {
+    QStringList out;
+    const QHeaderView* h = grid->horizontalHeader();
+    const std::vector<ColumnRoom> columns = columnRooms(h);
+    const auto title = [grid](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
+    for (const int r : rowsInView(grid))
+        for (const ColumnRoom& c : columns)
+            if (const QModelIndex i = grid->model()->index(r, c.logical); !cellShown(grid, i).whole)
+                out << QStringLiteral("\"%1\" largo %2, \"%3\" non si vede intero (riga alta %4)")
+                           .arg(title(c.logical))
+                           .arg(c.size)
+                           .arg(i.data().toString())
+                           .arg(grid->rowHeight(r));
+    // A name the header stretches to fill the grid, cut while a column beside
+    // it holds room its texts do not use.
+    for (const ColumnRoom& c : columns)
+        if (h->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size + 1)
+            for (const ColumnRoom& o : columns)
+                if (h->sectionResizeMode(o.logical) == QHeaderView::Interactive && o.surplus() > 1)
+                    out << QStringLiteral("\"%1\" largo %2, i testi ne vogliono %3, e \"%4\" tiene %5 px in piu'")
+                               .arg(title(c.logical))
+                               .arg(c.size)
+                               .arg(c.cells)
+                               .arg(title(o.logical))
+                               .arg(o.surplus());
+    if (!showsTwoLineRows(grid))
+        return out;
+    for (const ColumnRoom& c : columns)
+        if (!c.stretched && h->sectionResizeMode(c.logical) == QHeaderView::Interactive && c.cellsOneLine <= c.size &&
+            c.size > std::max(c.least, c.cellsOneLine + 4) + 1)
+            out << QStringLiteral("\"%1\" largo %2 ne basterebbero %3, e i nomi vanno su due righe")
+                       .arg(title(c.logical))
+                       .arg(c.size)
+                       .arg(std::max(c.least, c.cellsOneLine + 4));
+    return out;
+}
+
 } // namespace
+
+// Each grid of the office that holds names beside short columns, at its
+// window's own size and maximised: every heading and text in view shows
+// whole, a short column gives its room before a name takes a second line,
+// a row holding two lines is tall enough for them, and a grid scrolls
+// sideways only for room its headings and texts need.
+TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
+    const struct {
+        int tile;
+        const char* tab;
+        const char* grid;
+        const char* read;   // the button that reads the list, when it opens unread
+    } cases[] = {
+        {108, "Tipo Alert - Tipo Documenti", "dbgTipoAlert", nullptr},
+        {108, "Configura Alert Sensori", "dbgSensori", nullptr},
+        {100, "Operatori", "DBGOperatori", nullptr},
+        {104, "Documenti Carico - Scarico", "dbgDoc", "AGGIORNA"},
+        {104, "QDC", "dbgTrattaSINT", nullptr},
+        {104, "Modelli", "dbgModelli", nullptr},
+        {104, "Trattamenti Programmati", "dbgTrattProgram", nullptr},
+        {109, "Disciplinare - Prezzi", "dbgDisciplinare", nullptr},
+    };
+    // Every window at its own size first: a window keeps the size it was left at.
+    for (const bool maximised : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2%3").arg(c.tile).arg(S(c.tab), maximised ? S(", ingrandita") : QString()).toStdString());
+            auto d = tile(c.tile);
+            if (maximised) {
+                d->showMaximized();
+                settle();
+            }
+            QWidget* tab = page(d.get(), S(c.tab));
+            ASSERT_NE(tab, nullptr);
+            if (c.read)
+                for (QAbstractButton* b : tab->findChildren<QAbstractButton*>())
+                    if (b->text() == S(c.read) && b->isVisible()) {
+                        b->click();
+                        settle();
+                        break;
+                    }
+            auto* grid = tab->findChild<QTableView*>(S(c.grid));
+            ASSERT_NE(grid, nullptr);
+            settle();
+            ASSERT_TRUE(grid->isVisible());
+            ASSERT_GT(grid->model()->rowCount(), 0);
+            QStringList wrong = squeezed(grid);
+            // What cuts or hides a heading, or a grid scrolling for room no text needs.
+            for (const QString& w : cutOrOutOfView(grid))
+                if (!w.contains(S("non si vede intero")))
+                    wrong << w;
+            if (grid->horizontalHeader()->sectionResizeMode(0) != QHeaderView::Stretch) {
+                int needs = 0;
+                for (const ColumnRoom& r : columnRooms(grid->horizontalHeader()))
+                    needs += std::max(r.least, r.cellsTwoLines);
+                if (needs <= grid->viewport()->width() && grid->horizontalHeader()->length() > grid->viewport()->width())
+                    wrong << QStringLiteral("la griglia scorre di lato (%1 px su %2) e le basterebbero %3")
+                                 .arg(grid->horizontalHeader()->length())
+                                 .arg(grid->viewport()->width())
+                                 .arg(needs);
+            }
+            EXPECT_EQ(wrong.join(QLatin1Char('\n')).toStdString(), "");
+            shoot(QStringLiteral("grid-%1-%2").arg(S(c.grid), maximised ? S("max") : S("own")));
+            d->done(QDialog::Rejected);
+        }
+    }
+}
 
 // The alert types' names beside the nearly empty «1° Mail» and «2° Mail»,
 // the deliveries' «Disciplinare» beside an empty «Ha Trasportato»: every
@@ -154,6 +276,54 @@ TEST_F(OfficeLists, TheButtonsBesideATTIVAStayPut) {
         settle();
         EXPECT_EQ(places().toStdString(), shown.toStdString());
     }
+    d->done(QDialog::Rejected);
+}
+
+// A name as long as its column holds (128 letters without a space) in the
+// land browser's side panels: the window stays inside the screen, every
+// button of its panels in view, and the tabs show without scrolling.
+TEST_F(OfficeLists, ANameOfItsColumnsLengthKeepsTheLandBrowserOnTheScreen) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET NOME = RPAD('', 128, 'W'), NOME_BREVE = RPAD('', 16, 'W')"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET NOME = RPAD('', 128, 'W')"));
+    auto d = tile(101);
+    for (const char* caption : {"Aziende", "Appezzamento", "Poderi", "Luogo"}) {
+        SCOPED_TRACE(caption);
+        QWidget* tab = page(d.get(), S(caption));
+        ASSERT_NE(tab, nullptr);
+        settle();
+        EXPECT_LE(d->frameGeometry().width(), 1366);
+        for (QAbstractButton* b : tab->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || qobject_cast<QTabBar*>(b->parentWidget()))
+                continue;
+            const QRect r(b->mapTo(tab, QPoint(0, 0)), b->size());
+            EXPECT_LE(r.right(), tab->width()) << b->objectName().toStdString() << " " << b->text().toStdString();
+        }
+        for (QTabBar* bar : d->findChildren<QTabBar*>())
+            if (bar->isVisible()) {
+                int tabs = 0;
+                for (int i = 0; i < bar->count(); ++i)
+                    tabs += bar->tabRect(i).width();
+                EXPECT_LE(tabs, bar->width()) << "schede che scorrono di lato";
+            }
+        if (S(caption) == S("Aziende"))
+            shoot(S("land-browser-long-name"));
+    }
+    d->done(QDialog::Rejected);
+}
+
+// The land statistics' chart of one page says so between its arrows, whole.
+TEST_F(OfficeLists, TheLandChartSaysItsPageWhole) {
+    auto d = tile(101);
+    QWidget* stats = page(d.get(), S("Statistiche"));
+    ASSERT_NE(stats, nullptr);
+    auto* refresh = stats->findChild<QAbstractButton*>(S("imgAttivaChart"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->click();
+    settle();
+    auto* pageLabel = stats->findChild<QLabel*>(S("lbPaginaChart"));
+    ASSERT_NE(pageLabel, nullptr);
+    EXPECT_EQ(pageLabel->text().toStdString(), "Pagina 1 di 1");
+    EXPECT_GE(pageLabel->contentsRect().width(), pageLabel->fontMetrics().horizontalAdvance(pageLabel->text()));
     d->done(QDialog::Rejected);
 }
 

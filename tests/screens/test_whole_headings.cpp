@@ -70,7 +70,10 @@ QStringList cutHeadings(QWidget* window, const QString& where) {
 
 // The texts cut in the grids the window shows while their grid has room.
 QStringList cutWithRoom(QWidget* window, const QString& where) {
-    QApplication::processEvents();
+    // The rule fits a grid again after the window sets its own widths (a
+    // tab shown, the window resized): a few rounds of events.
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
     QStringList out;
     for (QTableView* v : window->findChildren<QTableView*>()) {
         const QHeaderView* h = v->horizontalHeader();
@@ -106,6 +109,20 @@ QStringList cutWithRoom(QWidget* window, const QString& where) {
                                    .arg(c.size);
             }
         }
+        // A name the header stretches to fill the grid, cut while a column
+        // beside it holds room its texts do not use.
+        if (used <= shown)
+            for (const ColumnRoom& c : columns)
+                if (h->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size + 1)
+                    for (const ColumnRoom& o : columns)
+                        if (h->sectionResizeMode(o.logical) == QHeaderView::Interactive && o.surplus() > 1)
+                            out << QStringLiteral("%1 / %2: \"%3\" largo %4, i testi ne vogliono %5; \"%6\" ha %7 px in piu'")
+                                       .arg(where, v->objectName(),
+                                            v->model()->headerData(c.logical, Qt::Horizontal).toString())
+                                       .arg(c.size)
+                                       .arg(c.cells)
+                                       .arg(v->model()->headerData(o.logical, Qt::Horizontal).toString())
+                                       .arg(o.surplus());
         for (const ColumnRoom& c : columns) {
             if (c.stretched || h->sectionResizeMode(c.logical) != QHeaderView::Interactive || c.cells <= c.size + 1)
                 continue;
@@ -149,17 +166,23 @@ TEST_F(WholeHeadings, EveryGridOfEveryConsoleShowsItsHeadingsAndItsValuesWhole) 
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
-    for (int tile : areas->tiles()) {
-        SCOPED_TRACE(tile);
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        ASSERT_TRUE(d);
-        d->show();
-        const QStringList cut =
-            onEveryTab(d.get(), QStringLiteral("tile %1").arg(tile), [](QWidget* w, const QString& where) {
+    // Every console at its own size, then maximised.
+    for (const bool maximised : {false, true}) {
+        for (int tile : areas->tiles()) {
+            SCOPED_TRACE(tile);
+            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+            ASSERT_TRUE(d);
+            if (maximised)
+                d->showMaximized();
+            else
+                d->show();
+            const QString name = QStringLiteral("tile %1%2").arg(tile).arg(maximised ? ", ingrandita" : "");
+            const QStringList cut = onEveryTab(d.get(), name, [](QWidget* w, const QString& where) {
                 return cutHeadings(w, where) + cutWithRoom(w, where);
             });
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-        d->done(QDialog::Rejected);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            d->done(QDialog::Rejected);
+        }
     }
 }
 

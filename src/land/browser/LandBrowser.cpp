@@ -181,6 +181,9 @@ QLabel* TfrmMainMenuTerreni::addInfo(QWidget* panel, const QString& name, const 
     auto* value = new QLabel(panel);
     value->setObjectName(name);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A name as long as its column holds never widens the panel: the value
+    // shows what fits of it, whole in its hint.
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (form)
         form->addRow(caption, value);
     m_info.insert(name, value);
@@ -229,6 +232,7 @@ QWidget* sidePanel(QWidget* parent, QLabel** title, const char* titleName) {
     form->setLabelAlignment(Qt::AlignRight);
     *title = new QLabel(panel);
     (*title)->setObjectName(QLatin1String(titleName));
+    (*title)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     (*title)->setStyleSheet(kYellow);
     form->addRow(*title);
     return panel;

@@ -516,9 +516,11 @@ void TfrmAzienda::showColour(const QString& name) {
     QPalette p = pnlColore->palette();
     p.setColor(QPalette::Window, c);
     pnlColore->setPalette(p);
+    // The code and short name in the company's colour, kept readable on the
+    // field's ground (a navy company on a dark field is drawn lighter).
     for (QLineEdit* e : {eCodice, eNomeBreve}) {
         QPalette ep = e->palette();
-        ep.setColor(QPalette::Text, c);
+        ep.setColor(QPalette::Text, readableOn(c, ep.color(QPalette::Base)));
         e->setPalette(ep);
     }
     const int i = clbColore->findData(name, Qt::UserRole, Qt::MatchFixedString);

@@ -91,6 +91,9 @@ LandStatsTab::LandStatsTab(std::function<LandStatsFilter()> filter, QWidget* par
     btNext->setArrowType(Qt::RightArrow);
     lbPage = new QLabel(this);
     lbPage->setObjectName(QStringLiteral("lbPaginaChart"));
+    // Room for the page indicator before it is filled: the arrows never squeeze it.
+    lbPage->setAlignment(Qt::AlignCenter);
+    lbPage->setMinimumWidth(lbPage->fontMetrics().horizontalAdvance(QStringLiteral("Pagina 999 di 999")) + 8);
     bottom->addWidget(btPrev);
     bottom->addWidget(lbPage);
     bottom->addWidget(btNext);

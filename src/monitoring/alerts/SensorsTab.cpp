@@ -217,7 +217,7 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     v->addLayout(confirmButtons(box, btAnnullaSensori, btConfermaSensori));
     btConfermaSensori->setObjectName(QStringLiteral("btConfermaSensori"));
     btAnnullaSensori->setObjectName(QStringLiteral("btAnnullaSensori"));
-    h->addWidget(box, 2);
+    h->addWidget(box, 1);
 
     connect(dbgSensori->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {

@@ -335,7 +335,12 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     dbgModelli->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgModelli->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgModelli->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The name takes what the crop, the three pictures and the surface leave:
+    // the pictures' columns as narrow as their headings (the grid rule raises
+    // them), the crop and the surface as wide as their texts once filled.
     dbgModelli->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 6; ++c)
+        dbgModelli->setColumnWidth(c, 30);
     dbgModelli->verticalHeader()->hide();
     left->addWidget(dbgModelli, 1);
     auto* nav = new QHBoxLayout;
@@ -578,6 +583,8 @@ void ModelsTab::refreshGrid() {
         s->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         dbgModelli->setItem(r, 5, s);
     }
+    for (const int c : {1, 5})
+        dbgModelli->resizeColumnToContents(c);
     if (m_logic->current >= 0)
         dbgModelli->setCurrentCell(m_logic->current, 0);
     m_filling = false;

@@ -506,7 +506,7 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     sideScroll->setWidget(sideHost);
     sideScroll->setMinimumWidth(sideHost->minimumSizeHint().width() +
                                 sideScroll->verticalScrollBar()->sizeHint().width());
-    lay->addWidget(sideScroll, 2);
+    lay->addWidget(sideScroll, 1);
 
     for (QComboBox* cb : {cbFilterByAziendaOPE, cbStabilimento, cbTipoOPE})
         connect(cb, qOverload<int>(&QComboBox::activated), this, &OperatoriTab::filtraOperatori);

@@ -5,9 +5,12 @@
 // dates and single words never break.
 #include <QStyleOptionViewItem>
 
+#include <functional>
+
 class QAbstractItemView;
 class QFont;
 class QFontMetrics;
+class QModelIndex;
 class QString;
 
 namespace orv {
@@ -16,8 +19,8 @@ namespace orv {
 // as it is when it has one word, lines of its own or no letter.
 QString textOnTwoLines(const QString& text, const QFontMetrics& fm);
 
-// The options a grid's cell is measured with, on one line and without a
-// rectangle of its own.
+// The options a grid's cell is measured with: the grid's own (as its column
+// sizing takes them), without a rectangle of its own.
 QStyleOptionViewItem cellMeasureOptions(const QAbstractItemView* view);
 
 // The width a cell needing `oneLine` pixels for its text on one line needs
@@ -26,14 +29,33 @@ QStyleOptionViewItem cellMeasureOptions(const QAbstractItemView* view);
 // break.
 int widthOnTwoLines(int oneLine, const QString& text, const QFont& font);
 
-// What a column's texts need, measured over the rows the grid measures its
-// columns by: on one line, and with each text on two lines where it breaks
-// (measured only when asked for: else as on one line).
+// What a cell's text, or a column's texts, need: on one line, and with each
+// text on two lines where it breaks (measured only when asked for: else as on
+// one line).
 struct CellWidths {
     int oneLine = 0;
     int twoLines = 0;
 };
+
+// What one cell needs, as the grid's own column sizing measures it (its
+// delegate's width with the grid's options, a widget set on the cell
+// included), the grid line besides; the blanks that pad a value of a
+// fixed-width column are not drawn and take no room. Each text is measured
+// once: the grid keeps what a text needs by what its delegate draws it with
+// (text, font, picture and check box: a styled delegate is measured by the
+// options it fills), until its style or font changes.
+CellWidths cellWidth(const QAbstractItemView* view, const QModelIndex& index, bool twoLines = true);
+
+// What a column's texts need, measured over the rows the grid measures its
+// columns by (forMeasuredRows): as many rows whatever the grid holds.
 CellWidths cellWidths(const QAbstractItemView* view, int column, bool twoLines = true);
+
+// Calls `each` with the logical rows the grid's widths are measured by: the
+// rows in view (those that fill the grid's height when it is not shown yet)
+// and at most kMeasuredAround rows around them, as the grid's own column
+// sizing measures the rows around its view up to its precision.
+constexpr int kMeasuredAround = 24;
+void forMeasuredRows(const QAbstractItemView* view, const std::function<void(int)>& each);
 
 // Whether the grid may show rows on two lines: a table that wraps its words,
 // whose rows its window leaves at their common height.

@@ -1,4 +1,5 @@
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -463,7 +464,7 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
     // width of its widest visible text and the grid scrolls sideways instead.
     for (int c = 0; c < n; ++c)
         if (scaled[c] < widths[c] && !DBGrid->isColumnHidden(c))
-            scaled[c] = std::min(widths[c], std::max(scaled[c], static_cast<const QAbstractItemView*>(DBGrid)->sizeHintForColumn(c)));
+            scaled[c] = std::min(widths[c], std::max(scaled[c], cellWidths(DBGrid, c, false).oneLine));
     if (scaled == widths)
         return;
     DBGrid->setUpdatesEnabled(false);

@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 
@@ -44,6 +46,18 @@ public:
         watchModel();
         raiseAll();
         fitLater();
+        // Rows scrolled into view that hold a name on two lines grow to two
+        // lines; the columns keep their widths.
+        if (auto* table = qobject_cast<QTableView*>(header->parentWidget()))
+            connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, table] {
+                if (m_rowsPending || !showsTwoLineRows(table))
+                    return;
+                m_rowsPending = true;
+                QTimer::singleShot(0, this, [this, table] {
+                    m_rowsPending = false;
+                    setTwoLineRows(table, true);
+                });
+            });
     }
 
 protected:
@@ -142,17 +156,9 @@ private:
         }
         // Size 0: the column is being hidden.
         raise(logical, size);
-        fitHeightLater();
-    }
-
-    void fitHeightLater() {
-        if (m_heightPending)
-            return;
-        m_heightPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_heightPending = false;
-            fitHeight();
-        });
+        // Widths the window sets itself (scaled with the window, say) are
+        // fitted again once it has set them all.
+        fitLater();
     }
 
 public:
@@ -188,7 +194,7 @@ private:
     bool m_byUser = false;
     bool m_busy = false;
     bool m_fitPending = false;
-    bool m_heightPending = false;
+    bool m_rowsPending = false;
     int m_minimumHeight = 0;
     bool m_twoLines = false;
     bool m_painting = false;
@@ -257,9 +263,14 @@ void giveRoomToCutTexts(QHeaderView* header) {
     };
     std::vector<Cut> cuts;
     std::vector<Donor> donors;
+    // Columns the header stretches to fill the grid (a name beside short
+    // columns): what the others give goes to them.
+    std::vector<Cut> stretchedCuts;
     int used = 0;
     for (const ColumnRoom& c : columns) {
         used += c.taken;
+        if (!c.stretched && header->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size)
+            stretchedCuts.push_back({c.logical, c.size, c.cells, c.cellsTwoLines});
         if (!guard->mayWiden(c.logical))
             continue;
         if (c.cells > c.size)
@@ -353,11 +364,19 @@ void giveRoomToCutTexts(QHeaderView* header) {
         if (give > 0)
             guard->widen(cut.logical, cut.size + give);
     }
+    // A stretched column takes what the others give as the header lays it
+    // out again; it counts as that wide from now on.
+    for (Cut& cut : stretchedCuts) {
+        cut.size += take(cut.need - cut.size);
+        cuts.push_back(cut);
+    }
     // Texts still short of one line show on two where they are whole so; a
     // grid on two lines whose names no longer fit them is fitted again.
     bool twoLines = false;
     for (const Cut& cut : cuts) {
-        const int size = header->sectionSize(cut.logical);
+        const int size = header->sectionResizeMode(cut.logical) == QHeaderView::Stretch
+                             ? cut.size
+                             : header->sectionSize(cut.logical);
         if (size >= cut.need)
             continue;
         if (cut.twoLines < cut.need && size + 1 >= cut.twoLines)
@@ -450,15 +469,12 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return {};
-    QStyleOptionViewItem option = cellMeasureOptions(view);
-    option.rect = view->visualRect(index);
-    const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
-    int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
     // A name the grid shows on two lines needs only its longer line.
-    if (showsTwoLineRows(view))
-        need = widthOnTwoLines(need, text, option.font);
+    const CellWidths widths = cellWidth(view, index, showsTwoLineRows(view));
+    const int grid = qobject_cast<const QTableView*>(view) && static_cast<const QTableView*>(view)->showGrid() ? 1 : 0;
+    const int need = (showsTwoLineRows(view) ? widths.twoLines : widths.oneLine) - grid;
     // What the cell shows of itself inside the list's visible part.
-    const int room = option.rect.intersected(view->viewport()->rect()).width();
+    const int room = view->visualRect(index).intersected(view->viewport()->rect()).width();
     return need > room ? text : QString();
 }
 

@@ -35,8 +35,10 @@ void keepHeadingsWhole(QHeaderView* header);
 // scroll sideways shows its names on two lines instead where that makes it
 // whole (the widest gain first), its rows two lines high; room that comes
 // back puts them on one line again, before the headings. Columns the user sized and
-// stretched columns keep theirs. Done by the guard of keepHeadingsWhole
-// whenever the grid's rows or width change.
+// stretched columns keep theirs; a column the header stretches whose texts
+// are cut takes what the others can spare (the header giving it what they
+// give). Done by the guard of keepHeadingsWhole whenever the grid's rows or
+// width change, or the window sets its columns' widths itself.
 void giveRoomToCutTexts(QHeaderView* header);
 
 // What a shown column of a grid takes and needs: its width, its heading's

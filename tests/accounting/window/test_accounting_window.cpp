@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
 
@@ -76,8 +77,9 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     // (Where the declared widths scroll the grid sideways, a column gives
     // what its heading and texts do not need until the grid shows whole.)
     const QHeaderView* h = grid->horizontalHeader();
-    const int need = std::max(headingLeastWidth(h, 0),
-                              static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0) + 4);
+    // (What its texts need as the grid rule measures them: the rows it
+    // measures, the blanks that pad a value left out.)
+    const int need = std::max(headingLeastWidth(h, 0), cellWidths(grid, 0, false).oneLine + 4);
     EXPECT_TRUE(grid->columnWidth(0) == 230 || grid->columnWidth(0) == need ||
                 (grid->columnWidth(0) > need && h->length() == grid->viewport()->width() - 1))
         << grid->columnWidth(0) << " need " << need << " grid " << h->length() << "/" << grid->viewport()->width();

@@ -7,6 +7,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/ColorNames.h"
 
 #include "EditWays.h"
 #include "EditorContract.h"
@@ -17,6 +18,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -447,6 +449,42 @@ TEST_F(CompanyForm, APictureIsStoredWithTheCompanyAndNotWhenCancelled) {
     ASSERT_FALSE(h->isVisible()) << prompter->lastMessage().toStdString();
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT FORMATO_FILE FROM AZIENDA WHERE ID = 1101").toString(), ".png");
+}
+
+// A navy company on a dark field: its code and short name, drawn in the
+// company's colour, keep a contrast of 4.5 with the field.
+TEST_F(CompanyForm, TheShortNameInTheCompanysColourStaysReadableOnItsField) {
+    MDBData().write(DbRole::Main, "UPDATE AZIENDA SET COLORE = 'clNavy' WHERE ACCOUNT = 100");
+    form = std::make_unique<TfrmAzienda>();
+    QPalette dark = form->palette();
+    dark.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+    form->setPalette(dark);
+    form->frmSTATO = QStringLiteral("MODIFICA");
+    form->idAzienda = LandEstate::kBianchi;
+    form->show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* e : {form->eCodice, form->eNomeBreve}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        ASSERT_FALSE(e->text().isEmpty());
+        const QImage img = e->grab().toImage();
+        // The ground is the colour most of the field shows; the text the pixel farthest from it.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ++counts[img.pixel(x, y)];
+        QRgb ground = 0;
+        int most = 0;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        double best = 1;
+        for (int y = 2; y < img.height() - 2; ++y)
+            for (int x = 2; x < img.width() / 2; ++x)
+                best = std::max(best, contrastRatio(img.pixelColor(x, y), QColor(ground)));
+        EXPECT_GE(best, 4.5) << QColor(ground).name().toStdString();
+    }
 }
 
 } } // namespace ORV_FILE_NS
