@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QPointer>
 #include <QValueAxis>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -38,6 +39,30 @@ TEST(ClearChart, TakesOffAndFreesSeriesAndAxes) {
         EXPECT_TRUE(seriesLeft.isNull());
         EXPECT_TRUE(xLeft.isNull());
         EXPECT_TRUE(yLeft.isNull());
+    }
+}
+
+// A count's axis: whole steps past the highest bar, a tick a unit for small
+// counts and never more than eleven ticks for large ones.
+TEST(CountAxis, WholeRoundStepsPastTheHighestBar) {
+    struct Case {
+        qint64 top;
+        double max;
+        int ticks;
+    };
+    for (const Case& c : {Case{0, 1, 2}, Case{3, 4, 5}, Case{9, 10, 11}, Case{10, 12, 7}, Case{19, 20, 11},
+                          Case{45, 50, 11}, Case{99, 100, 11}, Case{100, 120, 7}, Case{2470, 2500, 6},
+                          Case{20000, 25000, 6}, Case{-3, 1, 2}}) {
+        QValueAxis y;
+        countAxis(&y, c.top);
+        EXPECT_EQ(y.min(), 0) << c.top;
+        EXPECT_EQ(y.max(), c.max) << c.top;
+        EXPECT_EQ(y.tickCount(), c.ticks) << c.top;
+        EXPECT_GT(y.max(), double(c.top)) << c.top;
+        // Every tick on a whole number: the labels are whole.
+        const double step = y.max() / (y.tickCount() - 1);
+        EXPECT_EQ(step, std::floor(step)) << c.top;
+        EXPECT_EQ(y.labelFormat(), QStringLiteral("%d"));
     }
 }
 

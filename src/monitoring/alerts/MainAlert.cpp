@@ -479,9 +479,7 @@ void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
     auto* x = new QBarCategoryAxis;
     x->append(QStringLiteral(" "));
     auto* y = new QValueAxis;
-    y->setRange(0, top + 1);
-    y->setTickCount(top + 2);
-    y->setLabelFormat(QStringLiteral("%d"));
+    countAxis(y, top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
