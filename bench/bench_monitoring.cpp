@@ -319,8 +319,12 @@ QStringList barreDi(const char* quale, QChartView* view) {
     return out;
 }
 
-QStringList alertProgramma() {
+QStringList alertProgramma(std::vector<double>* costruzione = nullptr) {
+    QElapsedTimer t;
+    t.start();
     TfrmMainAlert w(nullptr);
+    if (costruzione)
+        costruzione->push_back(double(t.nsecsElapsed()) / 1e6);
     if (showAndSettle(w) < 0)
         std::fprintf(stderr, "la finestra non si assesta\n");
     QStringList out;
@@ -394,16 +398,19 @@ QStringList alertPavimento(int* statements) {
 void BM_AperturaAlert(benchmark::State& state) {
     makeEstate();
     QStringList programma, pavimento;
+    std::vector<double> costruzione;
     int statements = 0, floorStatements = 0;
     const auto [programMs, floorMs] = alternate(
         state,
         [&] {
             CountStatements c;
-            programma = alertProgramma();
+            programma = alertProgramma(&costruzione);
             statements = c.count;
         },
         [&] { pavimento = alertPavimento(&floorStatements); });
     state.counters["righe"] = int(programma.size());
+    // The window built (its statements run), before it is shown and settled.
+    state.counters["costruzione_ms"] = median(costruzione);
     floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 BENCHMARK(BM_AperturaAlert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

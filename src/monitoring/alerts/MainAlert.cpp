@@ -453,8 +453,7 @@ int TfrmMainAlert::chartBars(bool expired) const {
     return static_cast<QBarSeries*>(chart->series().first())->count();
 }
 
-void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
-    const QVector<AlertBar> bars = alertChartCounts(expired, Clock::today());
+void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, const QVector<AlertBar>& bars) {
     QChart* chart = view->chart();
     clearChart(chart);
     img->setPixmap(QPixmap(programImageFile(QStringLiteral("IconeProgramma/") +
@@ -489,8 +488,9 @@ void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
 }
 
 void TfrmMainAlert::refreshChart() {
-    fillChart(dbcAlert, imgAlertMain, true);
-    fillChart(dbcAlert15, img15, false);
+    const AlertCharts bars = alertChartCounts(Clock::today());
+    fillChart(dbcAlert, imgAlertMain, bars.expired);
+    fillChart(dbcAlert15, img15, bars.soon);
 }
 
 qint64 TfrmMainAlert::currentAlertId() const {
