@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
+#include <cstdio>
 
 namespace orv::benchestate {
 
@@ -29,7 +30,7 @@ protected:
 
 // Runs the posted events until a pass delivers none (at most `passes`
 // passes): what the window posted, and what that posted in turn. The passes
-// run, or -1 when it did not settle.
+// run, or -1 when it did not settle (told on stderr).
 inline int settle(int passes = 200) {
     EventCounter counter;
     for (int i = 1; i <= passes; ++i) {
@@ -39,6 +40,7 @@ inline int settle(int passes = 200) {
         if (counter.count == 0)
             return i;
     }
+    std::fprintf(stderr, "la finestra non si assesta in %d passate\n", passes);
     return -1;
 }
 

@@ -147,8 +147,7 @@ QStringList righeRiepilogo(const char* quale, NamedQuery& q) {
 Apertura aperturaProgramma() {
     Apertura a;
     TfrmSegnalazioniAPP w(nullptr);
-    if (showAndSettle(w) < 0)
-        std::fprintf(stderr, "la finestra non si assesta\n");
+    showAndSettle(w);
     SegnalazioniLogic& l = w.logic();
     for (const PlaceChoice& p : l.places)
         a.luoghi << QString::number(p.id);
@@ -325,8 +324,7 @@ QStringList alertProgramma(std::vector<double>* costruzione = nullptr) {
     TfrmMainAlert w(nullptr);
     if (costruzione)
         costruzione->push_back(double(t.nsecsElapsed()) / 1e6);
-    if (showAndSettle(w) < 0)
-        std::fprintf(stderr, "la finestra non si assesta\n");
+    showAndSettle(w);
     QStringList out;
     NamedQuery& q = w.alerts();
     for (int i = 0; i < std::min(q.count(), kSchermata); ++i)
