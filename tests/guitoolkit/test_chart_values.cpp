@@ -4,7 +4,11 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QApplication>
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QValueAxis>
 #include <cmath>
@@ -62,8 +66,36 @@ TEST(CountAxis, WholeRoundStepsPastTheHighestBar) {
         // Every tick on a whole number: the labels are whole.
         const double step = y.max() / (y.tickCount() - 1);
         EXPECT_EQ(step, std::floor(step)) << c.top;
-        EXPECT_EQ(y.labelFormat(), QStringLiteral("%d"));
+        EXPECT_EQ(y.labelFormat(), QStringLiteral("%.0f"));
     }
+}
+
+// On a chart that localises its numbers, as every chart of the program does,
+// the count's axis draws its labels (a "%d" format drew none).
+TEST(CountAxis, ALocalisedChartDrawsItsLabels) {
+    auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);
+    auto* set = new QBarSet(QStringLiteral("A"));
+    *set << 2470;
+    auto* series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto* y = new QValueAxis;
+    countAxis(y, 2470);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    QChartView view(chart);
+    view.resize(320, 240);
+    view.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QStringList labels;
+    static const QRegularExpression figure(QStringLiteral("^[0-9][0-9.,]*$"));
+    for (QGraphicsItem* item : view.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && item->isVisible())
+            if (const QString t = text->toPlainText(); figure.match(t).hasMatch())
+                labels << t;
+    EXPECT_EQ(labels.size(), y->tickCount()) << labels.join(QLatin1Char(' ')).toStdString();
 }
 
 } } // namespace

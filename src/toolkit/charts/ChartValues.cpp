@@ -167,7 +167,9 @@ void countAxis(QValueAxis* axis, qint64 top) {
         }
     axis->setRange(0, double(steps(step) * step));
     axis->setTickCount(int(steps(step)) + 1);
-    axis->setLabelFormat(QStringLiteral("%d"));
+    // Whole numbers: "%d" would show no label at all on a chart that
+    // localises its numbers, as every chart of the program does.
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 void moneyAxis(QValueAxis* axis) { axis->setLabelFormat(QStringLiteral("%.2f")); }
