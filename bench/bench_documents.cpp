@@ -351,7 +351,9 @@ void BM_RegistroDocumentiScheda(benchmark::State& state) {
 BENCHMARK(BM_RegistroDocumentiMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegistroDocumentiScheda)->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()
+BENCHMARK(BM_RegistroDocumentiScheda)->Arg(0)->ArgNames({"anno"})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_RegistroDocumentiScheda)->Arg(1)->ArgNames({"anno"})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace ORV_FILE_NS
