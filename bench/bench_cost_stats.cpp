@@ -10,6 +10,7 @@
 // run in turns and are compared bar by bar and value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 
 #include "contractors/ContractorsArea.h"
@@ -431,10 +432,12 @@ QStringList workTypeLines(QList<QPair<qint64, QString>> items, bool ordered) {
 void BM_StatisticheCostiTipiLavoro(benchmark::State& state) {
     prepare();
     contractors::StatisticheTab tab;
+    tab.resize(1360, 700);
     tab.prepare();
     tab.dtpDaDataST->setDate(kToday.addYears(-10).addDays(1));
     tab.dtpADataST->setDate(kToday);
     tab.AggiornaPicettiST();
+    showAndSettle(tab);
     const CostSelection sel = tab.selection();
     int statements = 0;
     QStringList program;
@@ -444,6 +447,7 @@ void BM_StatisticheCostiTipiLavoro(benchmark::State& state) {
         [&] {
             CountStatements counted;
             tab.fillCLBLavoST();
+            settle();   // the list shown
             statements = counted.count;
         },
         [&] { floor = workTypesFloor(sel.companies, sel.farms, sel.period); });
@@ -478,7 +482,7 @@ void BM_StatisticheCosti(benchmark::State& state) {
     const auto program = [&] {
         CountStatements counted;
         tab.imgRefreshSTClick();
-        QCoreApplication::processEvents();   // the chart laid out and drawn
+        settle();   // the chart laid out and drawn
         statements = counted.count;
         programBars = perPlace ? barsOf(tab.placeRows()) : barsOf(tab.costRows());
     };

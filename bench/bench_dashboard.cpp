@@ -9,6 +9,7 @@
 // insert), compared figure by figure.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 
 #include "base/Prompter.h"
@@ -532,15 +533,14 @@ void BM_DashboardRefresh(benchmark::State& state) {
     Dashboard w;
     w.resize(1200, 700);
     w.applyOptions();
-    w.show();
-    QApplication::processEvents();
+    showAndSettle(w);
     qint64 namedNs = 0, rawNs = 0, floorNs = 0;
     int rounds = 0, statements = 0;
     const DashContext c = context();
     for (auto _ : state) {
         const TracedRound r = tracedRound([&] {
             w.refreshAll();
-            QApplication::processEvents();
+            settle();   // panels, texts and charts laid out and drawn
         });
         namedNs += r.namedNs;
         statements = r.statements;

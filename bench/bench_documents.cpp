@@ -12,13 +12,16 @@
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
+#include "BenchWindow.h"
 
 #include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceSending.h"
 #include "accounting/register/DocumentRegister.h"
+#include "accounting/register/DocumentiTab.h"
 #include "base/Decimal.h"
 #include "data/NamedQuery.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -300,9 +303,58 @@ void BM_RegistroDocumentiTuttiGliAnni(benchmark::State& state) {
     registerOf(state, QDate(2000, 1, 1), QDate(kToday.year(), 12, 31));
 }
 
+// The tab as the user waits for it: the register of a month (range(0) 0) or
+// a year (1) loaded by its refresh into the shown tab, its grid filled and
+// settled, and its totals written, beside the same floor, in turns; the
+// tab's rows and totals compared with the floor's.
+void BM_RegistroDocumentiScheda(benchmark::State& state) {
+    makeEstate();
+    writeSomeEInvoices();
+    const bool anno = state.range(0) == 1;
+    const QDate first(kToday.year(), kToday.month(), 1);
+    accounting::DocumentiTab tab(nullptr, nullptr);
+    tab.resize(1360, 700);
+    showAndSettle(tab);
+    {
+        const QSignalBlocker a(tab.dtpDaDataDOC), b(tab.dtpADataDOC);
+        tab.dtpDaDataDOC->setDate(anno ? QDate(kToday.year() - 1, 1, 1) : first);
+        tab.dtpADataDOC->setDate(anno ? QDate(kToday.year() - 1, 12, 31) : first.addMonths(1).addDays(-1));
+    }
+    const accounting::DocumentFilter f = tab.currentFilter();
+    QVariantMap floorBinds;
+    const QString floor = floorSql(f, floorBinds);
+    int statements = 0;
+    Registro pavimento;
+    const auto [programMs, floorMs] = alternate(
+        state,
+        [&] {
+            CountStatements counted;
+            tab.filtraSQLDoc();
+            settle();   // the grid filled and painted
+            statements = counted.count;
+        },
+        [&] { pavimento = floorRun(floor, floorBinds); });
+    Registro programma;
+    const QList<QVariantMap> rows = tab.rows();
+    for (const QVariantMap& r : rows) {
+        QStringList row;
+        for (const char* c : kColumns)
+            row << cella(r.value(QString::fromLatin1(c)));
+        programma.righe.push_back(row);
+    }
+    programma.totali = totaliTesto(accounting::documentTotals(rows));
+    state.counters["righe"] = double(rows.size());
+    state.counters["documenti_mostrati"] = tab.eNDoc->text().toDouble();
+    floorFigures(state, programMs, floorMs, statements, 2, differenze(programma, pavimento));
+}
+
 BENCHMARK(BM_RegistroDocumentiMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegistroDocumentiScheda)->Arg(0)->ArgNames({"anno"})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_RegistroDocumentiScheda)->Arg(1)->ArgNames({"anno"})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace ORV_FILE_NS
 } // namespace

@@ -3,6 +3,7 @@
 // whole year, against the raw engine running the statements the tab sent,
 // with the same values, as far as the rows a screen reads.
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 
@@ -87,7 +88,15 @@ void BM_ScadenziarioPrimaSchermata(benchmark::State& state) {
         sent = trace.list;
     }
     const int screen = tab->list->query().def().rowset;
-    compare(state, [&] { tab->filtraSQLScadenze(); }, [&] { replayScreen(sent, screen); });
+    tab->resize(1300, 700);
+    showAndSettle(*tab);
+    compare(
+        state,
+        [&] {
+            tab->filtraSQLScadenze();
+            settle();   // the list shown
+        },
+        [&] { replayScreen(sent, screen); });
     state.counters["righe_schermata"] = tab->list->rowCount();
     state.counters["istruzioni"] = double(sent.size());
     state.counters["rate_periodo"] =

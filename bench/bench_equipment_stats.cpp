@@ -8,6 +8,7 @@
 // transaction, compared with the program's bars value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 
 #include "base/Decimal.h"
@@ -331,6 +332,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     registries::EquipmentStatsTab tab;
     tab.resize(1400, 900);
     tab.prepare();
+    showAndSettle(tab);
     for (int i = 0; i < tab.clbTipoAtrST->count(); ++i)
         tab.clbTipoAtrST->item(i)->setCheckState(Qt::Checked);   // every machine of every type
     tab.fillClbAtrST();
@@ -347,7 +349,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     for (auto _ : state) {
         const TracedRound r = tracedRound([&] {
             tab.refreshChart();
-            QCoreApplication::processEvents();   // the chart laid out and drawn
+            settle();   // the chart laid out and drawn
         });
         bars = int(tab.logic().rows().size());
         statements = r.statements;

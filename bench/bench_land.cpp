@@ -8,6 +8,7 @@
 // values.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
@@ -208,7 +209,9 @@ void BM_RegistroTerreniPrimaSchermata(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         land::LandRegister reg(listOf(which), tabs[which]);
+        reg.resize(1300, 700);
         reg.setReferenceDate(kToday);
+        showAndSettle(reg);   // the register shown with its first screen
         shown = reg.rowCount();
         const qint64 named = t.nsecsElapsed();
         const QString sql = reg.query().def().sql;
@@ -276,6 +279,7 @@ void chartFirstScreen(benchmark::State& state, const land::LandStatsFilter& f) {
     prepareLand();
     land::LandStatsTab tab([f] { return f; });
     tab.resize(1200, 600);
+    showAndSettle(tab);
     QVariantMap binds;
     const QString sql = land::LandStatsLogic::statement(f, binds);
     raw(sql, binds);   // both start from the same cache
@@ -284,8 +288,7 @@ void chartFirstScreen(benchmark::State& state, const land::LandStatsFilter& f) {
         QElapsedTimer t;
         t.start();
         tab.attivaChart();
-        const QPixmap shot = tab.dbcStatistiche->grab();
-        benchmark::DoNotOptimize(shot.width());
+        settle();   // the chart laid out and drawn
         const qint64 named = t.nsecsElapsed();
         t.restart();
         raw(sql, binds);

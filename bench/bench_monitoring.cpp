@@ -8,6 +8,7 @@
 #include "BenchEstate.h"
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 
 #include "data/NamedQuery.h"
 #include "monitoring/alerts/MainAlert.h"
@@ -15,6 +16,10 @@
 #include "monitoring/reports/SegnalazioniLogic.h"
 #include "base/Decimal.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -142,7 +147,7 @@ QStringList righeRiepilogo(const char* quale, NamedQuery& q) {
 Apertura aperturaProgramma() {
     Apertura a;
     TfrmSegnalazioniAPP w(nullptr);
-    w.show();
+    showAndSettle(w);
     SegnalazioniLogic& l = w.logic();
     for (const PlaceChoice& p : l.places)
         a.luoghi << QString::number(p.id);
@@ -300,12 +305,32 @@ BENCHMARK(BM_AperturaSegnalazioni)->UseManualTime()->Unit(benchmark::kMillisecon
 
 using orv::monitoring::TfrmMainAlert;
 
-QStringList alertProgramma() {
+// A chart's bars as "label|value", in its order ("grafico vuoto" when the
+// window shows none).
+QStringList barreDi(const char* quale, QChartView* view) {
+    QStringList out;
+    const QList<QAbstractSeries*> series = view->chart()->series();
+    if (series.isEmpty() || view->isHidden())
+        return {QLatin1String(quale) + QStringLiteral(" vuoto")};
+    for (QBarSet* set : static_cast<QBarSeries*>(series.first())->barSets())
+        out << QLatin1String(quale) + QLatin1Char('|') + set->label() + QLatin1Char('|') +
+                   QString::number(qint64(set->at(0)));
+    return out;
+}
+
+QStringList alertProgramma(std::vector<double>* costruzione = nullptr) {
+    QElapsedTimer t;
+    t.start();
     TfrmMainAlert w(nullptr);
+    if (costruzione)
+        costruzione->push_back(double(t.nsecsElapsed()) / 1e6);
+    showAndSettle(w);
     QStringList out;
     NamedQuery& q = w.alerts();
     for (int i = 0; i < std::min(q.count(), kSchermata); ++i)
         out << q.record(i).value(QStringLiteral("ID")).toString();
+    out << barreDi("scaduti", w.dbcAlert) << barreDi("a 15 gg", w.dbcAlert15);
+    w.hide();
     return out;
 }
 
@@ -338,15 +363,32 @@ QStringList alertPavimento(int* statements) {
           "SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :A",
           "SELECT DISTINCT ID_TIPO_ALERT FROM ALERT WHERE ACCOUNT = :A",
           "SELECT DISTINCT DESCRIZIONE FROM ALERT WHERE ACCOUNT = :A AND DESCRIZIONE IS NOT NULL",
-          "SELECT FROM_TABLE, TIPO_ALERT, COUNT(*) FROM ALERT WHERE ACCOUNT = :A AND ATTIVO <> 'FALSE' "
-          "AND DATA_SCADENZA <= :OGGI GROUP BY 1, 2",
-          "SELECT FROM_TABLE, TIPO_ALERT, COUNT(*) FROM ALERT WHERE ACCOUNT = :A AND ATTIVO <> 'FALSE' "
-          "AND DATA_SCADENZA > :OGGI AND DATA_SCADENZA <= :LIMITE GROUP BY 1, 2",
           "SELECT * FROM SENSORI WHERE ACCOUNT = :A"}) {
         QSqlQuery q = rawQuery(db, QLatin1String(sql), b);
         ++*statements;
         while (q.next())
             (void)q.value(0);
+    }
+    // The two charts' bars in one grouped read: the active alerts due by
+    // today and those due in the next 15 days, by table and type.
+    {
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT FROM_TABLE, TIPO_ALERT, SUM(IIF(DATA_SCADENZA <= :OGGI, 1, 0)), "
+                                              "SUM(IIF(DATA_SCADENZA > :OGGI, 1, 0)) FROM ALERT WHERE ACCOUNT = :A "
+                                              "AND ATTIVO <> 'FALSE' AND DATA_SCADENZA <= :LIMITE GROUP BY 1, 2 "
+                                              "ORDER BY 1, 2"),
+                               b);
+        ++*statements;
+        QStringList scaduti, quindici;
+        while (q.next()) {
+            const QString etichetta = q.value(1).toString().left(5);
+            if (const qint64 n = q.value(2).toLongLong(); n > 0)
+                scaduti << QStringLiteral("scaduti|") + etichetta + QLatin1Char('|') + QString::number(n);
+            if (const qint64 n = q.value(3).toLongLong(); n > 0)
+                quindici << QStringLiteral("a 15 gg|") + etichetta + QLatin1Char('|') + QString::number(n);
+        }
+        out << (scaduti.isEmpty() ? QStringList{QStringLiteral("scaduti vuoto")} : scaduti)
+            << (quindici.isEmpty() ? QStringList{QStringLiteral("a 15 gg vuoto")} : quindici);
     }
     return out;
 }
@@ -354,16 +396,19 @@ QStringList alertPavimento(int* statements) {
 void BM_AperturaAlert(benchmark::State& state) {
     makeEstate();
     QStringList programma, pavimento;
+    std::vector<double> costruzione;
     int statements = 0, floorStatements = 0;
     const auto [programMs, floorMs] = alternate(
         state,
         [&] {
             CountStatements c;
-            programma = alertProgramma();
+            programma = alertProgramma(&costruzione);
             statements = c.count;
         },
         [&] { pavimento = alertPavimento(&floorStatements); });
     state.counters["righe"] = int(programma.size());
+    // The window built (its statements run), before it is shown and settled.
+    state.counters["costruzione_ms"] = median(costruzione);
     floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 BENCHMARK(BM_AperturaAlert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

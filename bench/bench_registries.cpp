@@ -4,6 +4,7 @@
 // same values as far as the same rows.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
@@ -74,6 +75,8 @@ void BM_AnagrafichePrimaSchermata(benchmark::State& state) {
         registries::RegistryTab reg(listOf(which));
         viewNs += t.nsecsElapsed();   // the grid, its model and navigator, before any statement
         open(reg);
+        reg.resize(1300, 700);
+        showAndSettle(reg);   // the register shown with its first screen
         shown = reg.rowCount();
         const qint64 named = t.nsecsElapsed();
         const QString sql = reg.query().def().sql;

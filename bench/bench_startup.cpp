@@ -4,6 +4,7 @@
 // database.
 #include "BenchCompare.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 #include "BenchEstate.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -67,8 +68,7 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         if (!s.run({}))
             state.SkipWithError("start-up non riuscito");
         QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { s.firstShow(); });
-        menu.show();
-        QApplication::processEvents();
+        benchestate::showAndSettle(menu);
         menu.close();
     }
     DBData::shutdown();
@@ -95,8 +95,7 @@ void BM_StartupGrandeTenuta(benchmark::State& state) {
             if (!s.run({}))
                 state.SkipWithError("start-up non riuscito");
             QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { s.firstShow(); });
-            menu.show();
-            QApplication::processEvents();
+            benchestate::showAndSettle(menu);
             namedNs += t.nsecsElapsed();
             sent = traced.list;
             statements = int(sent.size());

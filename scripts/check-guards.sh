@@ -915,4 +915,13 @@ fi
 forbid_in_src '' '\bQStandardItemModel\b' \
   "Queste liste tengono una cella per oggetto (QStandardItemModel): le righe passano per RowsModel del toolkit:"
 
+# 23. Every chart localises its numbers ("200,0"), and a localised value axis
+#     given "%d" or "%i" draws no label at all: whole numbers are "%.0f", and
+#     a count's axis is toolkit/charts' countAxis (a round step, never a tick
+#     per unit of a large count).
+forbid_in_src '' 'setLabelFormat\(QString(Literal|::fromLatin1)?\("%[-+ 0-9]*[di]"' \
+  "Questi assi danno il formato \"%d\" a un grafico che localizza i suoi numeri e non mostrano alcuna etichetta (usare \"%.0f\" o countAxis):"
+forbid_in_src '' 'setTickCount\([^)]*\b(top|max|count|n|size)\b[^)]*\)' \
+  "Questi assi hanno una tacca per ogni unità di un conteggio (usare countAxis):"
+
 exit $status

@@ -3,6 +3,7 @@
 #include "accounting/DocumentPrint.h"
 #include "accounting/einvoice/EInvoiceSending.h"
 #include "base/Clock.h"
+#include "base/Texts.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
@@ -63,16 +64,14 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     binds.insert(L("ACCOUNT"), accountUtente());
     // The lines are grouped by their document alone (its internal number),
     // and the header is read once per document from its first line.
-    QStringList shown{L("h.ACCOUNT")}, outer{L("d.ACCOUNT")};
-    for (const char* c : kHeader) {
+    QStringList shown{L("h.ACCOUNT")};
+    for (const char* c : kHeader)
         shown << QStringLiteral("h.") + QString::fromLatin1(c);
-        outer << QStringLiteral("d.") + QString::fromLatin1(c);
-    }
     shown << L("az.NOME_BREVE AS NOME_AZ") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE AS NOME_CLIFOR");
-    outer << L("d.NOME_AZ") << L("d.COLORE") << L("d.PARTITA_IVA") << L("d.NOME_CLIFOR");
-    // Paid and residual only for invoices and credit notes; the paid amount
-    // is read once per document, in the documents' select, and the residual
-    // made from it.
+    // Paid only for invoices and credit notes, read once per document; the
+    // residual and the equipment flag are made from the row as it is read
+    // (completeDocumentRow), not by the engine over a select of the select,
+    // which ran the paid amount's read twice for each document.
     shown << L("CASE WHEN h.TIPO_DOC IN (") + typeList(accountingTypes(), L("P"), binds) +
                  L(") THEN (SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = h.ACCOUNT"
                    " AND s.NUMERO_DOC_INTERNO = h.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL) END AS TOT_PAGATO");
@@ -103,27 +102,39 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     binds.insert(L("DA_DATA"), f.da);
     binds.insert(L("A_DATA"), f.a);
     inner += L(" GROUP BY a.NUMERO_DOC_INTERNO");
-    const QString documents = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
-                              L(", g.CON_ATR FROM (") + inner +
-                              L(") g JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA AND h.ACCOUNT = :ACCOUNT"
-                                " JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT"
-                                " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT");
-
-    const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
     // Documents that tie on date, company, type and final number (two
     // suppliers' invoices of the same number and day) come by their internal
     // number, one row per document: the grid, its print and its export keep
     // one order from one load to the next.
-    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", d.TOT_PAGATO, CASE WHEN ") + payingR +
-           L(" THEN d.TOTALE_DOCUMENTO - COALESCE(d.TOT_PAGATO, 0) END AS TOT_RESIDUO, "
-             "CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + documents +
-           L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE, d.NUMERO_DOC_INTERNO");
+    return QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + L(", g.CON_ATR FROM (") + inner +
+           L(") g JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA AND h.ACCOUNT = :ACCOUNT"
+             " JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT"
+             " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT"
+             " ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE, h.NUMERO_DOC_INTERNO");
 }
+
+QVariant documentResidual(const QVariant& tipoDoc, const QVariant& totale, const QVariant& pagato) {
+    static const QStringList paying = accountingTypes();
+    if (tipoDoc.isNull() || totale.isNull() || !paying.contains(withoutTrailingBlanks(tipoDoc.toString())))
+        return QVariant(QMetaType(QMetaType::QString));
+    // The engine's difference of two amounts of two decimals, as the data
+    // layer reads such a column: its shortest text ("31.5", "0").
+    const Decimal r = Decimal::fromVariant(totale) - sumOf(pagato);
+    return QVariant(Decimal::withoutTrailingZeros(r.toString(2)));
+}
+
+QVariant documentEquipmentFlag(const QVariant& conAtr) { return QVariant(conAtr.toInt() == 1 ? L("SI") : L("NO")); }
 
 QList<QVariantMap> readDocuments(const DocumentFilter& f) {
     QVariantMap binds;
     const QString sql = documentsSql(f, binds);
-    return DBData::instance().readRows(DbRole::Main, sql, binds);
+    QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    for (QVariantMap& r : rows) {
+        r.insert(L("TOT_RESIDUO"), documentResidual(r.value(L("TIPO_DOC")), r.value(L("TOTALE_DOCUMENTO")),
+                                                    r.value(L("TOT_PAGATO"))));
+        r.insert(L("ATR"), documentEquipmentFlag(r.value(L("CON_ATR"))));
+    }
+    return rows;
 }
 
 NamedQueryDef documentsQuery() {
@@ -133,7 +144,7 @@ NamedQueryDef documentsQuery() {
     d.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, binds);
     d.keyField = L("NUMERO_DOC_INTERNO");
     d.rowset = 0;   // every row at once: the totals cover the whole result
-    d.computedFields = {L("XML_FE")};
+    d.computedFields = {L("TOT_RESIDUO"), L("ATR"), L("XML_FE")};
     d.prepareCompute = [] {
         auto states = std::make_shared<einvoice::EInvoiceStates>();
         // Every row of a read has the same columns: each is looked for by
@@ -146,7 +157,11 @@ NamedQueryDef documentsQuery() {
                     it = at->insert(f, rec.indexOf(f));
                 return *it;
             };
-            static const QString xml = L("XML_FE");
+            static const QString xml = L("XML_FE"), residuo = L("TOT_RESIDUO"), atr = L("ATR"), tipo = L("TIPO_DOC"),
+                                 totale = L("TOTALE_DOCUMENTO"), pagato = L("TOT_PAGATO"), conAtr = L("CON_ATR");
+            rec.setValue(column(residuo),
+                         documentResidual(rec.value(column(tipo)), rec.value(column(totale)), rec.value(column(pagato))));
+            rec.setValue(column(atr), documentEquipmentFlag(rec.value(column(conAtr))));
             rec.setValue(column(xml), states->stateOf([&](const QString& f) { return rec.value(column(f)); }));
         });
     };

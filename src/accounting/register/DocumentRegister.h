@@ -41,9 +41,18 @@ struct DocumentFilter {
 // parameter (binds receives them, the account included).
 QString documentsSql(const DocumentFilter& f, QVariantMap& binds);
 
+// The residual of a register row (TOT_RESIDUO): the document's total less
+// what was paid (a NULL paid amount is nothing paid), for invoices and credit
+// notes only (NULL for the other types and a NULL total).
+QVariant documentResidual(const QVariant& tipoDoc, const QVariant& totale, const QVariant& pagato);
+// The equipment flag of a register row (ATR): "SI" when a line of the
+// document names a machine (CON_ATR 1), else "NO".
+QVariant documentEquipmentFlag(const QVariant& conAtr);
+
 // The register's query "SQLDoc" (the tab rebuilds its statement by the
-// filter), with its computed column XML_FE: the e-invoice's state
-// (einvoice::EInvoiceStates), made once for each read of rows.
+// filter), with its computed columns TOT_RESIDUO and ATR (above) and XML_FE:
+// the e-invoice's state (einvoice::EInvoiceStates), made once for each read
+// of rows.
 NamedQueryDef documentsQuery();
 
 struct DocumentTotals {
@@ -54,7 +63,8 @@ struct DocumentTotals {
 DocumentTotals documentTotals(const QList<QVariantMap>& rows);
 // The same over the rows a query read, without copying them.
 DocumentTotals documentTotals(const NamedQuery& q);
-// The register's rows, read at once.
+// The register's rows, read at once, their residual and flag made as the
+// query's.
 QList<QVariantMap> readDocuments(const DocumentFilter& f);
 
 // The font colour of a cell of the grid; field is the column's field.

@@ -482,7 +482,7 @@ void TfrmLuogo::showFilari() {
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     auto* axisX = new QValueAxis;
-    axisX->setLabelFormat(QStringLiteral("%d"));
+    axisX->setLabelFormat(QStringLiteral("%.0f"));   // "%d" shows nothing on a chart that localises its numbers
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->setTitle(QStringLiteral("Numerazione Filari"));

@@ -138,18 +138,22 @@ AlertListStatement alertListStatement(const QString& baseSql, const AlertFilter&
 
 // --- charts -----------------------------------------------------------------------
 
-QVector<AlertBar> alertChartCounts(bool expired, const QDate& today) {
-    const QString range = expired ? QStringLiteral("DATA_SCADENZA <= :OGGI")
-                                  : QStringLiteral("DATA_SCADENZA > :OGGI AND DATA_SCADENZA <= :LIMITE");
+AlertCharts alertChartCounts(const QDate& today) {
     QSqlQuery q = MDBData().read(
         DbRole::Main,
-        QStringLiteral("SELECT FROM_TABLE, TIPO_ALERT, COUNT(*) FROM ALERT WHERE ACCOUNT = :ACCOUNT "
-                       "AND ATTIVO <> 'FALSE' AND ") + range +
-            QStringLiteral(" GROUP BY FROM_TABLE, TIPO_ALERT ORDER BY FROM_TABLE, TIPO_ALERT"),
+        QStringLiteral("SELECT FROM_TABLE, TIPO_ALERT, SUM(CASE WHEN DATA_SCADENZA <= :OGGI THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN DATA_SCADENZA > :OGGI THEN 1 ELSE 0 END) FROM ALERT WHERE ACCOUNT = :ACCOUNT "
+                       "AND ATTIVO <> 'FALSE' AND DATA_SCADENZA <= :LIMITE "
+                       "GROUP BY FROM_TABLE, TIPO_ALERT ORDER BY FROM_TABLE, TIPO_ALERT"),
         accountBinds({{QStringLiteral("OGGI"), today}, {QStringLiteral("LIMITE"), today.addDays(15)}}));
-    QVector<AlertBar> out;
-    while (q.next())
-        out.push_back({q.value(1).toString().left(5), q.value(2).toInt()});
+    AlertCharts out;
+    while (q.next()) {
+        const QString label = q.value(1).toString().left(5);
+        if (const int n = q.value(2).toInt(); n > 0)
+            out.expired.push_back({label, n});
+        if (const int n = q.value(3).toInt(); n > 0)
+            out.soon.push_back({label, n});
+    }
     return out;
 }
 

@@ -61,8 +61,11 @@ struct AlertBar {
     int count = 0;
 };
 // The active alerts grouped by owner table and type: expired (due up to
-// today) or due within the next 15 days.
-QVector<AlertBar> alertChartCounts(bool expired, const QDate& today);
+// today) and due within the next 15 days, both charts' bars in one read.
+struct AlertCharts {
+    QVector<AlertBar> expired, soon;
+};
+AlertCharts alertChartCounts(const QDate& today);
 
 // "Disattiva Alert" / "Riattiva Alert" on one alert of the account.
 void setAlertActive(qint64 alertId, bool active, const QDate& today);

@@ -453,8 +453,7 @@ int TfrmMainAlert::chartBars(bool expired) const {
     return static_cast<QBarSeries*>(chart->series().first())->count();
 }
 
-void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
-    const QVector<AlertBar> bars = alertChartCounts(expired, Clock::today());
+void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, const QVector<AlertBar>& bars) {
     QChart* chart = view->chart();
     clearChart(chart);
     img->setPixmap(QPixmap(programImageFile(QStringLiteral("IconeProgramma/") +
@@ -479,9 +478,7 @@ void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
     auto* x = new QBarCategoryAxis;
     x->append(QStringLiteral(" "));
     auto* y = new QValueAxis;
-    y->setRange(0, top + 1);
-    y->setTickCount(top + 2);
-    y->setLabelFormat(QStringLiteral("%d"));
+    countAxis(y, top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -491,8 +488,9 @@ void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
 }
 
 void TfrmMainAlert::refreshChart() {
-    fillChart(dbcAlert, imgAlertMain, true);
-    fillChart(dbcAlert15, img15, false);
+    const AlertCharts bars = alertChartCounts(Clock::today());
+    fillChart(dbcAlert, imgAlertMain, bars.expired);
+    fillChart(dbcAlert15, img15, bars.soon);
 }
 
 qint64 TfrmMainAlert::currentAlertId() const {

@@ -85,7 +85,7 @@ private:
     QWidget* buildAlertTab();
     QWidget* buildTypesTab();
     void fillFilterCombos();
-    void fillChart(QChartView* view, QLabel* img, bool expired);
+    void fillChart(QChartView* view, QLabel* img, const QVector<AlertBar>& bars);
     std::unique_ptr<NamedQuery> m_alert, m_tipi;
     QString m_alertSql;   // the list's statement without the filter
     std::unique_ptr<AlertTypesEditor> m_typesEditor;

@@ -218,7 +218,7 @@ void TfrmSegnalazioniAPP::drawChart() {
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
     axisY->setRange(0, std::max(1.0, top * 1.15));
-    axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->setLabelFormat(QStringLiteral("%.0f"));   // "%d" shows nothing on a chart that localises its numbers
     axisY->applyNiceNumbers();
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);

@@ -518,8 +518,7 @@ void CattureChartTab::refresh() {
     chart->addSeries(series);
     x->setLabelsAngle(-70);
     auto* y = new QValueAxis;
-    y->setRange(0, top + 1);
-    y->setLabelFormat(QStringLiteral("%d"));
+    countAxis(y, top);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

@@ -10,6 +10,7 @@
 #include <QStackedBarSeries>
 #include <QAbstractAxis>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace orv {
 
@@ -152,6 +153,23 @@ void clearChart(QChart* chart) {
         chart->removeAxis(a);
         delete a;
     }
+}
+
+void countAxis(QValueAxis* axis, qint64 top) {
+    const qint64 reach = std::max<qint64>(top, 0) + 1;   // the axis passes the highest bar
+    const auto steps = [reach](qint64 step) { return (reach + step - 1) / step; };
+    qint64 step = 1;
+    for (qint64 unit = 1; steps(step) > 10; unit *= 10)
+        for (const qint64 m : {1, 2, 5}) {
+            step = m * unit;
+            if (steps(step) <= 10)
+                break;
+        }
+    axis->setRange(0, double(steps(step) * step));
+    axis->setTickCount(int(steps(step)) + 1);
+    // Whole numbers: "%d" would show no label at all on a chart that
+    // localises its numbers, as every chart of the program does.
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 void moneyAxis(QValueAxis* axis) { axis->setLabelFormat(QStringLiteral("%.2f")); }

@@ -17,6 +17,13 @@ namespace orv {
 // program fills again goes through it.
 void clearChart(QChart* chart);
 
+// A value axis of counts from 0 to just over the highest, top: whole numbers,
+// a tick at every unit up to ten units, past them a round step (1, 2 or 5
+// times a power of ten) giving at most ten steps. A tick is a label and a
+// grid line the chart lays out: a tick per unit of a count of thousands
+// costs the chart seconds at every layout.
+void countAxis(QValueAxis* axis, qint64 top);
+
 // A value axis of euros: "28.366,00" (Italian separators: the chart must
 // localise its numbers, as every chart of the program does).
 void moneyAxis(QValueAxis* axis);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <array>
 
@@ -124,8 +125,10 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor& text, const QColor& background, double ratio) {
-    if (!text.isValid() || !background.isValid() || contrastRatio(text, background) >= ratio)
+namespace {
+
+QColor readableOnWorked(const QColor& text, const QColor& background, double ratio) {
+    if (contrastRatio(text, background) >= ratio)
         return text;
     // Towards white on a dark background, towards black on a light one,
     // in small steps, so that the colour stays recognisable.
@@ -140,6 +143,39 @@ QColor readableOn(const QColor& text, const QColor& background, double ratio) {
             return c;
     }
     return end;
+}
+
+} // namespace
+
+QColor readableOn(const QColor& text, const QColor& background, double ratio) {
+    if (!text.isValid() || !background.isValid())
+        return text;
+    // A grid asks this of every cell it paints, with a handful of colours:
+    // each answer is worked out once (the luminances take powers).
+    struct Key {
+        QRgba64 text, background;
+        double ratio;
+        bool operator==(const Key& o) const {
+            return text == o.text && background == o.background && ratio == o.ratio;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<quint64>()(quint64(k.text) * 31 + quint64(k.background)) ^ std::hash<double>()(k.ratio);
+        }
+    };
+    // The answer, or an invalid colour where it is the text's own colour
+    // (given back as the caller gave it).
+    thread_local std::unordered_map<Key, QColor, KeyHash> worked;
+    const Key key{text.rgba64(), background.rgba64(), ratio};
+    auto it = worked.find(key);
+    if (it == worked.end()) {
+        if (worked.size() > 4096)
+            worked.clear();
+        const QColor c = readableOnWorked(text, background, ratio);
+        it = worked.emplace(key, c == text ? QColor() : c).first;
+    }
+    return it->second.isValid() ? it->second : text;
 }
 
 } // namespace orv

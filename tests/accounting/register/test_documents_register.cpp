@@ -137,6 +137,23 @@ TEST_F(DocumentsRegister, PaidAndResidualByType) {
         EXPECT_EQ(documentCellColour(S("ATR"), get), S(c.atr) == S("SI") ? green : red);
     }
 
+    // The tab's query makes the same residual and flag as the rows read at once.
+    NamedQuery q(documentsQuery());
+    QVariantMap binds;
+    q.setSql(documentsSql(wholeYear(), binds));
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    q.fetchAll();
+    ASSERT_EQ(q.count(), rows.size());
+    for (int r = 0; r < q.count(); ++r) {
+        const QVariantMap row = rowOf(rows, q.value(r, S("NUMERO_DOC_INTERNO")).toString());
+        for (const char* f : {"TOT_PAGATO", "TOT_RESIDUO"})
+            EXPECT_EQ(money(q.value(r, S(f))), money(row.value(S(f)))) << f;
+        EXPECT_EQ(q.value(r, S("ATR")).toString(), row.value(S("ATR")).toString());
+    }
+    EXPECT_EQ(documentTotals(q).residuo.toString(2), S("610.00"));
+
     const DocumentTotals t = documentTotals(rows);
     EXPECT_EQ(t.documenti, 4);
     EXPECT_EQ(t.totale.toString(2), S("976.00"));

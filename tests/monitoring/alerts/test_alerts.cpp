@@ -265,21 +265,34 @@ TEST_F(AlertsTest, DoubleClickOpensTheOwnersEditor) {
     EXPECT_TRUE(ownerOpener(QStringLiteral("DOCUMENTI")).isEmpty());
 }
 
-// The charts count the active alerts: expired, and due within 15 days.
+// The charts count the active alerts: expired (due up to today), and due
+// within 15 days; both from one read, an alert in one chart at most.
 TEST_F(AlertsTest, ChartCounts) {
     addAlert(7, 1080, "FATTURA", "ALERT", 999, day(5, 1), "senza stato", "x");
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET ATTIVO = NULL WHERE ID = 7"));
-    const QVector<AlertBar> expired = alertChartCounts(true, day(5, 15));
-    ASSERT_EQ(expired.size(), 1);   // 1; 4 is off, 7 has no state
-    EXPECT_EQ(expired[0].label, QStringLiteral("SCADE"));
+    addAlert(20, 1080, "FATTURA", "ALERT", 999, day(5, 15), "oggi");
+    addAlert(21, 1080, "FATTURA", "ALERT", 999, day(5, 30), "fra quindici giorni");
+    addAlert(22, 1080, "FATTURA", "ALERT", 999, day(5, 31), "fra sedici giorni");
+    int statements = 0;
+    db::setStatementTrace([&statements](const QString&, const QString&, const QVariantMap&) { ++statements; });
+    const AlertCharts charts = alertChartCounts(day(5, 15));
+    db::setStatementTrace({});
+    EXPECT_EQ(statements, 1);
+    const QVector<AlertBar>& expired = charts.expired;
+    ASSERT_EQ(expired.size(), 2);   // 1 and 20; 4 is off, 7 has no state
+    EXPECT_EQ(expired[0].label, QStringLiteral("FATTU"));
     EXPECT_EQ(expired[0].count, 1);
-    const QVector<AlertBar> soon = alertChartCounts(false, day(5, 15));
-    ASSERT_EQ(soon.size(), 1);
-    EXPECT_EQ(soon[0].label, QStringLiteral("REVIS"));
-    EXPECT_EQ(soon[0].count, 2);
+    EXPECT_EQ(expired[1].label, QStringLiteral("SCADE"));
+    EXPECT_EQ(expired[1].count, 1);
+    const QVector<AlertBar>& soon = charts.soon;
+    ASSERT_EQ(soon.size(), 2);   // 21; 2 and 6; not 22
+    EXPECT_EQ(soon[0].label, QStringLiteral("FATTU"));
+    EXPECT_EQ(soon[0].count, 1);
+    EXPECT_EQ(soon[1].label, QStringLiteral("REVIS"));
+    EXPECT_EQ(soon[1].count, 2);
     TfrmMainAlert w(nullptr);
-    EXPECT_EQ(w.chartBars(true), 1);
-    EXPECT_EQ(w.chartBars(false), 1);
+    EXPECT_EQ(w.chartBars(true), 2);
+    EXPECT_EQ(w.chartBars(false), 2);
 }
 
 // The alert-date print heads an alert with the month and the year of its
@@ -736,7 +749,7 @@ TEST_F(AlertsTest, StatementsStayInTheAccount) {
     addAlert(50, 1080, "FATTURA", "ALERT", 999, day(5, 1), "altro", "TRUE", 9001, 200);
     TenantCheck check;
     TfrmMainAlert w(nullptr);
-    alertChartCounts(true, day(5, 15));
+    alertChartCounts(day(5, 15));
     alertPrintRows(AlertFilter::atStart(day(5, 15)), AlertPrint::PerAlert, day(5, 15));
     EXPECT_FALSE(listed(w).contains(50));
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
