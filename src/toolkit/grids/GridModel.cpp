@@ -242,6 +242,12 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return {};
     if (v.isNull())
         return QString();
+    if (m_columns.value(idx.column()).money) {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok)
+            return d.toItalian(2, true);
+    }
     if (m_columns.value(idx.column()).number) {
         bool ok = false;
         const Decimal d = Decimal::fromVariant(v, &ok);

@@ -27,6 +27,9 @@ struct GridColumn {
     // A number shown as an editor shows it: Italian form without trailing
     // zeros (a stored 2.0000 reads "2", 2.5 reads "2,5").
     bool number = false;
+    // Money as every list shows it: grouped, with two decimals
+    // ("1.234.567,89", "640,50").
+    bool money = false;
 };
 
 // The model a grid shows: the columns of a source model (normally a named

@@ -368,6 +368,40 @@ TEST_F(OperatorsTest, RateRewriteMessagesAndAFailingRowRewritesNothing) {
     EXPECT_TRUE(costs(5002).isEmpty());
 }
 
+// A rate whose day total for all the operators passes what the row stores
+// (COSTO_GG_ALL_TOT is kept in 32 bits: 21.474.836,47) is refused by the
+// rate's field, «Costo h» or «Retri h», nothing rewritten; the control rate
+// is rewritten.
+TEST_F(OperatorsTest, ARateWhoseDayTotalPassesItsColumnIsRefusedByTheRate) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(23, 59), 20);
+    const struct {
+        RateKind kind;
+        const char* rate;
+        const char* refused;   // nullptr: rewritten
+    } cases[] = {{RateKind::Costo, "100", nullptr},
+                 {RateKind::Costo, "50000", "Costo h"},
+                 {RateKind::Retribuzione, "50000", "Retri h"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        prompter->texts = {QString("01/04/2024"), QString("30/04/2024")};
+        bool stands = false;
+        runInUnit([&] {
+            stands = RateRewrite::offer(kMario, false, c.kind, Decimal(10), Decimal::fromString(c.rate));
+        });
+        EXPECT_EQ(stands, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «%1»: il campo non lo può "
+                                                              "contenere. Nulla è stato registrato.")
+                                                   .arg(QString::fromLatin1(c.refused)));
+        } else {
+            EXPECT_EQ(prompter->lastMessage(), "Modifica eseguita correttamente");
+        }
+    }
+    EXPECT_EQ(costs(5001), "2398.33/100.00/47966.60");   // the control rate, not the refused ones
+}
+
 // ---- The tab -----------------------------------------------------------------------------
 
 TEST_F(OperatorsTest, FilterByStateTypeAndCompany) {
