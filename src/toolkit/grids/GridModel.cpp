@@ -252,7 +252,7 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         bool ok = false;
         const Decimal d = Decimal::fromVariant(v, &ok);
         if (ok)
-            return gridvalues::shortItalian(d);
+            return Decimal::withoutTrailingZeros(d.toItalian(4, true), QLatin1Char(','));
     }
     // A quantity or a dose shows as every list shows it, whatever grid
     // shows it: never in machine form ("4.125") or money's.
