@@ -165,11 +165,12 @@ TEST_F(EditorTest, ATotalPastItsColumnIsRefusedAtThePerHectareQuantity) {
         prompter->messages.clear();
         prompter->texts = {QString::fromLatin1(c.typed)};
         EXPECT_EQ(g->modificaQTA_ETTARO(), !c.refused);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «QUANTITA' ETTARO»: il campo non lo "
                                                               "può contenere. Nulla è stato registrato."));
-        else
+        } else {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
         EXPECT_EQ(stoDecimal(g->panel.qtaTot), stoDecimal(QString::fromLatin1(c.total)));
     }
 

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -400,6 +401,34 @@ TEST_F(OperatorsTest, ARateWhoseDayTotalPassesItsColumnIsRefusedByTheRate) {
         }
     }
     EXPECT_EQ(costs(5001), "2398.33/100.00/47966.60");   // the control rate, not the refused ones
+}
+
+// In the window, a rate refused for what it makes of the recorded hours goes
+// back to the figure it held when the field was entered; the control rate
+// stands.
+TEST_F(OperatorsTest, ARefusedRateGoesBackToItsFigureInTheWindow) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(23, 59), 20);
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    QApplication::processEvents();
+    for (const auto& [typed, stands] : {std::pair{"50000", false}, std::pair{"100", true}}) {
+        SCOPED_TRACE(typed);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f.eCostoOra, &in);
+        const QString before = f.eCostoOra->text();
+        f.eCostoOra->setText(QString::fromLatin1(typed));
+        prompter->answers = {true};
+        prompter->texts = {QString("01/04/2024"), QString("30/04/2024")};
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f.eCostoOra, &out);
+        EXPECT_EQ(f.eCostoOra->text(), stands ? QString::fromLatin1(typed) : before);
+        if (!stands) {
+            EXPECT_TRUE(prompter->lastMessage().contains("«Costo h»")) << prompter->lastMessage().toStdString();
+        }
+    }
+    f.reject();
 }
 
 // ---- The tab -----------------------------------------------------------------------------
