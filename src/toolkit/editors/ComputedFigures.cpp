@@ -23,15 +23,16 @@ public:
         edit->installEventFilter(this);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        // The user comes into the field: the figure it holds is the one it
-        // goes back to. (Back from a message box or a menu is no entry: the
-        // field may then hold what was refused.)
-        if (e->type() == QEvent::FocusIn) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-                if (auto* edit = qobject_cast<QLineEdit*>(o))
-                    entered = edit->text();
-        }
+        // The user comes into the field, or begins to type in it: the figure
+        // it holds (the program's, or one taken) is the one it goes back to.
+        // A text the user is changing is none (focus back from a message
+        // box or a menu in the middle of the typing).
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        if (!edit || edit->isModified())
+            return false;
+        if ((e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) ||
+            e->type() == QEvent::KeyPress)
+            entered = edit->text();
         return false;
     }
     std::vector<ComputedRefusal> refusals;
@@ -64,12 +65,12 @@ bool leaveTypedFigure(QLineEdit* typed) {
         const QString no = refusal(typed);
         if (no.isEmpty())
             continue;
-        // Taken before the message, whose closing may give the field its
-        // focus back.
+        // The field is back at its figure before the refusal is told (the
+        // message's closing may give the field its focus back).
         const QString back = c->entered;
-        Prompter::instance().message(no, Prompter::Kind::Warning);
         typed->setText(back);
         typed->setModified(false);
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         c->entered = back;
         return false;
     }

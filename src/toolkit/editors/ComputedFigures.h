@@ -25,8 +25,8 @@ void holdComputedFigure(QLineEdit* typed, ComputedRefusal refusal);
 
 // The typed field left (its editingFinished, or the window's own "done"): it
 // takes its figure as leaveFigureTold does; then each refusal of what it
-// works out is asked, and the first one is told, the field going back to
-// the figure it held when it was entered. True: the field's figure stands
+// works out is asked, and at the first one the field goes back to the
+// figure it held when it was entered, then the refusal is told. True: the field's figure stands
 // (whatever the window then computes from it may be shown and stored).
 bool leaveTypedFigure(QLineEdit* typed);
 
