@@ -300,6 +300,26 @@ if [ -n "$own_keys" ]; then
   status=1
 fi
 
+# 4d. A refusal while the user types (a key, a paste, a drop the field's
+#    guard refuses) is told at the field (tellAtField, toolkit/editors/
+#    FieldNote.h), which keeps its focus: never by a message box, which takes
+#    the focus mid-typing, so that the window's leave handlers and a grid's
+#    commit of its cell editor run on what was half typed. Checked in every
+#    file that holds a field's rule or guard (a LineRule, a validator); the
+#    allowances are refusals told once a question's box is closed or the
+#    field is left, not while typing.
+typed_guards=$(printf '%s\n' "$src_files" | grep -v '^$' |
+  xargs -d '\n' grep -lE 'public (LineRule|QValidator)\b|validate\(QString&' 2>/dev/null || true)
+typed_told=$(grep_hits "$typed_guards" '(\.|->)message\(|showMessage\(|QMessageBox::')
+typed_allowed=(
+  "src/toolkit/editors/FigureLimits.cpp|Prompter::instance().message(t.refusal"   # leaveFigureTold: a field left
+  "src/toolkit/editors/FigureLimits.cpp|p.message(t.refusal"                      # a figure prompt's answer
+  "src/toolkit/editors/TextLimits.cpp|p.message(no + "                            # a text prompt's answer
+)
+check_allowed typed_allowed "$typed_told" "" \
+  "Questi rifiuti durante la digitazione aprono un messaggio che prende il fuoco dal campo (dirli al campo: tellAtField):" \
+  "Voce superata nell'elenco dei rifiuti detti con un messaggio:"
+
 cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
   my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
   my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;

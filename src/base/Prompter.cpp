@@ -35,6 +35,11 @@ std::optional<QString> ConsolePrompter::askText(const QString&, const QString&, 
 
 void ScriptedPrompter::message(const QString& text, Kind) { messages << text; }
 
+void ScriptedPrompter::note(const QString& text) {
+    notes << text;
+    message(text, Kind::Warning);
+}
+
 bool ScriptedPrompter::question(const QString& text) {
     questions << text;
     return answers.isEmpty() ? false : answers.takeFirst();

@@ -13,6 +13,12 @@ public:
     enum class Kind { Information, Warning, Error };
     virtual ~Prompter() = default;
     virtual void message(const QString& text, Kind kind = Kind::Information) = 0;
+    // A refusal told at a field while the user types in it, which must not
+    // take the focus from the field: the toolkit shows it there as a note
+    // (toolkit/editors/FieldNote.h) and tells the prompter too. The desktop's
+    // prompter adds nothing; others say it as a warning (the tests' records
+    // it with the messages).
+    virtual void note(const QString& text) { message(text, Kind::Warning); }
     // A Yes/No question; true for Yes.
     virtual bool question(const QString& text) = 0;
     // A line of text (masked for passwords); nullopt when cancelled.
@@ -47,12 +53,14 @@ public:
 // from queues (questions default to No, text prompts to cancelled).
 class ScriptedPrompter : public Prompter {
 public:
-    QStringList messages;
+    QStringList messages;   // the notes at fields included
+    QStringList notes;      // the notes at fields alone
     QStringList questions;
     QList<bool> answers;
     QList<std::optional<QString>> texts;
 
     void message(const QString& text, Kind kind) override;
+    void note(const QString& text) override;
     bool question(const QString& text) override;
     std::optional<QString> askText(const QString& title, const QString& label, bool password,
                                    const QString& initial) override;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlResult>
+#include "ClientEntries.h"
 #include <cmath>
 #include <ibase.h>
 #include <limits>
@@ -55,7 +56,57 @@ QStringList placeholderNames(const QString& sql) {
     return names;
 }
 
+namespace {
+
+// The inputs of an EXECUTE BLOCK ("EXECUTE BLOCK (A INTEGER = ?, P1
+// DECIMAL(18,4) = ?) AS ..."), its values in their order: each named by the
+// column its body sets from it ("PREZZO_ART = :P1"), else by its own name.
+// nullopt for any other statement.
+std::optional<QStringList> blockInputColumns(const QString& sql) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*EXECUTE\s+BLOCK\s*\()"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QStringList inputs;
+    QString current;
+    int depth = 0;
+    qsizetype i = m.capturedEnd();
+    for (; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            inputs << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    inputs << current;
+    const QString body = sql.mid(i);
+    QStringList columns;
+    for (const QString& in : inputs) {
+        if (!in.contains(QLatin1Char('?')))
+            continue;
+        const QString name = in.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        const QRegularExpression set(QStringLiteral(R"((?:\w+\.)?(\w+)\s*=\s*:%1\b)").arg(QRegularExpression::escape(name)),
+                                     QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch c = set.match(body);
+        columns << (c.hasMatch() ? c.captured(1).toUpper() : name);
+    }
+    return columns;
+}
+
+} // namespace
+
 QStringList placeholderColumns(const QString& sql) {
+    if (std::optional<QStringList> inputs = blockInputColumns(sql))
+        return *inputs;
     QStringList columns = placeholderNames(sql);
     // "COLUMN = :NAME" (a SET or a condition) names its column.
     static const QRegularExpression assigned(QStringLiteral(R"((?:\w+\.)?(\w+)\s*=\s*:(\w+))"));
@@ -249,10 +300,12 @@ ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList
 namespace {
 
 // The exact units of the statement about to run on this thread (see
-// isc_dsql_execute below).
+// applyExactUnits below, which the client's execute entries call).
 struct PendingUnits {
     isc_stmt_handle stmt = 0;
     const ExactUnits* units = nullptr;
+    bool applied = false;
+    int refusedSlot = -1;
 };
 thread_local PendingUnits t_pending;
 
@@ -266,64 +319,94 @@ isc_stmt_handle statementOf(const QSqlQuery& prepared) {
 
 } // namespace
 
-ExactBinding::ExactBinding(const QSqlQuery& prepared, const ExactUnits& units) {
-    bool any = false;
-    for (const auto& u : units)
-        any = any || u.has_value();
-    const isc_stmt_handle stmt = any ? statementOf(prepared) : 0;
-    if (stmt) {
-        t_pending = {stmt, &units};
-        m_set = true;
+namespace client {
+
+bool applyExactUnits(isc_stmt_handle statement, const XSQLDA* in) {
+    PendingUnits& p = t_pending;
+    if (!p.units || statement != p.stmt)
+        return true;
+    XSQLDA* da = const_cast<XSQLDA*>(in);
+    for (size_t i = 0; i < p.units->size(); ++i) {
+        const std::optional<qint64>& u = (*p.units)[i];
+        if (!u)
+            continue;
+        XSQLVAR* v = da && int(i) < da->sqld && int(i) < da->sqln ? &da->sqlvar[i] : nullptr;
+        const int type = v ? v->sqltype & ~1 : 0;
+        const bool isNull = v && (v->sqltype & 1) && v->sqlind && *v->sqlind == -1;
+        if (!v || !v->sqldata || isNull || (type != SQL_INT64 && type != SQL_LONG && type != SQL_SHORT)) {
+            p.refusedSlot = int(i);
+            return false;
+        }
+        switch (type) {
+        case SQL_INT64:
+            *reinterpret_cast<qint64*>(v->sqldata) = *u;
+            break;
+        case SQL_LONG:
+            if (v->sqllen == 4)
+                *reinterpret_cast<qint32*>(v->sqldata) = qint32(*u);
+            else
+                *reinterpret_cast<qint64*>(v->sqldata) = *u;
+            break;
+        default:
+            *reinterpret_cast<short*>(v->sqldata) = short(*u);
+            break;
+        }
     }
+    p.applied = true;
+    return true;
+}
+
+} // namespace client
+
+namespace {
+
+// The name of bound value i for a refusal.
+QString slotName(const QStringList& names, int i) {
+    return columnWords(i >= 0 && i < names.size() ? names[i] : QStringLiteral("valore %1").arg(i + 1));
+}
+
+int firstCounted(const ExactUnits& units) {
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i])
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+ExactBinding::ExactBinding(const QSqlQuery& prepared, const ExactUnits& units, const QStringList& names)
+    : m_names(names) {
+    const int counted = firstCounted(units);
+    if (counted < 0)
+        return;
+    // Counted units that no entry of the program would give to the statement
+    // are refused before it runs: the driver would send its doubles.
+    const isc_stmt_handle stmt = statementOf(prepared);
+    if (!stmt || !client::clientEntriesBound())
+        throw DbError(figureNotExactMessage(slotName(names, counted)));
+    t_pending = {stmt, &units, false, -1};
+    m_counted = counted;
 }
 
 ExactBinding::~ExactBinding() {
-    if (m_set)
+    if (m_counted >= 0)
         t_pending = {};
 }
 
-} // namespace orv::db
-
-// The Firebird client's isc_dsql_execute, given by the program itself (as
-// isc_start_transaction in LockedWrite.cpp; the program exports it, see
-// src/data/CMakeLists.txt). Qt's Firebird driver fills an integer parameter
-// from a figure through a double (value x 10^scale): a figure of more than
-// fifteen digits loses its last ones and one too large for the integer
-// wraps. For the statement db::exec or db::Prepared is running on this
-// thread the parameters are set again to the exact units the data layer
-// counted (BoundFigures.h); every other call runs unchanged. The client's
-// isc_dsql_execute2 without output does the rest.
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                  isc_stmt_handle* statement, unsigned short dialect,
-                                                  const XSQLDA* in) {
-    const orv::db::PendingUnits& p = orv::db::t_pending;
-    if (p.units && statement && *statement == p.stmt && in) {
-        XSQLDA* da = const_cast<XSQLDA*>(in);
-        for (int i = 0; i < da->sqld && i < da->sqln && size_t(i) < p.units->size(); ++i) {
-            const std::optional<qint64>& u = (*p.units)[size_t(i)];
-            XSQLVAR& v = da->sqlvar[i];
-            if (!u || !v.sqldata || ((v.sqltype & 1) && v.sqlind && *v.sqlind == -1))
-                continue;
-            switch (v.sqltype & ~1) {
-            case SQL_INT64:
-                *reinterpret_cast<qint64*>(v.sqldata) = *u;
-                break;
-            case SQL_LONG:
-                if (v.sqllen == 4)
-                    *reinterpret_cast<qint32*>(v.sqldata) = qint32(*u);
-                else
-                    *reinterpret_cast<qint64*>(v.sqldata) = *u;
-                break;
-            case SQL_SHORT:
-                *reinterpret_cast<short*>(v.sqldata) = short(*u);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    return isc_dsql_execute2(status, transaction, statement, dialect, in, nullptr);
+void ExactBinding::requireApplied(bool ran) const {
+    if (m_counted < 0)
+        return;
+    if (t_pending.refusedSlot >= 0)
+        throw DbError(figureNotExactMessage(slotName(m_names, t_pending.refusedSlot)));
+    if (ran && !t_pending.applied)
+        throw DbError(figureNotExactMessage(slotName(m_names, m_counted)));
 }
 
-namespace orv::db {
+QVariant boundValue(const QVariant& value) {
+    // The driver knows no Decimal (it would send 0): its exact machine form.
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return Decimal::withoutTrailingZeros(value.value<Decimal>().toString());
+    return value;
+}
+
 } // namespace orv::db

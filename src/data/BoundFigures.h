@@ -72,16 +72,32 @@ ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList
 // While it lives, the prepared query's next execution on this thread takes
 // the figures' exact units in its integer parameters, not the driver's
 // double-made ones (which lose the digits past the fifteenth and wrap past
-// the integer). Made just before exec(), over the values bound.
+// the integer), whichever entry of the client the driver runs it through.
+// Made just before exec(), over the values bound; names[i] names value i in
+// a refusal (placeholderColumns). Throws DbError, before anything runs, when
+// the program's entries of the client are not the ones the driver calls.
 class ExactBinding {
 public:
-    ExactBinding(const QSqlQuery& prepared, const ExactUnits& units);
+    ExactBinding(const QSqlQuery& prepared, const ExactUnits& units, const QStringList& names = {});
     ~ExactBinding();
     ExactBinding(const ExactBinding&) = delete;
     ExactBinding& operator=(const ExactBinding&) = delete;
+    // After exec(), `ran` its answer: throws DbError naming the field
+    // (figureNotExactMessage) when the units counted were not given to the
+    // statement. A statement refused so has not run; one the driver ran by
+    // a way that took no units is refused all the same, never kept silently
+    // (the caller's transaction undoes it). A statement that failed before
+    // it reached the engine is left to tell its own failure.
+    void requireApplied(bool ran) const;
 
 private:
-    bool m_set = false;
+    QStringList m_names;
+    int m_counted = -1;   // the first value counted, -1 for none
 };
+
+// A value as the driver must get it: a Decimal (which the driver does not
+// know and would send as 0) as its exact machine-form text; anything else as
+// it is.
+QVariant boundValue(const QVariant& value);
 
 } // namespace orv::db

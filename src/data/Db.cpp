@@ -91,6 +91,10 @@ QString figureTooLargeMessage(const QString& field) {
         .arg(field);
 }
 
+QString figureNotExactMessage(const QString& field) {
+    return QStringLiteral("Il numero di «%1» non può essere scritto esattamente. Nulla è stato registrato.").arg(field);
+}
+
 QString columnWords(const QString& column) {
     QString t = column.trimmed().toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
     if (!t.isEmpty())
@@ -181,14 +185,34 @@ QStringList columnsOf(const QString& sql) {
 
 } // namespace
 
-ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql,
-                                 const QVariantMap& binds) {
-    const Parameters p = parametersOf(prepared, db, sql);
+namespace {
+
+ExactUnits fittingFigures(const Parameters& p, const QVariantMap& binds) {
     // Placeholders the driver counts otherwise (none named) are not matched
     // by name.
-    if (p.names.size() != qsizetype(p.kinds.size()))
+    if (binds.isEmpty() || p.names.size() != qsizetype(p.kinds.size()))
         return {};
     return requireFitting(p.kinds, p.names, binds, p.columns);
+}
+
+// Runs a prepared query whose values are bound, its figures' exact units
+// given to it (ExactBinding): throws DbError when it fails or when they could
+// not be given.
+void execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names) {
+    QElapsedTimer waited;
+    waited.start();
+    const ExactBinding exact(q, units, names);
+    const bool ran = q.exec();
+    exact.requireApplied(ran);
+    if (!ran)
+        throwStatementError(q.lastError(), waited.elapsed());
+}
+
+} // namespace
+
+ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql,
+                                 const QVariantMap& binds) {
+    return fittingFigures(parametersOf(prepared, db, sql), binds);
 }
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
@@ -198,16 +222,13 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
-    const ExactUnits units = binds.isEmpty() ? ExactUnits() : requireFittingFigures(q, db, sql, binds);
+    const Parameters p = binds.isEmpty() ? Parameters() : parametersOf(q, db, sql);
+    const ExactUnits units = fittingFigures(p, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
         const QString ph = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        q.bindValue(ph, it.value());
+        q.bindValue(ph, boundValue(it.value()));
     }
-    QElapsedTimer waited;
-    waited.start();
-    const ExactBinding exact(q, units);
-    if (!q.exec())
-        throwStatementError(q.lastError(), waited.elapsed());
+    execExactly(q, units, p.columns);
     return q;
 }
 
@@ -223,11 +244,13 @@ Prepared::Prepared(const QSqlDatabase& db, const QString& sql)
 
 int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
+    const QStringList columns = columnsOf(m_sql);
     const ExactUnits units =
-        m_names.size() == qsizetype(m_kinds.size()) ? requireFitting(m_kinds, m_names, binds, columnsOf(m_sql)) : ExactUnits();
+        m_names.size() == qsizetype(m_kinds.size()) ? requireFitting(m_kinds, m_names, binds, columns) : ExactUnits();
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    return execBound(units);
+        m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
+                      boundValue(it.value()));
+    return execBound(units, columns.size() == m_names.size() ? columns : m_names);
 }
 
 int Prepared::run(const QVariantList& values) {
@@ -242,16 +265,12 @@ int Prepared::run(const QVariantList& values) {
         places << QStringLiteral("valore %1").arg(i + 1);
     const ExactUnits units = requireFitting(m_kinds, places, values);
     for (int i = 0; i < values.size(); ++i)
-        m_q.bindValue(i, values[i]);
-    return execBound(units);
+        m_q.bindValue(i, boundValue(values[i]));
+    return execBound(units, places);
 }
 
-int Prepared::execBound(const ExactUnits& units) {
-    QElapsedTimer waited;
-    waited.start();
-    const ExactBinding exact(m_q, units);
-    if (!m_q.exec())
-        throwStatementError(m_q.lastError(), waited.elapsed());
+int Prepared::execBound(const ExactUnits& units, const QStringList& names) {
+    execExactly(m_q, units, names);
     const int n = m_q.numRowsAffected();
     m_q.finish();
     return n;

@@ -77,7 +77,8 @@ public:
     int run(const QVariantList& values);
 
 private:
-    int execBound(const ExactUnits& units);   // runs the values bound; the rows touched
+    // Runs the values bound (names[i] names value i in a refusal); the rows touched.
+    int execBound(const ExactUnits& units, const QStringList& names);
     QSqlQuery m_q;
     QStringList m_names;               // its placeholders, in order
     std::vector<BoundSlot> m_kinds;     // what each one holds
@@ -128,6 +129,9 @@ QString firstCharacters(const QString& text, int n);
 // figure its column cannot hold.
 QString notAFigureMessage(const QString& field, const QString& text);
 QString figureTooLargeMessage(const QString& field);
+// A figure the statement could not be given exactly (it would have passed
+// through a double): the statement is refused, naming the field.
+QString figureNotExactMessage(const QString& field);
 // A column's name as words for such messages: "DATA_SCADENZA" -> "Data scadenza".
 QString columnWords(const QString& column);
 

@@ -1,11 +1,11 @@
 #include "FetchedFigures.h"
+#include "ClientEntries.h"
 
 #include <QHash>
 #include <QSqlResult>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
-#include <dlfcn.h>
 #include <ibase.h>
 #include <string>
 #include <vector>
@@ -14,13 +14,20 @@ namespace orv::db {
 
 namespace {
 
-// The scaled 64-bit figures of the row a statement fetched last on this
-// thread, by column (scale 0: not such a figure, or null).
+// The scaled 64-bit figures of the row each statement answered last on this
+// thread, by column (scale 0: not such a figure, or null). A statement's
+// entry goes when its cursor closes, when it is run again or dropped, and
+// when it answers a row without such a figure: the table holds no more
+// entries than statements are open.
 struct FetchedRow {
     std::vector<qint64> raw;
     std::vector<short> scale;
 };
 thread_local QHash<isc_stmt_handle, FetchedRow> t_rows;
+
+} // namespace
+
+namespace client {
 
 void keepRow(isc_stmt_handle stmt, const XSQLDA* out) {
     FetchedRow row;
@@ -42,7 +49,11 @@ void keepRow(isc_stmt_handle stmt, const XSQLDA* out) {
         t_rows.insert(stmt, std::move(row));
 }
 
-} // namespace
+void forgetRow(isc_stmt_handle stmt) { t_rows.remove(stmt); }
+
+} // namespace client
+
+qsizetype keptStatements() { return t_rows.size(); }
 
 std::optional<QString> fetchedFigure(const QSqlQuery& q, int column, const QVariant& given) {
     // Only a forward query's current row is the row fetched last.
@@ -84,24 +95,3 @@ std::optional<QString> fetchedFigure(const QSqlQuery& q, int column, const QVari
 }
 
 } // namespace orv::db
-
-// The Firebird client's isc_dsql_fetch, given by the program itself (as
-// isc_start_transaction in LockedWrite.cpp; the program exports it, see
-// src/data/CMakeLists.txt): the client's own fetch runs, then the scaled
-// 64-bit figures of the row are kept as the engine gave them, before Qt's
-// driver turns them into doubles.
-extern "C" ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* statement,
-                                                unsigned short dialect, const XSQLDA* out) {
-    using Fetch = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
-    static const Fetch client = reinterpret_cast<Fetch>(dlsym(RTLD_NEXT, "isc_dsql_fetch"));
-    if (!client) {
-        status[0] = isc_arg_gds;
-        status[1] = isc_random;
-        status[2] = isc_arg_end;
-        return status[1];
-    }
-    const ISC_STATUS answer = client(status, statement, dialect, out);
-    if (answer == 0 && statement && out)
-        orv::db::keepRow(*statement, out);
-    return answer;
-}

@@ -107,7 +107,7 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
         names << in.section(QLatin1Char(' '), 0, 0).toUpper();
     const ExactUnits units = requireFitting(describeParameters(q), names, values);
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        q.addBindValue(boundValue(v));
     q.addBindValue(packed);
     q.addBindValue(width);
     q.addBindValue(piece);
@@ -116,8 +116,10 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     // engine's words; the block's changes are undone by the engine.
     QElapsedTimer waited;
     waited.start();
-    const ExactBinding exact(q, units);
-    if (!q.exec())
+    const ExactBinding exact(q, units, names);
+    const bool ran = q.exec();
+    exact.requireApplied(ran);
+    if (!ran)
         throwStatementError(q.lastError(), waited.elapsed());
     if (!q.next())
         throwStatementError(q.lastError(), waited.elapsed());

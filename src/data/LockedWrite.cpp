@@ -70,6 +70,21 @@ QByteArray textOf(const QVariant& v) {
     }
 }
 
+// A count of units of the scale's last decimal as a figure's text: 101 at
+// two decimals is "1.01".
+QByteArray unitsText(qint64 units, int decimals) {
+    QByteArray digits = QByteArray::number(units);
+    const bool negative = digits.startsWith('-');
+    if (negative)
+        digits.remove(0, 1);
+    if (decimals > 0) {
+        if (digits.size() <= decimals)
+            digits.prepend(QByteArray(decimals - digits.size() + 1, '0'));
+        digits.insert(digits.size() - decimals, '.');
+    }
+    return negative ? '-' + digits : digits;
+}
+
 constexpr short kUtf8 = 4;
 
 // The parameter block of a read-write transaction that waits for a held row
@@ -243,7 +258,7 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
         kinds.push_back({type == SQL_SHORT ? 7 : type == SQL_LONG ? 8 : type == SQL_INT64 ? 16 : 0,
                          in->sqlvar[i].sqlscale < 0 ? -in->sqlvar[i].sqlscale : 0});
     }
-    db::requireFitting(kinds, names, upper, db::placeholderColumns(sql));
+    const db::ExactUnits units = db::requireFitting(kinds, names, upper, db::placeholderColumns(sql));
     std::vector<QByteArray> data(n);
     std::vector<short> nulls(n);
     for (int i = 0; i < n; ++i) {
@@ -253,7 +268,12 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
         const QVariant v = *it;
         XSQLVAR& var = in->sqlvar[i];
         nulls[i] = v.isNull() || !v.isValid() ? -1 : 0;
-        const QByteArray value = nulls[i] ? QByteArray() : textOf(v);
+        // A figure goes as the exact units counted for its column, never
+        // through a double's digits.
+        const std::optional<qint64> exact = size_t(i) < units.size() ? units[size_t(i)] : std::nullopt;
+        const QByteArray value = nulls[i] ? QByteArray()
+                                 : exact  ? unitsText(*exact, kinds[size_t(i)].decimals)
+                                          : textOf(db::boundValue(v));
         data[i] = QByteArray(2, '\0') + value;
         data[i][0] = char(value.size() & 0xff);
         data[i][1] = char((value.size() >> 8) & 0xff);

@@ -4,6 +4,8 @@
 #include "base/LineMoney.h"
 
 #include <QDate>
+#include <cmath>
+#include <optional>
 #include <QDateTime>
 #include <QSet>
 #include <vector>
@@ -78,6 +80,88 @@ Decimal toDecimal(const QVariant& v, bool* ok = nullptr) {
 
 QVariant decimalValue(const Decimal& d) { return QVariant::fromValue(d); }
 
+// A figure past what a Decimal holds (±922.337.203.685.477,5807), given as a
+// number or a text: its digits; nullopt for a figure that fits and for a
+// value that is no figure.
+std::optional<detail::DigitText> figureBeyondDecimal(const QVariant& v) {
+    if (v.isNull() || !v.isValid() || v.metaType() == QMetaType::fromType<Decimal>() || v.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    bool ok = true;
+    toDecimal(v, &ok);
+    if (ok)
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? std::optional(detail::DigitText::fromDouble(d)) : std::nullopt;
+    }
+    if (!isNumberType(v) && !isText(v))
+        return std::nullopt;
+    const QString t = v.toString().trimmed();
+    if (std::optional<detail::DigitText> d = detail::DigitText::parse(t))
+        return d;
+    return detail::DigitText::parseAny(t);
+}
+
+// Such a figure written exactly in Italian form: `decimals` of them (rounded
+// half away from zero), or every one it has when negative.
+QString beyondText(const detail::DigitText& d, int decimals, bool grouping = true) {
+    return d.format(decimals < 0 ? int(d.frac.size()) : decimals, QLatin1Char(','),
+                    grouping ? QLatin1Char('.') : QChar());
+}
+
+[[noreturn]] void beyondDecimal(const QString& what, const detail::DigitText& d) {
+    throw ExpressionError(QStringLiteral("Stampa non eseguita: %1 %2 è oltre quanto il programma può sommare "
+                                         "o calcolare (al massimo 922.337.203.685.477,5807).")
+                              .arg(what, beyondText(d, -1)));
+}
+
+// A value computed with (added, multiplied, totalled): as toDecimal, but a
+// figure past what a Decimal holds stops the print with a word, never
+// counted as 0.
+Decimal computedDecimal(const QVariant& v) {
+    bool ok = true;
+    const Decimal d = toDecimal(v, &ok);
+    if (!ok)
+        if (const std::optional<detail::DigitText> beyond = figureBeyondDecimal(v))
+            beyondDecimal(QStringLiteral("il numero"), *beyond);
+    return d;
+}
+
+// A result counted in ten-thousandths: a Decimal, or the print stopped with
+// a word where it would pass what one holds (Decimal saturates there).
+Decimal resultOf(__int128 raw) {
+    if (raw > __int128(Decimal::max().raw()) || raw < __int128(Decimal::min().raw())) {
+        const bool negative = raw < 0;
+        unsigned __int128 u = negative ? (unsigned __int128)(-raw) : (unsigned __int128)raw;
+        std::string digits;
+        do {
+            digits.insert(digits.begin(), char('0' + int(u % 10)));
+            u /= 10;
+        } while (u > 0);
+        if (digits.size() <= size_t(Decimal::kScale))
+            digits.insert(0, size_t(Decimal::kScale) + 1 - digits.size(), '0');
+        detail::DigitText d;
+        d.negative = negative;
+        d.whole = digits.substr(0, digits.size() - Decimal::kScale);
+        d.frac = digits.substr(digits.size() - Decimal::kScale);
+        while (!d.frac.empty() && d.frac.back() == '0')
+            d.frac.pop_back();
+        beyondDecimal(QStringLiteral("il risultato"), d);
+    }
+    return Decimal::fromRaw(std::int64_t(raw));
+}
+
+QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
+    const __int128 x = computedDecimal(a).raw(), y = computedDecimal(b).raw();
+    if (op == QLatin1String("+"))
+        return decimalValue(resultOf(x + y));
+    if (op == QLatin1String("-"))
+        return decimalValue(resultOf(x - y));
+    if (op == QLatin1String("*"))
+        return decimalValue(resultOf(detail::divRound(x * y, Decimal::kFactor)));
+    return decimalValue(y == 0 ? Decimal() : resultOf(detail::divRound(x * Decimal::kFactor, y)));
+}
+
 QString dateText(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -110,6 +194,8 @@ QString plainText(const QVariant& v) {
         return Decimal(static_cast<long long>(v.toLongLong())).toItalian(0);
     if (v.metaType() == QMetaType::fromType<Decimal>() || v.typeId() == QMetaType::Double ||
         v.typeId() == QMetaType::Float) {
+        if (const std::optional<detail::DigitText> beyond = figureBeyondDecimal(v))
+            return beyondText(*beyond, -1);
         const Decimal d = toDecimal(v);
         QString s = d.toString(Decimal::kScale);
         int decimals = Decimal::kScale;
@@ -164,6 +250,10 @@ bool isNumeric(const QVariant& v) { return isNumberType(v); }
 
 Decimal numberOf(const QVariant& v, bool* ok) { return toDecimal(v, ok); }
 
+Decimal computedNumber(const QVariant& v) { return computedDecimal(v); }
+
+Decimal computedResult(__int128 raw) { return resultOf(raw); }
+
 QString formatValue(const QVariant& v, const QString& formatIn) {
     QString format = formatIn.trimmed();
     bool blankZero = false;
@@ -178,11 +268,15 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
     if (kind == QLatin1String("num") || kind == QLatin1String("int")) {
         bool ok = true;
         const Decimal d = toDecimal(v, &ok);
-        if (!ok)
-            return plainText(v);
         int decimals = 0;
         if (kind == QLatin1String("num"))
             decimals = format.contains(QLatin1Char(':')) ? qBound(0, format.section(QLatin1Char(':'), 1).toInt(), 4) : 2;
+        if (!ok) {
+            // A figure past what a Decimal holds is written whole, exactly.
+            if (const std::optional<detail::DigitText> beyond = figureBeyondDecimal(v))
+                return beyondText(*beyond, decimals);
+            return plainText(v);
+        }
         if (blankZero && d.rounded(decimals).isZero())
             return {};
         return d.toItalian(decimals);
@@ -194,12 +288,13 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
         // groups the whole part: "1.099", "1.250,50".
         bool ok = true;
         const Decimal d = toDecimal(v, &ok);
-        if (!ok)
+        const std::optional<detail::DigitText> beyond = ok ? std::nullopt : figureBeyondDecimal(v);
+        if (!ok && !beyond)
             return plainText(v);
-        if (blankZero && d.isZero())
+        if (blankZero && ok && d.isZero())
             return {};
-        QString t = quantityText(d);
-        if (isText(v))
+        QString t = beyond ? beyondText(*beyond, -1, false) : quantityText(d);
+        if (isText(v) && !beyond)
             if (const std::optional<QString> own = quantityText(v.toString()))
                 t = *own;
         if (format.section(QLatin1Char(':'), 1).trimmed().compare(QLatin1String("thousands"), Qt::CaseInsensitive) == 0) {
@@ -216,6 +311,9 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
         // Codes and years: the digits as they are, no thousands points.
         bool ok = true;
         const Decimal d = toDecimal(v, &ok);
+        if (!ok)
+            if (const std::optional<detail::DigitText> beyond = figureBeyondDecimal(v))
+                return beyondText(*beyond, -1, false);
         if (!ok || !(isNumberType(v) || isText(v)))
             return plainText(v);
         if (blankZero && d.isZero())
@@ -641,8 +739,8 @@ QVariant eval(const ExprNode& n, const EvalContext& ctx) {
         if (n.name == QLatin1String("not"))
             return !truthy(a);
         if (n.name == QLatin1String("-"))
-            return decimalValue(-toDecimal(a));
-        return decimalValue(toDecimal(a));
+            return decimalValue(-computedDecimal(a));
+        return decimalValue(computedDecimal(a));
     }
     case ExprNode::Kind::Binary: {
         const QString& op = n.name;
@@ -654,14 +752,9 @@ QVariant eval(const ExprNode& n, const EvalContext& ctx) {
         const QVariant b = eval(*n.args[1], ctx);
         if (op == QLatin1String("&"))
             return plainText(a) + plainText(b);
-        if (op == QLatin1String("+"))
-            return decimalValue(toDecimal(a) + toDecimal(b));
-        if (op == QLatin1String("-"))
-            return decimalValue(toDecimal(a) - toDecimal(b));
-        if (op == QLatin1String("*"))
-            return decimalValue(toDecimal(a) * toDecimal(b));
-        if (op == QLatin1String("/"))
-            return decimalValue(toDecimal(a) / toDecimal(b));
+        if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+            op == QLatin1String("/"))
+            return arithmetic(op, a, b);
         const int c = compareValues(a, b);
         if (op == QLatin1String("="))
             return c == 0;

@@ -15,7 +15,8 @@
 //   $NAME                             a value given to the print ($PAGE, $PAGES,
 //                                     $TODAY, $NOW, $ROW and the print's own)
 //   12  3.5  "text"  'text'          constants (arguments are separated by "," or ";")
-//   + - * /                           exact decimal arithmetic (x / 0 gives 0)
+//   + - * /                           exact decimal arithmetic (x / 0 gives 0); a
+//                                     figure past what a Decimal holds stops the print
 //   &                                 joins texts
 //   = <> < > <= >=  and  or  not      comparisons and logic
 //   num(x, n)  qta(x)  int(x)  date(x)  datetime(x)  upper(x)  lower(x)  trim(x)
@@ -85,5 +86,13 @@ bool isNumeric(const QVariant& v);
 // ("1234.50") or Italian form ("1.234,50"), null as 0; anything else is 0
 // with ok false.
 Decimal numberOf(const QVariant& v, bool* ok = nullptr);
+// The same for a value that is computed with (added, multiplied, totalled):
+// a figure past what a Decimal holds throws ExpressionError telling it, so
+// that the print stops with a word instead of counting it as 0. Such a
+// figure is written whole and exactly by formatValue.
+Decimal computedNumber(const QVariant& v);
+// A result counted in ten-thousandths (a sum of raw() values): the Decimal,
+// or ExpressionError telling it where it passes what a Decimal holds.
+Decimal computedResult(__int128 raw);
 
 } // namespace orv::reports

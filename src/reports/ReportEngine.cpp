@@ -39,7 +39,8 @@ struct Range {
 // left out (count() with no argument counts every row).
 QVariant aggregateOver(const QString& func, const Range& r, int& row, const std::function<QVariant()>& perRow) {
     const int saved = row;
-    Decimal sum, best;
+    __int128 sum = 0;   // in ten-thousandths: a total past what a Decimal holds is told, never cut
+    Decimal best;
     bool have = false;
     int count = 0;
     const bool isMin = func == QLatin1String("min");
@@ -51,8 +52,8 @@ QVariant aggregateOver(const QString& func, const Range& r, int& row, const std:
         ++count;
         if (func == QLatin1String("count"))
             continue;
-        const Decimal d = numberOf(v);
-        sum += d;
+        const Decimal d = computedNumber(v);
+        sum += d.raw();
         if (!have || (isMin ? d < best : d > best))
             best = d;
         have = true;
@@ -61,10 +62,10 @@ QVariant aggregateOver(const QString& func, const Range& r, int& row, const std:
     if (func == QLatin1String("count"))
         return count;
     if (func == QLatin1String("avg"))
-        return QVariant::fromValue(count ? sum / Decimal(count) : Decimal());
+        return QVariant::fromValue(count ? computedResult(orv::detail::divRound(sum, count)) : Decimal());
     if (func == QLatin1String("min") || func == QLatin1String("max"))
         return have ? QVariant::fromValue(best) : QVariant();
-    return QVariant::fromValue(sum);
+    return QVariant::fromValue(computedResult(sum));
 }
 
 class Context : public EvalContext {
@@ -173,6 +174,16 @@ QVector<RenderedReport::Cut> RenderedReport::cuts() const {
 }
 
 RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPtr, const ReportData& data) {
+    // A value the layout cannot compute with stops the print, told as a fault
+    // of the print (nothing is drawn).
+    try {
+        return renderAll(std::move(layoutPtr), data);
+    } catch (const ExpressionError& e) {
+        throw LayoutError(e.text());
+    }
+}
+
+RenderedReport ReportEngine::renderAll(std::shared_ptr<const ReportLayout> layoutPtr, const ReportData& data) {
     const ReportLayout& L = *layoutPtr;
     RenderedReport out;
     out.layout = layoutPtr;

@@ -85,7 +85,8 @@ class ReportEngine {
 public:
     // Lays out the whole print (first pass: pagination; second pass: values,
     // totals and page numbers). Throws LayoutError when the layout reads a
-    // pipeline that the data do not give.
+    // pipeline that the data do not give, or a figure it cannot compute with
+    // (past what a Decimal holds: never counted as 0).
     static RenderedReport render(std::shared_ptr<const ReportLayout> layout, const ReportData& data);
 
     // Paints the pages on a device whose page layout has already been set
@@ -107,6 +108,9 @@ public:
     // The print preview dialog (print and PDF from there); maximised and
     // fitted to the page width unless defaultSize is set.
     static void preview(const RenderedReport& r, QWidget* parent = nullptr, bool defaultSize = false);
+
+private:
+    static RenderedReport renderAll(std::shared_ptr<const ReportLayout> layout, const ReportData& data);
 };
 
 } // namespace orv::reports

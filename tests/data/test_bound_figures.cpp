@@ -5,11 +5,13 @@
 // naming the column, and the row stays as it was; the driver never wraps it.
 // A figure is read whole: a round figure is no exponent text, a figure of
 // eighteen digits keeps them all.
+#include "ColumnLimits.h"
 #include "TestInstallation.h"
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/FetchedFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,97 +19,37 @@ namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 
-struct Limit {
-    const char* column;
-    const char* type;
-    const char* most;    // the largest value kept, as it reads back
-    const char* least;   // the smallest
-    const char* past;    // one unit past the largest
-};
-
-// The kinds of column the schema uses, each at the limits of its storage.
-const QList<Limit>& limits() {
-    static const QList<Limit> l{
-        {"PICCOLO", "SMALLINT", "32767", "-32768", "32768"},
-        {"INTERO", "INTEGER", "2147483647", "-2147483648", "2147483648"},
-        {"GRANDE", "BIGINT", "9223372036854775807", "-9223372036854775808", "9223372036854775808"},
-        {"NUM_4_2", "NUMERIC(4,2)", "327.67", "-327.68", "327.68"},
-        {"DEC_3_2", "DECIMAL(3,2)", "21474836.47", "-21474836.48", "21474836.48"},
-        {"DEC_5_2", "DECIMAL(5,2)", "21474836.47", "-21474836.48", "21474836.48"},
-        {"DEC_5_3", "DECIMAL(5,3)", "2147483.647", "-2147483.648", "2147483.648"},
-        {"DEC_8_2", "DECIMAL(8,2)", "21474836.47", "-21474836.48", "21474836.48"},
-        {"DEC_9_2", "DECIMAL(9,2)", "21474836.47", "-21474836.48", "21474836.48"},
-        {"DEC_9_4", "DECIMAL(9,4)", "214748.3647", "-214748.3648", "214748.3648"},
-        {"DEC_15_2", "DECIMAL(15,2)", "92233720368547758.07", "-92233720368547758.08", "92233720368547758.08"},
-        {"DEC_18_2", "DECIMAL(18,2)", "92233720368547758.07", "-92233720368547758.08", "92233720368547758.08"},
-        {"DEC_18_3", "DECIMAL(18,3)", "9223372036854775.807", "-9223372036854775.808", "9223372036854775.808"},
-        {"NUM_18_4", "NUMERIC(18,4)", "922337203685477.5807", "-922337203685477.5808", "922337203685477.5808"},
-        {"DEC_18_7", "DECIMAL(18,7)", "922337203685.4775807", "-922337203685.4775808", "922337203685.4775808"},
-    };
-    return l;
-}
+using test::LimitsTable;
+using Way = test::WriteWay;
+constexpr auto& kWays = test::kWriteWays;
+const char* wayName(Way w) { return test::writeWayName(w); }
 
 class BoundFigures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_inst = new test::TestInstallation;
         s_inst->connectAccount();
-        QStringList columns{QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY"), QStringLiteral("TESTO VARCHAR(10)")};
-        for (const Limit& l : limits())
-            columns << QStringLiteral("%1 %2").arg(QLatin1String(l.column), QLatin1String(l.type));
-        const QSqlDatabase db = MDBData().main();
-        db::inTransaction(db, [&] {
-            db::execRaw(db, QStringLiteral("CREATE TABLE T_LIMITI (%1)").arg(columns.join(QStringLiteral(", "))));
-        });
-        MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO T_LIMITI (ID) VALUES (1)"));
+        LimitsTable::create();
     }
     static void TearDownTestSuite() {
         DBData::shutdown();
         delete s_inst;
         s_inst = nullptr;
     }
-    static QString stored(const QString& column) {
-        return MDBData()
-            .scalar(DbRole::Main, QStringLiteral("SELECT %1 FROM T_LIMITI WHERE ID = 1").arg(column))
-            .toString();
-    }
-    static void write(const QString& column, const QVariant& v) {
-        MDBData().write(DbRole::Main, QStringLiteral("UPDATE T_LIMITI SET %1 = :V WHERE ID = 1").arg(column),
-                        {{QStringLiteral("V"), v}});
+    static QString stored(const QString& column) { return LimitsTable::stored(column); }
+    static int rows() { return LimitsTable::rows(); }
+    static QString typeOf(const QString& column) { return LimitsTable::typeOf(column); }
+    static qsizetype limitIndex(const QString& column) { return LimitsTable::indexOf(column); }
+    static void write(const QString& column, const QVariant& v, Way way = Way::Update) {
+        LimitsTable::write(column, v, way);
     }
     static test::TestInstallation* s_inst;
 };
 test::TestInstallation* BoundFigures::s_inst = nullptr;
 
-TEST_F(BoundFigures, EveryColumnKindKeepsItsLimitsAndRefusesOnePast) {
-    for (const Limit& l : limits()) {
-        SCOPED_TRACE(l.type);
-        const QString c = QString::fromLatin1(l.column);
-        for (const char* edge : {l.least, l.most}) {
-            write(c, QString::fromLatin1(edge));
-            EXPECT_EQ(stored(c), QString::fromLatin1(edge));
-        }
-        // One past, as text, a Decimal where it holds one, a double: refused
-        // naming the column, the row as it was.
-        const QString least = QString::fromLatin1(l.least);
-        QVariantList past{QString::fromLatin1(l.past), least.chopped(1) + QLatin1Char('9'),
-                          QString::fromLatin1(l.past).toDouble() * 10};
-        bool held = false;
-        const Decimal asDecimal = Decimal::fromString(QString::fromLatin1(l.past), &held);
-        if (held)
-            past << QVariant::fromValue(asDecimal);
-        for (const QVariant& v : past) {
-            SCOPED_TRACE(v.toString().toStdString());
-            try {
-                write(c, v);
-                ADD_FAILURE() << "stored";
-            } catch (const DbError& e) {
-                EXPECT_TRUE(e.text().contains(QStringLiteral("«%1»").arg(db::columnWords(c)))) << e.text().toStdString();
-                EXPECT_TRUE(e.text().contains(QStringLiteral("Nulla è stato registrato"))) << e.text().toStdString();
-            }
-            EXPECT_EQ(stored(c), QString::fromLatin1(l.most));
-        }
-    }
+// Every column kind at the limits of its storage, written every way.
+TEST_F(BoundFigures, EveryColumnKindKeepsItsLimitsAndRefusesOnePastEveryWay) {
+    LimitsTable::expectEveryLimitKeptEveryWay();
 }
 
 // A text at its column's length is kept, one character more is refused
@@ -126,9 +68,10 @@ TEST_F(BoundFigures, TextsKeepTheirLengthAndOneMoreIsRefusedNamingTheColumn) {
 }
 
 // Figures of every kind of value a writer binds are stored exactly, rounded
-// once half away from zero to the column's decimals; a stored figure past
-// its declared precision but within its storage stays writable.
-TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKind) {
+// once half away from zero to the column's decimals, whichever way the
+// statement runs; a stored figure past its declared precision but within its
+// storage stays writable.
+TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKindEveryWay) {
     const struct {
         const char* column;
         QVariant value;
@@ -145,12 +88,17 @@ TEST_F(BoundFigures, FiguresAreStoredExactlyWhateverTheirKind) {
         {"DEC_18_3", QStringLiteral("2000000"), "2000000"},
         {"DEC_9_4", QStringLiteral("0.0001"), "0.0001"},
         {"INTERO", QStringLiteral("12.5"), "13"},
+        {"DEC_9_2", QStringLiteral("0.285"), "0.29"},
+        {"DEC_18_2", QVariant::fromValue(Decimal::fromString(QStringLiteral("1.005"))), "1.01"},
+        {"NUM_18_4", QVariant::fromValue(Decimal::fromString(QStringLiteral("-12.3456"))), "-12.3456"},
+        {"DEC_9_4", QVariant::fromValue(Decimal::fromString(QStringLiteral("7.5"))), "7.5"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
-        write(QString::fromLatin1(c.column), c.value);
-        EXPECT_EQ(stored(QString::fromLatin1(c.column)), QString::fromLatin1(c.read));
-    }
+    for (const Way way : kWays)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(wayName(way)) + " " + c.column + " " + c.value.toString().toStdString());
+            write(QString::fromLatin1(c.column), c.value, way);
+            EXPECT_EQ(stored(QString::fromLatin1(c.column)).toStdString(), c.read);
+        }
 }
 
 // A figure is read whole by every reader of the data layer: round figures
@@ -175,9 +123,64 @@ TEST_F(BoundFigures, FiguresAreReadWholeByEveryReader) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(DBData::rowOf(q).value(QStringLiteral("V")).toString(), QString::fromLatin1(c.value));
         // A sum the engine makes is read the same way.
-        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT SUM(%1) FROM T_LIMITI").arg(col)).toString(),
+        EXPECT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT SUM(%1) FROM T_LIMITI WHERE ID = 1").arg(col)).toString(),
                   QString::fromLatin1(c.value));
+        // So is the row a procedure answers at once.
+        EXPECT_EQ(d.writeReturning(DbRole::Main, QStringLiteral("EXECUTE PROCEDURE P_LIMITI"))
+                      .value(int(limitIndex(col)))
+                      .toString()
+                      .toStdString(),
+                  c.value);
     }
+}
+
+// What the data layer keeps of the rows statements answer lives no longer
+// than the statements: after many reads and writes of a scaled figure, by
+// every way, no more is kept than before; a statement still open keeps its
+// row.
+TEST_F(BoundFigures, RowsKeptLiveNoLongerThanTheirStatements) {
+    DBData& d = MDBData();
+    write(QStringLiteral("NUM_18_4"), QStringLiteral("922337203685.4775"));
+    const QString sql = QStringLiteral("SELECT NUM_18_4 FROM T_LIMITI WHERE ID = 1");
+    const qsizetype before = db::keptStatements();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(d.scalar(DbRole::Main, sql).toString(), QStringLiteral("922337203685.4775"));
+        ASSERT_EQ(d.readRows(DbRole::Main, sql).size(), 1);
+        QSqlQuery q = d.read(DbRole::Main, sql);
+        ASSERT_TRUE(q.next());
+        write(QStringLiteral("NUM_18_4"), QStringLiteral("922337203685.4775"), Way::UpdateReturning);
+    }
+    EXPECT_EQ(db::keptStatements(), before);
+    QSqlQuery open = d.read(DbRole::Main, sql);
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(db::keptStatements(), before + 1);
+    EXPECT_FALSE(open.next());
+    EXPECT_EQ(db::keptStatements(), before);
+}
+
+// Exact units counted for a value the statement's run does not carry are
+// never dropped for the driver's double: the statement is refused before it
+// runs, naming the value, and the row stays as it was.
+TEST_F(BoundFigures, UnitsCountedButNotGivenAreRefusedAndNothingRuns) {
+    write(QStringLiteral("NUM_18_4"), QStringLiteral("1.5"));
+    const QSqlDatabase db = MDBData().main();
+    db::inTransaction(db, [&] {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE T_LIMITI SET NUM_18_4 = 2 WHERE ID = ?")));
+        q.addBindValue(1);
+        const db::ExactUnits units{std::nullopt, qint64(25000)};
+        const db::ExactBinding exact(q, units, {QStringLiteral("ID"), QStringLiteral("NUM_18_4")});
+        const bool ran = q.exec();
+        EXPECT_FALSE(ran);
+        try {
+            exact.requireApplied(ran);
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("«Num 18 4»"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Nulla è stato registrato"))) << e.text().toStdString();
+        }
+    });
+    EXPECT_EQ(stored(QStringLiteral("NUM_18_4")).toStdString(), "1.5");
 }
 
 }} // namespace

@@ -118,8 +118,9 @@ TEST_F(FigureRule, EveryWayOfEditingAFigureFieldGetsTheSameAnswer) {
         setControlText(&e, QStringLiteral("5"));
         prompter->messages.clear();
         ASSERT_TRUE(editBy(way, &e, QStringLiteral("12 q")));
-        // Keys: the figure's keys go in, the others are refused one by one.
-        EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("512") : QStringLiteral("5"));
+        // Keys: the figure's keys go in until one is refused, which takes
+        // the field back to its figure (as a paste or a drop leaves it).
+        EXPECT_EQ(e.text(), QStringLiteral("5"));
         const QString said = told();
         EXPECT_TRUE(said.contains(QStringLiteral("Numero non valido in «Costo»"))) << said.toStdString();
         EXPECT_TRUE(figureOf(&e).ok());
@@ -262,9 +263,10 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         ASSERT_TRUE(editBy(EditWay::Keys, r, QStringLiteral("a")));
         EXPECT_EQ(r->text(), QStringLiteral("12"));
         EXPECT_TRUE(told().contains(QStringLiteral("Numero non valido in «Filare»"))) << told().toStdString();
+        // The cell's figure is selected: the next key replaces it.
         QTest::keyClicks(r, QStringLiteral("4"));
         cells->setModelData(r, &g, g.index(0, 2));
-        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("124"));
+        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("4"));
     }
     DBData::shutdown();
 }
@@ -545,9 +547,9 @@ TEST_F(FigureRule, ANegativeIsRefusedNamingTheFieldUnlessTheFieldTakesOne) {
                 EXPECT_EQ(figureOf(&e).value, Decimal(-5));
                 continue;
             }
-            // (Typed, the keys after the refused sign never make a figure
-            // of their own: the field keeps what it held.)
-            EXPECT_EQ(e.text(), QString());
+            // (Typed, the sign is refused and the field keeps what it held;
+            // the key after it is taken as typed, never dropped.)
+            EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("5") : QString());
             EXPECT_TRUE(told().startsWith(QStringLiteral("Numero non valido in «Quantità»: \"-")))
                 << told().toStdString();
         }

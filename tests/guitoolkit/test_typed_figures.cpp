@@ -84,7 +84,7 @@ TEST_F(TypedFigures, AShareRefusesMoreThanAHundredNamingTheField) {
     QLineEdit e;
     e.show();
     holdFigure(&e, 2, QStringLiteral("% Correzione Fito"), FigureKind::Share);
-    for (const char* keys : {"150", "1250", "100,5"}) {
+    for (const char* keys : {"150", "101", "100,5"}) {
         SCOPED_TRACE(keys);
         typeOver(e, QStringLiteral("20"), QString::fromLatin1(keys));
         EXPECT_EQ(figureOf(&e).value, Decimal(20));

@@ -344,7 +344,7 @@ TEST_F(SettingsFixture, TolerancesAndWeatherPlace) {
     EXPECT_EQ(f.eMinUscita->text(), QString());
     // Typed minutes and the arrow keys work as the buttons; the example follows.
     f.eMinUscita->setText(QString());
-    QTest::keyClicks(f.eMinUscita, QStringLiteral("1x5"));
+    QTest::keyClicks(f.eMinUscita, QStringLiteral("x15"));
     emit f.eMinUscita->editingFinished();
     EXPECT_EQ(f.eMinUscita->text(), QStringLiteral("15"));
     EXPECT_EQ(opt(QStringLiteral("MinTolleranzaUSC")).toString(), QStringLiteral("15"));

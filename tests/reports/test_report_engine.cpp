@@ -154,6 +154,45 @@ TEST(ReportExpression, FormatsValuesInItalian) {
               QStringLiteral("01/12/2024 08:05"));
 }
 
+// A figure past what a Decimal holds is written whole and exactly in every
+// figure format, never as 0 nor in machine form; computing with it, or a result
+// that would pass it, stops with a word naming the figure. The control
+// figure, the largest a Decimal holds, is written and computed.
+TEST(ReportExpression, AFigurePastWhatADecimalHoldsIsWrittenWholeAndNeverComputed) {
+    const QVariant beyond = QStringLiteral("1000000002100000.001");
+    const struct {
+        const char* format;
+        const char* text;
+    } written[] = {{"num:2", "1.000.000.002.100.000,00"}, {"qta", "1000000002100000,001"},
+                   {"qta:thousands", "1.000.000.002.100.000,001"}, {"plain", "1000000002100000,001"}};
+    for (const auto& w : written)
+        EXPECT_EQ(formatValue(beyond, QString::fromLatin1(w.format)).toStdString(), w.text) << w.format;
+    EXPECT_EQ(formatValue(1e20, QStringLiteral("num:0")), QStringLiteral("100.000.000.000.000.000.000"));
+    EXPECT_EQ(formatValue(QStringLiteral("922337203685477.5807"), QStringLiteral("num:4")),
+              QStringLiteral("922.337.203.685.477,5807"));
+
+    MapContext ctx;
+    ctx.fields[QStringLiteral("BIG")] = beyond;
+    ctx.fields[QStringLiteral("TOP")] = QStringLiteral("922337203685477.58");
+    ctx.fields[QStringLiteral("UNO")] = 1;
+    EXPECT_EQ(evalText(QStringLiteral("[TOP] - [UNO]"), ctx), QStringLiteral("922.337.203.685.476,58"));
+    const struct {
+        const char* expr;
+        const char* named;
+    } refused[] = {{"[BIG] + [UNO]", "1.000.000.002.100.000,001"}, {"-[BIG]", "1.000.000.002.100.000,001"},
+                   {"[TOP] + [UNO]", "922.337.203.685.478,58"}, {"[TOP] * 2", "1.844.674.407.370.955,16"}};
+    for (const auto& r : refused) {
+        try {
+            evalText(QString::fromLatin1(r.expr), ctx);
+            ADD_FAILURE() << "computed: " << r.expr;
+        } catch (const ExpressionError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Stampa non eseguita: ")) &&
+                        e.text().contains(QString::fromLatin1(r.named)))
+                << e.text().toStdString();
+        }
+    }
+}
+
 // A quantity is written as a document line writes it: its own decimals (at
 // least two when it has any), Italian comma, no thousands points; hours
 // stay as they are. The format and the function give the same text.

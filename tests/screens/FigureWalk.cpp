@@ -1,13 +1,28 @@
 #include "FigureWalk.h"
 
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/editors/FigurePrompt.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QHash>
+#include <QTableView>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace orv::test {
 
@@ -117,6 +132,265 @@ bool clickRow(QAbstractItemView* view, int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(i).center());
     QApplication::processEvents();
     return true;
+}
+
+QList<RefusedKeys> refusedKeysFor(const QWidget* field, const ColumnRef& column) {
+    QList<RefusedKeys> out;
+    const FigureKind kind = heldFigureKind(field);
+    const int decimals = heldFigureDecimals(field);
+    const QString past = pastRange(column, kind);
+    // A half-typed figure a window would not show by chance: 7319 where the
+    // column holds it, else 73.
+    const QString digits = past.size() > 4 ? QStringLiteral("7319") : QStringLiteral("73");
+    if (kind != FigureKind::Signed)
+        out << RefusedKeys{QStringLiteral("segno"), QStringLiteral("-"), QString()};
+    if (decimals > 0)
+        out << RefusedKeys{QStringLiteral("secondo separatore"), digits + QStringLiteral(",4,"), digits + QStringLiteral(",4")};
+    else
+        out << RefusedKeys{QStringLiteral("decimali in un numero intero"), digits + QStringLiteral(",4"),
+                           digits + QLatin1Char(',')};
+    out << RefusedKeys{QStringLiteral("lettera"), digits + QLatin1Char('x'), digits};
+    out << RefusedKeys{QStringLiteral("oltre la colonna"), past, past.chopped(1)};
+    return out;
+}
+
+Told::Told(ScriptedPrompter* scripted) : m_scripted(scripted), m_poll(new QTimer(this)) {
+    m_poll->setInterval(20);
+    QObject::connect(m_poll, &QTimer::timeout, this, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        m_boxes << box->text();
+        QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!answer)
+            answer = box->button(QMessageBox::Ok);
+        if (answer)
+            answer->click();
+        else
+            box->reject();
+    });
+    m_poll->start();
+}
+
+void Told::start() {
+    m_boxes.clear();
+    if (m_scripted) {
+        m_messages = m_scripted->messages.size();
+        m_notes = m_scripted->notes.size();
+        m_questions = m_scripted->questions.size();
+    }
+}
+
+QStringList Told::boxes() const {
+    QStringList out = m_boxes;
+    if (m_scripted) {
+        // A message that was no note would have been a box.
+        if (m_scripted->messages.size() - m_messages > m_scripted->notes.size() - m_notes)
+            out << m_scripted->messages.mid(m_messages);
+        out << m_scripted->questions.mid(m_questions);
+    }
+    return out;
+}
+
+namespace {
+
+// The forms a half-typed figure shows in: "7319,4", "7.319,4".
+QStringList halfForms(const QString& half) {
+    QString h = half;
+    while (h.endsWith(QLatin1Char(',')))
+        h.chop(1);
+    // (Shorter ones a window shows by chance.)
+    if (h.size() < 4)
+        return {};
+    QStringList out{h};
+    const qsizetype comma = h.indexOf(QLatin1Char(','));
+    const QString whole = comma < 0 ? h : h.left(comma);
+    if (whole.size() > 3)
+        out << whole.left(whole.size() - 3) + QLatin1Char('.') + whole.right(3) + h.mid(whole.size());
+    return out;
+}
+
+} // namespace
+
+QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& earlier, Told& told, const QString& head) {
+    QStringList out;
+    QPointer<QLineEdit> e(field);
+    QPointer<QWidget> window(field->window());
+    const QString at = head + QStringLiteral(", %1 (\"%2\")").arg(k.what, k.keys);
+    // What the other fields and labels of the window show before.
+    QHash<QObject*, QString> before;
+    for (QLineEdit* o : window->findChildren<QLineEdit*>())
+        before.insert(o, o->text());
+    for (QLabel* o : window->findChildren<QLabel*>())
+        before.insert(o, o->text());
+    window->activateWindow();
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QApplication::processEvents();
+    told.start();
+    QTest::keyClicks(field, k.keys);
+    const QString note = fieldNoteShown();
+    const QWidget* noteAt = fieldNoteField();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    if (!window)
+        return {at + QStringLiteral(": la finestra si è chiusa")};
+    if (!e)
+        return {at + QStringLiteral(": il campo non c'è più (una cella chiusa sotto il rifiuto)")};
+    if (!e->isVisible())
+        out << at + QStringLiteral(": il campo non si vede più");
+    if (e->text() != earlier)
+        out << at + QStringLiteral(": il campo tiene \"%1\", non \"%2\"").arg(e->text(), earlier);
+    // (An editable list's line gives its focus to the list.)
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != e && !(focus && focus->focusProxy() == e) && !(focus && e->parentWidget() == focus))
+        out << at + QStringLiteral(": il fuoco è passato a %1")
+                        .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char(' ') +
+                                                                QLatin1String(QApplication::focusWidget()->metaObject()->className())
+                                                          : QStringLiteral("nessun campo"));
+    const QStringList boxes = told.boxes();
+    if (!boxes.isEmpty())
+        out << at + QStringLiteral(": si è aperto un messaggio o una domanda: %1").arg(boxes.join(QStringLiteral(" / ")).simplified());
+    if (noteAt != field || !namesField(note, field))
+        out << at + QStringLiteral(": la nota al campo dice \"%1\"").arg(note);
+    const QStringList forms = halfForms(k.half);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QString now;
+        if (auto* l = qobject_cast<QLineEdit*>(it.key()))
+            now = l->text();
+        else if (auto* l = qobject_cast<QLabel*>(it.key()))
+            now = l->text();
+        if (it.key() == e.data() || now == it.value())
+            continue;
+        for (const QString& f : forms)
+            if (now.contains(f))
+                out << at + QStringLiteral(": %1 mostra \"%2\", fatto del testo a metà")
+                                .arg(it.key()->objectName(), now);
+    }
+    return out;
+}
+
+
+bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void runUnderAWindowManager(const QString& filter) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                  openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#if defined(__SANITIZE_ADDRESS__)
+    // (Mesa's OpenGL driver unloaded before the leak check: see ModalMinimise.)
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+#endif
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), QStringLiteral("sh"),
+                   QStringLiteral("-c"),
+                   QStringLiteral("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
+                   QApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(p.waitForFinished(900000));
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ]")) && !out.contains(QStringLiteral("[  PASSED  ] 0 tests")) &&
+                !out.contains(QStringLiteral("[  SKIPPED ]")))
+        << out.toStdString();
+}
+
+QVariant storedCell(const DBGridModel* model, const QVariant& id, const QString& field) {
+    return MDBData().scalar(model->query()->def().role,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(field, model->query()->def().table),
+                            {{QStringLiteral("ID"), id}});
+}
+
+QVariant storeInCell(QTableView* v, DBGridModel* model, int c, const QString& typed) {
+    QLineEdit* editor = openCell(v, model->index(0, c));
+    if (!editor)
+        return {};
+    const QVariant id = model->value(0, QStringLiteral("ID"));
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settleCells();
+    v->setCurrentIndex(model->index(1, c));
+    settleCells();
+    return storedCell(model, id, model->column(c).field);
+}
+
+bool isFigureColumn(const DBGridModel* m, int c) {
+    const QString field = m->column(c).field;
+    return m->query() && !field.isEmpty() && !m->query()->def().table.isEmpty() &&
+           columnDecimals(ColumnRef{m->query()->def().role, m->query()->def().table, field}) >= 0;
+}
+
+int columnOf(const DBGridModel* m, const QString& field) {
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->column(c).field == field)
+            return c;
+    return -1;
+}
+
+void settleCells() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The cell's editor opened with a double click, as a user opens it.
+QLineEdit* openCell(QTableView* v, const QModelIndex& cell) {
+    v->scrollTo(cell);
+    v->setCurrentIndex(cell);
+    settleCells();
+    v->scrollTo(cell);
+    const QPoint at = v->visualRect(cell).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    settleCells();
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// The refused keys of each kind typed into a figure cell of the first row:
+// its editor stays open on the cell's figure; Return and another row store
+// the row with that figure.
+QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString& grid, Told& watch,
+                         const QList<RefusedKeys>& given) {
+    if (model->rowCount() < 2)
+        return {grid + QStringLiteral(": la griglia non ha due righe")};
+    QStringList out;
+    const QString field = model->column(c).field;
+    const QModelIndex cell = model->index(0, c);
+    const ColumnRef column{model->query()->def().role, model->query()->def().table, field};
+    const QString head = grid + QStringLiteral(" / cella %1").arg(field);
+    QLineEdit* probe = openCell(v, cell);
+    if (!probe)
+        return {head + QStringLiteral(": il doppio clic non apre la cella")};
+    const QList<RefusedKeys> keys = given.isEmpty() ? refusedKeysFor(probe, column) : given;
+    QTest::keyClick(probe, Qt::Key_Escape);
+    settleCells();
+    const QVariant id = model->value(0, QStringLiteral("ID"));
+    for (const RefusedKeys& k : keys) {
+        QLineEdit* editor = openCell(v, cell);
+        if (!editor)
+            return out << head + QStringLiteral(": il doppio clic non apre la cella");
+        const QString earlier = editor->text();
+        const QStringList faults = typeRefused(editor, k, earlier, watch, head);
+        out << faults;
+        if (!faults.isEmpty())
+            continue;
+        QTest::keyClick(editor, Qt::Key_Return);
+        settleCells();
+        v->setCurrentIndex(model->index(1, c));   // moving to another row stores the row
+        settleCells();
+        const QVariant stored = storedCell(model, id, field);
+        if (Decimal::fromVariant(stored) != takeFigure(QString(), earlier, Decimal::kScale).value)
+            out << head + QStringLiteral(", %1: registrato \"%2\", non \"%3\"").arg(k.what, stored.toString(), earlier);
+    }
+    return out;
 }
 
 } // namespace orv::test

@@ -11,9 +11,19 @@
 #include <QMap>
 #include <QStringList>
 #include <QVariantMap>
+#include <QObject>
+
+class QLineEdit;
+class QTableView;
+class QModelIndex;
+class QTimer;
 
 class QAbstractItemView;
 class QWidget;
+
+namespace orv {
+class DBGridModel;
+}
 
 namespace orv::test {
 
@@ -57,5 +67,82 @@ bool namesField(const QString& said, const QWidget* field);
 // A row of a list chosen as the user chooses it, with the mouse; false when
 // the list has no such row.
 bool clickRow(QAbstractItemView* view, int row);
+
+// ---- Refused keys ------------------------------------------------------------------------
+
+// Keys a figure field or cell refuses, the last one refused: typed over the
+// figure it shows, they must leave it holding that figure, its focus, and
+// nothing of the window having run on `half` (what was typed before the
+// refused key).
+struct RefusedKeys {
+    QString what;   // "segno", "secondo separatore", "lettera", "oltre la colonna"
+    QString keys;
+    QString half;
+};
+// The refused keys of each kind for a field (its decimals, its kind) of a
+// column: a sign where no negative is taken, a second separator (decimals
+// other than zeros in a whole number), a letter, a digit past what the
+// column holds.
+QList<RefusedKeys> refusedKeysFor(const QWidget* field, const ColumnRef& column);
+
+// What the user meets of a refusal: the message boxes shown while a step ran
+// (the program's own, under a window manager; each is answered, Yes while
+// `yes` is set) and, with the tests' prompter, its messages that were no
+// note at a field and its questions.
+class Told : public QObject {
+public:
+    explicit Told(ScriptedPrompter* scripted = nullptr);
+    void start();
+    // What was shown or asked since start(), but the notes at fields.
+    QStringList boxes() const;
+    bool yes = false;
+
+private:
+    ScriptedPrompter* m_scripted;
+    qsizetype m_messages = 0, m_notes = 0, m_questions = 0;
+    QStringList m_boxes;
+    QTimer* m_poll;
+};
+
+// Types the refused keys into the field (the window active, the field's
+// figure selected as a user leaves it on coming in) and checks what the
+// user meets: the field alive and visible, still holding `earlier` with the
+// focus, a note at it naming it, no box or question, and no other field or
+// label of its window showing the half-typed figure. Gives the faults, each
+// headed by `head`.
+QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& earlier, Told& told, const QString& head);
+
+
+// ---- Under a window manager ---------------------------------------------------------
+
+// Whether the test runs on a screen of its own (Xvfb with Openbox), where
+// the program's own message boxes take the focus as they do for a user.
+bool onAScreen();
+// Runs this test program again on a screen of its own at 1366x768, with
+// Openbox, for the tests the filter names (which skip themselves on no
+// screen): their failures are this test's.
+void runUnderAWindowManager(const QString& filter);
+
+// ---- Grid cells ---------------------------------------------------------------------
+
+// Lets the events of a grid run a few rounds.
+void settleCells();
+// Whether a column of the grid holds figures (its cells take the figure
+// rule), and the column of a field (-1: none).
+bool isFigureColumn(const DBGridModel* m, int c);
+int columnOf(const DBGridModel* m, const QString& field);
+// The cell's editor opened with a double click, as a user opens it.
+QLineEdit* openCell(QTableView* v, const QModelIndex& cell);
+// What the row of the key holds in the field, as stored.
+QVariant storedCell(const DBGridModel* model, const QVariant& id, const QString& field);
+// The refused keys (of each kind, or those given) typed into the figure
+// cell of the first row (the grid has two rows at least): its editor stays
+// open on the cell's figure, with the focus and no box; Return and another
+// row store the row with that figure. Gives the faults.
+QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString& grid, Told& watch,
+                         const QList<RefusedKeys>& given = {});
+// A figure typed into the cell of the first row, Return, another row: what
+// the row stored holds.
+QVariant storeInCell(QTableView* v, DBGridModel* model, int c, const QString& typed);
 
 } // namespace orv::test

@@ -10,7 +10,11 @@
 // the option as the program reads it), must both be the figure given. A
 // negative and a figure past what the field's column holds are typed into
 // every field first: refused at once naming the field, except a negative
-// where the figure may be one. Every figure prompt is answered with the
+// where the figure may be one. Then a refused key of each kind (a sign, a
+// second separator, a letter, a digit past the column) is typed over the
+// figure shown: the field keeps it and its focus, a note at it names it, no
+// box or question comes, and no other field or label shows the half-typed
+// figure; the save then stores the figure shown. Every figure prompt is answered with the
 // program's own proposal, unchanged, and questions with Yes. A field whose
 // save cannot run in this estate is named below with its reason, and its
 // window's own test stores it by hand.
@@ -98,6 +102,7 @@ protected:
         DemoEstateFixture::SetUp();
         walkPrompter = std::make_shared<WalkPrompter>();
         Prompter::install(walkPrompter);
+        told = std::make_unique<Told>(walkPrompter.get());
     }
     void TearDown() override {
         Prompter::install(prompter);
@@ -105,6 +110,7 @@ protected:
     }
 
     std::shared_ptr<WalkPrompter> walkPrompter;
+    std::unique_ptr<Told> told;
     QWidget* owner = nullptr;
     // The window walked: any other a step shows over it is closed.
     QPointer<QDialog> walked;
@@ -545,6 +551,13 @@ protected:
             e->setModified(false);
             settle();
         }
+        // A refused key of each kind typed over the figure shown: the field
+        // keeps it and its focus, and nothing of the window runs on what was
+        // half typed; the save below stores the figure shown.
+        for (const RefusedKeys& k : refusedKeysFor(c, p.column))
+            out << typeRefused(e, k, e->text(), *told,
+                               p.where + QStringLiteral(": «%1» (%2)").arg(caption, p.field));
+        walkPrompter->messages.clear();
         const QString before = deleteDecimalsAndLeave(e);
         settle();
         const QString shownLeft = e->text();

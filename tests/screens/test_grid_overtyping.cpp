@@ -1,8 +1,11 @@
 // Every grid of the program whose cells the user types into, on every tile
 // console and tab: a double click opens the cell with its value selected,
 // what is typed replaces it, and once the cursor moves to another row the
-// grid and the stored row hold what was typed.
+// grid and the stored row hold what was typed. A refused key of each kind
+// typed into a figure cell leaves its editor open on the cell's figure,
+// with the focus and no box, and the row stored then holds that figure.
 #include "ScreensFixture.h"
+#include "FigureWalk.h"
 
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
@@ -10,6 +13,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/window/DialogPrompter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +31,7 @@ using namespace orv::test;
 namespace {
 
 QStringList proved;
+Told* told = nullptr;
 
 void settleGrid() {
     for (int i = 0; i < 3; ++i)
@@ -112,14 +117,33 @@ QStringList overtype(QWidget* w, const QString& where) {
             out << grid + S(": si scrive nelle celle ma nulla e' registrato");
             continue;
         }
-        for (int c : columns)
+        for (int c : columns) {
+            if (isFigureColumn(model, c))
+                out << refuseInCell(v, model, c, grid, *told, {});
             out << overtypeCell(v, model, c, grid);
+        }
         proved << v->objectName();
     }
     return out;
 }
 
-class GridOvertyping : public DemoEstateFixture {};
+// Run on a screen of its own under a window manager, with the program's
+// own message boxes (RefusedKeys.UnderAWindowManager starts it there).
+class GridOvertyping : public DemoEstateFixture {
+protected:
+    void SetUp() override {
+        if (!onAScreen())
+            GTEST_SKIP() << "sotto un gestore di finestre: RefusedKeys.UnderAWindowManager";
+        DemoEstateFixture::SetUp();
+        Prompter::install(std::make_shared<DialogPrompter>());
+    }
+    void TearDown() override {
+        if (!onAScreen())
+            return;
+        Prompter::install(prompter);
+        DemoEstateFixture::TearDown();
+    }
+};
 
 } // namespace
 
@@ -128,13 +152,15 @@ TEST_F(GridOvertyping, EveryEditableGridTakesWhatIsTypedOverItsCells) {
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
     proved.clear();
+    // (A message box is answered No: a row still typed is dropped on closing.)
+    Told watching;
+    told = &watching;
     QStringList faults;
     for (int tile : areas->tiles()) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         d->show();
         settleGrid();
         faults << onEveryTab(d.get(), S("tile %1").arg(tile), overtype);
-        prompter->answers = {false, false, false};   // a row still typed is dropped on closing
         d->done(QDialog::Rejected);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();

@@ -410,8 +410,17 @@ protected:
             // Typing starts one short of the limit; a paste brings the whole limit.
             const QString before = typed ? QString(limit - 1, QLatin1Char('7')) : kept;
             setControlText(c, before);
-            // A field without a context menu has no menu paste.
-            if (!editBy(way, c, QString(typed ? 3 : limit, QLatin1Char('8'))))
+            // A field without a context menu has no menu paste. (A figure
+            // field refused a key goes back to its figure and the keys after
+            // it begin another: it is typed into up to the first refused.)
+            prompter->notes.clear();
+            bool edited = true;
+            if (typed && isFigureHeld(c))
+                for (int i = 0; i < 3 && edited && prompter->notes.isEmpty(); ++i)
+                    edited = editBy(way, c, QStringLiteral("8"));
+            else
+                edited = editBy(way, c, QString(typed ? 3 : limit, QLatin1Char('8')));
+            if (!edited)
                 continue;
             const QString now = controlText(c);
             const QString expected = typed ? before + QLatin1Char('8') : before;

@@ -1,6 +1,7 @@
 // Start-up against a real Firebird server over TCP: the way several
 // computers share one installation. The CI script starts the server and
 // passes its address; elsewhere the test is skipped.
+#include "ColumnLimits.h"
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
@@ -73,6 +74,11 @@ TEST(ServerStartup, AccountOnAFirebirdServer) {
     EXPECT_GE(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(), 0);
     s.firstShow();
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ACCOUNT WHERE ID = 321")).toInt(), 1);
+
+    // Every column kind's limits written every way, over the wire as on the
+    // embedded engine.
+    test::LimitsTable::create();
+    test::LimitsTable::expectEveryLimitKeptEveryWay();
     DBData::shutdown();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -312,8 +313,9 @@ std::shared_ptr<reports::MemoryRows> alertPrintRows(const AlertFilter& f, AlertP
                                   ? due
                                   : due.addDays(-r.value(QStringLiteral("GG_PRIMA")).toInt());
         QVariantMap v;
+        // Every figure exactly as stored (an amount of eighteen digits whole).
         for (int i = 0; i < r.count(); ++i)
-            v.insert(r.fieldName(i).toUpper(), r.value(i));
+            v.insert(r.fieldName(i).toUpper(), db::value(q, i, &r));
         v.insert(QStringLiteral("TITOLO"), titolo);
         v.insert(QStringLiteral("TITOLO2"), titolo2);
         v.insert(QStringLiteral("MESE"), monthName(monthOf.month()));

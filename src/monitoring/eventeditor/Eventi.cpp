@@ -304,6 +304,14 @@ void TfrmEventi::syncControls() {
     fillCombo(cbFertilizzante, l.fertilisers, l.fertiliser);
     fillCombo(cbArticolo, l.articles, l.article);
     setFigureText(eQta, l.qta);
+    // A stored quantity the program cannot compute with is shown whole and
+    // kept: its fields are read-only.
+    for (QLineEdit* e : {eQta, eQtaSegnala}) {
+        e->setReadOnly(l.keptQuantity.has_value());
+        e->setToolTip(l.keptQuantity ? QStringLiteral("Quantità registrata troppo grande per essere modificata: "
+                                                      "resta quella registrata.")
+                                     : QString());
+    }
     fillCombo(cbTrattamentoPROG, l.planned, l.plannedId);
     if (reNote->toPlainText() != l.note)
         reNote->setPlainText(l.note);

@@ -78,6 +78,10 @@ public:
     // A field report's plots, as stored; choosing a plot replaces them.
     QString plotIds;
     QString qta, qtaSegnala, filare, tag, note, equipmentSearch;
+    // A stored quantity past what the program computes with (a Decimal): its
+    // exact machine form, shown whole in a read-only field and stored again
+    // as it is; nullopt for any other.
+    std::optional<QString> keptQuantity;
     struct Equipment {
         Choice piece;
         bool checked = true;

@@ -93,10 +93,30 @@ bool EventiLogic::open(const QDateTime& now) {
             plot = num("APPEZZAMENTO");
         }
         const QVariant q = row->value(QStringLiteral("QUANTITA"));
-        qta = q.isNull() ? QStringLiteral("0")
-                         : Decimal::withoutTrailingZeros(Decimal::fromVariant(q).toItalian(3, false), QLatin1Char(','));
+        keptQuantity.reset();
+        qta = QStringLiteral("0");
         if (isReport())
-            qtaSegnala = q.isNull() ? QString() : QString::number(Decimal::fromVariant(q).toString(0).toLongLong());
+            qtaSegnala.clear();
+        if (!q.isNull()) {
+            bool held = true;
+            const Decimal quantity = Decimal::fromVariant(q, &held);
+            const std::optional<detail::DigitText> digits = detail::DigitText::parse(q.toString());
+            if (held)
+                qta = Decimal::withoutTrailingZeros(quantity.toItalian(3, false), QLatin1Char(','));
+            else if (digits)
+                qta = Decimal::withoutTrailingZeros(digits->format(3, QLatin1Char(',')), QLatin1Char(','));
+            if (isReport())
+                qtaSegnala = held ? QString::number(quantity.toString(0).toLongLong())
+                                  : digits ? digits->format(0, QLatin1Char(',')) : QString();
+            // A stored figure its field would not take back (past what the
+            // program computes with, or more whole digits than the field
+            // keeps) is never read as 0: shown whole, read-only, and stored
+            // again as it is.
+            const bool fieldTakes =
+                held && takeFigure(QStringLiteral("Quantità"), isReport() ? qtaSegnala : qta, isReport() ? 0 : 3).ok();
+            if (!fieldTakes && digits)
+                keptQuantity = q.toString();
+        }
         const QVariant f = row->value(QStringLiteral("FILARE"));
         filare = f.isNull() ? QString() : QString::number(f.toLongLong());
         const QString n = row->value(QStringLiteral("NOTE")).toString();
@@ -193,6 +213,7 @@ void EventiLogic::workTypeRule() {
         layout.row = layout.reportQuantity = layout.tag = false;
         product = fertiliser = article = 0;
         qta.clear();
+        keptQuantity.reset();   // cleared, not kept
     } else {
         layout.unload = true;
     }
@@ -415,7 +436,7 @@ QStringList EventiLogic::missingItems() const {
         checked += e.checked ? 1 : 0;
     if (checked > kMaxEquipment)
         m << QStringLiteral(" - ATTREZZATURE (Massimo 3)");
-    if (!qta.trimmed().isEmpty() && !isReport()) {
+    if (!qta.trimmed().isEmpty() && !isReport() && !keptQuantity) {
         bool ok = false;
         stoDecimal(qta, &ok);
         if (!ok)
@@ -449,8 +470,11 @@ bool EventiLogic::post() {
         no = row.refusal;
     // A quantity as its field keeps it (the report's a whole number), or
     // refused naming the field: never stored as 0.
-    const TakenFigure reported = takeFigure(QStringLiteral("Quantità"), isReport() ? qtaSegnala : QString(), 0);
-    const TakenFigure unloaded = takeFigure(QStringLiteral("Quantità"), isReport() ? QString() : qta, 3);
+    // A quantity kept as stored is not read from its (read-only) field.
+    const TakenFigure reported =
+        takeFigure(QStringLiteral("Quantità"), isReport() && !keptQuantity ? qtaSegnala : QString(), 0);
+    const TakenFigure unloaded =
+        takeFigure(QStringLiteral("Quantità"), isReport() || keptQuantity ? QString() : qta, 3);
     for (const TakenFigure* q : {&reported, &unloaded})
         if (no.isEmpty() && !q->ok())
             no = q->refusal;
@@ -476,7 +500,9 @@ bool EventiLogic::post() {
     }
     e.row = row.empty ? QVariant() : QVariant(row.value);
     e.note = note.trimmed().isEmpty() ? QVariant() : QVariant(note.trimmed());
-    if (e.report)
+    if (keptQuantity)
+        e.quantity = *keptQuantity;
+    else if (e.report)
         e.quantity = reported.empty ? QVariant() : QVariant(reported.value.toString(0).toLongLong());
     else
         e.quantity = unloaded.empty ? QVariant() : unloaded.value.toVariant();

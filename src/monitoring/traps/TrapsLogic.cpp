@@ -1,10 +1,12 @@
 #include "monitoring/traps/TrapsLogic.h"
 
 #include "base/Clock.h"
+#include "base/Decimal.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -310,6 +312,29 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
     return true;
 }
 
+namespace {
+
+// The count a capture event carries: its QUANTITA as a whole number (the
+// decimals cut off), read exactly. *shown is the count in Italian form;
+// nullopt when CATTURE.N_INSETTI, an INTEGER, cannot hold it.
+std::optional<int> captureCount(const QVariant& quantity, QString* shown) {
+    const std::optional<detail::DigitText> d = detail::DigitText::parse(quantity.toString());
+    if (!d)
+        return 0;
+    detail::DigitText whole = *d;
+    whole.frac.clear();
+    if (shown)
+        *shown = whole.format(0, QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const qlonglong n = QString::fromLatin1(whole.whole).toLongLong(&ok);
+    const qlonglong count = whole.negative ? -n : n;
+    if (!ok || count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(count);
+}
+
+} // namespace
+
 QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
     QSqlQuery q = MDBData().read(DbRole::Main,
                                  QStringLiteral("SELECT TIPO_EVENTO, TAG, FILARE, QUANTITA, DATA_LAVORAZIONE FROM EVENTO "
@@ -321,7 +346,8 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
     const int type = q.value(0).toInt();
     const QString tag = q.value(1).toString().trimmed();
     const bool noRow = q.value(2).isNull();
-    const bool noQty = q.value(3).isNull();
+    const QVariant quantity = db::value(q, 3);
+    const bool noQty = quantity.isNull();
     const bool closed = !q.value(4).isNull();
     q.finish();
     if (type != events::code::kCapture)
@@ -348,6 +374,10 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
         lines << QStringLiteral("\t- Filare non Valorizzato\r\n");
     if (noQty)
         lines << STrapsLogic("\t- Quantità non Valorizzata\r\n");
+    QString shown;
+    if (!noQty && !captureCount(quantity, &shown))
+        lines << STrapsLogic("\t- Quantità ") + shown +
+                     STrapsLogic(" oltre le catture che si possono registrare (al massimo 2.147.483.647)\r\n");
     if (closed)
         lines << STrapsLogic("\t- Evento già Importato\r\n");
     return lines;
@@ -372,7 +402,9 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
         return false;
     const QString tag = q.value(0).toString().trimmed();
     const int filare = q.value(1).toInt();
-    const int count = int(q.value(2).toDouble());
+    const std::optional<int> count = captureCount(db::value(q, 2), nullptr);   // held by the checks
+    if (!count)
+        return false;
     const qint64 luogo = q.value(3).toLongLong();
     const QDate day = q.value(4).toDate();
     const QString nomeLuogo = q.value(5).toString();
@@ -389,7 +421,7 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
             const QVariantMap key = acc({{QStringLiteral("TAG"), tag},
                                          {QStringLiteral("INS"), insect->id},
                                          {QStringLiteral("GIORNO"), day},
-                                         {QStringLiteral("N"), count}});
+                                         {QStringLiteral("N"), *count}});
             const int changed = MDBData().writeCount(
                 DbRole::Main,
                 QStringLiteral("UPDATE CATTURE SET N_INSETTI = :N WHERE ACCOUNT = :ACCOUNT AND TAG = :TAG "
@@ -407,7 +439,7 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
                                      {QStringLiteral("INS"), insect->id},
                                      {QStringLiteral("NOME"), insect->nome},
                                      {QStringLiteral("MAL"), insect->nomeScientifico},
-                                     {QStringLiteral("N"), count},
+                                     {QStringLiteral("N"), *count},
                                      {QStringLiteral("TAG"), tag}}));
             if (!events::closeImportedCapture(captureEventId, Clock::today()))
                 throw DbError(STrapsLogic("Evento già Importato"));

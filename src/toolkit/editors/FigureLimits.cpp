@@ -5,10 +5,12 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/LineRules.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -110,6 +112,29 @@ QString tooLarge(const QString& label) {
         .arg(kInvoiceIntegerDigits);
 }
 
+QString notWhole(const QString& label, const QString& text) {
+    return QStringLiteral("Numero non valido in «%1»: \"%2\" non è un numero intero, e il campo prende solo numeri "
+                          "interi. Il campo tiene il suo valore.")
+        .arg(label, text.trimmed());
+}
+
+// A whole number as it is typed in the program's form: digits, or digits
+// grouped by thousands points ("1.250", the last group still being typed:
+// "1.25"), then a comma with zeros only ("1.250,00"). A separator that
+// begins decimals other than zeros never makes one.
+bool wholeInProgress(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^[+-]?(([0-9]*|[1-9][0-9]{0,2}(\\.[0-9]{3})+)(,0*)?|[1-9][0-9]{0,2}(\\.[0-9]{3})*\\.[0-9]{0,2})$"));
+    return shape.match(text.trimmed()).hasMatch();
+}
+
+// Whether a whole number typed still has its last group of thousands open
+// ("1.2", "1.250.") and is no figure to read yet.
+bool wholeGroupOpen(const QString& text) {
+    static const QRegularExpression open(QStringLiteral("\\.[0-9]{0,2}$"));
+    return open.match(text.trimmed()).hasMatch();
+}
+
 } // namespace
 
 namespace {
@@ -206,6 +231,17 @@ public:
         edit->installEventFilter(this);
     }
     TakenFigure read(const QString& typed, bool byUser) const {
+        // A field of whole numbers takes none with decimals ("1,5"), never
+        // rounding it; zeros after the comma are no decimals ("1.250,00").
+        if (decimals == 0)
+            if (const std::optional<FigureDigits> d = digitsOf(typed.trimmed(), byUser, 0);
+                d && std::any_of(d->frac.cbegin(), d->frac.cend(), [](QChar c) { return c != QLatin1Char('0'); })) {
+                TakenFigure t;
+                t.empty = false;
+                t.text = typed.trimmed();
+                t.refusal = notWhole(captionNow(), typed);
+                return t;
+            }
         return readFigure(captionNow(), typed, column, decimals, kind, byUser);
     }
     // The caption that names the field now: a field whose label the window
@@ -225,19 +261,25 @@ public:
         // (A menu opened over the field does not leave it.)
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
             settlePoint(edit);
+            const bool typed = m_typing;
             m_typing = false;
-            m_refused = false;
             m_pointComma = -1;
-            if (edit->isModified())
-                leaveFigure(edit);
+            if (edit->isModified()) {
+                const TakenFigure t = leaveFigure(edit);
+                // Left half typed (a group of thousands still open, a
+                // separator or a sign alone): no figure, so the field goes
+                // back to the one it held before the typing, told at it,
+                // before the window hears that it was left.
+                if (typed && !t.ok() && edit->text() != m_before && typedRefusal(this, edit->text()).isEmpty()) {
+                    restore(edit);
+                    tellAtField(edit, t.refusal);
+                }
+            }
         }
         // A key filter the window installed later would see the keys first:
         // the figure's rule goes before it again.
         if (e->type() == QEvent::FocusIn)
             edit->installEventFilter(this);
-        // Back in the field after a refusal (or left): the user types again.
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
-            m_refused = false;
         if (e->type() == QEvent::KeyPress)
             return key(edit, static_cast<QKeyEvent*>(e));
         return false;
@@ -255,14 +297,15 @@ private:
         // The paste goes to the field itself, past any key filter, and its
         // text through the field's rule.
         if (k->matches(QKeySequence::Paste)) {
-            m_refused = false;
             edit->paste();
             return true;
         }
         // The typing begins: the figure the field holds now is the one it
-        // goes back to when a key would leave no figure.
-        if (!m_typing || !edit->isModified()) {
-            m_refused = false;
+        // goes back to when a key would leave no figure. (A text the
+        // program put in since begins afresh; not an editable list's own
+        // completion of what is being typed, which it puts in as the
+        // program would.)
+        if (!m_typing || (!edit->isModified() && !completionShown(edit))) {
             m_typing = true;
             m_before = edit->text();
             m_pointComma = -1;
@@ -270,12 +313,8 @@ private:
         if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        // The keys typed on after a refusal (which a message box takes from
-        // the user) never make a figure of their own from the one restored.
-        // (A text the program put in since begins afresh.)
-        if (m_refused && edit->isModified())
-            return true;
-        m_refused = false;
+        // (The keys typed on after a refusal go to the field, which holds
+        // its earlier figure selected: they replace it.)
         const QChar c = k->text().at(0);
         const QString own = edit->property("orvKeys").toString();
         const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
@@ -284,8 +323,19 @@ private:
         // refused as a letter is.
         const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         const bool figureKey = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && at == 0);
-        if (!figureKey && !(comma && decimals > 0) && ownKeys && own.contains(c))
+        if (!figureKey && !comma && ownKeys && own.contains(c))
             return false;
+        // A field of whole numbers takes the program's grouped form
+        // ("1.250", "1.250,00"): a point or a comma goes in as it is while
+        // what it makes may still be a whole number; one that begins
+        // decimals other than zeros is refused with the digit that does.
+        if (comma && decimals == 0) {
+            const QString after = afterKey(edit, c);
+            if (const QString no = typedRefusal(this, after); !no.isEmpty())
+                return refuse(edit, no);
+            edit->insert(QString(c));
+            return true;
+        }
         // A field of whole numbers takes no decimal comma.
         if (comma && decimals > 0) {
             if (groupedSoFar(edit)) {
@@ -302,14 +352,20 @@ private:
             return true;
         }
         const QString after = afterKey(edit, c);
-        // A letter never enters: told, the figure typed so far stays.
-        if (!figureKey) {
-            Prompter::instance().message(notAFigureTyped(captionNow(), after), Prompter::Kind::Warning);
-            return true;
-        }
+        // A letter never enters: refused as any key that leaves no figure.
+        if (!figureKey)
+            return refuse(edit, notAFigureTyped(captionNow(), after));
         if (const QString no = typedRefusal(this, after); !no.isEmpty())
             return refuse(edit, no);
         return false;
+    }
+
+    // Whether the field shows an editable list's completion of what the user
+    // typed (the rest of an item, selected).
+    static bool completionShown(const QLineEdit* edit) {
+        const QCompleter* c = edit->completer();
+        return c && edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() &&
+               c->completionPrefix() == edit->text().left(edit->selectionStart());
     }
 
     // The text a key would make.
@@ -362,11 +418,18 @@ private:
         m_pointComma = -1;
     }
 
-    // A key refused: told naming the field, which goes back to the figure
-    // it held when the typing began (selected, so that typing replaces it):
-    // never a figure typed in part.
+    // A key refused: the field goes back to the figure it held when the
+    // typing began (selected, so that the next key replaces it), keeping
+    // its focus, and the refusal is told at it naming the field (a note,
+    // never a box that would take the focus and let the window act on what
+    // was half typed): never a figure typed in part.
     bool refuse(QLineEdit* edit, const QString& refusal) {
-        Prompter::instance().message(refusal, Prompter::Kind::Warning);
+        restore(edit);
+        tellAtField(edit, refusal);
+        return true;
+    }
+
+    void restore(QLineEdit* edit) {
         if (edit->text() != m_before) {
             edit->selectAll();
             edit->insert(m_before);
@@ -376,12 +439,9 @@ private:
         edit->selectAll();
         edit->setModified(true);
         m_pointComma = -1;
-        m_refused = true;
-        return true;
     }
 
     bool m_typing = false;
-    bool m_refused = false;
     QString m_before;
     int m_pointComma = -1;
 
@@ -395,10 +455,18 @@ public:
 // type, the e-invoice's digits, a percent past 100), naming the field.
 QString FigureField::typedRefusal(const FigureField* field, const QString& input) {
     const QString caption = field ? field->captionNow() : QString();
-    if (!figureInProgress(input))
+    const bool whole = field && field->decimals == 0;
+    if (whole) {
+        if (!wholeInProgress(input))
+            return figureInProgress(input) ? notWhole(caption, input) : notAFigureTyped(caption, input);
+    } else if (!figureInProgress(input)) {
         return notAFigureTyped(caption, input);
+    }
     if (field && field->kind != FigureKind::Signed && input.trimmed().startsWith(QLatin1Char('-')))
         return negativeTyped(caption, input);
+    // ("1.25" on its way to "1.250" is read once its group is whole.)
+    if (whole && wholeGroupOpen(input))
+        return {};
     if (!field || !digitsOf(input.trimmed(), true, Decimal::kScale))
         return {};
     const TakenFigure t = field->read(input, true);
@@ -474,6 +542,10 @@ QString figureFieldText(const QLineEdit* edit) {
     if (!edit)
         return {};
     const FigureField* f = figureField(edit);
+    // A whole number whose last group of thousands is still being typed
+    // ("1.25" on its way to "1.250") stays as it is.
+    if (f && f->decimals == 0 && wholeGroupOpen(edit->text()))
+        return edit->text();
     const std::optional<FigureDigits> d =
         digitsOf(edit->text(), !f && edit->isModified(), f ? std::clamp(f->decimals, 0, Decimal::kScale) : Decimal::kScale);
     if (!d)

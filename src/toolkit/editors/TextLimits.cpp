@@ -2,6 +2,7 @@
 
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/editors/LineRules.h"
 
 #include "base/Prompter.h"
@@ -100,7 +101,7 @@ void tellRefused(QWidget* control, int limit, int after, bool typed) {
     QString text = db::textTooLongMessage(textCaption(control), limit, after);
     if (!typed)
         text += QStringLiteral(" Il testo non è stato incollato.");
-    Prompter::instance().message(text, Prompter::Kind::Warning);
+    tellAtField(control, text);
 }
 
 // The guard of a line edit: every change of its text (a key, Ctrl+V, the
@@ -212,18 +213,15 @@ protected:
     }
 
 private:
+    // Told at the field, which keeps its focus and takes the change back;
+    // once for a change the line edit checks more than once.
     void tell(const QString& text) const {
-        if (m_telling || text.isEmpty())
+        if ((m_telling && text == m_told) || text.isEmpty())
             return;
         m_telling = true;
-        QPointer<QLineEdit> edit(m_edit);
-        // Told once the field has taken the change back.
-        QTimer::singleShot(0, m_edit, [this, edit, text] {
-            if (!edit)
-                return;
-            m_telling = false;
-            Prompter::instance().message(text, Prompter::Kind::Warning);
-        });
+        m_told = text;
+        tellAtField(m_edit, text);
+        QTimer::singleShot(0, this, [this] { m_telling = false; });
     }
 
     QLineEdit* m_edit;
@@ -233,6 +231,7 @@ private:
     mutable bool m_ruleBroken = false;
     mutable bool m_innerBroken = false;
     mutable bool m_telling = false;
+    mutable QString m_told;
 };
 
 // The guard of a line edit, also while a validator the window set later
@@ -305,7 +304,7 @@ protected:
 private:
     bool fits(const QString& inserted, bool typed) {
         if (m_box->property(kNoMarkup).toBool() && hasMarkup(inserted)) {
-            Prompter::instance().message(markupRefused(textCaption(m_box)), Prompter::Kind::Warning);
+            tellAtField(m_box, markupRefused(textCaption(m_box)));
             return false;
         }
         const int limit = textLimit(m_box);
@@ -339,7 +338,7 @@ private:
             m_box->setTextCursor(c);
             m_restoring = false;
             if (markup)
-                Prompter::instance().message(markupRefused(textCaption(m_box)), Prompter::Kind::Warning);
+                tellAtField(m_box, markupRefused(textCaption(m_box)));
             else
                 tellRefused(m_box, limit, chars, chars - db::characterCount(m_last) <= 1);
             return;

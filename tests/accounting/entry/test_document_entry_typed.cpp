@@ -313,8 +313,9 @@ TEST_F(TypedEntry, ANegativeIsRefusedWhereALineCannotTakeOne) {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
             continue;
         }
-        // (The keys after the refused sign make no figure of their own.)
-        EXPECT_EQ(c.field->text(), QString());
+        // (The field keeps what it held; the key after the refused sign is
+        // taken as typed, never joined to a sign.)
+        EXPECT_EQ(c.field->text(), QStringLiteral("7"));
         EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero non valido in «%1»: \"-\" è negativo")
                                                            .arg(QString::fromUtf8(c.caption))))
             << prompter->lastMessage().toStdString();

@@ -178,8 +178,9 @@ TEST_F(AccountingTest, AnItemsFiguresTheListCannotValueAreRefusedAtEntry) {
         prompter->messages.clear();
         QTest::keyClicks(e, QStringLiteral("-3"));
         QApplication::processEvents();   // the refusal is told once the field took the sign back
-        // (The keys after the refused sign make no figure of their own.)
-        EXPECT_EQ(e->text(), QString());
+        // (The field keeps what it held; the key after the refused sign is
+        // taken as typed.)
+        EXPECT_EQ(e->text(), QStringLiteral("3"));
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("è negativo"))) << prompter->lastMessage().toStdString();
     }
 }

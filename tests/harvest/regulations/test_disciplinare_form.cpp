@@ -123,7 +123,7 @@ TEST_F(DisciplinareFormTest, SpinButtonsNumberKeysYearAndTheCloseQuestion) {
     // A point becomes a comma; a letter is refused at once, naming the field.
     f.eEuBaseQle->clear();
     prompter->messages.clear();
-    QTest::keyClicks(f.eEuBaseQle, QStringLiteral("12.5a"));
+    QTest::keyClicks(f.eEuBaseQle, QStringLiteral("a12.5"));
     EXPECT_EQ(f.eEuBaseQle->text(), "12,5");
     EXPECT_TRUE(prompter->lastMessage().startsWith(QString::fromUtf8("Numero non valido in «€ al Q.le - BASE»")))
         << prompter->lastMessage().toStdString();

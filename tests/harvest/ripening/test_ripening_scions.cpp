@@ -189,7 +189,7 @@ TEST_F(RipeningTest, TheValueShownIsTheValueStored) {
     chooseSugarsOfVine1011OnColle(t);
     t->dtpDataMaturazione->setDate(QDate(2024, 8, 20));
     t->eValoreMaturazione->clear();
-    QTest::keyClicks(t->eValoreMaturazione, QStringLiteral("182,5555 g"));
+    QTest::keyClicks(t->eValoreMaturazione, QStringLiteral("182,5555"));
     EXPECT_EQ(t->eValoreMaturazione->text(), QStringLiteral("182,5555"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(t->eValoreMaturazione, &out);

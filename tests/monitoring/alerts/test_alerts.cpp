@@ -436,6 +436,42 @@ TEST_F(AlertsTest, PrintLayoutRenders) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
 
+// An amount at the top of what the program computes with is read and
+// printed exactly; a month's total that would pass it stops the print with
+// a word, never leaving the row out of the total. The control month prints
+// its total.
+TEST_F(AlertsTest, APrintsAmountIsExactAndATotalPastWhatTheProgramComputesIsRefused) {
+    const struct {
+        qint64 id;
+        const char* importo;
+        QDate due;
+    } alerts[] = {{21, "922337203685477.58", day(7, 10)}, {22, "1250.50", day(7, 20)}, {23, "10.25", day(8, 5)}};
+    for (const auto& a : alerts)
+        insertRow(QStringLiteral("ALERT"), {{"ID", a.id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                            {"DESCRIZIONE", "Importo"}, {"ID_TIPO_ALERT", 1080}, {"TIPO_ALERT", "FATTURA"},
+                                            {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", a.due},
+                                            {"ATTIVO", "TRUE"}, {"IMPORTO", a.importo}});
+    AlertFilter f = AlertFilter::atStart(day(5, 15));
+    f.stato = AlertFilter::Stato::Tutti;
+    f.a = day(12, 31, 2025);
+    f.descrizione = QStringLiteral("Importo");
+    auto rows = alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15));
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->value(0, QStringLiteral("IMPORTO")).toString(), QStringLiteral("922337203685477.58"));
+    EXPECT_FALSE(stampaAlert(f, AlertPrint::PerScadenza, day(5, 15)));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Stampa non eseguita"))) << prompter->lastMessage().toStdString();
+
+    // The control month alone: printed with its total.
+    f.da = day(8, 1);
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLStampaAlert")).setRows(alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15)));
+    reports::Report& rep = m.report(QStringLiteral("ppStampaAlert"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(kAlertTemplate);
+    const QString text = rep.render().allText();
+    EXPECT_EQ(text.count(QStringLiteral("10,25")), 3) << text.toStdString();   // the row, the month, the year
+}
+
 // Types: the fixed ids cannot be deleted, an unticked channel stores null,
 // type 900 shows the sensor channels.
 TEST_F(AlertsTest, AlertTypes) {
@@ -520,10 +556,14 @@ TEST_F(AlertsTest, AlertTypeDaysAreTheWholeNumbersStored) {
     EXPECT_TRUE(isFigureHeld(w.eGGTA));
     EXPECT_TRUE(isFigureHeld(w.eGGUltimo));
     w.eGGTA->clear();
-    QTest::keyClicks(w.eGGTA, QStringLiteral("3O"));
+    QTest::keyClicks(w.eGGTA, QStringLiteral("O3"));
     EXPECT_EQ(w.eGGTA->text(), QStringLiteral("3"));
     w.eGGUltimo->clear();
+    // Days are whole: 1,5 is refused (never 15, nor rounded); 2,00 is 2.
     QApplication::clipboard()->setText(QStringLiteral("1,5"));
+    w.eGGUltimo->paste();
+    EXPECT_EQ(w.eGGUltimo->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("2,00"));
     w.eGGUltimo->paste();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w.eGGUltimo, &out);

@@ -419,6 +419,41 @@ TEST_F(EventEditorTest, AnUnloadsPastedQuantityIsStoredAsShown) {
     }
 }
 
+// A stored quantity past what the program computes with (an app unload of
+// 922.337.203.685.477,58) opens whole in a read-only field, never as 0, and
+// a save that changes only the note stores it again as it was; the control
+// row opens in a field open to typing and keeps its figure too.
+TEST_F(EventEditorTest, AQuantityPastWhatTheProgramComputesIsShownWholeAndKept) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        bool kept;
+    } cases[] = {{"922337203685477.58", "922337203685477,58", true},
+                 {"9223372036854775.807", "9223372036854775,807", true},
+                 {"2.5", "2,5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        estate::Writer w(100);
+        const qint64 id = estate::monitoring::event(w, QDateTime(FieldEstate::today(), QTime(8, 0)), 701, FieldEstate::kUser,
+                                                    {{"FITOFARMACO", FieldEstate::kFito}, {"QUANTITA", c.stored}});
+        TfrmEventi form(nullptr);
+        form.logic.fromFORM = QString::fromLatin1(monitoring::kModeQdcScarico);
+        form.logic.frmStato = QStringLiteral("MODIFICA");
+        form.logic.eventoID = id;
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.eQta->text().toStdString(), c.shown);
+        EXPECT_EQ(form.eQta->isReadOnly(), c.kept);
+        form.reNote->setPlainText(QStringLiteral("solo la nota"));
+        ASSERT_TRUE(form.logic.post()) << prompter->lastMessage().toStdString();
+        const QVariantMap row = *monitoring::eventq::event(id);
+        EXPECT_EQ(row.value(QStringLiteral("QUANTITA")).toString().toStdString(), c.stored);
+        EXPECT_EQ(row.value(QStringLiteral("NOTE")).toString(), QStringLiteral("solo la nota"));
+        prompter->answers = {true};
+        form.btAnnulla->click();
+    }
+}
+
 TEST_F(EventEditorTest, AnImportedPlanIsRefusedForAnUnload) {
     estate::Writer w(100);
     estate::monitoring::event(w, QDateTime(FieldEstate::today(), QTime(8, 0)), 701, FieldEstate::kUser,

@@ -161,6 +161,40 @@ TEST_F(TrapsTest, ImportChecks) {
     EXPECT_EQ(catches(), 0);
 }
 
+// A count the catches cannot hold (past INTEGER) is refused among the
+// import's checks naming it: nothing written, the event left open. The
+// largest count they hold is imported whole.
+TEST_F(TrapsTest, ImportRefusesACountPastWhatTheCatchesHold) {
+    const struct {
+        const char* quantity;
+        const char* line;   // empty: imported
+    } cases[] = {
+        {"2147483647", ""},
+        {"2147483648", "\t- Quantità 2.147.483.648 oltre le catture che si possono registrare (al massimo 2.147.483.647)"},
+        {"3000000000", "\t- Quantità 3.000.000.000 oltre le catture che si possono registrare (al massimo 2.147.483.647)"},
+    };
+    int hour = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const qint64 event = app.capture(Field::kUser, QStringLiteral("T-A"), 1, Field::at(10, hour++));
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET QUANTITA = :Q WHERE ID = :ID"),
+                        {{QStringLiteral("Q"), QString::fromLatin1(c.quantity)}, {QStringLiteral("ID"), event}});
+        if (!*c.line) {
+            EXPECT_TRUE(importChecks(event).isEmpty()) << importChecks(event).join(QString()).toStdString();
+            ASSERT_TRUE(importaCatture(event)) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT N_INSETTI FROM CATTURE WHERE ACCOUNT = 100")).toLongLong(), 2147483647LL);
+            MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM CATTURE WHERE ACCOUNT = 100"));
+            continue;
+        }
+        EXPECT_TRUE(importChecks(event).join(QString()).contains(QString::fromUtf8(c.line)))
+            << importChecks(event).join(QString()).toStdString();
+        EXPECT_FALSE(importaCatture(event));
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.line))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CATTURE WHERE ACCOUNT = 100")).toInt(), 0);
+        EXPECT_TRUE(column(event, "DATA_LAVORAZIONE").isNull());
+    }
+}
+
 // Pictures: only the allowed kinds are taken; the row and its file go
 // together; a PDF shows the PDF icon whatever its case.
 TEST_F(TrapsTest, Pictures) {

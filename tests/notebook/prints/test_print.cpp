@@ -471,6 +471,35 @@ TEST_F(PrintTest, CostReports) {
     }
 }
 
+// A cost past what the program computes with (a Decimal) is never printed
+// in machine form nor totalled as 0: the print stops with a word naming the
+// figure and writes no file; the control row prints.
+TEST_F(PrintTest, ACostPastWhatTheProgramComputesStopsThePrintWithAWord) {
+    const struct {
+        const char* cost;
+        bool printed;
+    } cases[] = {{"30", true}, {"1000000002100000.001", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE TRATTAMENTI SET COSTO_TOTALE = :C WHERE ACCOUNT = 100 AND ID = "
+                                       "(SELECT MIN(ID) FROM TRATTAMENTI WHERE ACCOUNT = 100 AND LUOGHI_IDS = '1302')"),
+                        {{QStringLiteral("C"), QString::fromLatin1(c.cost)}});
+        QTemporaryDir dir;
+        reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
+        rep.device = reports::Report::Device::Pdf;
+        rep.pdfFileName = dir.filePath(QStringLiteral("costi.pdf"));
+        EXPECT_EQ(stampaCosti(CostKind::ConDettaglio, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}, {}, {}), c.printed)
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(QFile::exists(rep.pdfFileName), c.printed);
+        if (!c.printed) {
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Stampa non eseguita: ")) &&
+                        prompter->lastMessage().contains(QStringLiteral("1.000.000.002.100.0")))
+                << prompter->lastMessage().toStdString();
+        }
+    }
+}
+
 TEST_F(PrintTest, EveryStatementKeepsToTheAccount) {
     TenantCheck check;
     QdcFilter f = filter();

@@ -117,7 +117,7 @@ TEST_F(FertiliserTest, PercentagesGiveTheCompositionAndTheNutrientsPerUnit) {
     type(f->N_Perc, "12.5");
     EXPECT_EQ(f->N_Perc->text(), "12,5");
     f->P_Perc->clear();
-    type(f->K_Perc, "30x");
+    type(f->K_Perc, "x30");
     EXPECT_EQ(f->K_Perc->text(), "30");
     f->percentageLeft();
     EXPECT_EQ(f->eNPK->text(), "12,5 - 0 - 30");

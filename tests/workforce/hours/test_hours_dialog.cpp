@@ -67,9 +67,10 @@ TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     auto* persons = f.findChild<QSpinBox*>(QStringLiteral("seNPersone"));
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
-    // A figure takes a figure's keys only: the others are not typed.
-    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "112,5234"},
-                                   std::pair{edit("eCostoORA"), "112,5234"}}) {
+    // A figure takes a figure's keys only: any other is refused and takes
+    // the field back to what it held.
+    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), ""},
+                                   std::pair{edit("eCostoORA"), ""}}) {
         e->setFocus();
         e->clear();
         QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4 q"));

@@ -1,0 +1,26 @@
+#pragma once
+// A refusal told while the user types: a note at the field, shown as a hint
+// is, that takes neither the focus nor a key and goes with the next key (a
+// click, the field left, the window hidden, or after a while). The field
+// keeps its focus, so nothing a window does when a field is left, nor a
+// grid's commit of its cell editor, runs on what was half typed. Every
+// guard that refuses a typed key, a paste or a drop into a field tells it
+// here, never in a message box. The prompter hears it too
+// (Prompter::note): the desktop's shows nothing more, the tests' records it.
+#include <QString>
+
+class QWidget;
+
+namespace orv {
+
+// Tells `text` at `field` (named in it by its caption), without taking the
+// focus from it.
+void tellAtField(QWidget* field, const QString& text);
+
+// The note shown now (empty: none) and the field it stands at.
+QString fieldNoteShown();
+QWidget* fieldNoteField();
+// The note's window while it is shown (nullptr: none).
+QWidget* fieldNoteWindow();
+
+} // namespace orv
