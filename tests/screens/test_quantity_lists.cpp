@@ -2,7 +2,9 @@
 // quantities and doses were given three decimals: every list column that
 // shows a quantity or a dose shows each figure as the prints write it, with
 // every decimal its column keeps and no money padding (1,235, never "1,24";
-// 1250, never "1.250,00").
+// 1250, never "1.250,00"). On the demo estate whose money and measures were
+// made round and large, no grid and no panel shows a figure in the machine's
+// form ("1234567.89", "2000000.00", an ungrouped "2000000" of money).
 #include "ScreensFixture.h"
 
 #include "base/Decimal.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
@@ -135,7 +139,138 @@ protected:
     }
 };
 
+// The round and the large figure the money and measures are given.
+constexpr const char* kRound = "2000000";
+constexpr const char* kLarge = "1234567.89";
+
+// A figure written in the machine's form: a point before its decimals
+// ("640.5", "1234567.89", "0.0001"), where the program's thousands points
+// come in groups of three before a comma.
+bool machineDecimals(const QString& text) {
+    static const QRegularExpression point(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+$"));
+    const QString t = text.trimmed();
+    return point.match(t).hasMatch() && !grouped.match(t).hasMatch();
+}
+
+// The round or large figure given, ungrouped ("2000000", "1234567,89"):
+// money's and measures' form groups its thousands (a quantity's does not).
+bool ungroupedGiven(const QString& text) {
+    const QString t = text.trimmed();
+    return t == QLatin1String(kRound) || t == QStringLiteral("1234567,89") || t == QStringLiteral("2000000,00");
+}
+
+// Whether a control or a column names a quantity, which shows ungrouped.
+bool quantityName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("(qta|quantit|litri|_lt$|kg|qli|giacenz|dose|carico|contenitori)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch() || isQuantityField(name.section(QLatin1Char('_'), 1, -1)) || isQuantityField(name);
+}
+
+// The grids' cells and the panels' figures of the window in the machine's
+// form, by window, tab, control and column.
+QStringList machineFigures(QWidget* w, const QString& where) {
+    QApplication::processEvents();
+    QStringList out;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisible() || qobject_cast<QHeaderView*>(v) || !v->model())
+            continue;
+        const QAbstractItemModel* m = v->model();
+        auto* table = qobject_cast<QTableView*>(v);
+        for (int col = 0; col < m->columnCount(); ++col) {
+            if (table && table->isColumnHidden(col))
+                continue;
+            const QString title = m->headerData(col, Qt::Horizontal).toString();
+            const QModelIndex first = gridCell(m->index(0, col));
+            const QString field =
+                first.isValid() ? qobject_cast<const DBGridModel*>(first.model())->column(first.column()).field : QString();
+            for (int row = 0; row < std::min(50, m->rowCount()); ++row) {
+                const QString shown = m->index(row, col).data(Qt::DisplayRole).toString();
+                if (machineDecimals(shown) ||
+                    (ungroupedGiven(shown) && !quantityTitle(title) && !quantityName(field))) {
+                    out << where + QStringLiteral(": %1 colonna \"%2\" mostra \"%3\"").arg(v->objectName(), title, shown);
+                    break;
+                }
+            }
+        }
+    }
+    const auto panelText = [](QWidget* c) {
+        if (auto* l = qobject_cast<QLabel*>(c))
+            return l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            return e->text();
+        return QString();
+    };
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        // A panel's label or read-only field (a field typed into shows
+        // what the user types).
+        auto* e = qobject_cast<QLineEdit*>(c);
+        if (!c->isVisible() || !(qobject_cast<QLabel*>(c) || (e && e->isReadOnly())))
+            continue;
+        const QString shown = panelText(c);
+        if (machineDecimals(shown) || (ungroupedGiven(shown) && !quantityName(c->objectName())))
+            out << where + QStringLiteral(": %1 mostra \"%2\"").arg(c->objectName(), shown);
+    }
+    return out;
+}
+
+// The demo estate whose money and measures (every column of two or four
+// decimals but the quantities, doses, percentages and coordinates) hold a
+// round and a large figure.
+class RoundAndLargeFigures : public DemoEstateFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DemoEstateFixture::SetUp();
+        QSqlQuery c = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE "
+                           "FROM RDB$RELATION_FIELDS RF "
+                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                           "WHERE F.RDB$FIELD_SCALE IN (-2, -4) AND F.RDB$FIELD_TYPE IN (8, 16) "
+                           "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                           "AND RF.RDB$UPDATE_FLAG = 1 AND F.RDB$COMPUTED_BLR IS NULL"));
+        static const QRegularExpression skip(
+            QStringLiteral("(PERC|SCONTO|ALIQUOTA|IVA|^LAT|^LNG|LATITUD|LONGITUD|ZOOM|TASSO|RAME|CU_)"));
+        int n = 0;
+        while (c.next()) {
+            const QString table = c.value(0).toString(), column = c.value(1).toString();
+            if (isQuantityField(column) || skip.match(column).hasMatch())
+                continue;
+            // Round where the column keeps four decimals and large where two,
+            // or the other way round.
+            const char* figure = (c.value(2).toInt() == -4) == GetParam() ? kRound : kLarge;
+            MDBData().write(DbRole::Main, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL AND %2 > 0")
+                                              .arg(table, column, QLatin1String(figure)));
+            ++n;
+        }
+        ASSERT_GT(n, 0);
+    }
+};
+
 } // namespace
+
+TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    QStringList faults;
+    for (int tile : areas->tiles()) {
+        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+        d->show();
+        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), machineFigures);
+        d->done(QDialog::Rejected);
+    }
+    for (const QString& id : areas->formIds()) {
+        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+        d->show();
+        faults << onEveryTab(d.get(), id, machineFigures);
+        d->done(QDialog::Rejected);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, RoundAndLargeFigures, ::testing::Bool());
 
 TEST_F(QuantityLists, EveryListShowsItsQuantitiesWholeOnTheDemoEstate) {
     QWidget owner;

@@ -490,7 +490,7 @@ QString lineDescription(const QString& description, const QVariant& note) {
 
 QString descriptionWithNoteRefusal(const QString& description, const QString& note) {
     // Counted as the file carries it ("€" as "EUR").
-    const qsizetype n = latinText(lineDescription(description, note)).size();
+    const int n = invoiceLineLength(description, note);
     if (n <= kLineDescriptionMax)
         return {};
     return L("«Descrizione» e «Note Articolo» insieme hanno %1 caratteri: la fattura elettronica ne ammette al "
@@ -523,16 +523,7 @@ QString modalitaFor(const QString& d) {
 }
 
 QString latinText(const QString& text) {
-    QString t = text;
-    for (ushort q : {0x2018, 0x2019, 0x201A, 0x201B, 0x2032})
-        t.replace(QChar(q), QLatin1Char('\''));
-    for (ushort q : {0x201C, 0x201D, 0x201E, 0x201F, 0x2033})
-        t.replace(QChar(q), QLatin1Char('"'));
-    for (ushort q : {0x2013, 0x2014, 0x2212})
-        t.replace(QChar(q), QLatin1Char('-'));
-    t.replace(QChar(0x2026), L("..."));
-    t.replace(QChar(0x20AC), L("EUR"));
-    return t;
+    return invoiceText(text);
 }
 
 WriteResult writeFatturaElettronica(qint64 nDocInterno, qint64 companyId, const QString& fileName) {

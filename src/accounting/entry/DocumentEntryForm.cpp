@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FieldWidths.h"
@@ -577,11 +578,22 @@ void DocumentEntryForm::build() {
             m_logic.setFigure(f, typed);
             m_taking = false;
         }));
-    for (QLineEdit* e : {ePrezzoConf, eConfDa, eNConf})
-        connect(e, &QLineEdit::editingFinished, this, guarded([this] {
+    // What the packs work out (the quantity, the unit price, the amount) is
+    // held to what the line keeps as a pack field is left: past it the pack
+    // figure is refused, naming it, and goes back to what it held.
+    for (const auto& [e, caption] : {std::pair{ePrezzoConf, QStringLiteral("€ a Conf")},
+                                     std::pair{eConfDa, QStringLiteral("Conf da")},
+                                     std::pair{eNConf, QStringLiteral("N.Conf")}}) {
+        holdComputedFigure(e, [this, caption = caption](QLineEdit*) {
+            readLine();
+            return m_logic.packsRefusal(caption);
+        });
+        connect(e, &QLineEdit::editingFinished, this, guarded([this, e = e] {
+            leaveTypedFigure(e);
             readLine();
             m_logic.recomputePacks();
         }));
+    }
     connect(btInfoCliFor, &QPushButton::clicked, this, [this] {
         const bool show = !mmInfoCliFor->isVisible();
         mmInfoCliFor->setVisible(show);

@@ -202,6 +202,10 @@ public:
     // taken back, a price allowed off), a discount lies between 0 and 100.
     static FigureKind figureKind(Figure f);
     void recomputePacks();                         // ricalcolaDaConfezioni
+    // The refusal of what the packs as they now stand work out (the line's
+    // quantity, unit price and amount) past what the line and its e-invoice
+    // keep, naming the pack field `caption` typed; empty when it fits.
+    QString packsRefusal(const QString& caption) const;
     QStringList missingLineItems() const;          // VerificaInfo
     // Stores the line ("INSERIMENTO" appends, "MODIFICA" rewrites the line
     // currentId); false when nothing was stored.

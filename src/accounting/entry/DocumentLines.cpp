@@ -61,6 +61,15 @@ QVariantMap oneRow(const QString& sql, qint64 id) {
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
+// The refusal of a line's amount, worked out from the figure `caption`
+// typed, that an e-invoice or the line's column cannot hold; empty when it
+// fits.
+QString amountRefusal(const QString& caption, const Decimal& amount) {
+    const QString no = overlargeFigure(caption, amount);
+    return no.isEmpty() ? figureBeyondColumn(caption, amount, ColumnRef{DbRole::Main, kTable, QStringLiteral("IMPORTO_ART")})
+                        : no;
+}
+
 bool costSide(const QString& tipo) {
     return tipo.contains(QLatin1String(" FOR")) || tipo.contains(QLatin1String("CARICO MAG"));
 }
@@ -313,9 +322,10 @@ bool DocumentEntryLogic::setFigure(Figure f, const QString& typed) {
     const QString before = slot;
     if (refusal.isEmpty()) {
         slot = t.text;
-        // The amount it makes must fit an e-invoice too.
+        // The amount it makes must fit the line and an e-invoice too: past
+        // them the figure typed is refused, by its own name.
         if (!blank(line.prezzo) && !blank(line.qta))
-            refusal = overlargeFigure(QStringLiteral("Importo"), lineMoney().amount());
+            refusal = amountRefusal(figureCaption(f), lineMoney().amount());
         if (!refusal.isEmpty())
             slot = before;
     }
@@ -323,6 +333,31 @@ bool DocumentEntryLogic::setFigure(Figure f, const QString& typed) {
         Prompter::instance().message(refusal, Prompter::Kind::Warning);
     recomputeAmount();
     return refusal.isEmpty();
+}
+
+QString DocumentEntryLogic::packsRefusal(const QString& caption) const {
+    if (blank(line.confDa) || num(line.confDa).isZero())
+        return {};
+    const auto column = [](const char* c) { return ColumnRef{DbRole::Main, kTable, QString::fromLatin1(c)}; };
+    const Decimal confDa = num(line.confDa);
+    if (!blank(line.nConf)) {
+        const Decimal qta = confDa * num(line.nConf);
+        if (QString no = overlargeFigure(caption, qta); !no.isEmpty())
+            return no;
+        if (QString no = figureBeyondColumn(caption, qta, column("QUANTITA_ART")); !no.isEmpty())
+            return no;
+    }
+    if (blank(line.prezzoConf))
+        return {};
+    const Decimal prezzo = num(line.prezzoConf) / confDa;
+    if (QString no = figureBeyondColumn(caption, prezzo, column("PREZZO_ART")); !no.isEmpty())
+        return no;
+    if (blank(line.nConf))
+        return {};
+    const Decimal sconto = num(line.sconto);
+    const LineMoney packs = LineMoney::packs(num(line.prezzoConf), confDa, num(line.nConf),
+                                             sconto.sign() > 0 ? sconto : Decimal());
+    return amountRefusal(caption, packs.amount());
 }
 
 QString DocumentEntryLogic::lineRefusal() const {

@@ -369,22 +369,29 @@ QString periodoAdattato(const QString& annoMese) {
 }
 
 QString testoRifiutato(const LineaDocumento& l) {
-    // The note goes into the e-invoice's Descrizione beside the description:
-    // it has the room its column and that Descrizione leave it.
+    const auto rifiuto = [&l](const char* campo, int limite, int n) {
+        return QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.")
+            .arg(l.riga.isEmpty() ? l.descrizione : l.riga, db::textTooLongMessage(QString::fromUtf8(campo), limite, n));
+    };
     const struct {
         const char* campo;
         QString testo;
         int limite;
     } testi[] = {{"UM", l.um, kUm},
                  {"Descrizione", l.descrizione, kDescrizione},
-                 {"Note Articolo", l.note, std::min(kNoteArticolo, invoiceNoteRoom(l.descrizione))},
+                 {"Note Articolo", l.note, kNoteArticolo},
                  {"Periodo di Rifer.", l.periodoRif, kPeriodoRif},
                  {"Q.ta", l.money.quantityText(), kQtaStr}};
-    for (const auto& t : testi) {
-        const int n = db::characterCount(t.testo);
-        if (n > t.limite)
-            return QStringLiteral("Fattura da TERZISTI, riga %1: %2 Nulla è stato registrato.")
-                .arg(l.riga.isEmpty() ? l.descrizione : l.riga, db::textTooLongMessage(QString::fromUtf8(t.campo), t.limite, n));
+    for (const auto& t : testi)
+        if (const int n = db::characterCount(t.testo); n > t.limite)
+            return rifiuto(t.campo, t.limite, n);
+    // The note goes into the e-invoice's Descrizione beside the description,
+    // counted as the e-invoice carries them ("€" as "EUR"): it has the room
+    // the description leaves it.
+    if (invoiceLineLength(l.descrizione, l.note) > kInvoiceLineText) {
+        if (l.note.trimmed().isEmpty())
+            return rifiuto("Descrizione", kInvoiceLineText, invoiceTextLength(l.descrizione));
+        return rifiuto("Note Articolo", invoiceNoteRoom(l.descrizione), invoiceTextLength(l.note.trimmed()));
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -447,8 +448,11 @@ void HarvestRegisterTab::mostraTerreniRaccolta() {
     hoverPictureFiles(imgMostraPdfDoc, kind, kind);
     for (const auto& [field, edit] : m_detail) {
         const QVariant v = current(field);
+        // The litres and the containers are quantities, shown as the lists
+        // show them ("4536", "13"); the yield is a percentage of two decimals.
         const bool text = field == QLatin1String("UM_CONTENITORI") || field == QLatin1String("NOTE");
-        edit->setText(v.isNull() ? QString() : (text ? v.toString() : ftos(v)));
+        const bool quantity = field == QLatin1String("RESA_LT") || field == QLatin1String("QTA_CONTENITORI");
+        edit->setText(v.isNull() ? QString() : text ? v.toString() : quantity ? quantityShown(v) : ftos(v));
     }
     if (!any)
         return;

@@ -221,7 +221,7 @@ void TfrmMainMenuTerreni::setInfo(const QString& name, const QVariant& v, bool d
         const QDate d = gridvalues::toDate(v);
         lb->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     } else {
-        lb->setText(gridvalues::text(v));
+        lb->setText(panelText(name.section(QLatin1Char('_'), 1, -1), v));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/GridValues.h"
+#include "toolkit/grids/ListDef.h"
 #include "toolkit/pictures/Images.h"
 
 #include <QDir>
@@ -86,6 +87,21 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
         }
     }
     return out;
+}
+
+QString panelText(const QString& field, const QVariant& v) {
+    static const QStringList money{QStringLiteral("AFFITTO")};
+    static const QStringList measures{QStringLiteral("DISTANZA_FILARI"), QStringLiteral("DISTANZA_VITI")};
+    static const QStringList whole{QStringLiteral("SUPERFICIE_COLTIVATA"), QStringLiteral("SUPERFICIE_VITATA"),
+                                   QStringLiteral("N_CEPPI"),              QStringLiteral("N_FILARI"),
+                                   QStringLiteral("DA_FILARE"),            QStringLiteral("A_FILARE"),
+                                   QStringLiteral("LUOGHI_COUNT"),         QStringLiteral("PODERE_COUNT"),
+                                   QStringLiteral("APPEZZAMENTO_COUNT")};
+    if (money.contains(field) || measures.contains(field))
+        return formatListValue(v, ColumnFormat::Decimal, 2);
+    if (whole.contains(field))
+        return formatListValue(v, ColumnFormat::Integer);
+    return gridvalues::text(v);
 }
 
 QString multiSelectionHint(const QString& whatPlural) {

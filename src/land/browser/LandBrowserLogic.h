@@ -22,6 +22,14 @@ enum class NameListLevel { Place, Farm };
 // by its id, read in two statements.
 QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d);
 
+// ---- Information panels ------------------------------------------------------------
+
+// A value of the current row as its panel shows it, in the form the lists
+// show its kind: the rent in money's ("1.200,50"), the spacings as measures
+// of two decimals ("2,50"), surfaces, vines, rows and counts as grouped
+// whole figures ("2.000.000"); any other field as it stands.
+QString panelText(const QString& field, const QVariant& v);
+
 // ---- Multi-row selection ----------------------------------------------------------
 
 inline QString multiSelectionOn() { return QStringLiteral("- Selezione Multipla"); }

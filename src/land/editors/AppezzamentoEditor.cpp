@@ -8,7 +8,9 @@
 
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/pictures/Images.h"
@@ -441,6 +443,13 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
         .add({QStringLiteral("AMMORTAMENTO_ANNO"), eAmmAnno, FieldType::Decimal, {}, 2, dk});
     // The rent's label reads by the kind of possession: the field is named by what it reads.
     eRata->setProperty(kCaptionFromScreen, true);
+    // The vines the cultivated surface works out are held to what N_CEPPI
+    // stores as the surface is left: past it the surface is refused and
+    // goes back to its figure.
+    holdComputedFigure(eSuperficieCOL, [this](QLineEdit* typed) {
+        const TakenFigure t = figureOf(typed);
+        return t.ok() && !t.empty ? logic.ceppiRefusal(QStringLiteral("Coltivata"), t.value) : QString();
+    });
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmAppezzamento::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmAppezzamento::accept);
@@ -658,9 +667,14 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
         } else if (o == eSuperficieCAT && storeControls()) {
             logic.copyCatastaleToColtivata();
             push();
-        } else if (o == eSuperficieCOL && storeControls()) {
-            logic.recomputeCeppi();
-            push();
+        } else if (o == eSuperficieCOL) {
+            // Refused, the field is back at its figure, which the record keeps.
+            const bool stands = leaveTypedFigure(eSuperficieCOL);
+            if (storeControls()) {
+                if (stands)
+                    logic.recomputeCeppi();
+                push();
+            }
         } else if (o == eDaNFilare || o == eANFilare) {
             rowsLeft();
         }

@@ -398,6 +398,11 @@ bool AppezzamentoLogic::recomputeCeppi() {
     return true;
 }
 
+QString AppezzamentoLogic::ceppiRefusal(const QString& caption, const Decimal& surface) const {
+    const qint64 n = calcolaNCeppi(surface, dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
+    return figureBeyondColumn(caption, Decimal(n), plotColumn("N_CEPPI"));
+}
+
 namespace {
 Decimal stepped(const Decimal& v, int sign) {
     const Decimal r = v + Decimal(5 * sign);

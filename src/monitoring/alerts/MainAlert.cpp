@@ -263,7 +263,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
                          {QStringLiteral("DESC_DELTA_SCADENZA2"), QStringLiteral("Delta"), 120},
                          {QStringLiteral("NOTE"), QStringLiteral("Note"), 150},
                          {QStringLiteral("ATTIVO"), QStringLiteral("Attivo"), 50},
-                         {QStringLiteral("IMPORTO"), QStringLiteral("Importo"), 70},
+                         {QStringLiteral("IMPORTO"), QStringLiteral("Importo"), 70, false, true},
                          {QStringLiteral("INVIATO_MAIL"), QStringLiteral("Mail"), 40},
                          {QStringLiteral("INVIATO_MSG"), QStringLiteral("Msg"), 40}});
     auto* listAndDetail = new QVBoxLayout;

@@ -155,6 +155,9 @@ void EventiLogic::applyModeLayout() {
         layout.workTypeCaption = QStringLiteral("Comunicazione");
         workTypeRule();
         layout.segnalazioni = true;
+        // A communication stores the unload group's quantity: the report's
+        // own is not shown, so that nothing typed is left unstored.
+        layout.reportQuantity = false;
         layout.planned = false;
     }
     if (is(m, kModeSegnalazioni))

@@ -42,7 +42,7 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
                        {{QStringLiteral("NOME_LUOGO"), S("Località"), 150},
                         {QStringLiteral("EVENTO_DESC"), QStringLiteral("Segnalazione"), 180},
                         {QStringLiteral("N_EVENTI"), QStringLiteral("N. "), 60},
-                        {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 60}});
+                        {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 60, false, true}});
     followSelection(dbgSint, [this] {
         const NamedQuery& q = m_logic.sint();
         const int row = q.currentRow();
@@ -69,7 +69,7 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
     dbgRiepilogoTotSINT = makeGrid(page, kSintTotGrid, l.sintTot(),
                                    {{QStringLiteral("EVENTO_DESC"), QStringLiteral("Segnalazione"), 170},
                                     {QStringLiteral("N_EVENTI"), QStringLiteral("N."), 55},
-                                    {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 55}});
+                                    {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 55, false, true}});
     right->addWidget(dbgRiepilogoTotSINT, 1);
     auto* tots = new QHBoxLayout;
     lbTotHa = new QLabel(QStringLiteral("HA"), page);
@@ -84,7 +84,7 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
                                        {{QStringLiteral("EVENTO_DESC"), QStringLiteral("Segnalazione"), 140},
                                         {QStringLiteral("ANNO"), QStringLiteral("Anno"), 45},
                                         {QStringLiteral("N_EVENTI"), QStringLiteral("N."), 50},
-                                        {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 50}});
+                                        {QStringLiteral("INCIDENZA"), QStringLiteral("Inc. %"), 50, false, true}});
     right->addWidget(dbgRiepilogoTotAnnoSINT, 1);
     auto* rightBox = new QWidget(page);
     rightBox->setObjectName(QStringLiteral("Panel4"));

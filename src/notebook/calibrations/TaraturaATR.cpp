@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
@@ -253,6 +254,31 @@ void TaraturaLogic::calcola() {
         bottiXSuperficie = ftos(typed(mqPrev, "SUPERFICIE_PREVISTA") / Decimal(10000) / perTank);
 }
 
+namespace {
+ColumnRef calibrationColumn(const char* c) {
+    return ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(c)};
+}
+} // namespace
+
+QString TaraturaLogic::perTankRefusal(const QString& caption) const {
+    const Decimal perHa = ltHaValue();
+    if (perHa.sign() <= 0)
+        return {};
+    const Decimal perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+    return figureBeyondColumn(caption, perTank.rounded(2), calibrationColumn("HA_PER_BOTTE"));
+}
+
+QString TaraturaLogic::tanksRefusal(const QString& caption) const {
+    const Decimal perHa = ltHaValue();
+    if (perHa.sign() <= 0 || mqPrev.trimmed().isEmpty())
+        return {};
+    const Decimal perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+    if (perTank.sign() <= 0)
+        return {};
+    const Decimal tanks = typed(mqPrev, "SUPERFICIE_PREVISTA") / Decimal(10000) / perTank;
+    return figureBeyondColumn(caption, tanks.rounded(2), calibrationColumn("BOTTI_PER_SUPERFICIE"));
+}
+
 QStringList TaraturaLogic::missingItems() const {
     QStringList out;
     if (ltHa.trimmed().isEmpty())
@@ -315,6 +341,14 @@ bool TaraturaLogic::save() {
     }
     keepFigures();
     calcola();
+    // What the tank works out from the typed litres and surface is refused
+    // naming them, never by the computed figure's column.
+    for (const QString& no : {perTankRefusal(QStringLiteral("Erogazione LT/HA")),
+                              tanksRefusal(QStringLiteral("Superficie Prevista mq"))})
+        if (!no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return false;
+        }
     DBData& d = DBData::instance();
     const QVariantMap key{{QStringLiteral("ACCOUNT"), accountUtente()},
                           {QStringLiteral("ATR"), idAtr},
@@ -627,6 +661,25 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
             logic.calcola();
             syncControls();
         });
+    // The hectares a tank covers and the tanks the surface takes are held
+    // to their columns as the litres or the surface are left: past them the
+    // typed field is refused and goes back to its figure.
+    for (const auto& [e, caption] : {std::pair{eLtHa, QStringLiteral("Erogazione LT/HA")},
+                                     std::pair{eMqPrev, QStringLiteral("Superficie Prevista mq")}}) {
+        holdComputedFigure(e, [this, caption = caption, litres = e == eLtHa](QLineEdit*) {
+            fromControls();
+            const QString no = litres ? logic.perTankRefusal(caption) : QString();
+            return no.isEmpty() ? logic.tanksRefusal(caption) : no;
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e] {
+            if (m_syncing)
+                return;
+            leaveTypedFigure(e);
+            fromControls();
+            logic.calcola();
+            syncControls();
+        });
+    }
     connect(imgInserisci, &QPushButton::clicked, this, [this] {
         fromControls();
         try {

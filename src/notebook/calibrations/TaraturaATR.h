@@ -67,6 +67,12 @@ public:
     // with the per-place text; then the tanks.
     void getErogazioneHA();
     void calcola();
+    // The refusal of the hectares a tank covers (perTankRefusal) or of the
+    // tanks the surface takes (tanksRefusal), as the fields now stand, that
+    // its column cannot hold, naming the typed field `caption` it comes
+    // from; empty when it fits.
+    QString perTankRefusal(const QString& caption) const;
+    QString tanksRefusal(const QString& caption) const;
     // The typed figures as their columns keep them (what is shown, computed
     // and stored); a text that is no figure stays, for the save to refuse.
     void keepFigures();

@@ -129,6 +129,13 @@ void TreatmentEditorLogic::copiaProdottoinVariazioni() {
     }
     getQtaProdDisponibile();
     calcola();
+    // The product's proposal on the ticked surface is held to what a line
+    // keeps: past it the user is told at once, by the panel's heading, and
+    // "INSERISCI" refuses the same until the quantity is mended.
+    if (fgCalcola && (chosenFito() || chosenFerti()))
+        if (const QString no = lineTotalsRefusal(stoDecimal(panel.qtaTot), QStringLiteral("QTA TOTALE"));
+            !no.isEmpty())
+            Prompter::instance().message(no, Prompter::Kind::Warning);
 }
 
 void TreatmentEditorLogic::getQtaProdDisponibile() {
@@ -268,6 +275,16 @@ std::optional<Decimal> acceptedQuantity(const std::optional<Decimal>& v, const D
 }
 } // namespace
 
+QString TreatmentEditorLogic::lineTotalsRefusal(const Decimal& total, const QString& caption) const {
+    const auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("TRATTAMENTI"), QString::fromLatin1(c)};
+    };
+    if (QString no = figureBeyondColumn(caption, total.rounded(kQuantityDecimals), column("QTA_TOT")); !no.isEmpty())
+        return no;
+    return figureBeyondColumn(caption, (stoDecimal(panel.costUm) * total).rounded(kQuantityDecimals),
+                              column("COSTO_TOTALE"));
+}
+
 bool TreatmentEditorLogic::modificaQTA_ETTARO() {
     const auto typed = askedQuantity(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
                                      QStringLiteral("Inserisci la QUANTITA' ETTARO che vuoi Utilizzare."),
@@ -275,10 +292,17 @@ bool TreatmentEditorLogic::modificaQTA_ETTARO() {
     const auto v = acceptedQuantity(typed, stoDecimal(panel.maxHa), QStringLiteral(" HA"), isPieces(panel.um));
     if (!v)
         return false;
-    panel.qtaHa = typedText(*v);
     Decimal total = squareMetres / k10000 * *v;
     if (isPieces(panel.um))
         total = roundHalfEven(total);
+    // The total (and its cost) worked out on the ticked surface is held to
+    // what a line keeps: past it the quantity typed is refused by its own
+    // name, and the panel keeps its figures.
+    if (const QString no = lineTotalsRefusal(total, QStringLiteral("QUANTITA' ETTARO")); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    panel.qtaHa = typedText(*v);
     panel.qtaTot = autoDec(total);
     fgCalcola = false;
     posizionaScrolleVerificaQTA_FORM();

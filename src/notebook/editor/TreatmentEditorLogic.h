@@ -191,6 +191,9 @@ public:
     void posizionaScrolleVerificaQTA_FORM();
     // The two quantity dialogs (through the prompter); false when nothing changed.
     bool modificaQTA_ETTARO();
+    // The refusal of a line's total quantity (and its cost at the panel's
+    // price) past what TRATTAMENTI keeps, naming `caption`; empty when both fit.
+    QString lineTotalsRefusal(const Decimal& total, const QString& caption) const;
     bool modificaQTA_TOTALE();
     void maxCaricabile();
     // The key filter of the quantity edits: the key to put, or 0 to drop it.

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "events/TreatmentEvents.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 #include "data/Db.h"
@@ -150,6 +151,18 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     }
     v.qtaTot = v.qtaTot.rounded(3);
     v.costTot = v.costTot.rounded(3);
+    // A quantity or cost a line cannot keep is refused by the panel's
+    // heading, before anything is written.
+    for (const auto& [caption, value, column] :
+         {std::tuple{QStringLiteral("QTA HA"), v.qtaHa, "QTA_HA"}, std::tuple{QStringLiteral("QTA TOTALE"), v.qtaTot, "QTA_TOT"},
+          std::tuple{QStringLiteral("€   TOTALI"), v.costTot, "COSTO_TOTALE"}})
+        if (const QString no = figureBeyondColumn(caption, value,
+                                                  ColumnRef{DbRole::Main, QStringLiteral("TRATTAMENTI"),
+                                                            QString::fromLatin1(column)});
+            !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return false;
+        }
     const Decimal copperTot = (v.qtaTot * v.cu100 * Decimal(10)).rounded(3);
 
     // 2. The grouping code.

@@ -12,6 +12,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -292,17 +293,18 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     connect(cbProdotto, &QComboBox::activated, this, [this] { itemChosen(true); });
     connect(cbFertilizzante, &QComboBox::activated, this, [this] { itemChosen(false); });
     // A figure takes its column's decimals when its field is left.
-    for (QLineEdit* e : {eQta, ePrezzoUM})
+    for (QLineEdit* e : {eQta, ePrezzoUM}) {
+        // The amount the line works out from the figure is held to what a
+        // document keeps as the figure is left: past it the figure is
+        // refused, naming it, and its field goes back to what it held.
+        holdComputedFigure(e, [this](QLineEdit* typed) {
+            return OrdineFitoFertiLogic::amountRefusal(figureFieldText(eQta), figureFieldText(ePrezzoUM), typed == eQta);
+        });
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            // The amount the line works out from the figure is held to what
-            // a document keeps as the figure is left, naming it.
-            if (leaveFigureTold(e).ok())
-                if (const QString no = OrdineFitoFertiLogic::amountRefusal(figureFieldText(eQta),
-                                                                           figureFieldText(ePrezzoUM), e == eQta);
-                    !no.isEmpty())
-                    Prompter::instance().message(no, Prompter::Kind::Warning);
+            leaveTypedFigure(e);
             recomputeAmount();
         });
+    }
     connect(dbgOrdine, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyLine(row); });
     connect(dbgInfo2, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyProposal(row); });
     connect(dbgInfo2, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { visualizzaTPProdotto(row); });

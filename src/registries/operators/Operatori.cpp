@@ -324,6 +324,7 @@ Decimal rateOf(const QLineEdit* e) {
 
 void TfrmOperatori::rateEntered(QLineEdit* e) {
     const Decimal v = rateOf(e);
+    m_rateTexts[e] = e->text();
     if (e == eCostoOra)
         m_oldCostoOra = v;
     else if (e == eRetriOra)
@@ -343,10 +344,17 @@ void TfrmOperatori::rateLeft(QLineEdit* e) {
     const RateKind k = e == eCostoOra ? RateKind::Costo : RateKind::Retribuzione;
     const Decimal old = k == RateKind::Costo ? m_oldCostoOra : m_oldRetriOra;
     const Decimal now = typed.value;
-    RateRewrite::offer(m_logic.isNew() ? 0 : m_logic.id().toLongLong(),
-                       frmStatoINIZIALE == QLatin1String("INSERIMENTO"), k, old, now, [this](int n, int count) {
-                           lbInfo->setText(QStringLiteral("%1 di %2").arg(n).arg(count));
-                       });
+    const bool stands = RateRewrite::offer(m_logic.isNew() ? 0 : m_logic.id().toLongLong(),
+                                           frmStatoINIZIALE == QLatin1String("INSERIMENTO"), k, old, now,
+                                           [this](int n, int count) {
+                                               lbInfo->setText(QStringLiteral("%1 di %2").arg(n).arg(count));
+                                           });
+    // A rate the recorded hours cannot take goes back to its figure.
+    if (!stands) {
+        e->setText(m_rateTexts.value(e));
+        e->setModified(false);
+        return;
+    }
     // The value now shown is the one a further change is compared with.
     rateEntered(e);
     if (old != now)

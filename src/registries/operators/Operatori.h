@@ -6,6 +6,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
+#include <QHash>
 #include <QMap>
 #include <QVariantMap>
 #include <optional>
@@ -136,6 +137,7 @@ private:
     QString m_appAtShow;
     QVariantMap m_atShow;   // the columns the deadlines carry, as shown
     Decimal m_oldCostoOra, m_oldRetriOra, m_oldPrezzoOra;
+    QHash<const QLineEdit*, QString> m_rateTexts;   // each rate as it was when entered
     std::optional<land::AppLoginWrite> m_appWrite;
     bool m_mainCommitted = false;
     // The app login of this confirmation is left out (its data is

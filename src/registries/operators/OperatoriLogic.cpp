@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/options/Options.h"
 
@@ -323,6 +324,10 @@ QString RateRewrite::label(RateKind k) {
     return k == RateKind::Costo ? QStringLiteral("Costo Orario") : QStringLiteral("Retribuzione Orario");
 }
 
+QString RateRewrite::fieldCaption(RateKind k) {
+    return k == RateKind::Costo ? QStringLiteral("Costo h") : QStringLiteral("Retri h");
+}
+
 QString RateRewrite::offerText(RateKind k) {
     return QStringLiteral("Hai Modificato il campo ") + label(k) + QStringLiteral(" dell'operatore") +
            QStringLiteral("\r\n") + QStringLiteral("Vuoi modificare anche i valori delle ore già INSERITE ?");
@@ -357,29 +362,67 @@ Decimal RateRewrite::allValue(const Decimal& day, const QVariant& operators) {
     return rateAllValue(day, operators.isNull() ? 1 : operators.toInt());
 }
 
+namespace {
+
+struct RateRow {
+    qint64 id;
+    int minutes;
+    QVariant operators;
+};
+
+QList<RateRow> rateRows(qint64 operatorId, const QDate& from, const QDate& to) {
+    DBData& db = DBData::instance();
+    QList<RateRow> rows;
+    QSqlQuery q = db.read(DbRole::Main,
+                          QStringLiteral("SELECT ID, ORE_GIORNO_TOT, OPERATORI FROM ORE_OPERATORI "
+                                         "WHERE ACCOUNT = :ACCOUNT AND OPERATORE = :OPE "
+                                         "AND DATA >= :DA AND DATA <= :A ORDER BY DATA, ID"),
+                          {{QStringLiteral("ACCOUNT"), accountUtente()},
+                           {QStringLiteral("OPE"), operatorId},
+                           {QStringLiteral("DA"), from},
+                           {QStringLiteral("A"), to}});
+    while (q.next()) {
+        const QTime t = q.value(1).toTime();
+        rows.push_back({q.value(0).toLongLong(), t.isValid() ? t.hour() * 60 + t.minute() : 0, q.value(2)});
+    }
+    return rows;
+}
+
+QString rowsRefusal(const QList<RateRow>& rows, RateKind k, const Decimal& rate) {
+    const auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("ORE_OPERATORI"), QString::fromLatin1(c)};
+    };
+    const bool cost = k == RateKind::Costo;
+    const QString caption = RateRewrite::fieldCaption(k);
+    if (QString no = figureBeyondColumn(caption, rate.rounded(2), column(cost ? "COSTO_ORA" : "RETRIBUZIONE_ORA"));
+        !no.isEmpty())
+        return no;
+    for (const RateRow& r : rows) {
+        const Decimal day = RateRewrite::dayValue(r.minutes, rate);
+        if (QString no = figureBeyondColumn(caption, day, column(cost ? "COSTO_GG" : "RETRIBUZIONE_GG")); !no.isEmpty())
+            return no;
+        if (QString no = figureBeyondColumn(caption, RateRewrite::allValue(day, r.operators),
+                                            column(cost ? "COSTO_GG_ALL_TOT" : "RETRIBUZIONE_GG_ALL_TOT"));
+            !no.isEmpty())
+            return no;
+    }
+    return {};
+}
+
+} // namespace
+
+QString RateRewrite::refusal(qint64 operatorId, RateKind k, const Decimal& rate, const QDate& from, const QDate& to) {
+    return rowsRefusal(rateRows(operatorId, from, to), k, rate);
+}
+
 int RateRewrite::apply(qint64 operatorId, RateKind k, const Decimal& rate, const QDate& from, const QDate& to,
                        const std::function<void(int, int)>& progress) {
     DBData& db = DBData::instance();
-    struct Row {
-        qint64 id;
-        int minutes;
-        QVariant operators;
-    };
-    QList<Row> rows;
-    {
-        QSqlQuery q = db.read(DbRole::Main,
-                              QStringLiteral("SELECT ID, ORE_GIORNO_TOT, OPERATORI FROM ORE_OPERATORI "
-                                             "WHERE ACCOUNT = :ACCOUNT AND OPERATORE = :OPE "
-                                             "AND DATA >= :DA AND DATA <= :A ORDER BY DATA, ID"),
-                              {{QStringLiteral("ACCOUNT"), accountUtente()},
-                               {QStringLiteral("OPE"), operatorId},
-                               {QStringLiteral("DA"), from},
-                               {QStringLiteral("A"), to}});
-        while (q.next()) {
-            const QTime t = q.value(1).toTime();
-            rows.push_back({q.value(0).toLongLong(), t.isValid() ? t.hour() * 60 + t.minute() : 0, q.value(2)});
-        }
-    }
+    using Row = RateRow;
+    const QList<Row> rows = rateRows(operatorId, from, to);
+    // A figure a row cannot hold refuses the whole rewrite, by the rate's name.
+    if (const QString no = rowsRefusal(rows, k, rate); !no.isEmpty())
+        throw DbError(no);
     if (rows.isEmpty())
         return 0;
     const QString sql =
@@ -406,44 +449,51 @@ int RateRewrite::apply(qint64 operatorId, RateKind k, const Decimal& rate, const
     return int(rows.size());
 }
 
-void RateRewrite::offer(qint64 operatorId, bool newOperator, RateKind k, const Decimal& oldRate,
+bool RateRewrite::offer(qint64 operatorId, bool newOperator, RateKind k, const Decimal& oldRate,
                         const Decimal& newRate, const std::function<void(int, int)>& progress) {
     if (newOperator || operatorId <= 0 || oldRate == newRate)
-        return;
+        return true;
     Prompter& p = Prompter::instance();
     if (!p.question(offerText(k)))
-        return;
+        return true;
     const QString title = QStringLiteral("Modifica ") + label(k);
     const QDate today = Clock::today();
     const std::optional<QString> fromText =
         p.askText(title, fromPrompt(), false, firstDatePreset(today).toString(QStringLiteral("dd/MM/yyyy")));
     if (!fromText)
-        return;
+        return true;
     const std::optional<QDate> from = parseDate(*fromText);
     if (!from) {
         p.message(QStringLiteral("Data NON VALIDA ") + *fromText, Prompter::Kind::Warning);
-        return;
+        return true;
     }
     const std::optional<QString> toText =
         p.askText(title, toPrompt(), false, today.toString(QStringLiteral("dd/MM/yyyy")));
     if (!toText)
-        return;
+        return true;
     const std::optional<QDate> to = parseDate(*toText);
     if (!to) {
         p.message(QStringLiteral("Data NON VALIDA ") + *toText, Prompter::Kind::Warning);
-        return;
+        return true;
+    }
+    // What the rate makes of the rows is held to what they keep: past it
+    // the rate is refused by its field's name, nothing rewritten.
+    if (const QString no = refusal(operatorId, k, newRate, *from, *to); !no.isEmpty()) {
+        p.message(no, Prompter::Kind::Warning);
+        return false;
     }
     try {
         if (apply(operatorId, k, newRate, *from, *to, progress) == 0) {
             p.message(QStringLiteral("Nessun record Trovato"));
-            return;
+            return true;
         }
     } catch (const DbError& e) {
         p.message(QStringLiteral("Errore modifica Ore Operatore\r\n") + e.text(), Prompter::Kind::Error);
-        return;
+        return true;
     }
     // Told once the editor's work is committed (at once outside an editor).
     UnitOfWork::runAfterCommit(DbRole::Main, [] { showMessage(QStringLiteral("Modifica eseguita correttamente")); });
+    return true;
 }
 
 } // namespace orv::registries

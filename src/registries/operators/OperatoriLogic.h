@@ -106,6 +106,7 @@ enum class RateKind { Costo, Retribuzione };
 class RateRewrite {
 public:
     static QString label(RateKind k);                 // "Costo Orario", "Retribuzione Orario"
+    static QString fieldCaption(RateKind k);          // "Costo h", "Retri h": the field typed
     static QString offerText(RateKind k);
     static QString fromPrompt();
     static QString toPrompt();
@@ -123,10 +124,16 @@ public:
     static int apply(qint64 operatorId, RateKind k, const Decimal& rate, const QDate& from, const QDate& to,
                      const std::function<void(int, int)>& progress = {});
 
+    // The refusal of a rewrite whose day values, totals for all the
+    // operators or rate a row's columns cannot hold (what the engine
+    // stores), naming the rate's field; empty when every row takes it.
+    static QString refusal(qint64 operatorId, RateKind k, const Decimal& rate, const QDate& from, const QDate& to);
+
     // The whole offer after the field was left: question, two dates,
     // rewrite and messages. Nothing happens for a new operator or an
-    // unchanged rate.
-    static void offer(qint64 operatorId, bool newOperator, RateKind k, const Decimal& oldRate,
+    // unchanged rate. False: the rewrite was refused (told) for what the
+    // rate makes of the rows, and the field should go back to its figure.
+    static bool offer(qint64 operatorId, bool newOperator, RateKind k, const Decimal& oldRate,
                       const Decimal& newRate, const std::function<void(int, int)>& progress = {});
 };
 

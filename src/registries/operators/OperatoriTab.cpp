@@ -57,7 +57,8 @@ QString dateText(const QVariant& v) {
 QString amount(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
-    return Decimal::fromVariant(v).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    // Money as every list shows it: grouped, two decimals.
+    return Decimal::fromVariant(v).toItalian(2, true);
 }
 
 QString timeTextOperatoriTab(const QVariant& v) {

@@ -243,11 +243,17 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return {};
     if (v.isNull())
         return QString();
+    if (m_columns.value(idx.column()).money) {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok)
+            return d.toItalian(2, true);
+    }
     if (m_columns.value(idx.column()).number) {
         bool ok = false;
         const Decimal d = Decimal::fromVariant(v, &ok);
         if (ok)
-            return gridvalues::shortItalian(d);
+            return Decimal::withoutTrailingZeros(d.toItalian(4, true), QLatin1Char(','));
     }
     // A quantity or a dose shows as every list shows it, whatever grid
     // shows it: never in machine form ("4.125") or money's.

@@ -24,9 +24,12 @@ struct GridColumn {
     QString field;
     QString title;
     int width = 64;
-    // A number shown as an editor shows it: Italian form without trailing
-    // zeros (a stored 2.0000 reads "2", 2.5 reads "2,5").
+    // A number in Italian form without trailing zeros, its thousands grouped
+    // (a stored 2.0000 reads "2", 2.5 reads "2,5", 1234567.5 "1.234.567,5").
     bool number = false;
+    // Money, or a measure or a percentage of two decimals, as every list
+    // shows it: grouped, with two decimals ("1.234.567,89", "640,50").
+    bool money = false;
 };
 
 // The model a grid shows: the columns of a source model (normally a named

@@ -42,9 +42,19 @@ inline QVariant decimalOrNull(const std::optional<Decimal>& d) {
     return d ? QVariant(d->rounded(2).toString(2)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-// The largest amounts the decimal columns hold.
-inline Decimal maxQuantity() { return Decimal::fromString(QStringLiteral("999.99")); }     // DECIMAL(5,2)
-inline Decimal maxAmount() { return Decimal::fromString(QStringLiteral("999999.99")); }    // DECIMAL(8,2)
+// The largest figures the narrow decimal columns hold, as the engine stores
+// them: a DECIMAL(5,2) (the quantities) and a DECIMAL(8,2) (the day's and the
+// works' money) are both kept in 32 bits, so each holds up to 21.474.836,47
+// whatever precision it declares.
+inline Decimal maxQuantity() { return Decimal::fromString(QStringLiteral("21474836.47")); }   // DECIMAL(5,2)
+inline Decimal maxAmount() { return Decimal::fromString(QStringLiteral("21474836.47")); }     // DECIMAL(8,2)
+// The row contract's refusal of a figure past what its column holds, naming
+// the column ("Lavorazioni: QUANTITA oltre 21.474.836,47"). A window refuses
+// such a figure first, naming the field typed.
+inline QString rowFigureTooLarge(const char* table, const char* column, const Decimal& limit) {
+    return QStringLiteral("%1: %2 oltre %3. Nessun dato salvato.")
+        .arg(QString::fromLatin1(table), QString::fromLatin1(column), limit.toItalian(2, true));
+}
 
 // ---- Operator hours ------------------------------------------------------------
 
@@ -108,13 +118,13 @@ inline QString hoursRowError(const HoursRow& r) {
     if (const QString note = workNoteError(r.note); !note.isEmpty())
         return note;
     if (!r.secondary.superficie.isNull() && Decimal::fromVariant(r.secondary.superficie) > maxAmount())
-        return QStringLiteral("Ore Operatori: SUPERFICIE oltre 999.999,99. Nessun dato salvato.");
+        return rowFigureTooLarge("Ore Operatori", "SUPERFICIE", maxAmount());
     if (!r.secondary.quantita.isNull() && Decimal::fromVariant(r.secondary.quantita) > maxQuantity())
-        return QStringLiteral("Ore Operatori: QUANTITA oltre 999,99. Nessun dato salvato.");
+        return rowFigureTooLarge("Ore Operatori", "QUANTITA", maxQuantity());
     for (const auto& [rate, column] : {std::pair{r.costoOra, "COSTO_GG_ALL_TOT"},
                                        std::pair{r.retribuzioneOra, "RETRIBUZIONE_GG_ALL_TOT"}})
         if (rate && dayMoney(r.minutes(), *rate, r.operatori).allPersons > maxAmount())
-            return QStringLiteral("Ore Operatori: %1 oltre 999.999,99. Nessun dato salvato.").arg(QLatin1String(column));
+            return rowFigureTooLarge("Ore Operatori", column, maxAmount());
     return {};
 }
 
@@ -256,11 +266,11 @@ inline QString contractorWorkError(const ContractorWorkRow& r) {
         return missing("UM", "Unità di misura HA, NR, QLI o KM");
     }
     if (r.quantity() > maxQuantity())
-        return QStringLiteral("Lavorazioni: QUANTITA oltre 999,99. Nessun dato salvato.");
+        return rowFigureTooLarge("Lavorazioni", "QUANTITA", maxQuantity());
     if (r.costo > maxAmount())
-        return QStringLiteral("Lavorazioni: COSTO oltre 999.999,99. Nessun dato salvato.");
+        return rowFigureTooLarge("Lavorazioni", "COSTO", maxAmount());
     if (r.total() > maxAmount())
-        return QStringLiteral("Lavorazioni: COSTO_TOTALE oltre 999.999,99. Nessun dato salvato.");
+        return rowFigureTooLarge("Lavorazioni", "COSTO_TOTALE", maxAmount());
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,7 +65,10 @@ protected:
         return *form;
     }
     // Types a figure and leaves its field.
+    // The user comes into the field, gives it the figure and leaves it.
     static void leave(QLineEdit* e, const QString& typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
         e->setText(typed);
         emit e->editingFinished();
     }
@@ -397,8 +401,15 @@ TEST_F(TypedEntry, AnAmountTooLargeForTheEInvoiceIsRefusedWhereItIsTyped) {
     leave(f.ePrezzo, QStringLiteral("10,00"));
     prompter->messages.clear();
     leave(f.eQta, QStringLiteral("99999999999"));
-    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo»"))) << prompter->lastMessage().toStdString();
+    // Named by the figure typed, not the amount it makes.
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Q.ta»"))) << prompter->lastMessage().toStdString();
     EXPECT_EQ(f.eQta->text(), QStringLiteral("1"));
+    prompter->messages.clear();
+    leave(f.eQta, QStringLiteral("10"));
+    leave(f.ePrezzo, QStringLiteral("99999999999"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.ePrezzo->text(), QStringLiteral("10,00"));
+    leave(f.eQta, QStringLiteral("1"));
 
     prompter->messages.clear();
     leave(f.eQta, QStringLiteral("9999999999"));
@@ -412,6 +423,59 @@ TEST_F(TypedEntry, AnAmountTooLargeForTheEInvoiceIsRefusedWhereItIsTyped) {
     EXPECT_FALSE(l.storeLine(accounting::kInserimento));
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo»")));
     EXPECT_TRUE(docLines(l.nDocInterno).isEmpty());
+}
+
+// The packs work out the line's quantity, unit price and amount: one past
+// what the line or its e-invoice keeps is refused as the pack figure that
+// makes it is left, naming that figure, which goes back to what it held (the
+// quantity never shows a figure cut at the ends of a Decimal). Control rows
+// stand and are shown.
+TEST_F(TypedEntry, APackFigureWhoseLinePassesItsLimitsIsRefusedAtThePackField) {
+    const struct {
+        const char* name;
+        const char *confDa, *nConf, *prezzoConf;   // typed in this order
+        const char* refused;                       // the caption named; nullptr: it stands
+        const char* qta;                           // «Q.ta» shown after
+    } cases[] = {
+        {"control: 10 packs of 5", "5", "10", "12,5", nullptr, "50,00"},
+        {"a quantity of 1.000.000.000.000", "1000000", "1000000", "1", "N.Conf", "1.000.000,00"},
+        {"a quantity the Decimal would cut", "99999999999", "99999999999", "1", "N.Conf", ""},
+        {"an amount of 12 digits", "1", "10000000000", "99", "€ a Conf", "10.000.000.000,00"},
+        {"control: the largest amount", "1", "10000000000", "9", nullptr, "10.000.000.000,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+        f.rbArt->click();
+        f.cbArticolo->setCurrentIndex(f.cbArticolo->findData(plainItem));
+        emit f.cbArticolo->activated(f.cbArticolo->currentIndex());
+        leave(f.eScontoPerc, QStringLiteral("0"));
+        leave(f.eConfDa, QStringLiteral("5"));
+        leave(f.eNConf, QStringLiteral("1"));
+        prompter->messages.clear();
+        const QList<std::pair<QLineEdit*, const char*>> typed{
+            {f.eConfDa, c.confDa}, {f.eNConf, c.nConf}, {f.ePrezzoConf, c.prezzoConf}};
+        QString before;
+        for (const auto& [e, figure] : typed) {
+            const int told = int(prompter->messages.size());
+            before = e->text();
+            leave(e, QString::fromLatin1(figure));
+            if (int(prompter->messages.size()) > told) {
+                EXPECT_EQ(e->text(), before) << "the refused field goes back to its figure";
+                break;
+            }
+        }
+        if (c.refused) {
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.refused))))
+                << prompter->lastMessage().toStdString();
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+        EXPECT_NE(f.eQta->text(), QStringLiteral("922.337.203.685.477,58"));
+        if (*c.qta) {
+            EXPECT_EQ(f.eQta->text(), QString::fromLatin1(c.qta));
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

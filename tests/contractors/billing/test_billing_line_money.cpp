@@ -105,6 +105,9 @@ TEST_F(BillingInvoice, ATextTooLongRefusesTheDocumentNamingTheField) {
         // The note goes into the e-invoice's Descrizione beside the description.
         {"place named in the notes", [](ConteggioRiga& r) { r.nomeLuogo = QString(1000, QLatin1Char('n')); },
          "Note Articolo"},
+        // Within its column, past the e-invoice's Descrizione where "€" is "EUR".
+        {"euros in the place named in the notes",
+         [](ConteggioRiga& r) { r.nomeLuogo = QString(334, QChar(0x20AC)); }, "Note Articolo"},
         {"hours", [](ConteggioRiga& r) { r.qtaStr = QString(19, QLatin1Char('9')) + QStringLiteral(":00"); }, "Q.ta"},
     };
     for (const auto& c : cases) {
@@ -144,6 +147,33 @@ TEST_F(BillingInvoice, ATextTooLongRefusesTheDocumentNamingTheField) {
     EXPECT_EQ(testoRifiutato(l), QString());
     riga.nomeLuogo += QLatin1Char('n');
     EXPECT_TRUE(testoRifiutato(lineaDa(riga, r)).contains(QStringLiteral("«Note Articolo»: al massimo 497 caratteri")));
+    // The line is counted as the e-invoice carries it: "€" and "…" take
+    // three characters there.
+    const QString euro(QChar(0x20AC)), dots(QChar(0x2026));
+    const struct {
+        const char* name;
+        QString descrizione, luogo;
+        const char* refused;   // nullptr: kept
+    } counted[] = {
+        {"a plain note as long as the room", QString(500, QLatin1Char('d')), QString(497, QLatin1Char('n')), nullptr},
+        {"euros as long as the room", QString(500, QLatin1Char('d')), QString(494, QLatin1Char('n')) + euro, nullptr},
+        {"one euro past the room", QString(500, QLatin1Char('d')), QString(495, QLatin1Char('n')) + euro,
+         "«Note Articolo»: al massimo 497 caratteri (ne ha 498)"},
+        {"an ellipsis past the room", QString(500, QLatin1Char('d')), QString(495, QLatin1Char('n')) + dots,
+         "«Note Articolo»: al massimo 497 caratteri (ne ha 498)"},
+        {"euros in the description leave less room", QString(498, QLatin1Char('d')) + euro,
+         QString(497, QLatin1Char('n')), "«Note Articolo»: al massimo 496 caratteri (ne ha 497)"},
+    };
+    for (const auto& c : counted) {
+        SCOPED_TRACE(c.name);
+        riga.descrizione = c.descrizione;
+        riga.nomeLuogo = c.luogo;
+        const QString no = testoRifiutato(lineaDa(riga, r));
+        if (c.refused)
+            EXPECT_TRUE(no.contains(QString::fromUtf8(c.refused))) << no.toStdString();
+        else
+            EXPECT_EQ(no, QString());
+    }
 }
 
 // A detailed invoice of a place where 18 of its 25 plots were worked names

@@ -433,16 +433,11 @@ TEST_F(PerUnitTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
         {"quantity too large", [](PerUnitEntry& e) { e.qta = QStringLiteral("30000000"); }, "«Quantità»"},
         {"total too large", [](PerUnitEntry& e) { e.totale = QStringLiteral("30.000.000,00"); }, "«Costo Totale €»"},
         {"note", [](PerUnitEntry& e) { e.note = QString(641, QLatin1Char('n')); }, "«Note»"},
-        // Figures each column's type holds whose share of a row (a place on a
-        // day: two places, two days here) passes what a row keeps.
-        {"quantity per row",
-         [](PerUnitEntry& e) {
-             e.um = QStringLiteral("NR");
-             e.qta = QStringLiteral("4000");
-         },
-         "«Quantità»"},
-        {"price past a row's money", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("1000000"); }, "«€ per UM»"},
-        {"total per row", [](PerUnitEntry& e) { e.totale = QStringLiteral("5000000"); }, "«Costo Totale €»"},
+        // Past what the engine stores in 32 bits (21.474.836,47), whatever
+        // the column declares.
+        {"price past its column", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("30000000"); }, "«€ per UM»"},
+        // (A row's quantity and money are shares of figures their own
+        // columns already hold, which the row's columns hold alike.)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -331,6 +331,32 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
         << "900 litres × 10 ÷ 12 quintals";
     EXPECT_TRUE(t->reLuoghi->toPlainText().contains("Vigna Nuova")) << prompter->messages.join('|').toStdString()
                                                                       << t->list->currentRow();
+    // «DOCUMENTO SELEZIONATO» shows the litres and the containers of the
+    // line (three plots' rows) as quantities, as the lists do, and the yield
+    // as a percentage of two decimals (the control).
+    {
+        const struct {
+            const char* litres;       // each plot's row
+            const char* containers;
+            const char* shownLitres;  // the line's
+            const char* shownContainers;
+            const char* shownYield;
+        } details[] = {{"1512", "13", "4536", "39", "3.780,00"},
+                       {"2000000", "1250.5", "6000000", "3751,50", "5.000.000,00"}};
+        for (const auto& d : details) {
+            SCOPED_TRACE(d.litres);
+            MDBData().write(DbRole::Main, "UPDATE RACCOLTA SET RESA_LT = :L, QTA_CONTENITORI = :C "
+                                          "WHERE ACCOUNT = 100 AND TIPO_RACCOLTA = 'MANUALE'",
+                            {{"L", d.litres}, {"C", d.containers}});
+            t->FiltraRaccolta();
+            man = t->list->model().value(0, QStringLiteral("TIPO_RACCOLTA")).toString() == QLatin1String("MANUALE") ? 0 : 1;
+            t->list->selectRow(man);
+            t->mostraTerreniRaccolta();
+            EXPECT_EQ(t->findChild<QLineEdit*>("eDet_RESA_LT")->text(), QString::fromLatin1(d.shownLitres));
+            EXPECT_EQ(t->findChild<QLineEdit*>("eDet_QTA_CONTENITORI")->text(), QString::fromLatin1(d.shownContainers));
+            EXPECT_EQ(t->findChild<QLineEdit*>("eDet_RESA_PERC")->text(), QString::fromLatin1(d.shownYield));
+        }
+    }
     // The place filter counts only its records.
     t->cbLuogoRAC->setCurrentIndex(t->cbLuogoRAC->findText(QStringLiteral("Valle")));
     t->FiltraRaccolta();

@@ -214,6 +214,47 @@ TEST_F(LandTest, TheBrowserShowsTheFourRegistersWithTheirColumnsAndThePlotsFirst
     EXPECT_EQ(w.regPodere->rowTexts(2), QStringList({"Poggio", "Rossi", "Colle", "", "10.000", "1.200,50"}));
 }
 
+// The side panels show each figure in its kind, as the lists beside them:
+// the rent in money's form, the spacings as measures of two decimals, the
+// surfaces, vines and rows grouped; a name or a year as it stands (control).
+TEST(LandBrowser, PanelFiguresShowInTheirKind) {
+    const struct {
+        const char* field;
+        QVariant value;
+        const char* shown;
+    } cases[] = {
+        {"AFFITTO", QStringLiteral("1200.5"), "1.200,50"},
+        {"AFFITTO", QStringLiteral("2000000.0000"), "2.000.000,00"},
+        {"SUPERFICIE_COLTIVATA", QStringLiteral("2000000"), "2.000.000"},
+        {"DISTANZA_FILARI", QStringLiteral("250"), "250,00"},
+        {"DISTANZA_VITI", QStringLiteral("2000000.00"), "2.000.000,00"},
+        {"N_CEPPI", qlonglong(2000000), "2.000.000"},
+        {"N_FILARI", 1250, "1.250"},
+        {"APPEZZAMENTO_COUNT", 2000, "2.000"},
+        {"NOME", QStringLiteral("Vigna 2000000"), "Vigna 2000000"},
+        {"ANNO_IMPIANTO", 2019, "2019"},
+        {"AFFITTO", QVariant(QMetaType(QMetaType::QString)), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        EXPECT_EQ(panelText(QString::fromLatin1(c.field), c.value), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(LandTest, ThePlotPanelShowsRoundAndLargeFiguresGrouped) {
+    MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET N_CEPPI = 2000000, DISTANZA_FILARI = 2000000, "
+                                  "DISTANZA_VITI = 250 WHERE NOME = 'Vigna Alta'");
+    Browser b;
+    TfrmMainMenuTerreni& w = *b.w;
+    const int row = shown(w.regAppezzamento, "NOME").indexOf("Vigna Alta");
+    ASSERT_GE(row, 0);
+    w.regAppezzamento->selectRow(row);
+    w.refreshPanel(LandTab::Plots);
+    EXPECT_EQ(w.infoLabel("lbApz_N_CEPPI")->text(), "2.000.000");
+    EXPECT_EQ(w.infoLabel("lbApz_DISTANZA_FILARI")->text(), "2.000.000,00");
+    EXPECT_EQ(w.infoLabel("lbApz_DISTANZA_VITI")->text(), "250,00");
+}
+
 TEST_F(LandTest, EachTabLaysOutTheFilterPanelAndTitlesItsSummary) {
     Browser b;
     TfrmMainMenuTerreni& w = *b.w;

@@ -11,6 +11,7 @@
 #include "toolkit/editors/FormOpen.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -429,6 +430,48 @@ TEST_F(PlotEditorTest, EnterWhereItHasNoUseChangesNoFigure) {
     EXPECT_EQ(changedValues(before, fieldValues(f)).join("; ").toStdString(), "");
     EXPECT_EQ(f->eDistPiante->text(), "90");
     delete f;
+}
+
+// The vines the cultivated surface works out are held to what N_CEPPI
+// stores as «Coltivata» is left: past it the surface is refused by its own
+// caption and goes back to its figure, which Conferma stores with its vines.
+// The control row is taken with its vines.
+TEST_F(PlotEditorTest, ASurfaceWhoseVinesPassTheirColumnIsRefusedAtTheSurface) {
+    const struct {
+        const char* typed;
+        bool refused;
+        qint64 vines;   // stored N_CEPPI when taken
+    } cases[] = {{"20000", false, 20000}, {"9999999999", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET DISTANZA_VITI = 100, DISTANZA_FILARI = 100, "
+                                      "SUPERFICIE_VITATA = 500, N_CEPPI = 500 WHERE ID = 1401");
+        auto* f = new TfrmAppezzamento(nullptr);
+        f->frmSTATO = "MODIFICA";
+        f->appezzamentoID = LandEstate::kAlta;
+        f->show();
+        QApplication::processEvents();
+        const QString before = f->eSuperficieCOL->text();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f->eSuperficieCOL, &in);
+        f->eSuperficieCOL->setText(QString::fromLatin1(c.typed));
+        f->eSuperficieCOL->setModified(true);
+        prompter->messages.clear();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f->eSuperficieCOL, &out);
+        if (c.refused) {
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «Coltivata»: il campo non lo può "
+                                                              "contenere. Nulla è stato registrato."));
+            EXPECT_EQ(f->eSuperficieCOL->text(), before);
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+        f->btConferma->click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+        delete f;
+        EXPECT_EQ(rows("SELECT CAST(SUPERFICIE_VITATA AS BIGINT) || '|' || N_CEPPI FROM APPEZZAMENTO WHERE ID = 1401"),
+                  c.refused ? QStringLiteral("500|500") : QStringLiteral("%1|%2").arg(c.typed).arg(c.vines));
+    }
 }
 
 TEST_F(PlotEditorTest, StoredListItemsAndCoordinatesComeBackAsTheyWere) {

@@ -173,6 +173,39 @@ TEST_F(AlertsTest, DisableThenEnable) {
     EXPECT_TRUE(col("SELECT DATA_SOSPENSIONE FROM ALERT WHERE ID = 2").isNull());
 }
 
+// The list shows «Importo» in money's form, as the detail box and the prints
+// do: grouped, two decimals, never the machine's "1234567.89" (where a
+// 1,234 € would read as "1.234"); the detail box (the control) agrees.
+TEST_F(AlertsTest, TheListShowsTheAmountAsMoney) {
+    const struct {
+        int id;
+        const char* stored;   // nullptr: null
+        const char* shown;
+    } cases[] = {{1, "640.5", "640,50"}, {2, "1234567.89", "1.234.567,89"}, {3, "0.0001", "0,00"},
+                 {4, "1.234", "1,23"},   {6, "2000000", "2.000.000,00"}};
+    for (const auto& c : cases)
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET IMPORTO = :I WHERE ID = :ID"),
+                        {{"I", c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant(QMetaType(QMetaType::QString))},
+                         {"ID", c.id}});
+    TfrmMainAlert w(nullptr);
+    w.rbTuttiAlert->click();
+    w.rbTuttiSTATO->click();
+    auto* m = static_cast<DBGridModel*>(w.DBGAlert->model());
+    const int column = m->columnOfTitle(QStringLiteral("Importo"));
+    ASSERT_GE(column, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        int row = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->value(r, QStringLiteral("ID")).toLongLong() == c.id)
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(m->index(row, column).data(Qt::DisplayRole).toString(), QString::fromLatin1(c.shown));
+        selectId(w, c.id);
+        EXPECT_EQ(w.dettaglio.value(QStringLiteral("IMPORTO"))->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 // The detail box shows the current alert; the window keeps the shared
 // window state when it is resized or maximised.
 TEST_F(AlertsTest, TheDetailBoxFollowsTheCurrentAlertAndTheStateIsKept) {

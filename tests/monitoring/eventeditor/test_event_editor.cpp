@@ -357,6 +357,32 @@ TEST_F(EventEditorTest, AReportsQuantityIsStoredAsShownOrRefusedByName) {
     }
 }
 
+// The report's «Quantità» is shown only where the save stores it: in a
+// report. A communication stores the unload group's quantity, so its events
+// group shows none, whatever the work type.
+TEST_F(EventEditorTest, TheReportsQuantityIsShownOnlyWhereItIsStored) {
+    const struct {
+        const char* mode;
+        qint64 workType;   // 0: none chosen
+        bool shown;
+    } cases[] = {{monitoring::kModeSegnalazioni, 0, true},   // control row: a report stores it
+                 {monitoring::kModeComunicazione, 0, false},
+                 {monitoring::kModeComunicazione, 122, false},
+                 {monitoring::kModeComunicazione, 120, false},
+                 {monitoring::kModeRisorseUmane, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.workType));
+        TfrmEventi form(nullptr);
+        form.logic.fromFORM = QString::fromLatin1(c.mode);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.eQtaSegnala->isVisible(), c.shown);
+        if (c.workType)
+            form.logic.chooseWorkType(c.workType);
+        EXPECT_EQ(form.logic.layout.reportQuantity, c.shown);
+    }
+}
+
 // An app unload, as the app-treatments tab opens it: «Quantità» pasted in
 // the program's form ("1.250", by Ctrl+V or the menu) shows it once left and
 // the save stores that figure, which the register takes as its quantity.

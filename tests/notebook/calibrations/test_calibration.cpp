@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -141,6 +142,67 @@ TEST_F(CalibrationTest, HectaresPerTankAndTanks) {
     l.ltHa = QStringLiteral("0");
     l.calcola();
     EXPECT_EQ(l.haXBotte, QStringLiteral("0"));
+}
+
+// The hectares a tank covers and the tanks the surface takes are held to
+// what their columns store as the typed litres or surface are left: past it
+// the typed field is refused by its own caption and goes back to its figure;
+// the save refuses the same by the typed field's name. Control rows stand.
+TEST_F(CalibrationTest, ATankFigurePastItsColumnIsRefusedAtTheTypedField) {
+    const struct {
+        const char* name;
+        int capacity;        // litres of the sprayer
+        const char* field;   // the field typed
+        const char* typed;
+        const char* refused;   // the caption named; nullptr: it stands
+    } cases[] = {
+        {"control: 2.000 ha a tank", 1000000, "eLtHa", "500", nullptr},
+        {"100.000.000 ha a tank", 1000000, "eLtHa", "0,01", "Erogazione LT/HA"},
+        {"control: 10.400 tanks", 1, "eMqPrev", "100000000", nullptr},
+        {"30.000.000 tanks", 1, "eMqPrev", "300000000", "Superficie Prevista mq"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET CAPACITA_LT = %1 WHERE ID = %2")
+                                          .arg(c.capacity)
+                                          .arg(kSprayer));
+        TfrmTaraturaATR form(nullptr);
+        form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+        form.frmSTATO = form.logic.frmSTATO;
+        form.logic.idAtr = kSprayer;
+        form.logic.idTratta = kPlanned;
+        form.logic.mqPrev = QStringLiteral("10000");
+        form.show();
+        QApplication::processEvents();
+        auto* e = form.findChild<QLineEdit*>(QLatin1String(c.field));
+        ASSERT_TRUE(e);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        const QString before = e->text();
+        prompter->messages.clear();
+        e->selectAll();
+        e->insert(QString::fromLatin1(c.typed));
+        Q_EMIT e->editingFinished();
+        if (!c.refused) {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
+            continue;
+        }
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «%1»: il campo non lo può contenere. "
+                                                          "Nulla è stato registrato.")
+                                               .arg(QString::fromUtf8(c.refused)));
+        EXPECT_EQ(e->text(), before);
+        EXPECT_NE(form.lbHaXBotte->text(), QStringLiteral("100.000.000,00"));
+        // Given by the logic, the save names the typed field too.
+        TaraturaLogic l = fresh();
+        l.mqPrev = QStringLiteral("10000");
+        (QLatin1String(c.field) == QLatin1String("eLtHa") ? l.ltHa : l.mqPrev) = QString::fromLatin1(c.typed);
+        l.calcola();
+        EXPECT_FALSE(l.save());
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.refused))))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+    }
 }
 
 TEST_F(CalibrationTest, MissingItemsSaveNothing) {

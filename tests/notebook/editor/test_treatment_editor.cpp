@@ -145,6 +145,54 @@ TEST_F(EditorTest, TypedQuantitiesAreCheckedAndABadOneChangesNothing) {
     EXPECT_TRUE(TreatmentEditorLogic::quantityKey(QLatin1Char(','), QStringLiteral("PZ")).isNull());
 }
 
+// The total a quantity per hectare works out on the surface is held to what
+// a line keeps (QTA_TOT is kept in 32 bits: 2.147.483,647 at three
+// decimals): past it «QUANTITA' ETTARO» is refused by its own name and the
+// panel keeps its figures; a total given otherwise (a proposal) is refused
+// at "INSERISCI" by the panel's heading «QTA TOTALE», nothing written. The
+// control rows are taken.
+TEST_F(EditorTest, ATotalPastItsColumnIsRefusedAtThePerHectareQuantity) {
+    auto g = opened();
+    const struct {
+        const char* typed;
+        bool refused;
+        const char* total;   // the panel's after
+    } cases[] = {{"4000", false, "1800000"}, {"5000", true, "1800000"}, {"1", false, "450"}};
+    productOnPanel(*g, "KG", "10000");
+    surface(*g, "4500000");   // 450 ha
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter->messages.clear();
+        prompter->texts = {QString::fromLatin1(c.typed)};
+        EXPECT_EQ(g->modificaQTA_ETTARO(), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «QUANTITA' ETTARO»: il campo non lo "
+                                                              "può contenere. Nulla è stato registrato."));
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+        EXPECT_EQ(stoDecimal(g->panel.qtaTot), stoDecimal(QString::fromLatin1(c.total)));
+    }
+
+    tickPlots(*g, {EditorEstate::kPlot11, EditorEstate::kPlot21});
+    g->chooseFito(EditorEstate::kFito);
+    const qint64 before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI")).toLongLong();
+    for (const char* total : {"4500000", "12"}) {
+        SCOPED_TRACE(total);
+        g->panel.qtaTot = QString::fromLatin1(total);
+        g->panel.qtaHa = QStringLiteral("1");
+        prompter->messages.clear();
+        const bool stored = g->inserisciModifica(QStringLiteral("FORM"), QString());
+        EXPECT_EQ(stored, QByteArray(total) == "12") << prompter->lastMessage().toStdString();
+        if (!stored) {
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «QTA TOTALE»: il campo non lo può "
+                                                              "contenere. Nulla è stato registrato."));
+            EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI")).toLongLong(),
+                      before);
+        }
+    }
+}
+
 // A typed quantity is the quantity stored, to the three decimals its column
 // keeps, not the fewer the panel shows computed figures with; the other
 // figure of the pair is computed from what was typed.

@@ -6,8 +6,11 @@
 
 #include "products/orders/OrdineFitoFerti.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -20,8 +23,13 @@ using E = OrdersEstate;
 
 class OrderFigures : public OrdersTest {
 protected:
+    // The user comes into the field, types the figure over what it holds
+    // and leaves it.
     static void leave(QLineEdit* e, const QString& typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
         e->setText(typed);
+        e->setModified(true);
         emit e->editingFinished();
     }
     // The dialog on a new order of company A from the supplier, the fertiliser chosen.
@@ -130,9 +138,16 @@ TEST_F(OrderFigures, AnAmountPastTheDocumentIsRefusedAsItsFigureIsTyped) {
             leave(c.typed[i] == QLatin1String("Q") ? f.eQta : f.ePrezzoUM, c.typed[i + 1]);
         if (*c.named) {
             EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.named))) << prompter->lastMessage().toStdString();
-            EXPECT_EQ(f.eImporto->text(), QString());
+            // The typed field goes back to what it held when it was entered:
+            // the amount is the one of the figures that stand.
+            QLineEdit* last = c.typed[c.typed.size() - 2] == QLatin1String("Q") ? f.eQta : f.ePrezzoUM;
+            EXPECT_NE(last->text(), QStringLiteral("99999999"));
+            EXPECT_EQ(f.eImporto->text(), OrdineFitoFertiLogic::lineAmountText(figureFieldText(f.eQta),
+                                                                              figureFieldText(f.ePrezzoUM)));
+            prompter->messages.clear();
             f.btInserisciModificaClick();
-            EXPECT_EQ(f.dbgOrdine->rowCount(), 0);
+            EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("«Importo»")))
+                << prompter->lastMessage().toStdString();
         } else {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
             EXPECT_EQ(stoDecimal(f.eImporto->text()), Decimal::fromString(QString::fromLatin1(c.stored)));

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -366,6 +367,68 @@ TEST_F(OperatorsTest, RateRewriteMessagesAndAFailingRowRewritesNothing) {
     EXPECT_TRUE(prompter->lastMessage().startsWith("Errore modifica Ore Operatore\r\n")) << prompter->lastMessage().toStdString();
     EXPECT_TRUE(costs(5001).isEmpty());
     EXPECT_TRUE(costs(5002).isEmpty());
+}
+
+// A rate whose day total for all the operators passes what the row stores
+// (COSTO_GG_ALL_TOT is kept in 32 bits: 21.474.836,47) is refused by the
+// rate's field, «Costo h» or «Retri h», nothing rewritten; the control rate
+// is rewritten.
+TEST_F(OperatorsTest, ARateWhoseDayTotalPassesItsColumnIsRefusedByTheRate) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(23, 59), 20);
+    const struct {
+        RateKind kind;
+        const char* rate;
+        const char* refused;   // nullptr: rewritten
+    } cases[] = {{RateKind::Costo, "100", nullptr},
+                 {RateKind::Costo, "50000", "Costo h"},
+                 {RateKind::Retribuzione, "50000", "Retri h"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        prompter->texts = {QString("01/04/2024"), QString("30/04/2024")};
+        bool stands = false;
+        runInUnit([&] {
+            stands = RateRewrite::offer(kMario, false, c.kind, Decimal(10), Decimal::fromString(c.rate));
+        });
+        EXPECT_EQ(stands, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «%1»: il campo non lo può "
+                                                              "contenere. Nulla è stato registrato.")
+                                                   .arg(QString::fromLatin1(c.refused)));
+        } else {
+            EXPECT_EQ(prompter->lastMessage(), "Modifica eseguita correttamente");
+        }
+    }
+    EXPECT_EQ(costs(5001), "2398.33/100.00/47966.60");   // the control rate, not the refused ones
+}
+
+// In the window, a rate refused for what it makes of the recorded hours goes
+// back to the figure it held when the field was entered; the control rate
+// stands.
+TEST_F(OperatorsTest, ARefusedRateGoesBackToItsFigureInTheWindow) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(23, 59), 20);
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    QApplication::processEvents();
+    for (const auto& [typed, stands] : {std::pair{"50000", false}, std::pair{"100", true}}) {
+        SCOPED_TRACE(typed);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f.eCostoOra, &in);
+        const QString before = f.eCostoOra->text();
+        f.eCostoOra->setText(QString::fromLatin1(typed));
+        prompter->answers = {true};
+        prompter->texts = {QString("01/04/2024"), QString("30/04/2024")};
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f.eCostoOra, &out);
+        EXPECT_EQ(f.eCostoOra->text(), stands ? QString::fromLatin1(typed) : before);
+        if (!stands) {
+            EXPECT_TRUE(prompter->lastMessage().contains("«Costo h»")) << prompter->lastMessage().toStdString();
+        }
+    }
+    f.reject();
 }
 
 // ---- The tab -----------------------------------------------------------------------------

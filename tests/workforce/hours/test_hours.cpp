@@ -198,7 +198,7 @@ TEST_F(HoursTest, ARateThatMakesTheDayPassItsColumnIsRefusedByItsCaption) {
         const char* costo;
         const char* retri;
         const char* named;
-    } cases[] = {{"100000,00", "9,00", "«Costo h»"}, {"10,00", "100000,00", "«Retri h»"}, {"100000,00", "", "«€/Ora»"}};
+    } cases[] = {{"2000000,00", "9,00", "«Costo h»"}, {"10,00", "2000000,00", "«Retri h»"}, {"2000000,00", "", "«€/Ora»"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         const bool contractor = !*c.retri;
@@ -335,9 +335,10 @@ TEST_F(HoursTest, CorrectionsKeepEachRowsOwnRateAndMendTheMissingExit) {
 }
 
 // A correction goes through the rules of every writer of the hours: a day's
-// money past what its columns keep (999.999,99; past 21.474.836,47 the
-// driver would store −21.474.836,48) is refused naming the rate's field,
-// and the row stays as it was.
+// money past what its columns keep (DECIMAL(8,2) is kept in 32 bits: past
+// 21.474.836,47 the driver would store −21.474.836,48) is refused naming the
+// rate's field, and the row stays as it was; past the declared 999.999,99
+// it is stored.
 TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
     const struct {
         const char* name;
@@ -346,7 +347,7 @@ TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
         const char* allPersons;   // COSTO_GG_ALL_TOT after it
     } cases[] = {
         {"20 persons at 99.999 €/h to 19:00: past the 32 bits", "99999", false, "800.00"},
-        {"20 persons at 5.000 €/h: past 999.999,99", "5000", false, "800.00"},
+        {"20 persons at 5.000 €/h: past the declared 999.999,99", "5000", true, "1100000.00"},
         {"20 persons at 4.545,45 €/h: 999.999,00", "4545.45", true, "999999.00"},
     };
     for (const auto& c : cases) {
@@ -364,6 +365,34 @@ TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
         EXPECT_EQ(after.value("ORA_OUT").toTime(), c.stored ? QTime(19, 0) : QTime(12, 0));
         EXPECT_EQ(money(after.value("COSTO_GG_ALL_TOT")), QString::fromLatin1(c.allPersons));
         MDBData().write(DbRole::Main, "DELETE FROM ORE_OPERATORI WHERE ACCOUNT = 100 AND ID = :ID", {{"ID", id}});
+    }
+}
+
+// A contractor's day of 100 persons for 10 hours keeps 1.000 hours in
+// QUANTITA: past its declared DECIMAL(5,2) (999,99), within what the engine
+// stores (32 bits, 21.474.836,47). It is saved and corrected through
+// «Modifica ORE» (the control: 3 persons); a day's money past the 32 bits
+// is still refused by the rate's caption.
+TEST_F(HoursTest, AContractorsDayOfAHundredPersonsIsSavedAndCorrected) {
+    const struct {
+        int persons;
+        const char* hours;   // QUANTITA after the correction to 19:00
+    } cases[] = {{3, "33.00"}, {100, "1100.00"}};
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.persons);
+        HoursEntry e = verdi();
+        e.data = e.data.addDays(day++);
+        e.persone = c.persons;
+        e.in = QStringLiteral("08:00");
+        e.out = QStringLiteral("18:00");
+        const qint64 id = saveEntry(e, false, 0).id;
+        ASSERT_GT(id, 0) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(money(row("LAVORAZIONI", id).value("QUANTITA")),
+                  QString::number(c.persons * 10) + QStringLiteral(".00"));
+        const CorrectionResult r = correctTime(HoursTable::Contractor, id, TimeColumn::Out, QStringLiteral("19:00"));
+        EXPECT_TRUE(r.stored) << r.message.toStdString();
+        EXPECT_EQ(money(row("LAVORAZIONI", id).value("QUANTITA")), QString::fromLatin1(c.hours));
     }
 }
 

@@ -229,7 +229,8 @@ TEST_F(HoursTest, TheDialogsFiguresAndTimesAreStoredAsShownOrRefusedByName) {
         {kRaccolta, "eQuantita", "15,005", "15,01", "QUANTITA", "15.01", "Peso in Q.li"},
         {kPotatura, "eIN", "8.5", "08:50", "ORA_IN", "08:50", "IN"},
         {kPotatura, "eCostoORA", "12 q", nullptr, nullptr, nullptr, "Costo h"},
-        {kRaccolta, "eQuantita", "1000", nullptr, nullptr, nullptr, "Peso in Q.li"},
+        {kRaccolta, "eQuantita", "1000", "1000", "QUANTITA", "1000.00", "Peso in Q.li"},
+        {kRaccolta, "eQuantita", "30000000", nullptr, nullptr, nullptr, "Peso in Q.li"},
         {kPotatura, "eIN", "ab:cd", nullptr, nullptr, nullptr, "IN"},
     };
     int day = 0;

@@ -131,7 +131,12 @@ TEST(HoursRowContract, EachMissingRequiredColumnIsNamed) {
     };
     // Values the columns cannot hold are refused by name too.
     HoursRow tooMuch = goodHours();
-    tooMuch.secondary = secondaryQuantity("NR", D("1000"));
+    // (Kept in 32 bits: 21.474.836,47 is the most, whatever the declared precision.)
+    tooMuch.secondary = secondaryQuantity("NR", D("21474836.48"));
+    EXPECT_TRUE(hoursRowError(tooMuch).contains("QUANTITA oltre 21.474.836,47"));
+    tooMuch.secondary = secondaryQuantity("NR", D("21474836.47"));
+    EXPECT_TRUE(hoursRowError(tooMuch).isEmpty()) << hoursRowError(tooMuch).toStdString();
+    tooMuch.secondary = secondaryQuantity("NR", D("30000000"));
     EXPECT_TRUE(hoursRowError(tooMuch).contains("QUANTITA"));
     tooMuch = goodHours();
     tooMuch.tipoEu = QStringLiteral("EAPEAPEAP|UAPUAP");
@@ -221,9 +226,14 @@ TEST(ContractorWorkContract, RefusalsNameTheColumn) {
         {"no performer", "AZIENDA_CHE_ESEGUE", [](ContractorWorkRow& r) { r.aziendaCheEsegue = 0; }},
         {"hourly without exit", "ORA_OUT", [](ContractorWorkRow& r) { r.oraOut = {}; }},
         {"per-unit in hours", "UM", [](ContractorWorkRow& r) { r.hourly = false; r.um = QStringLiteral("ORA"); }},
-        {"quantity too large", "QUANTITA", [](ContractorWorkRow& r) { r.operatori = 200; }},
-        {"total too large", "COSTO_TOTALE", [](ContractorWorkRow& r) { r.costo = D("99999.00"); }},
+        {"quantity too large", "QUANTITA", [](ContractorWorkRow& r) { r.operatori = 3000000; }},
+        {"total too large", "COSTO_TOTALE", [](ContractorWorkRow& r) { r.costo = D("9999999.00"); }},
     };
+    // What the engine stores, not the declared precision: a day of 100
+    // persons (1.000 hours, past DECIMAL(5,2)'s 999,99) is a row.
+    ContractorWorkRow hundred = goodWork();
+    hundred.operatori = 100;
+    EXPECT_TRUE(contractorWorkError(hundred).isEmpty()) << contractorWorkError(hundred).toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ContractorWorkRow r = goodWork();
