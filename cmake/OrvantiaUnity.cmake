@@ -7,6 +7,9 @@
 # every source on its own.
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")
+# A batch also ends at this much source: the largest batches were twice the
+# others' compile time and ran alone at the end of a build on two cores.
+set(ORV_UNITY_BYTES 200000 CACHE STRING "Bytes of source compiled together in one batch at most (0: no limit)")
 # The system's interpreter first: a version manager's shim costs more to start
 # than the work it does here.
 find_program(ORV_PYTHON NAMES python3 PATHS /usr/bin /usr/local/bin NO_DEFAULT_PATH)
@@ -35,7 +38,7 @@ function(orv_unity target)
     return()
   endif()
   execute_process(
-    COMMAND ${ORV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --batch=${ORV_UNITY_BATCH}
+    COMMAND ${ORV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --batch=${ORV_UNITY_BATCH} --max-bytes=${ORV_UNITY_BYTES}
             --cache=${CMAKE_BINARY_DIR}/unity-names.json --root=${CMAKE_SOURCE_DIR}/src
             --root=${CMAKE_SOURCE_DIR}/tests/support ${cpp}
     OUTPUT_VARIABLE groups RESULT_VARIABLE rc)

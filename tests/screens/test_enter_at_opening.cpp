@@ -42,7 +42,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpen) {
     int walked = 0;
     const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
         // As the user finds it: the window done with its own opening.
-        QTest::qWait(50);
+        settleWindows(3);
         ++walked;
         for (const QPushButton* b : d->findChildren<QPushButton*>())
             if (b->window() == d && (b->autoDefault() || (b->isDefault() && stepsAFigure(b->text()))))
@@ -54,9 +54,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpen) {
         prompter->messages.clear();
         // A window Enter opens (a row's editor, from a list that has the
         // focus) is a use of the key: it is closed unchanged.
-        QTimer guard;
-        guard.setInterval(50);
-        QObject::connect(&guard, &QTimer::timeout, [d] {
+        WhenShown guard([d] {
             if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && other != d)
                 other->done(QDialog::Rejected);
         });
