@@ -7,9 +7,11 @@
 # every source on its own.
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")
-# A batch also ends at this much source: the largest batches were twice the
-# others' compile time and ran alone at the end of a build on two cores.
-set(ORV_UNITY_BYTES 200000 CACHE STRING "Bytes of source compiled together in one batch at most (0: no limit)")
+# A batch may also end at this much source, so that no batch runs far longer
+# than the others. Off: on two cores a build is bound by its total work, and
+# splitting the largest test batches at 200 kB cost a fifth more compile time
+# for those programs (docs/development.md).
+set(ORV_UNITY_BYTES 0 CACHE STRING "Bytes of source compiled together in one batch at most (0: no limit)")
 # The system's interpreter first: a version manager's shim costs more to start
 # than the work it does here.
 find_program(ORV_PYTHON NAMES python3 PATHS /usr/bin /usr/local/bin NO_DEFAULT_PATH)
