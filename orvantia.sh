@@ -33,9 +33,10 @@ case "$mode" in
     # The start-up against a real Firebird server first, then every test
     # (the repository's guards among them).
     scripts/server-test.sh "$BUILD"
-    # One test more than there are cores: a test waits on its databases' disk
-    # for a fifth of its time, which another one uses.
-    ctest --test-dir "$BUILD" --output-on-failure -j "$(( $(nproc) + 1 ))" --timeout 900
+    # Two tests more than there are cores: a test waits on its databases' disk
+    # and on the windows it opens for a part of its time, which another one
+    # uses (with one more, two cores stood idle a quarter of the run).
+    ctest --test-dir "$BUILD" --output-on-failure -j "$(( $(nproc) + 2 ))" --timeout 900
     ;;
   *)
     echo "uso: $0 run|test" >&2

@@ -7,6 +7,11 @@
 # every source on its own.
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")
+# A batch may also end at this much source, so that no batch runs far longer
+# than the others. Off: on two cores a build is bound by its total work, and
+# splitting the largest test batches at 200 kB cost a fifth more compile time
+# for those programs (docs/development.md).
+set(ORV_UNITY_BYTES 0 CACHE STRING "Bytes of source compiled together in one batch at most (0: no limit)")
 # The system's interpreter first: a version manager's shim costs more to start
 # than the work it does here.
 find_program(ORV_PYTHON NAMES python3 PATHS /usr/bin /usr/local/bin NO_DEFAULT_PATH)
@@ -35,7 +40,7 @@ function(orv_unity target)
     return()
   endif()
   execute_process(
-    COMMAND ${ORV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --batch=${ORV_UNITY_BATCH}
+    COMMAND ${ORV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --batch=${ORV_UNITY_BATCH} --max-bytes=${ORV_UNITY_BYTES}
             --cache=${CMAKE_BINARY_DIR}/unity-names.json --root=${CMAKE_SOURCE_DIR}/src
             --root=${CMAKE_SOURCE_DIR}/tests/support ${cpp}
     OUTPUT_VARIABLE groups RESULT_VARIABLE rc)

@@ -204,12 +204,18 @@ def included(path, roots, memo):
 def main():
     args = sys.argv[1:]
     batch = 8
+    # A batch also closes at this many bytes of source (0: no limit), so that
+    # no compile unit runs far longer than the others and ends a build on few
+    # cores alone.
+    max_bytes = 0
     cache_path = None
     roots = []
     while args and args[0].startswith('--'):
         key, _, value = args[0].partition('=')
         if key == '--batch':
             batch = int(value)
+        elif key == '--max-bytes':
+            max_bytes = int(value)
         elif key == '--cache':
             cache_path = value
         elif key == '--root':
@@ -229,7 +235,7 @@ def main():
     if cache.get('__script__') != version:
         cache = {'__script__': version}
         changed = True
-    groups = []  # [own names, header names, members]
+    groups = []  # [own names, header names, members, bytes]
     hdr_memo = {}
 
     def cached(path, parse):
@@ -257,10 +263,16 @@ def main():
             plain = {n for n in theirs if not n.startswith('f:')}
         except OSError:
             mine = None
+        try:
+            size = os.path.getsize(path)
+        except OSError:
+            size = 0
         placed = None
         if mine is not None:
-            for idx, (own, hdr, members) in enumerate(groups):
+            for idx, (own, hdr, members, held) in enumerate(groups):
                 if len(members) >= batch or (own & mine) or (own & plain) or (mine & hdr.keys()):
+                    continue
+                if max_bytes and members and held + size > max_bytes:
                     continue
                 # A function that headers of both sides declare, but not the same
                 # headers, can be two overloads of which one hides the other.
@@ -269,20 +281,21 @@ def main():
                 placed = idx
                 break
         if placed is None:
-            groups.append([set(), {}, []])
+            groups.append([set(), {}, [], 0])
             placed = len(groups) - 1
         if mine is not None:
             groups[placed][0] |= mine
             for n, hs in theirs.items():
                 groups[placed][1].setdefault(n, set()).update(hs)
         groups[placed][2].append(path)
+        groups[placed][3] += size
 
     if cache_path and changed:
         tmp = cache_path + '.tmp'
         with open(tmp, 'w') as f:
             json.dump(cache, f)
         os.replace(tmp, cache_path)
-    for idx, (_, _, members) in enumerate(groups):
+    for idx, (_, _, members, _) in enumerate(groups):
         for p in members:
             print(idx, p)
 

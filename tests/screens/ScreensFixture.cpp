@@ -1,4 +1,5 @@
 #include "ScreensFixture.h"
+#include "WhenShown.h"
 
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QHash>
 #include <QImage>
 #include <QMessageBox>
@@ -78,9 +81,8 @@ bool isQtsOwn(const QWidget* w) {
 bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
                  const std::function<void(QDialog*)>& look) {
     bool opened = false;
-    QTimer poll;
-    poll.setInterval(30);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    // Each window is taken as soon as it shows, not at a timer's tick.
+    WhenShown poll([&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible())
             return;
@@ -336,10 +338,44 @@ void OfficeFixture::shoot(const QString& name) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(name + QStringLiteral(".png")));
 }
 
-void OfficeFixture::settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
+// The rounds once slept 20 ms each: what the program posts runs, and so do
+// the timers of the windows shown that fall due within that time (a board
+// drawn 100 ms after it opens); nothing else is waited for. On a real
+// display the window manager and the server answer in their own time: there
+// each round still lasts its 20 ms.
+void settleWindows(int rounds) {
+    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!offscreen) {
+        for (int i = 0; i < rounds; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    const qint64 span = qint64(rounds) * 20;
+    for (;;) {
+        for (int i = 0; i < rounds; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QTimer* next = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QTimer* t : top->findChildren<QTimer*>()) {
+                const int left = t->isActive() ? t->remainingTime() : -1;
+                if (left >= 0 && spent.elapsed() + left <= span && (!next || left < next->remainingTime()))
+                    next = t;
+            }
+        }
+        if (!next)
+            return;
+        bool fired = false;
+        const QMetaObject::Connection c = QObject::connect(next, &QTimer::timeout, [&fired] { fired = true; });
+        (void)QTest::qWaitFor([&] { return fired; }, int(span));
+        QObject::disconnect(c);
     }
 }
 

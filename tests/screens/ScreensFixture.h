@@ -3,6 +3,7 @@
 // of 1366 x 768 less a task bar (a virtual screen of 1366 x 728), for the
 // tests of what every window shows.
 #include "TestInstallation.h"
+#include "WhenShown.h"
 
 #include "toolkit/AreaRegistry.h"
 
@@ -71,6 +72,10 @@ QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& l
 // oneColour tells apart from a text as light as its ground.
 double patchContrast(const QImage& img, const QRect& patch, bool* oneColour = nullptr);
 
+// Lets the event loop run `rounds` rounds: what the program posted runs, and
+// the timers of the windows shown that fall due within 20 ms a round fire.
+void settleWindows(int rounds = 10);
+
 class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -103,8 +108,8 @@ protected:
     static QWidget* page(QWidget* w, const QString& caption);
     // A picture of the screen, when ORV_OFFICE_SCREENSHOTS names a folder.
     static void shoot(const QString& name);
-    // Lets the event loop run a few rounds.
-    static void settle(int rounds = 10);
+    // Lets the event loop run a few rounds (settleWindows).
+    static void settle(int rounds = 10) { settleWindows(rounds); }
 
     std::unique_ptr<QWidget> owner;
 };

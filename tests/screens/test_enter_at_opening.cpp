@@ -241,7 +241,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
     const WindowVisit visit = [&](QDialog* d, const QString& name) {
         // As the user finds it: the window active, done with its own opening.
         (void)QTest::qWaitForWindowActive(d, 3000);
-        QTest::qWait(50);
+        settleWindows(3);
         ++walked;
         walkedNames << name;
         for (const QPushButton* b : d->findChildren<QPushButton*>())
@@ -263,9 +263,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
         prompter->messages.clear();
         // A window Enter opens (a row's editor, from a list that has the
         // focus) is a use of the key: it is closed unchanged.
-        QTimer guard;
-        guard.setInterval(50);
-        QObject::connect(&guard, &QTimer::timeout, [d] {
+        WhenShown guard([d] {
             if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && other != d)
                 other->done(QDialog::Rejected);
         });

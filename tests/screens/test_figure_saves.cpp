@@ -637,9 +637,7 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
     ownerWindow.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     ownerWindow.show();
     owner = &ownerWindow;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [this] {
+    WhenShown closer([this] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (d && walked && d != walked && d->isVisible())
             d->done(QDialog::Rejected);

@@ -597,9 +597,7 @@ protected:
         QStringList out;
         if (!rows)
             rows = std::make_unique<TenantCheck>();
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [window] {
+        WhenShown closer([window] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (d && d != window && d->isVisible())
                 d->done(QDialog::Rejected);

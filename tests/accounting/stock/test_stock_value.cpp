@@ -13,6 +13,7 @@
 #include "accounting/stock/StockRule.h"
 #include "base/Clock.h"
 #include "reports/RowSource.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListFigures.h"
 #include "toolkit/grids/RegisterView.h"
 

@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "workforce/hours/HoursEntry.h"
+#include "workforce/records/WorkRules.h"
 
 #include <QComboBox>
 #include <QListWidget>
