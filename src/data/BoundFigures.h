@@ -100,4 +100,9 @@ private:
 // it is.
 QVariant boundValue(const QVariant& value);
 
+// Runs a prepared query whose values are bound, with its figures' exact
+// units (ExactBinding): throws DbError when it fails or when they could not
+// be given. Gives the milliseconds it waited for the engine.
+qint64 execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names);
+
 } // namespace orv::db

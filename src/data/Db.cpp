@@ -195,10 +195,12 @@ ExactUnits fittingFigures(const Parameters& p, const QVariantMap& binds) {
     return requireFitting(p.kinds, p.names, binds, p.columns);
 }
 
+} // namespace
+
 // Runs a prepared query whose values are bound, its figures' exact units
 // given to it (ExactBinding): throws DbError when it fails or when they could
-// not be given.
-void execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names) {
+// not be given. Gives the milliseconds it waited for the engine.
+qint64 execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names) {
     QElapsedTimer waited;
     waited.start();
     const ExactBinding exact(q, units, names);
@@ -206,9 +208,8 @@ void execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names
     exact.requireApplied(ran);
     if (!ran)
         throwStatementError(q.lastError(), waited.elapsed());
+    return waited.elapsed();
 }
-
-} // namespace
 
 ExactUnits requireFittingFigures(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql,
                                  const QVariantMap& binds) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,15 +113,9 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     // A row another transaction holds, or changed since this one began, is
     // told as every other statement tells it (RowConflict), never in the
     // engine's words; the block's changes are undone by the engine.
-    QElapsedTimer waited;
-    waited.start();
-    const ExactBinding exact(q, units, names);
-    const bool ran = q.exec();
-    exact.requireApplied(ran);
-    if (!ran)
-        throwStatementError(q.lastError(), waited.elapsed());
+    const qint64 waited = execExactly(q, units, names);
     if (!q.next())
-        throwStatementError(q.lastError(), waited.elapsed());
+        throwStatementError(q.lastError(), waited);
     const int changed = q.value(0).toInt();
     q.finish();
     return changed;

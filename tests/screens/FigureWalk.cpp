@@ -271,35 +271,6 @@ QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& e
 }
 
 
-bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-void runUnderAWindowManager(const QString& filter) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                  openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-#if defined(__SANITIZE_ADDRESS__)
-    // (Mesa's OpenGL driver unloaded before the leak check: see ModalMinimise.)
-    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
-#endif
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QLatin1String(name));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), QStringLiteral("sh"),
-                   QStringLiteral("-c"),
-                   QStringLiteral("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
-                   QApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
-    ASSERT_TRUE(p.waitForFinished(900000));
-    const QString out = QString::fromLocal8Bit(p.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ]")) && !out.contains(QStringLiteral("[  PASSED  ] 0 tests")) &&
-                !out.contains(QStringLiteral("[  SKIPPED ]")))
-        << out.toStdString();
-}
-
 QVariant storedCell(const DBGridModel* model, const QVariant& id, const QString& field) {
     return MDBData().scalar(model->query()->def().role,
                             QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(field, model->query()->def().table),

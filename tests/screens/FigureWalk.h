@@ -113,16 +113,6 @@ private:
 QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& earlier, Told& told, const QString& head);
 
 
-// ---- Under a window manager ---------------------------------------------------------
-
-// Whether the test runs on a screen of its own (Xvfb with Openbox), where
-// the program's own message boxes take the focus as they do for a user.
-bool onAScreen();
-// Runs this test program again on a screen of its own at 1366x768, with
-// Openbox, for the tests the filter names (which skip themselves on no
-// screen): their failures are this test's.
-void runUnderAWindowManager(const QString& filter);
-
 // ---- Grid cells ---------------------------------------------------------------------
 
 // Lets the events of a grid run a few rounds.

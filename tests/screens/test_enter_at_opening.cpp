@@ -49,7 +49,6 @@ using namespace orv::test;
 
 namespace {
 
-bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Captions of the buttons that change a figure, a choice or the day.
 bool stepsAFigure(const QString& caption) {
@@ -180,26 +179,7 @@ class EnterAtOpening : public DemoEstateFixture {};
 TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
     if (!onAScreen()) {
         // Again, on an X screen of its own with Openbox.
-        const QString xvfb = QStandardPaths::findExecutable(S("xvfb-run")),
-                      openbox = QStandardPaths::findExecutable(S("openbox"));
-        ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
-#if defined(__SANITIZE_ADDRESS__)
-        env.insert(S("QT_XCB_GL_INTEGRATION"), S("none"));
-#endif
-        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(S(name));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {S("-a"), S("-s"), S("-screen 0 1366x768x24"), S("sh"), S("-c"),
-                       S("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
-                       QApplication::applicationFilePath(), S("--gtest_filter=EnterAtOpening.*")});
-        ASSERT_TRUE(p.waitForFinished(900000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(S("[  PASSED  ] 1 test"))) << out.toStdString();
+        runUnderAWindowManager(S("EnterAtOpening.*"));
         return;
     }
     QWidget owner;

@@ -22,8 +22,6 @@ using namespace orv::test;
 
 namespace {
 
-bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
 // The window manager's word on a window: "Normal" or "Iconic".
 QString wmState(const QWidget* w) {
     QProcess p;
@@ -42,23 +40,8 @@ class MinimiseWhole : public OfficeFixture {};
 
 TEST_F(MinimiseWhole, TheMainWindowMinimisedUnderAConsoleTakesItDownAndBackWhole) {
     if (!onAScreen()) {
-        const QString xvfb = QStandardPaths::findExecutable(S("xvfb-run")),
-                      openbox = QStandardPaths::findExecutable(S("openbox"));
-        ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
-        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(S(name));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {S("-a"), S("-s"), S("-screen 0 1366x768x24"), S("sh"), S("-c"),
-                       S("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
-                       QApplication::applicationFilePath(), S("--gtest_filter=MinimiseWhole.*")});
-        ASSERT_TRUE(p.waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(S("[  PASSED  ] 1 test"))) << out.toStdString();
+        // Again, on an X screen of its own with Openbox.
+        runUnderAWindowManager(S("MinimiseWhole.*"));
         return;
     }
     owner->showMaximized();

@@ -35,7 +35,6 @@ using namespace orv::test;
 
 namespace {
 
-bool onAScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // What the window manager holds of a window: an X property as xprop reads it.
 QString property(const QWidget* w, const char* name) {
@@ -113,31 +112,7 @@ protected:
 TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
     if (!onAScreen()) {
         // Again, on an X screen of its own with Openbox.
-        const QString xvfb = QStandardPaths::findExecutable(S("xvfb-run")),
-                      openbox = QStandardPaths::findExecutable(S("openbox"));
-        ASSERT_FALSE(xvfb.isEmpty() || openbox.isEmpty()) << "xvfb-run and openbox are needed (scripts/install-deps.sh)";
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("QT_QPA_PLATFORM"), S("xcb"));
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa's software OpenGL driver is unloaded when the display closes,
-        // before the leak check, which then cannot name the library of the
-        // blocks it keeps to the end: under the sanitizers the windows draw
-        // without OpenGL (the map takes its fallback).
-        env.insert(S("QT_XCB_GL_INTEGRATION"), S("none"));
-#endif
-        // The one test, whichever shard of the program this one is.
-        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(S(name));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {S("-a"), S("-s"), S("-screen 0 1366x768x24"), S("sh"), S("-c"),
-                       S("openbox >/dev/null 2>&1 & sleep 1; \"$0\" \"$@\"; rc=$?; kill $! 2>/dev/null; exit $rc"),
-                       QApplication::applicationFilePath(), S("--gtest_filter=ModalMinimise.*")});
-        ASSERT_TRUE(p.waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(S("[  PASSED  ] 1 test"))) << out.toStdString();
+        runUnderAWindowManager(S("ModalMinimise.*"));
         return;
     }
     owner->showMaximized();

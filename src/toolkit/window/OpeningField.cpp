@@ -13,12 +13,7 @@
 
 namespace orv {
 
-namespace {
-
-// Set on a window: the field it names to open on.
-constexpr const char* kNamedField = "orvOpeningField";
-
-bool isField(const QWidget* w) {
+bool isEditableField(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return !e->isReadOnly();
     if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
@@ -30,10 +25,15 @@ bool isField(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w);
 }
 
-bool takesFocus(const QWidget* w, const QWidget* window) {
+bool takesTabFocusIn(const QWidget* w, const QWidget* window) {
     return w->window() == window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) &&
            !w->focusProxy();
 }
+
+namespace {
+
+// Set on a window: the field it names to open on.
+constexpr const char* kNamedField = "orvOpeningField";
 
 bool insideItemView(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
@@ -51,7 +51,7 @@ QList<QWidget*> fieldsOf(QWidget* window) {
         w = w->nextInFocusChain();
         if (!w || w == window)
             break;
-        if (isField(w) && takesFocus(w, window) && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+        if (isEditableField(w) && takesTabFocusIn(w, window) && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
             !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) && !insideItemView(w) && !out.contains(w))
             out << w;
     }
@@ -85,7 +85,7 @@ QWidget* openingField(QWidget* window) {
     if (!window)
         return nullptr;
     if (auto* named = qobject_cast<QWidget*>(window->property(kNamedField).value<QObject*>());
-        named && !named->isWindow() && takesFocus(named, window))
+        named && !named->isWindow() && takesTabFocusIn(named, window))
         return named;
     const QList<QWidget*> fields = fieldsOf(window);
     // (An empty figure is not where a user begins: it is the quantity or

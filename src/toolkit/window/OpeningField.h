@@ -32,4 +32,11 @@ void unselectStoredValue(QWidget* field);
 // takes typing too): fields whose keys mean a day, a time or an item.
 bool isDateOrChoice(const QWidget* field);
 
+// True for a field the user can change: a line, a spin box or date, a text
+// box not read-only, a choice.
+bool isEditableField(const QWidget* w);
+
+// True when `w` is one of `window`'s own controls that Tab can reach now.
+bool takesTabFocusIn(const QWidget* w, const QWidget* window);
+
 } // namespace orv

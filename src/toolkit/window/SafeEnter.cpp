@@ -27,27 +27,6 @@ bool isQtOwnDialog(const QWidget* window) {
     return false;
 }
 
-namespace {
-
-bool isField(const QWidget* w) {
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return !e->isReadOnly();
-    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
-        return !s->isReadOnly();
-    if (auto* t = qobject_cast<const QTextEdit*>(w))
-        return !t->isReadOnly();
-    if (auto* t = qobject_cast<const QPlainTextEdit*>(w))
-        return !t->isReadOnly();
-    return qobject_cast<const QComboBox*>(w);
-}
-
-bool takesFocus(const QWidget* w, const QWidget* window) {
-    return w->window() == window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) &&
-           !w->focusProxy();
-}
-
-} // namespace
-
 QWidget* firstField(QWidget* window) {
     if (!window)
         return nullptr;
@@ -57,7 +36,7 @@ QWidget* firstField(QWidget* window) {
         if (!w || w == window)
             return nullptr;
         // The line edit inside a combo or a spin box stands for its owner.
-        if (isField(w) && takesFocus(w, window) &&
+        if (isEditableField(w) && takesTabFocusIn(w, window) &&
             !qobject_cast<const QComboBox*>(w->parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
             return w;
     }
