@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -113,9 +114,13 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     // A row another transaction holds, or changed since this one began, is
     // told as every other statement tells it (RowConflict), never in the
     // engine's words; the block's changes are undone by the engine.
-    const qint64 waited = execExactly(q, units, names);
+    // (The block's writes run as its row is fetched: the wait told is the
+    // whole of it, up to the fetch.)
+    QElapsedTimer waited;
+    waited.start();
+    execExactly(q, units, names);
     if (!q.next())
-        throwStatementError(q.lastError(), waited);
+        throwStatementError(q.lastError(), waited.elapsed());
     const int changed = q.value(0).toInt();
     q.finish();
     return changed;

@@ -49,8 +49,12 @@ struct Window {
         field->setText(shown);
         QObject::connect(field, &QLineEdit::editingFinished, field, [this] { left << field->text(); });
         QObject::connect(field, &QLineEdit::textChanged, field, [this](const QString& t) { changed << t; });
+        // The user comes to the field once the window has opened (its
+        // opening rule done), and selects its figure to type over it.
         w.show();
         w.activateWindow();
+        (void)QTest::qWaitForWindowActive(&w);
+        QApplication::processEvents();
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         QApplication::processEvents();
