@@ -183,14 +183,22 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
         }
         {
             QSqlQuery q = rawQuery(db,
-                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
-                                                  "WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO IN (%1) ORDER BY ID")
+                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
+                                                  "WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO IN (%1)")
                                        .arg(in),
                                    bd);
             ++*statements;
-            while (q.next())
-                if (const QString k = testoDi(q.value(0)); !totali.contains(k))
-                    totali.insert(k, q.value(1));
+            // Unordered (an order by id walks the whole table by its key):
+            // the least id of each number kept here.
+            QHash<QString, qint64> primo;
+            while (q.next()) {
+                const QString k = testoDi(q.value(0));
+                const qint64 id = q.value(1).toLongLong();
+                if (const auto it = primo.constFind(k); it == primo.cend() || id < *it) {
+                    primo.insert(k, id);
+                    totali.insert(k, q.value(2));
+                }
+            }
         }
     }
     QStringList out;
