@@ -163,18 +163,20 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
     QHash<QString, QVariant> totali;
     if (!documenti.isEmpty()) {
         QVariantMap bd{{"A", kAccount}};
+        // Each number with the account, so that the engine looks each one up
+        // on both keys of the index (an IN list after the account alone
+        // walks the account's every row once a number).
         QStringList segnaposti;
         for (int i = 0; i < documenti.size(); ++i) {
-            segnaposti << QStringLiteral(":D%1").arg(i);
+            segnaposti << QStringLiteral("(ACCOUNT = :A AND NUMERO_DOC_INTERNO = :D%1)").arg(i);
             bd.insert(QStringLiteral("D%1").arg(i), documenti[i]);
         }
-        const QString in = segnaposti.join(QLatin1Char(','));
+        const QString in = segnaposti.join(QStringLiteral(" OR "));
         {
             QSqlQuery q = rawQuery(db,
                                    QStringLiteral("SELECT NUMERO_DOC_INTERNO, SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL "
                                                   "THEN IMPORTO_RATA END), SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN "
-                                                  "IMPORTO_RATA END) FROM SCADENZIARIO WHERE ACCOUNT = :A AND "
-                                                  "NUMERO_DOC_INTERNO IN (%1) GROUP BY 1")
+                                                  "IMPORTO_RATA END) FROM SCADENZIARIO WHERE %1 GROUP BY 1")
                                        .arg(in),
                                    bd);
             ++*statements;
@@ -184,7 +186,7 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
         {
             QSqlQuery q = rawQuery(db,
                                    QStringLiteral("SELECT NUMERO_DOC_INTERNO, ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
-                                                  "WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO IN (%1)")
+                                                  "WHERE %1")
                                        .arg(in),
                                    bd);
             ++*statements;

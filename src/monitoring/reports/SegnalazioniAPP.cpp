@@ -88,7 +88,9 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
             page = new FirstShownPage(this, [](QWidget* p) { (new QVBoxLayout(p))->addWidget(new CattureChartTab(p)); });
             break;
         case ReportsTab::Monitoraggi:
-            page = new FirstShownPage(this, [](QWidget* p) { (new QVBoxLayout(p))->addWidget(new VisitsTab(p)); });
+            // Built with the window: its controls set the window's least size.
+            page = new QWidget(this);
+            (new QVBoxLayout(page))->addWidget(new VisitsTab(page));
             break;
         case ReportsTab::ConsultaInsetti:
             page = new FirstShownPage(this, [](QWidget* p) { (new QVBoxLayout(p))->addWidget(new InsettiTab(p)); });

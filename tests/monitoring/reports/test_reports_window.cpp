@@ -5,8 +5,6 @@
 #include "monitoring/reports/SegnalazioniAPP.h"
 #include "monitoring/traps/TrapsLogic.h"
 #include "monitoring/traps/TrapsTab.h"
-#include "monitoring/traps/VisitsLogic.h"
-#include "monitoring/traps/VisitsTab.h"
 
 #include "data/Db.h"
 
@@ -93,9 +91,9 @@ QStringList rowsOf(const NamedQuery& q) {
     return out;
 }
 
-// The traps, catches chart, insects and visits tabs read nothing when the
-// window opens; each reads its lists when it is first shown, the same rows
-// as the tab built on its own, and shows at once.
+// The traps, catches chart and insects tabs read nothing when the window
+// opens; each reads its lists when it is first shown, the same rows as the
+// tab built on its own, and shows at once, the window keeping its size.
 TEST_F(ReportsWindowTest, TheOtherTabsReadTheirListsWhenFirstShown) {
     const qint64 trapA = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-A"), Field::at(2));
     app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-B"), Field::at(3));
@@ -106,13 +104,16 @@ TEST_F(ReportsWindowTest, TheOtherTabsReadTheirListsWhenFirstShown) {
     w.show();
     QCoreApplication::processEvents();
     db::setStatementTrace({});
+    const QSize size = w.size();
     EXPECT_EQ(w.trapsTab, nullptr);
-    for (const NamedQueryDef& d : {luogoTrapDef(), analiticoTrapDef(), luogoCattureTotDef(), insectsDef(), monitoraggiDef()})
+    for (const NamedQueryDef& d : {luogoTrapDef(), analiticoTrapDef(), luogoCattureTotDef(), insectsDef()})
         EXPECT_FALSE(sent.contains(d.sql)) << d.sql.toStdString();
 
     w.setCurrentTab(ReportsTab::Trappole);
     ASSERT_NE(w.trapsTab, nullptr);
     EXPECT_TRUE(w.trapsTab->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
     QLabel zoom;
     TrapsTab alone(nullptr, &zoom);
     ASSERT_EQ(alone.traps().count(), 2);
@@ -133,6 +134,8 @@ TEST_F(ReportsWindowTest, TheOtherTabsReadTheirListsWhenFirstShown) {
     auto* insects = w.findChild<InsettiTab*>();
     ASSERT_NE(insects, nullptr);
     EXPECT_TRUE(insects->dbgConsultaInsetti->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
     InsettiTab insectsAlone(nullptr);
     EXPECT_GT(insectsAlone.list().count(), 0);
     EXPECT_EQ(rowsOf(insects->list()), rowsOf(insectsAlone.list()));
@@ -141,10 +144,8 @@ TEST_F(ReportsWindowTest, TheOtherTabsReadTheirListsWhenFirstShown) {
     auto* chart = w.findChild<CattureChartTab*>();
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
-    w.setCurrentTab(ReportsTab::Monitoraggi);
-    auto* visits = w.findChild<VisitsTab*>();
-    ASSERT_NE(visits, nullptr);
-    EXPECT_TRUE(visits->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
     w.close();
 }
 
