@@ -1,7 +1,10 @@
 // The due-dates tab ("Scadenziario") on the large generated estate extended
 // to 100,000 instalments (two for each of its 50,000 sales invoices): the tab's first screen for the current month and for the
-// whole year, against the raw engine running the statements the tab sent,
-// with the same values, as far as the rows a screen reads.
+// whole year, beside its floor: the screen's instalments read once with
+// their names, the screen's documents' paid and unpaid sums in one grouped
+// read and their totals in one read, the period's totals in one grouped
+// read; the month's name and the row's paid and unpaid parts made here.
+// Answers compared: every field of the screen's rows and the three totals.
 #include "BenchMain.h"
 #include "BenchWindow.h"
 #include "BenchCompare.h"
@@ -9,12 +12,19 @@
 
 #include "accounting/duedates/ScadenziarioTab.h"
 #include "toolkit/grids/RegisterView.h"
+#include "base/Decimal.h"
+#include "data/NamedQuery.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QSet>
+#include <QSqlRecord>
+#include <algorithm>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -66,11 +76,160 @@ void prepare() {
                  scalar(QStringLiteral("SELECT COUNT(*) FROM SCADENZIARIO WHERE ACCOUNT = :A")).toLongLong());
 }
 
-// The raw engine running the traced statements with their values, each as
-// far as a screen reads it.
-void replayScreen(const QList<TracedStatement>& list, int rows) {
-    for (const TracedStatement& s : list)
-        readRawRows(QSqlDatabase::database(s.connection, false), s.sql, s.binds, rows);
+// The fields of a screen's row, in the program's order.
+const char* const kCampi[] = {"ID", "AZIENDA", "ANNO", "TIPO_DOC", "TIPO_SCADENZA", "NUMERO_DOC", "NR_DOC_FINALE",
+                              "NUMERO_DOC_INTERNO", "DATA_DOC", "CLI_FOR", "PAGAMENTO", "DES_RATA", "DATA_SCADENZA",
+                              "DATA_PAGAMENTO", "IMPORTO_RATA", "NUMERO_RATA", "NOTE", "NOME_AZ", "COLORE",
+                              "NOME_CLIFOR", "NOME_PAG", "TOTALE_DOCUMENTO", "PAGATO_DOC", "NON_PAGATO_DOC", "MESE",
+                              "PAGATO", "NON_PAGATO"};
+// The amounts among them, compared as figures.
+const QSet<QString> kCifre{"IMPORTO_RATA", "TOTALE_DOCUMENTO", "PAGATO_DOC", "NON_PAGATO_DOC", "PAGATO", "NON_PAGATO"};
+
+QString valore(const QString& campo, const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("-");
+    if (kCifre.contains(campo))
+        return Decimal::fromVariant(v).toString(4);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(Qt::ISODate);
+    return testoDi(v).trimmed();
+}
+
+QString riga(const QHash<QString, QVariant>& r) {
+    QStringList out;
+    for (const char* c : kCampi)
+        out << QString::fromLatin1(c) + QLatin1Char('=') + valore(QString::fromLatin1(c), r.value(QString::fromLatin1(c)));
+    return out.join(QLatin1Char('|'));
+}
+
+QStringList schermataProgramma(accounting::ScadenziarioTab& tab, int screen) {
+    QStringList out;
+    NamedQuery& q = tab.list->query();
+    for (int i = 0; i < std::min(tab.list->rowCount(), screen); ++i) {
+        QHash<QString, QVariant> r;
+        for (const char* c : kCampi)
+            r.insert(QLatin1String(c), q.value(i, QLatin1String(c)));
+        out << riga(r);
+    }
+    out << QStringLiteral("totali|") + tab.ePagatoScad->text() + QLatin1Char('|') + tab.eNONPagatoScad->text() +
+               QLatin1Char('|') + tab.eResiduoScad->text();
+    return out;
+}
+
+const char* const kMesi[] = {"GENNAIO", "FEBBRAIO", "MARZO", "APRILE", "MAGGIO", "GIUGNO",
+                             "LUGLIO", "AGOSTO", "SETTEMBRE", "OTTOBRE", "NOVEMBRE", "DICEMBRE"};
+
+QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int* statements) {
+    QSqlDatabase db = MDBData().main();
+    const QVariantMap b{{"A", kAccount}, {"DA", da}, {"AL", al}};
+    *statements = 0;
+    QList<QHash<QString, QVariant>> righe;
+    QStringList documenti;
+    {
+        QSqlQuery q = rawQuery(
+            db,
+            QStringLiteral("SELECT FIRST %1 a.ID, a.AZIENDA, a.ANNO, a.TIPO_DOC, a.TIPO_SCADENZA, a.NUMERO_DOC, "
+                           "a.NR_DOC_FINALE, a.NUMERO_DOC_INTERNO, a.DATA_DOC, a.CLI_FOR, a.PAGAMENTO, a.DES_RATA, "
+                           "a.DATA_SCADENZA, a.DATA_PAGAMENTO, a.IMPORTO_RATA, a.NUMERO_RATA, a.NOTE, "
+                           "az.NOME_BREVE AS NOME_AZ, az.COLORE, cf.NOME_BREVE AS NOME_CLIFOR, pg.DESCRIZIONE AS NOME_PAG "
+                           "FROM SCADENZIARIO a LEFT JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = :A "
+                           "LEFT JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = :A "
+                           "LEFT JOIN PAGAMENTI pg ON pg.ID = a.PAGAMENTO AND pg.ACCOUNT = :A "
+                           "WHERE a.ACCOUNT = :A AND a.DATA_SCADENZA >= :DA AND a.DATA_SCADENZA <= :AL "
+                           "ORDER BY a.AZIENDA, a.TIPO_DOC, a.DATA_SCADENZA, a.CLI_FOR, a.NUMERO_DOC_INTERNO, a.ID")
+                .arg(screen),
+            b);
+        ++*statements;
+        const QSqlRecord layout = q.record();
+        while (q.next()) {
+            QHash<QString, QVariant> r;
+            for (int i = 0; i < layout.count(); ++i)
+                r.insert(layout.fieldName(i), q.value(i));
+            const bool pagata = !r.value(QStringLiteral("DATA_PAGAMENTO")).isNull();
+            const QVariant importo = r.value(QStringLiteral("IMPORTO_RATA"));
+            r.insert(QStringLiteral("PAGATO"), pagata ? importo : QVariant(0));
+            r.insert(QStringLiteral("NON_PAGATO"), pagata ? QVariant(0) : importo);
+            const QDate scadenza = r.value(QStringLiteral("DATA_SCADENZA")).toDate();
+            r.insert(QStringLiteral("MESE"), scadenza.isValid() ? QString::fromLatin1(kMesi[scadenza.month() - 1]) : QVariant());
+            const QString doc = testoDi(r.value(QStringLiteral("NUMERO_DOC_INTERNO")));
+            if (!r.value(QStringLiteral("NUMERO_DOC_INTERNO")).isNull() && !documenti.contains(doc))
+                documenti << doc;
+            righe << r;
+        }
+    }
+    // The screen's documents: their instalments' sums, and their totals
+    // (the first document of each number).
+    QHash<QString, QPair<QVariant, QVariant>> somme;
+    QHash<QString, QVariant> totali;
+    if (!documenti.isEmpty()) {
+        QVariantMap bd{{"A", kAccount}};
+        // Each number with the account, so that the engine looks each one up
+        // on both keys of the index (an IN list after the account alone
+        // walks the account's every row once a number).
+        QStringList segnaposti;
+        for (int i = 0; i < documenti.size(); ++i) {
+            segnaposti << QStringLiteral("(ACCOUNT = :A AND NUMERO_DOC_INTERNO = :D%1)").arg(i);
+            bd.insert(QStringLiteral("D%1").arg(i), documenti[i]);
+        }
+        const QString in = segnaposti.join(QStringLiteral(" OR "));
+        {
+            QSqlQuery q = rawQuery(db,
+                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL "
+                                                  "THEN IMPORTO_RATA END), SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN "
+                                                  "IMPORTO_RATA END) FROM SCADENZIARIO WHERE %1 GROUP BY 1")
+                                       .arg(in),
+                                   bd);
+            ++*statements;
+            while (q.next())
+                somme.insert(testoDi(q.value(0)), {q.value(1), q.value(2)});
+        }
+        {
+            QSqlQuery q = rawQuery(db,
+                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
+                                                  "WHERE %1")
+                                       .arg(in),
+                                   bd);
+            ++*statements;
+            // Unordered (an order by id walks the whole table by its key):
+            // the least id of each number kept here.
+            QHash<QString, qint64> primo;
+            while (q.next()) {
+                const QString k = testoDi(q.value(0));
+                const qint64 id = q.value(1).toLongLong();
+                if (const auto it = primo.constFind(k); it == primo.cend() || id < *it) {
+                    primo.insert(k, id);
+                    totali.insert(k, q.value(2));
+                }
+            }
+        }
+    }
+    QStringList out;
+    for (QHash<QString, QVariant>& r : righe) {
+        const QString doc = testoDi(r.value(QStringLiteral("NUMERO_DOC_INTERNO")));
+        const auto s = somme.value(doc);
+        r.insert(QStringLiteral("PAGATO_DOC"), s.first);
+        r.insert(QStringLiteral("NON_PAGATO_DOC"), s.second);
+        r.insert(QStringLiteral("TOTALE_DOCUMENTO"), totali.value(doc));
+        out << riga(r);
+    }
+    {
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL THEN IMPORTO_RATA "
+                                              "ELSE 0 END), SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN IMPORTO_RATA ELSE 0 "
+                                              "END) FROM SCADENZIARIO WHERE ACCOUNT = :A AND DATA_SCADENZA >= :DA AND "
+                                              "DATA_SCADENZA <= :AL"),
+                               b);
+        ++*statements;
+        QString t = QStringLiteral("totali|0|0|0");
+        if (q.next() && q.value(0).toLongLong() > 0) {
+            const Decimal pagato = q.value(1).isNull() ? Decimal() : Decimal::fromVariant(q.value(1));
+            const Decimal nonPagato = q.value(2).isNull() ? Decimal() : Decimal::fromVariant(q.value(2));
+            t = QStringLiteral("totali|") + pagato.toItalian(2) + QLatin1Char('|') + nonPagato.toItalian(2) +
+                QLatin1Char('|') + (nonPagato - pagato).toItalian(2);
+        }
+        out << t;
+    }
+    return out;
 }
 
 // range(0): 1 the current month, 0 the whole current year.
@@ -78,35 +237,33 @@ void BM_ScadenziarioPrimaSchermata(benchmark::State& state) {
     prepare();
     static accounting::ScadenziarioTab* tab = new accounting::ScadenziarioTab(nullptr, nullptr);
     const bool month = state.range(0) != 0;
-    tab->dtpDaDataScad->setDate(month ? QDate(kToday.year(), kToday.month(), 1) : QDate(kToday.year(), 1, 1));
-    tab->dtpADataScad->setDate(month ? QDate(kToday.year(), kToday.month(), kToday.daysInMonth())
-                                     : QDate(kToday.year(), 12, 31));
-    QList<TracedStatement> sent;
-    {
-        TraceStatements trace;
-        tab->filtraSQLScadenze();
-        sent = trace.list;
-    }
+    const QDate da = month ? QDate(kToday.year(), kToday.month(), 1) : QDate(kToday.year(), 1, 1);
+    const QDate al = month ? QDate(kToday.year(), kToday.month(), kToday.daysInMonth()) : QDate(kToday.year(), 12, 31);
+    tab->dtpDaDataScad->setDate(da);
+    tab->dtpADataScad->setDate(al);
     const int screen = tab->list->query().def().rowset;
     tab->resize(1300, 700);
     showAndSettle(*tab);
-    compare(
+    QStringList programma, pavimento;
+    int statements = 0, floorStatements = 0;
+    const auto [programMs, floorMs] = alternate(
         state,
         [&] {
+            CountStatements c;
             tab->filtraSQLScadenze();
             settle();   // the list shown
+            statements = c.count;
+            programma = schermataProgramma(*tab, screen);
         },
-        [&] { replayScreen(sent, screen); });
+        [&] { pavimento = schermataPavimento(da, al, screen, &floorStatements); });
     state.counters["righe_schermata"] = tab->list->rowCount();
-    state.counters["istruzioni"] = double(sent.size());
     state.counters["rate_periodo"] =
         MDBData()
             .scalar(DbRole::Main,
                     QStringLiteral("SELECT COUNT(*) FROM SCADENZIARIO WHERE ACCOUNT = :A AND DATA_SCADENZA BETWEEN :DA AND :AL"),
-                    {{QStringLiteral("A"), kAccount},
-                     {QStringLiteral("DA"), tab->dtpDaDataScad->date()},
-                     {QStringLiteral("AL"), tab->dtpADataScad->date()}})
+                    {{QStringLiteral("A"), kAccount}, {QStringLiteral("DA"), da}, {QStringLiteral("AL"), al}})
             .toDouble();
+    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 
 BENCHMARK(BM_ScadenziarioPrimaSchermata)

@@ -66,34 +66,38 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
         case ReportsTab::Sintetico: page = buildSummary(); break;
         case ReportsTab::ElencoSA: page = buildAnalytic(); break;
         case ReportsTab::Analizza: page = buildChart(); break;
+        case ReportsTab::Trappole: {
+            // The traps' lists are read when the tab is first shown; the
+            // picture the traps fill is free over the tab, not in its layout.
+            page = new FirstShownPage(this, [this](QWidget* p) {
+                trapsTab = new TrapsTab(p, imageZoom, true);
+                trapsTab->setPlaces(m_logic.trapPlaces);
+                static_cast<QVBoxLayout*>(p->layout())->addWidget(trapsTab);
+            });
+            new QVBoxLayout(page);
+            imageZoom = new QLabel(page);
+            imageZoom->setObjectName(QStringLiteral("imageZoom"));
+            imageZoom->setScaledContents(true);
+            imageZoom->hide();
+            // Dragged, zoomed within the window and put back; the wheel
+            // over the tab zooms it too.
+            (new PictureDragZoom(imageZoom, this, [this] { return FOrgImgBounds; }))->alsoOver(page);
+            break;
+        }
+        case ReportsTab::CattureChart:
+            page = new FirstShownPage(this, [](QWidget* p) { (new QVBoxLayout(p))->addWidget(new CattureChartTab(p)); });
+            break;
+        case ReportsTab::Monitoraggi:
+            // Built with the window: its controls set the window's least size.
+            page = new QWidget(this);
+            (new QVBoxLayout(page))->addWidget(new VisitsTab(page));
+            break;
+        case ReportsTab::ConsultaInsetti:
+            page = new FirstShownPage(this, [](QWidget* p) { (new QVBoxLayout(p))->addWidget(new InsettiTab(p)); });
+            break;
         default: {
             page = new QWidget(this);
             auto* l = new QVBoxLayout(page);
-            if (ReportsTab(i) == ReportsTab::Trappole) {
-                // The picture the traps fill; free over the tab, not in its layout.
-                imageZoom = new QLabel(page);
-                imageZoom->setObjectName(QStringLiteral("imageZoom"));
-                imageZoom->setScaledContents(true);
-                imageZoom->hide();
-                // Dragged, zoomed within the window and put back; the wheel
-                // over the tab zooms it too.
-                (new PictureDragZoom(imageZoom, this, [this] { return FOrgImgBounds; }))->alsoOver(page);
-                trapsTab = new TrapsTab(page, imageZoom, true);
-                l->addWidget(trapsTab);
-                break;
-            }
-            if (ReportsTab(i) == ReportsTab::CattureChart) {
-                l->addWidget(new CattureChartTab(page));
-                break;
-            }
-            if (ReportsTab(i) == ReportsTab::Monitoraggi) {
-                l->addWidget(new VisitsTab(page));
-                break;
-            }
-            if (ReportsTab(i) == ReportsTab::ConsultaInsetti) {
-                l->addWidget(new InsettiTab(page));
-                break;
-            }
             auto* info = new QLabel(QStringLiteral("Sezione non ancora disponibile in questa versione."), page);
             info->setAlignment(Qt::AlignCenter);
             l->addWidget(info);
@@ -131,6 +135,7 @@ void TfrmSegnalazioniAPP::importaCattureSelezionata() {
         Prompter::instance().message(QStringLiteral("Nessun Record Presente."), Prompter::Kind::Warning);
         return;
     }
+    // The traps tab, once it has read its lists, shows the imported catches.
     if (importaCatture(r.value(QStringLiteral("ID")).toLongLong(), this) && trapsTab)
         trapsTab->refreshAll();
 }

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -61,6 +62,38 @@ inline QTableView* makeGrid(QWidget* parent, const char* name, NamedQuery& q, co
     return makeListGrid(parent, name, QStringLiteral("EVENTO"), q, columns,
                         [](const GridLookParams& p, QObject* view) { return new ReportGridDelegate(p, view); });
 }
+
+// A tab's page whose contents (and the lists they read) are made when the
+// page is first shown, or first asked for: a tab the user never opens reads
+// nothing. Made later, the contents read the same rows they would have read
+// when the window opened.
+class FirstShownPage : public QWidget {
+public:
+    FirstShownPage(QWidget* parent, std::function<void(QWidget* page)> fill)
+        : QWidget(parent), m_fill(std::move(fill)) {}
+    bool filled() const { return !m_fill; }
+    void fill() {
+        if (!m_fill)
+            return;
+        const auto f = std::move(m_fill);
+        m_fill = nullptr;
+        f(this);
+        // Shown at once with the page, not at the next pass of the loop.
+        if (isVisible())
+            for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    w->show();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        fill();
+        QWidget::showEvent(e);
+    }
+
+private:
+    std::function<void(QWidget*)> m_fill;
+};
 
 // Makes the grid's selected row the query's current one.
 inline void followSelection(QTableView* v, const std::function<void()>& after) {

@@ -3,12 +3,17 @@
 #include "ReportsFixture.h"
 
 #include "monitoring/reports/SegnalazioniAPP.h"
+#include "monitoring/traps/TrapsLogic.h"
+#include "monitoring/traps/TrapsTab.h"
+
+#include "data/Db.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -71,6 +76,77 @@ TEST_F(ReportsWindowTest, OpensFromItsTileOnTheMapTab) {
     EXPECT_EQ(w->dtpDaDataLS->date(), QDate(Field::today().year(), 1, 1));
     EXPECT_EQ(w->dtpADataLS->date(), QDate(Field::today().year(), 12, 31));
     w->close();
+}
+
+// Every row of a query, field by field, in its order.
+QStringList rowsOf(const NamedQuery& q) {
+    QStringList out;
+    for (int i = 0; i < q.count(); ++i) {
+        const QSqlRecord r = q.record(i);
+        QStringList cells;
+        for (int c = 0; c < r.count(); ++c)
+            cells << r.fieldName(c) + QLatin1Char('=') + r.value(c).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The traps, catches chart and insects tabs read nothing when the window
+// opens; each reads its lists when it is first shown, the same rows as the
+// tab built on its own, and shows at once, the window keeping its size.
+TEST_F(ReportsWindowTest, TheOtherTabsReadTheirListsWhenFirstShown) {
+    const qint64 trapA = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-A"), Field::at(2));
+    app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-B"), Field::at(3));
+    report(Field::kPeronospora, Field::kPlaceA, QVariant(), Field::at(10));
+    QStringList sent;
+    db::setStatementTrace([&sent](const QString&, const QString& sql, const QVariantMap&) { sent << sql; });
+    TfrmSegnalazioniAPP w(nullptr);
+    w.show();
+    QCoreApplication::processEvents();
+    db::setStatementTrace({});
+    const QSize size = w.size();
+    EXPECT_EQ(w.trapsTab, nullptr);
+    for (const NamedQueryDef& d : {luogoTrapDef(), analiticoTrapDef(), luogoCattureTotDef(), insectsDef()})
+        EXPECT_FALSE(sent.contains(d.sql)) << d.sql.toStdString();
+
+    w.setCurrentTab(ReportsTab::Trappole);
+    ASSERT_NE(w.trapsTab, nullptr);
+    EXPECT_TRUE(w.trapsTab->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
+    QLabel zoom;
+    TrapsTab alone(nullptr, &zoom);
+    ASSERT_EQ(alone.traps().count(), 2);
+    EXPECT_EQ(rowsOf(w.trapsTab->places()), rowsOf(alone.places()));
+    EXPECT_EQ(rowsOf(w.trapsTab->traps()), rowsOf(alone.traps()));
+    EXPECT_EQ(rowsOf(w.trapsTab->totals()), rowsOf(alone.totals()));
+    EXPECT_EQ(w.trapsTab->currentTrap().eventId, trapA);
+    // The places with events, after the empty choice.
+    EXPECT_EQ(w.trapsTab->cbLuogoTRAP->count(), w.logic().trapPlaces.size() + 1);
+    EXPECT_EQ(w.trapsTab->dbgAnaliticoTRAP->model()->rowCount(), 2);
+    // Shown again, the tab keeps what it read.
+    TrapsTab* traps = w.trapsTab;
+    w.setCurrentTab(ReportsTab::ElencoSA);
+    w.setCurrentTab(ReportsTab::Trappole);
+    EXPECT_EQ(w.trapsTab, traps);
+
+    w.setCurrentTab(ReportsTab::ConsultaInsetti);
+    auto* insects = w.findChild<InsettiTab*>();
+    ASSERT_NE(insects, nullptr);
+    EXPECT_TRUE(insects->dbgConsultaInsetti->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
+    InsettiTab insectsAlone(nullptr);
+    EXPECT_GT(insectsAlone.list().count(), 0);
+    EXPECT_EQ(rowsOf(insects->list()), rowsOf(insectsAlone.list()));
+
+    w.setCurrentTab(ReportsTab::CattureChart);
+    auto* chart = w.findChild<CattureChartTab*>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
+    w.close();
 }
 
 } // namespace
