@@ -325,13 +325,10 @@ QLineEdit* openCell(QTableView* v, const QModelIndex& cell) {
     return nullptr;
 }
 
-// The refused keys of each kind typed into a figure cell of the first row:
-// its editor stays open on the cell's figure; Return and another row store
-// the row with that figure.
 QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString& grid, Told& watch,
                          const QList<RefusedKeys>& given) {
-    if (model->rowCount() < 2)
-        return {grid + QStringLiteral(": la griglia non ha due righe")};
+    if (model->rowCount() < 1)
+        return {grid + QStringLiteral(": la griglia non ha righe")};
     QStringList out;
     const QString field = model->column(c).field;
     const QModelIndex cell = model->index(0, c);
@@ -355,11 +352,53 @@ QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString
             continue;
         QTest::keyClick(editor, Qt::Key_Return);
         settleCells();
-        v->setCurrentIndex(model->index(1, c));   // moving to another row stores the row
-        settleCells();
+        // Moving to another row stores the row (a grid of one row: Return).
+        if (model->rowCount() > 1) {
+            v->setCurrentIndex(model->index(1, c));
+            settleCells();
+        }
         const QVariant stored = storedCell(model, id, field);
         if (Decimal::fromVariant(stored) != takeFigure(QString(), earlier, Decimal::kScale).value)
             out << head + QStringLiteral(", %1: registrato \"%2\", non \"%3\"").arg(k.what, stored.toString(), earlier);
+    }
+    return out;
+}
+
+QStringList refuseInGrids(QWidget* page, const QString& where, Told& watch, GridsMet& met) {
+    QStringList out;
+    for (QTableView* v : page->findChildren<QTableView*>()) {
+        if (!v->isVisible() || !v->model() || met.seen.contains(v))
+            continue;
+        met.seen.insert(v);
+        const QString grid = where + QStringLiteral(" / ") + v->objectName();
+        met.looked << grid;
+        if (v->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        auto* model = qobject_cast<DBGridModel*>(v->model());
+        if (!model || !model->query()) {
+            // Cells typed into outside the program's grid model: the
+            // figure rule of its cells does not reach them.
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                if (v->model()->rowCount() > 0 && (v->model()->flags(v->model()->index(0, c)) & Qt::ItemIsEditable)) {
+                    out << grid + QStringLiteral(": si scrive nelle celle ma la griglia non è del programma");
+                    break;
+                }
+            continue;
+        }
+        QList<int> figures;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (isFigureColumn(model, c) && model->isEditable(model->column(c).field) &&
+                (model->rowCount() == 0 || (model->flags(model->index(0, c)) & Qt::ItemIsEditable)))
+                figures << c;
+        if (figures.isEmpty())
+            continue;
+        if (model->rowCount() == 0) {
+            out << grid + QStringLiteral(": le celle di cifre si scrivono ma la griglia non ha righe nella tenuta");
+            continue;
+        }
+        for (int c : std::as_const(figures))
+            out << refuseInCell(v, model, c, grid, watch, {});
+        met.reached << grid;
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <QObject>
@@ -123,12 +124,23 @@ bool isFigureColumn(const DBGridModel* m, int c);
 int columnOf(const DBGridModel* m, const QString& field);
 // The cell's editor opened with a double click, as a user opens it.
 QLineEdit* openCell(QTableView* v, const QModelIndex& cell);
+// The grids a walk of figure cells met ("where / grid"): every one shown,
+// and those whose figure cells it typed into.
+struct GridsMet {
+    QStringList looked, reached;
+    QSet<const QTableView*> seen;
+};
+// The refused keys typed into the first row's cell of every editable figure
+// column of every grid the page shows, each grid once (refuseInCell). A
+// grid whose figure cells the user types into fails where the walk cannot
+// type: with no row in the estate, or outside the program's grid model.
+QStringList refuseInGrids(QWidget* page, const QString& where, Told& watch, GridsMet& met);
 // What the row of the key holds in the field, as stored.
 QVariant storedCell(const DBGridModel* model, const QVariant& id, const QString& field);
 // The refused keys (of each kind, or those given) typed into the figure
-// cell of the first row (the grid has two rows at least): its editor stays
-// open on the cell's figure, with the focus and no box; Return and another
-// row store the row with that figure. Gives the faults.
+// cell of the first row: its editor stays open on the cell's figure, with
+// the focus and no box; Return and another row (where the grid has one)
+// store the row with that figure. Gives the faults.
 QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString& grid, Told& watch,
                          const QList<RefusedKeys>& given = {});
 // A figure typed into the cell of the first row, Return, another row: what

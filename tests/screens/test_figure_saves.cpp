@@ -645,12 +645,27 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
     const QList<WindowOpening> openings = everyWindow(*areas, owner);
     const QStringList openers = windowOpeners(*areas);
     QList<Place> places;
+    QStringList faults, declared, opened;
+    GridsMet grids;
+    qint64 cellsMs = 0;   // (the time the cells take)
     for (int i = 0; i < openings.size(); ++i)
         if (!openers.contains(openings[i].name))
-            openings[i].open([&](QDialog* d, const QString& name) { places << placesIn(d, i, name); });
+            openings[i].open([&](QDialog* d, const QString& name) {
+                places << placesIn(d, i, name);
+                // The figure cells of a form's grids (a console's are the
+                // grids' walk's, GridOvertyping).
+                if (!name.startsWith(QLatin1String("tile "))) {
+                    QElapsedTimer cellsTime;
+                    cellsTime.start();
+                    faults << onEveryTab(d, name, [&](QWidget* w, const QString& where) {
+                        return refuseInGrids(w, where, *told, grids);
+                    });
+                    cellsMs += cellsTime.elapsed();
+                    grids.seen.clear();
+                }
+            });
     // Each opener's window in every way it declares: a new record, or a
     // record of the estate in the way's mode.
-    QStringList faults, declared, opened;
     for (const QString& id : openers) {
         const QList<OpenWay> ways = areas->ways(id);
         if (ways.isEmpty())
@@ -672,10 +687,21 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
                                 p.where.replace(0, id.size(), p.openedAs());
                                 places << p;
                             }
+                            // The figure cells of its grids, in the same way.
+                            QElapsedTimer cellsTime;
+                            cellsTime.start();
+                            faults << onEveryTab(d, at.openedAs(), [&](QWidget* w, const QString& where) {
+                                return refuseInGrids(w, where, *told, grids);
+                            });
+                            cellsMs += cellsTime.elapsed();
+                            grids.seen.clear();
                         });
         }
     }
     faults << unnamed;
+    // (The walk of the cells looks at the windows' grids.)
+    if (grids.looked.isEmpty())
+        faults << QStringLiteral("la passeggiata delle celle non ha visto griglie");
     // The walk opened every way declared.
     for (const QString& o : std::as_const(declared))
         if (!opened.contains(o))
@@ -683,6 +709,8 @@ TEST_F(FigureSaves, EveryFigureFieldEditedLeftAndSavedStoresWhatItShows) {
     // (The ways opened and the fields met: ORV_FIGURE_WALK_LIST=1.)
     if (qEnvironmentVariableIsSet("ORV_FIGURE_WALK_LIST")) {
         qInfo("%s", qPrintable(opened.join(QStringLiteral("\n"))));
+        qInfo("griglie (%lld ms): %s", cellsMs, qPrintable(grids.reached.join(QStringLiteral("\n"))));
+        qInfo("griglie viste: %s", qPrintable(grids.looked.join(QStringLiteral("\n"))));
         for (const Place& p : std::as_const(places))
             qInfo("%s", qPrintable(p.where + QStringLiteral(" | ") + p.field));
     }

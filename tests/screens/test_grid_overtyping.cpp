@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -32,6 +34,7 @@ namespace {
 
 QStringList proved;
 Told* told = nullptr;
+GridsMet* grids = nullptr;
 
 void settleGrid() {
     for (int i = 0; i < 3; ++i)
@@ -103,7 +106,9 @@ QStringList overtypeCell(QTableView* v, DBGridModel* model, int c, const QString
 }
 
 QStringList overtype(QWidget* w, const QString& where) {
-    QStringList out;
+    // The refused keys in every figure cell first, as the figure walk types
+    // them into the grids of every editor.
+    QStringList out = refuseInGrids(w, where, *told, *grids);
     for (QTableView* v : w->findChildren<QTableView*>()) {
         if (!v->isVisible() || !v->model() || v->model()->rowCount() < 2 ||
             v->editTriggers() == QAbstractItemView::NoEditTriggers)
@@ -117,11 +122,8 @@ QStringList overtype(QWidget* w, const QString& where) {
             out << grid + S(": si scrive nelle celle ma nulla e' registrato");
             continue;
         }
-        for (int c : columns) {
-            if (isFigureColumn(model, c))
-                out << refuseInCell(v, model, c, grid, *told, {});
+        for (int c : columns)
             out << overtypeCell(v, model, c, grid);
-        }
         proved << v->objectName();
     }
     return out;
@@ -155,6 +157,8 @@ TEST_F(GridOvertyping, EveryEditableGridTakesWhatIsTypedOverItsCells) {
     // (A message box is answered No: a row still typed is dropped on closing.)
     Told watching;
     told = &watching;
+    GridsMet met;
+    grids = &met;
     QStringList faults;
     for (int tile : areas->tiles()) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
@@ -162,12 +166,18 @@ TEST_F(GridOvertyping, EveryEditableGridTakesWhatIsTypedOverItsCells) {
         settleGrid();
         faults << onEveryTab(d.get(), S("tile %1").arg(tile), overtype);
         d->done(QDialog::Rejected);
+        met.seen.clear();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // The grids typed into on the demo estate: the scions, the ripening
     // samples and the consortia.
     for (const char* grid : {"dbgBarbatelle", "dbgMaturazione", "dbgConsorzi"})
         EXPECT_TRUE(proved.contains(S(grid))) << grid << " in " << proved.join(S(", ")).toStdString();
+    // Those with figure cells had the refused keys typed into them.
+    for (const char* grid : {"dbgBarbatelle", "dbgMaturazione"})
+        EXPECT_TRUE(std::any_of(met.reached.cbegin(), met.reached.cend(),
+                                [&](const QString& g) { return g.endsWith(S(" / ") + S(grid)); }))
+            << grid << " in " << met.reached.join(S(", ")).toStdString();
 }
 
 }} // namespace
