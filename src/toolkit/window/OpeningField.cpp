@@ -35,10 +35,14 @@ namespace {
 // Set on a window: the field it names to open on.
 constexpr const char* kNamedField = "orvOpeningField";
 
+// (A grid shown as a window of its own holds its cell editors too.)
 bool insideItemView(const QWidget* w) {
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(p))
             return true;
+        if (p->isWindow())
+            break;
+    }
     return false;
 }
 
