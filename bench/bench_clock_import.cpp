@@ -14,6 +14,7 @@
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
+#include "ClockEvents.h"
 
 #include "data/Db.h"
 #include "estate/EstateWriter.h"
@@ -89,13 +90,7 @@ void buildClockEstate() {
     }
     // Each working day: entry at a place at 7:0x, entry at the next place at
     // 12:3x, exit at 16:5x; teams clock one pair.
-    struct E {
-        qint64 user;
-        QDateTime when;
-        int type;
-        qint64 place;
-    };
-    QList<E> evs;
+    QList<AppClockEvent> evs;
     for (QDate day = kFirst; day <= kLast; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
@@ -113,16 +108,7 @@ void buildClockEstate() {
             }
         }
     }
-    w.insertMany(QStringLiteral("EVENTO"),
-                 {QStringLiteral("ID"), QStringLiteral("DATA_EVENTO"), QStringLiteral("TIPO_EVENTO"),
-                  QStringLiteral("UTENTE"), QStringLiteral("MITTENTE"), QStringLiteral("MOLTIPLICATORE"),
-                  QStringLiteral("LUOGO"), QStringLiteral("TIPO_LAVORAZIONE"), QStringLiteral("LAT"),
-                  QStringLiteral("LNG")},
-                 int(evs.size()), [&](int i) {
-                     const E& e = evs[i];
-                     return QVariantList{7000000 + i, e.when, e.type, e.user, e.user, 1, e.place, 100,
-                                         QStringLiteral("43.77"), QStringLiteral("11.25")};
-                 });
+    writeClockEvents(w, evs, 7000000);
     d.commit();
 }
 

@@ -13,6 +13,7 @@
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
+#include "ClockEvents.h"
 
 #include "data/Db.h"
 #include "estate/EstateWriter.h"
@@ -82,13 +83,7 @@ void extendClock() {
         w.update(QStringLiteral("OPERATORI"), {{"ID_UTENTE_ACC_APP", user}}, QStringLiteral("ID"), operators[i]);
         users << user;
     }
-    struct E {
-        qint64 user;
-        QDateTime when;
-        int type;
-        qint64 place;
-    };
-    QList<E> evs;
+    QList<AppClockEvent> evs;
     for (QDate day(kYear, 1, 1); day.year() == kYear; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
@@ -98,16 +93,7 @@ void extendClock() {
             evs.append({users[i], QDateTime(day, QTime(16, 50 + i % 10)), 901, place});
         }
     }
-    w.insertMany(QStringLiteral("EVENTO"),
-                 {QStringLiteral("ID"), QStringLiteral("DATA_EVENTO"), QStringLiteral("TIPO_EVENTO"),
-                  QStringLiteral("UTENTE"), QStringLiteral("MITTENTE"), QStringLiteral("MOLTIPLICATORE"),
-                  QStringLiteral("LUOGO"), QStringLiteral("TIPO_LAVORAZIONE"), QStringLiteral("LAT"),
-                  QStringLiteral("LNG")},
-                 int(evs.size()), [&](int i) {
-                     const E& e = evs[i];
-                     return QVariantList{9000000 + i, e.when, e.type, e.user, e.user, 1, e.place, 100,
-                                         QStringLiteral("43.77"), QStringLiteral("11.25")};
-                 });
+    writeClockEvents(w, evs, 9000000);
     d.commit();
 }
 

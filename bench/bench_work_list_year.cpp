@@ -11,6 +11,7 @@
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BillingWorkEstate.h"
+#include "WorkListPages.h"
 
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/WorkLists.h"
@@ -69,13 +70,8 @@ void BM_ListaLavoriOperatoriAnno(benchmark::State& state) {
     conti.filtri().vista = Vista::Dettagliata;
     // The list's pages, laid out once, for the reference's writing.
     const std::shared_ptr<reports::MemoryRows> righe = righeLavori(modo, filtriLavori(lista, false));
-    auto layout = std::make_shared<reports::ReportLayout>(
-        reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
-    reports::ReportData data;
-    data.main = righe;
-    data.add(QStringLiteral("dbpOreTerziCont"), righe);
-    data.parameters = reports::letterhead();
-    const reports::RenderedReport pagine = reports::ReportEngine::render(layout, data);
+    const WorkListInput in = workListInput(modo, righe);
+    const reports::RenderedReport pagine = reports::ReportEngine::render(in.layout, in.data);
 
     const QString pdf = g_dir->filePath(QStringLiteral("lista.pdf")), pdfRif = g_dir->filePath(QStringLiteral("rif.pdf"));
     std::vector<double> programCpu, refCpu, countsMs, writeMs;

@@ -16,6 +16,7 @@
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BillingWorkEstate.h"
+#include "WorkListPages.h"
 
 #include "../tests/contractors/billing/WorkListsBefore.h"
 
@@ -291,13 +292,8 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
 
 // The floor's rows written to PDF through the list's layout.
 void pdfPavimento(const QString& modo, const std::shared_ptr<reports::MemoryRows>& righe, const QString& pdf) {
-    auto layout = std::make_shared<reports::ReportLayout>(
-        reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
-    reports::ReportData data;
-    data.main = righe;
-    data.add(QStringLiteral("dbpOreTerziCont"), righe);
-    data.parameters = reports::letterhead();
-    reports::ReportEngine::toPdf(reports::ReportEngine::render(layout, data), pdf);
+    const WorkListInput in = workListInput(modo, righe);
+    reports::ReportEngine::toPdf(reports::ReportEngine::render(in.layout, in.data), pdf);
 }
 
 // ---- Comparing rows --------------------------------------------------------------
@@ -381,14 +377,9 @@ void BM_ListaLavori(benchmark::State& state) {
     // The report engine's two steps on those rows: the pages laid out, then
     // written to PDF.
     {
-        auto layout = std::make_shared<reports::ReportLayout>(
-            reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
-        reports::ReportData data;
-        data.main = mine;
-        data.add(QStringLiteral("dbpOreTerziCont"), mine);
-        data.parameters = reports::letterhead();
+        const WorkListInput in = workListInput(modo, mine);
         t.restart();
-        const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
+        const reports::RenderedReport r = reports::ReportEngine::render(in.layout, in.data);
         state.counters["impaginazione_ms"] = t.elapsed();
         // The PDF step beside Qt's PDF writer on the same pages, in turns.
         const QString pdfQt = g_dir->filePath(QStringLiteral("qt.pdf"));
@@ -401,7 +392,7 @@ void BM_ListaLavori(benchmark::State& state) {
             {
                 QPdfWriter w(pdfQt);
                 w.setResolution(300);
-                w.setPageLayout(reports::ReportEngine::pageLayout(*layout));
+                w.setPageLayout(reports::ReportEngine::pageLayout(*in.layout));
                 reports::ReportEngine::paint(r, &w);
             }
             qts.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -486,13 +477,8 @@ void BM_ScritturaPdfLavori(benchmark::State& state) {
     std::shared_ptr<reports::MemoryRows> righe = righeLavori(modo, f);
     if (state.range(1) == 1)
         righe = conSegni(*righe);
-    auto layout = std::make_shared<reports::ReportLayout>(
-        reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
-    reports::ReportData data;
-    data.main = righe;
-    data.add(QStringLiteral("dbpOreTerziCont"), righe);
-    data.parameters = reports::letterhead();
-    const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
+    const WorkListInput in = workListInput(modo, righe);
+    const reports::RenderedReport r = reports::ReportEngine::render(in.layout, in.data);
     const QString pdf = g_dir->filePath(QStringLiteral("nostro.pdf")), pdfQt = g_dir->filePath(QStringLiteral("qt.pdf"));
     std::vector<double> ours, qts, oursCpu, qtsCpu;
     double memOurs = 0, memQt = 0;
@@ -514,7 +500,7 @@ void BM_ScritturaPdfLavori(benchmark::State& state) {
         {
             QPdfWriter w(pdfQt);
             w.setResolution(300);
-            w.setPageLayout(reports::ReportEngine::pageLayout(*layout));
+            w.setPageLayout(reports::ReportEngine::pageLayout(*in.layout));
             reports::ReportEngine::paint(r, &w);
         }
         qts.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -170,6 +170,15 @@ forbid_in_src() {
     status=1
   fi
 }
+# require_in_file FILE PATTERN MESSAGE: FILE must hold a line that matches
+# PATTERN (an extended regex); where none does, MESSAGE is told and the check
+# fails.
+require_in_file() {
+  if ! grep -qE "$2" "$1"; then
+    echo "$3" >&2
+    status=1
+  fi
+}
 checked=$(printf '%s\n' "$src_files" | grep -vE "$sql_allowed" | grep -v '^$' || true)
 
 # 1. A value turned into text and pasted into a statement (it must be bound),
@@ -831,31 +840,23 @@ if [ -n "$hits" ]; then
   printf '  %s\n' "$hits" >&2
   status=1
 fi
-if ! grep -qE '^\s*guardTeardown\(receiver, event\);' src/toolkit/window/Application.cpp; then
-  echo "L'oggetto applicazione non passa piu' ogni evento a guardTeardown (toolkit/window/WindowTeardown.h)." >&2
-  status=1
-fi
+require_in_file src/toolkit/window/Application.cpp '^\s*guardTeardown\(receiver, event\);' \
+  "L'oggetto applicazione non passa piu' ogni evento a guardTeardown (toolkit/window/WindowTeardown.h)."
 
 # Enter changes nothing unasked: the application object takes the
 # auto-default off every push button (toolkit/window/SafeEnter.h); no window
 # gives it back, which would make its first button, a "-" or a "T" as often as
 # a "Conferma", the one Enter presses; only the login names a default (Enter
 # in its password confirms it).
-if ! grep -qE '^\s*installSafeEnter\(\);' src/toolkit/window/Application.cpp; then
-  echo "L'oggetto applicazione non installa piu' la regola del tasto Invio (installSafeEnter, toolkit/window/SafeEnter.h)." >&2
-  status=1
-fi
+require_in_file src/toolkit/window/Application.cpp '^\s*installSafeEnter\(\);' \
+  "L'oggetto applicazione non installa piu' la regola del tasto Invio (installSafeEnter, toolkit/window/SafeEnter.h)."
 # A window opens on the field its user fills first, nothing stored selected
 # (toolkit/window/OpeningField.h), through the same rule as Enter's.
-if ! grep -q 'openingField(' src/toolkit/window/SafeEnter.cpp; then
-  echo "La regola del tasto Invio non apre piu' le finestre sul campo da cui l'utente comincia (openingField, toolkit/window/OpeningField.h)." >&2
-  status=1
-fi
+require_in_file src/toolkit/window/SafeEnter.cpp 'openingField\(' \
+  "La regola del tasto Invio non apre piu' le finestre sul campo da cui l'utente comincia (openingField, toolkit/window/OpeningField.h)."
 # Every list says why it is empty (toolkit/grids/EmptyNote.h).
-if ! grep -qE '^\s*installEmptyNotes\(\);' src/toolkit/window/Application.cpp; then
-  echo "L'oggetto applicazione non installa piu' la nota degli elenchi vuoti (installEmptyNotes, toolkit/grids/EmptyNote.h)." >&2
-  status=1
-fi
+require_in_file src/toolkit/window/Application.cpp '^\s*installEmptyNotes\(\);' \
+  "L'oggetto applicazione non installa piu' la nota degli elenchi vuoti (installEmptyNotes, toolkit/grids/EmptyNote.h)."
 hits=$(grep -rnE 'setAutoDefault\(\s*true\s*\)|setDefault\(\s*true\s*\)' src 2>/dev/null | grep -v '^src/core/LoginDialog.cpp:' || true)
 if [ -n "$hits" ]; then
   echo "Questi pulsanti tornano predefiniti per il tasto Invio (setAutoDefault(true), setDefault(true)): Invio dove non serve non cambia nulla:" >&2
