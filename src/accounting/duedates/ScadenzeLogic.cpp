@@ -20,15 +20,17 @@ namespace {
 const char* const kMonths[] = {"GENNAIO", "FEBBRAIO", "MARZO", "APRILE", "MAGGIO", "GIUGNO",
                                "LUGLIO", "AGOSTO", "SETTEMBRE", "OTTOBRE", "NOVEMBRE", "DICEMBRE"};
 
-// FROM and WHERE of the list and of its totals.
-QString fromWhere(const ScadenzeFilter& f, QVariantMap& binds) {
+// The names the list shows, joined on their keys: at most one row each, so
+// the list has the instalments' rows and the totals need no join.
+constexpr const char* kNamesJoin =
+    " LEFT JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT"
+    " LEFT JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
+    " LEFT JOIN PAGAMENTI pg ON pg.ID = a.PAGAMENTO AND pg.ACCOUNT = a.ACCOUNT";
+
+// FROM and WHERE of the list (joins: the names) and of its totals.
+QString fromWhere(const ScadenzeFilter& f, QVariantMap& binds, const char* joins = "") {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    QString s = QStringLiteral(
-        " FROM SCADENZIARIO a"
-        " LEFT JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT"
-        " LEFT JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
-        " LEFT JOIN PAGAMENTI pg ON pg.ID = a.PAGAMENTO AND pg.ACCOUNT = a.ACCOUNT"
-        " WHERE a.ACCOUNT = :ACCOUNT");
+    QString s = QStringLiteral(" FROM SCADENZIARIO a") + QLatin1String(joins) + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT");
     if (!f.tipoDoc.trimmed().isEmpty()) {
         s += QStringLiteral(" AND a.TIPO_DOC = :TIPO_DOC");
         binds.insert(QStringLiteral("TIPO_DOC"), f.tipoDoc.trimmed());
@@ -87,8 +89,11 @@ QString scadenzeSql(const ScadenzeFilter& f, QVariantMap& binds) {
                " a.NUMERO_DOC_INTERNO, a.DATA_DOC, a.CLI_FOR, a.PAGAMENTO, a.DES_RATA, a.DATA_SCADENZA,"
                " a.DATA_PAGAMENTO, a.IMPORTO_RATA, a.NUMERO_RATA, a.NOTE,"
                " az.NOME_BREVE AS NOME_AZ, az.COLORE, cf.NOME_BREVE AS NOME_CLIFOR, pg.DESCRIZIONE AS NOME_PAG,"
+               // The document's first line by its key, among the document's
+               // own lines: ordered by the key itself, the engine would walk
+               // the whole table on the key's index for every row it sends.
                " (SELECT FIRST 1 dg.TOTALE_DOCUMENTO FROM DOCUMENTI_GEST dg WHERE dg.ACCOUNT = a.ACCOUNT"
-               " AND dg.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO ORDER BY dg.ID) AS TOTALE_DOCUMENTO,"
+               " AND dg.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO ORDER BY dg.ID + 0) AS TOTALE_DOCUMENTO,"
                " (SELECT SUM(p.IMPORTO_RATA) FROM SCADENZIARIO p WHERE p.ACCOUNT = a.ACCOUNT"
                " AND p.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO AND p.DATA_PAGAMENTO IS NOT NULL) AS PAGATO_DOC,"
                " (SELECT SUM(n.IMPORTO_RATA) FROM SCADENZIARIO n WHERE n.ACCOUNT = a.ACCOUNT"
@@ -96,7 +101,7 @@ QString scadenzeSql(const ScadenzeFilter& f, QVariantMap& binds) {
            month +
            QStringLiteral(", CASE WHEN a.DATA_PAGAMENTO IS NOT NULL THEN a.IMPORTO_RATA ELSE 0 END AS PAGATO,"
                           " CASE WHEN a.DATA_PAGAMENTO IS NULL THEN a.IMPORTO_RATA ELSE 0 END AS NON_PAGATO") +
-           fromWhere(f, binds) +
+           fromWhere(f, binds, kNamesJoin) +
            QStringLiteral(" ORDER BY a.AZIENDA, a.TIPO_DOC, a.DATA_SCADENZA, a.CLI_FOR, a.NUMERO_DOC_INTERNO, a.ID");
 }
 
