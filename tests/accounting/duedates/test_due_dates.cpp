@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTabWidget>
+#include <algorithm>
+#include <tuple>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -606,6 +608,130 @@ TEST_F(DueDatesTab, DateChangesAskFirst) {
     prompter->answers = {true};
     EXPECT_TRUE(registraNonPagata(id));
     EXPECT_FALSE(stored(a)[0].paid.isValid());
+}
+
+// A month of more instalments than the first screen holds, many on the same
+// days: every row, the second screen's too, shows its document's total (the
+// first line's, by its key), paid and unpaid sums (over all its instalments,
+// those outside the period too), in the list's order down to the key; the
+// totals are the whole period's while the screen holds its first rows.
+TEST_F(DueDatesTab, EveryScreenShowsItsDocumentsFiguresInTheListsOrder) {
+    QStringList docs;
+    for (int k = 0; k < 40; ++k) {
+        const bool bought = k % 4 == 3;
+        const QDate day(2025, 4, 1 + k % 3);
+        QList<DocLine> lines{{QStringLiteral("Vino"), QStringLiteral("1"), QString::number(100 + k), QStringLiteral("0"),
+                              QStringLiteral("N4")}};
+        if (k == 0)
+            lines << DocLine{QStringLiteral("Olio"), QStringLiteral("2"), QStringLiteral("15"), QStringLiteral("0"),
+                             QStringLiteral("N4")};
+        docs << document(bought ? QStringLiteral("FATTURA FOR") : QStringLiteral("FATTURA"), 100 + k,
+                         bought ? supplier : (k % 2 ? customer : terCustomer), lines, 902,
+                         {{day, QStringLiteral("10.00")}, {day, QStringLiteral("20.00")},
+                          {QDate(2025, 4, 1 + (k + 1) % 3), QStringLiteral("30.00")},
+                          {QDate(2025, 6, 10), QString::number(40 + k)}});
+    }
+    {
+        // An instalment whose document is gone; a document whose later line
+        // carries another total; every third instalment paid.
+        estate::Writer w(100);
+        estate::accounting::instalment(w, kCompany, QStringLiteral("FATTURA"), 999, kDay, customer, QDate(2025, 4, 2),
+                                       QStringLiteral("5.00"), {{"NUMERO_DOC_INTERNO", "999999"}});
+        runInUnit([&] {
+            DBData& db = DBData::instance();
+            db.write(DbRole::Main,
+                     QStringLiteral("UPDATE DOCUMENTI_GEST SET TOTALE_DOCUMENTO = 999 WHERE ACCOUNT = 100 AND ID = "
+                                    "(SELECT MAX(ID) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N)"),
+                     {{QStringLiteral("N"), docs.first()}});
+            db.write(DbRole::Main, QStringLiteral("UPDATE SCADENZIARIO SET DATA_PAGAMENTO = DATA_SCADENZA "
+                                                  "WHERE ACCOUNT = 100 AND MOD(ID, 3) = 0"));
+        });
+    }
+
+    // What each row must show, from the stored rows read plainly.
+    QHash<QString, QPair<qint64, QVariant>> firstLine;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main, QStringLiteral("SELECT ID, NUMERO_DOC_INTERNO, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST WHERE ACCOUNT = 100"))) {
+        const QString n = r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+        const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
+        if (!firstLine.contains(n) || id < firstLine.value(n).first)
+            firstLine.insert(n, {id, r.value(QStringLiteral("TOTALE_DOCUMENTO"))});
+    }
+    struct Expected {
+        QVariantMap row;
+        QString paidDoc, unpaidDoc, total;
+    };
+    QList<Expected> month;
+    QHash<QString, QPair<Decimal, Decimal>> sums;
+    QHash<QString, QPair<bool, bool>> any;
+    Decimal paid, unpaid;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main, QStringLiteral("SELECT ID, AZIENDA, TIPO_DOC, DATA_SCADENZA, CLI_FOR, NUMERO_DOC_INTERNO, "
+                                          "DATA_PAGAMENTO, IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = 100"))) {
+        const QString n = r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+        const Decimal amount = Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_RATA")));
+        const bool isPaid = !r.value(QStringLiteral("DATA_PAGAMENTO")).isNull();
+        (isPaid ? sums[n].first : sums[n].second) += amount;
+        (isPaid ? any[n].first : any[n].second) = true;
+        const QDate due = r.value(QStringLiteral("DATA_SCADENZA")).toDate();
+        if (due >= QDate(2025, 4, 1) && due <= QDate(2025, 4, 30)) {
+            month << Expected{r, {}, {}, {}};
+            (isPaid ? paid : unpaid) += amount;
+        }
+    }
+    const auto figure = [](bool some, const Decimal& d) { return some ? d.toString(2) : QStringLiteral("-"); };
+    for (Expected& e : month) {
+        const QString n = e.row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+        e.paidDoc = figure(any.value(n).first, sums.value(n).first);
+        e.unpaidDoc = figure(any.value(n).second, sums.value(n).second);
+        const QVariant t = firstLine.value(n).second;
+        e.total = firstLine.contains(n) && !t.isNull() ? Decimal::fromVariant(t).toString(2) : QStringLiteral("-");
+    }
+    std::sort(month.begin(), month.end(), [](const Expected& x, const Expected& y) {
+        const auto key = [](const QVariantMap& r) {
+            return std::make_tuple(r.value(QStringLiteral("AZIENDA")).toLongLong(), r.value(QStringLiteral("TIPO_DOC")).toString(),
+                                   r.value(QStringLiteral("DATA_SCADENZA")).toDate(), r.value(QStringLiteral("CLI_FOR")).toLongLong(),
+                                   r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString(), r.value(QStringLiteral("ID")).toLongLong());
+        };
+        return key(x.row) < key(y.row);
+    });
+    ASSERT_GT(month.size(), 120);
+
+    tab->filtraSQLScadenze();
+    NamedQuery& q = tab->list->query();
+    ASSERT_EQ(q.count(), 100) << "the first screen only";
+    EXPECT_EQ(tab->ePagatoScad->text(), paid.toItalian(2));
+    EXPECT_EQ(tab->eNONPagatoScad->text(), unpaid.toItalian(2));
+    while (q.canFetchMore())
+        q.fetchMore();
+    ASSERT_EQ(q.count(), month.size());
+    const auto shown = [&](int i, const char* f) {
+        const QVariant v = q.value(i, QString::fromLatin1(f));
+        return v.isNull() ? QStringLiteral("-") : Decimal::fromVariant(v).toString(2);
+    };
+    for (int i = 0; i < month.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Expected& e = month[i];
+        const bool isPaid = !e.row.value(QStringLiteral("DATA_PAGAMENTO")).isNull();
+        const QString amount = Decimal::fromVariant(e.row.value(QStringLiteral("IMPORTO_RATA"))).toString(2);
+        EXPECT_EQ(q.value(i, QStringLiteral("ID")).toLongLong(), e.row.value(QStringLiteral("ID")).toLongLong());
+        EXPECT_EQ(shown(i, "TOTALE_DOCUMENTO"), e.total);
+        EXPECT_EQ(shown(i, "PAGATO_DOC"), e.paidDoc);
+        EXPECT_EQ(shown(i, "NON_PAGATO_DOC"), e.unpaidDoc);
+        EXPECT_EQ(shown(i, "PAGATO"), isPaid ? amount : QStringLiteral("0.00"));
+        EXPECT_EQ(shown(i, "NON_PAGATO"), isPaid ? QStringLiteral("0.00") : amount);
+        EXPECT_EQ(q.value(i, QStringLiteral("MESE")).toString().trimmed(), QStringLiteral("APRILE"));
+    }
+    // The two-line document shows its first line's total; the one without
+    // lines none, and its own instalment's sums.
+    const QString twoLines = Decimal::fromVariant(firstLine.value(docs.first()).second).toString(2);
+    EXPECT_EQ(twoLines, QStringLiteral("130.00"));
+    for (int i = 0; i < month.size(); ++i)
+        if (q.value(i, QStringLiteral("NUMERO_DOC_INTERNO")).toString() == docs.first()) {
+            tab->list->selectRow(i);
+            EXPECT_EQ(tab->eTotale->text(), QStringLiteral("130,00"));
+            break;
+        }
 }
 
 // ---- Demo estate and screenshot -------------------------------------------------
