@@ -27,6 +27,7 @@
 #include "toolkit/window/StatusLine.h"
 #include "toolkit/window/SteadyLayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
@@ -81,11 +82,10 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QString field = m_list->def().columns.value(index.column()).field;
         QStyleOptionViewItem o(option);
-        initStyleOption(&o, index);
+        cellOption(&o, index);
         const QColor ground(52, 55, 62);
         if (!(o.state & QStyle::State_Selected))
             p->fillRect(o.rect, ground);
-        o.backgroundBrush = Qt::NoBrush;
         // A company's colour (navy, dark red ...) stays readable on the dark
         // grid and on the selection.
         const QColor font = documentCellColour(field, m_list->model().rowValues(index.row()));
@@ -93,10 +93,30 @@ public:
         o.palette.setColor(QPalette::HighlightedText, readableOn(font, o.palette.color(QPalette::Highlight)));
         if (field == QLatin1String("ATR"))
             o.displayAlignment = Qt::AlignCenter;
-        QStyledItemDelegate::paint(p, o, index);
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
     }
 
 private:
+    // The cell's option as the styled delegate fills it, from the roles the
+    // register's model gives (its text and its alignment; no font, colour,
+    // ground, icon or check of a cell's own), asked once each: the styled
+    // delegate asks the model for every role twice a cell, each a look-up
+    // of the row's field.
+    void cellOption(QStyleOptionViewItem* o, const QModelIndex& index) const {
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid())
+            o->displayAlignment = Qt::Alignment(align.toInt());
+        o->index = index;
+        const QVariant text = index.data(Qt::DisplayRole);
+        if (text.isValid() && !text.isNull()) {
+            o->features |= QStyleOptionViewItem::HasDisplay;
+            o->text = displayText(text, o->locale);
+        }
+        o->backgroundBrush = QBrush();
+        o->styleObject = nullptr;
+    }
+
     RegisterView* m_list;
 };
 

@@ -20,6 +20,8 @@
 #include "accounting/window/MainContabilita.h"
 #include "estate/Estate.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/ColorNames.h"
 #include "estate/AccountingEstate.h"
 #include "estate/ContractorsEstate.h"
 #include "estate/MonitoringEstate.h"
@@ -32,6 +34,10 @@
 #include "toolkit/OpenerIds.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QTableView>
+#include <QStyledItemDelegate>
+#include <QPainter>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -391,6 +397,69 @@ TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
 
 // The register on the demo estate, written when ORV_ACCOUNTING_SCREENSHOTS
 // names a folder.
+// The grid's cells look as the styled delegate paints them from every role
+// of the model (the company's colour made readable, figures to the right,
+// the machine flag centred, the current row selected): the tab's delegate
+// asks the model only for the roles it gives.
+TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
+    invoice(S("FATTURA"), 1, customer, {{{2025, 4, 30}, S("244.00")}});
+    invoice(S("FATTURA FOR"), 2, supplier, {{{2025, 4, 30}, S("100.00")}});
+    invoice(S("NOTA CREDITO"), 3, terCustomer);
+    invoice(S("DDT"), 4, terCustomer);
+    exec(S("UPDATE AZIENDA SET COLORE = 'clNavy' WHERE ACCOUNT = 100"));
+    DocumentiTab tab(nullptr, nullptr);
+    tab.resize(1360, 700);
+    tab.dtpDaDataDOC->setDate(QDate(2025, 1, 1));
+    tab.dtpADataDOC->setDate(QDate(2025, 12, 31));
+    tab.show();
+    tab.filtraSQLDoc();
+    ASSERT_EQ(tab.list->rowCount(), 4);
+    tab.list->selectRow(1);
+    QApplication::processEvents();
+    const QImage mine = tab.list->dbg->viewport()->grab().toImage();
+
+    // The former delegate: every role asked through the styled delegate.
+    class Styled : public QStyledItemDelegate {
+    public:
+        explicit Styled(RegisterView* list) : QStyledItemDelegate(list), m_list(list) {}
+        void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            const QString field = m_list->def().columns.value(index.column()).field;
+            QStyleOptionViewItem o(option);
+            initStyleOption(&o, index);
+            const QColor ground(52, 55, 62);
+            if (!(o.state & QStyle::State_Selected))
+                p->fillRect(o.rect, ground);
+            o.backgroundBrush = Qt::NoBrush;
+            const QColor font = documentCellColour(field, m_list->model().rowValues(index.row()));
+            o.palette.setColor(QPalette::Text, readableOn(font, ground));
+            o.palette.setColor(QPalette::HighlightedText, readableOn(font, o.palette.color(QPalette::Highlight)));
+            if (field == QLatin1String("ATR"))
+                o.displayAlignment = Qt::AlignCenter;
+            QStyledItemDelegate::paint(p, o, index);
+        }
+
+    private:
+        RegisterView* m_list;
+    };
+    QAbstractItemDelegate* own = tab.list->dbg->itemDelegate();
+    Styled styled(tab.list);
+    tab.list->dbg->setItemDelegate(&styled);
+    const QImage reference = tab.list->dbg->viewport()->grab().toImage();
+    tab.list->dbg->setItemDelegate(own);
+    ASSERT_EQ(mine.size(), reference.size());
+    int differing = 0;
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x)
+            differing += mine.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // Something was painted: the rows' texts in more than the grid's two colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < mine.height(); y += 2)
+        for (int x = 0; x < mine.width(); x += 2)
+            colours.insert(mine.pixel(x, y));
+    EXPECT_GT(colours.size(), 10);
+}
+
 TEST_F(AccountingTest, DocumentsRegisterScreenshot) {
     const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
     if (out.isEmpty())
