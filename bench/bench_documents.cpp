@@ -351,8 +351,10 @@ void BM_RegistroDocumentiScheda(benchmark::State& state) {
 BENCHMARK(BM_RegistroDocumentiMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// A month's turns are of 10 to 40 ms on a shared machine: enough of them for
+// a steady median.
 BENCHMARK(BM_RegistroDocumentiScheda)->Arg(0)->ArgNames({"anno"})->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(21);
+    ->Unit(benchmark::kMillisecond)->Iterations(61);
 BENCHMARK(BM_RegistroDocumentiScheda)->Arg(1)->ArgNames({"anno"})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(7);
 
