@@ -258,7 +258,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     // The grid's own instance of the program's style, with the plain cells' places.
     if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
         auto* look = new PlainCellStyle(base);
-        look->setParent(list->dbg);
+        look->setParent(this);   // outlives the grid, which the tab deletes first
         list->dbg->setStyle(look);
     }
     left->addWidget(list, 1);
