@@ -305,14 +305,15 @@ TEST_F(OfficeNewcomer, NothingMovesUnderThePointerAnywhere) {
         for (QWidget* w : watched)
             before << placeIn(w);
         const bool shown = login.lbAgg->isVisible();
-        bool blinked = false;
-        for (int tick = 0; tick < 3; ++tick) {
-            QTest::qWait(1050);
-            blinked = blinked || login.lbAgg->isVisible() != shown;
+        // The notice blinks once a second: it goes and comes back, and the
+        // fields stay where they stood both times. Waited for as it happens,
+        // not sampled at a period near the blink's own (a late tick of a
+        // coarse timer then read the same state twice).
+        for (const bool seen : {!shown, shown}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return login.lbAgg->isVisible() == seen; }, 3000)) << seen;
             for (int i = 0; i < watched.size(); ++i)
-                EXPECT_EQ(placeIn(watched[i]), before[i]) << watched[i]->objectName().toStdString() << " " << tick;
+                EXPECT_EQ(placeIn(watched[i]), before[i]) << watched[i]->objectName().toStdString() << " " << seen;
         }
-        EXPECT_TRUE(blinked);
         shoot(S("login-update-notice"));
     }
     {

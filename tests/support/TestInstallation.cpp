@@ -16,7 +16,10 @@
 #include <QSqlQuery>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
+#include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace orv::test {
@@ -25,25 +28,88 @@ QString dataPath(const QString& rel);
 
 namespace {
 
-void copyTree(const QString& from, const QString& to) {
+// What a prepared installation holds, listed once per process: its folders,
+// the files each test gets a copy of, and the program's pictures. No path of
+// the program writes a shipped picture (its galleries are folders of their
+// own, made when first used), so a test shares them with the prepared
+// installation through hard links: over 300 of its some 400 files, which
+// cost more to copy and remove than many a test takes.
+struct TemplateFiles {
+    QStringList folders;
+    QStringList copied;
+    struct Shared {
+        QString rel;
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+    };
+    std::vector<Shared> linked;
+};
+
+bool sharedPicture(const QString& rel) {
+    return rel.startsWith(QStringLiteral("ProgramImages/")) && !rel.startsWith(QStringLiteral("ProgramImages/Galleria/"));
+}
+
+const TemplateFiles& templateFiles(const QString& from) {
+    static std::map<QString, TemplateFiles> listed;
+    if (const auto known = listed.find(from); known != listed.end())
+        return known->second;
+    TemplateFiles t;
+    QSet<QString> folders;
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
-        if (QFileInfo(src).isSymLink())
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
             continue;
         const QString rel = QDir(from).relativeFilePath(src);
         if (rel.startsWith(QStringLiteral("firebird/")) || rel.startsWith(QStringLiteral("Tmp/")))
             continue;
-        const QString dst = QDir(to).filePath(rel);
-        QDir().mkpath(QFileInfo(dst).path());
-        // A plain copy: QFile::copy flushes every file to the disk, which a
-        // throw-away installation does not need and which, over some 270 files
-        // per test, costs more than the test itself on a busy disk.
+        folders.insert(QFileInfo(rel).path());
+        if (sharedPicture(rel)) {
+            const std::filesystem::path path(QFile::encodeName(src).toStdString());
+            t.linked.push_back({rel, std::filesystem::last_write_time(path), std::filesystem::file_size(path)});
+        } else
+            t.copied << rel;
+    }
+    t.folders = folders.values();
+    std::sort(t.folders.begin(), t.folders.end());
+    return listed.emplace(from, std::move(t)).first->second;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    const TemplateFiles& t = templateFiles(from);
+    for (const QString& rel : t.folders)
+        QDir().mkpath(QDir(to).filePath(rel));
+    // A plain copy: QFile::copy flushes every file to the disk, which a
+    // throw-away installation does not need.
+    const auto plainCopy = [&](const QString& rel) {
         std::error_code ec;
-        std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
+        std::filesystem::copy_file(QFile::encodeName(QDir(from).filePath(rel)).toStdString(),
+                                   QFile::encodeName(QDir(to).filePath(rel)).toStdString(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
-            QFile::copy(src, dst);
+            QFile::copy(QDir(from).filePath(rel), QDir(to).filePath(rel));
+    };
+    for (const QString& rel : t.copied)
+        plainCopy(rel);
+    for (const TemplateFiles::Shared& f : t.linked) {
+        std::error_code ec;
+        std::filesystem::create_hard_link(QFile::encodeName(QDir(from).filePath(f.rel)).toStdString(),
+                                          QFile::encodeName(QDir(to).filePath(f.rel)).toStdString(), ec);
+        if (ec) // another file system: a copy of its own
+            plainCopy(f.rel);
+    }
+}
+
+// A shared picture written in place by a test would change it for every test
+// after it: the test that did it fails, naming the file.
+void checkSharedPicturesUnchanged(const QString& from) {
+    for (const TemplateFiles::Shared& f : templateFiles(from).linked) {
+        const std::filesystem::path path(QFile::encodeName(QDir(from).filePath(f.rel)).toStdString());
+        std::error_code e1, e2;
+        if (std::filesystem::last_write_time(path, e1) != f.modified || std::filesystem::file_size(path, e2) != f.size)
+            ADD_FAILURE() << "il test ha scritto un'immagine condivisa dell'installazione preparata: "
+                          << f.rel.toStdString() << " (la si sostituisca, non la si riscriva)";
     }
 }
 
@@ -163,13 +229,15 @@ TestInstallation::TestInstallation() : TestInstallation(Options{}) {}
 TestInstallation::TestInstallation(const Options& opt) {
     DBData::shutdown();
     Session::reset();
-    copyTree(templateFor(opt), m_dir.path());
+    m_template = templateFor(opt);
+    copyTree(m_template, m_dir.path());
     Installation::setCurrent(m_dir.path());
 }
 
 TestInstallation::~TestInstallation() {
     DBData::shutdown();
     Session::reset();
+    checkSharedPicturesUnchanged(m_template);
 }
 
 QString TestInstallation::path(const QString& rel) const { return QDir(m_dir.path()).filePath(rel); }

@@ -14,7 +14,9 @@ namespace orv::test {
 // A throw-away installation in a temporary folder, with one embedded
 // account (100, user "demo", password "demo1234") unless told otherwise.
 // The prepared files are made once per test program and copied for each
-// test, so that a test starts from a clean set of databases quickly.
+// test, so that a test starts from a clean set of databases quickly; the
+// program's shipped pictures are shared with them (hard links), and a test
+// that writes one in place fails.
 class TestInstallation {
 public:
     struct Options {
@@ -43,6 +45,7 @@ public:
     void connectAccount(int account = 100);
 
 private:
+    QString m_template;
     QTemporaryDir m_dir;
 };
 
