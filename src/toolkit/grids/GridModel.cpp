@@ -236,11 +236,13 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return textLimit(field);
     if (role == kNoMarkupRole)
         return m_noMarkup.contains(field.toUpper());
+    // The other roles a view asks for every cell it paints have no answer
+    // here: the row's field is looked up only for the two that do.
+    if (role != Qt::EditRole && role != Qt::DisplayRole)
+        return {};
     const QVariant v = value(idx.row(), field);
     if (role == Qt::EditRole)
         return v;
-    if (role != Qt::DisplayRole)
-        return {};
     if (v.isNull())
         return QString();
     if (m_columns.value(idx.column()).money) {
