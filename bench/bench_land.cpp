@@ -252,48 +252,64 @@ QStringList looksOf(int which) {
 }
 
 // A register's floor: the columns it shows and the fields of its looks,
-// its names joined, and the surfaces (and rents) of the plots that count at
-// the date summed for the rows read alone; `extra` adds columns, `rows` 0
-// reads them all. The plots that count on a date: activated by it and not
-// sold by it.
-QString registerFloorSql(int which, int rows, const QString& extra = {}) {
+// its names joined, as far as the same rows (`rows` 0: all of them; `extra`
+// adds columns); for places and farms the surfaces (and rents) of the plots
+// that count at the date (activated by it and not sold by it), summed by
+// one grouped read of the plots and added to the rows here.
+QList<FloorRow> registerFloor(int which, int rows, int* statements, const QString& extra = {}) {
     const QString first = rows > 0 ? QStringLiteral("FIRST %1 ").arg(rows) : QString();
-    const QString counts = QStringLiteral("P.ACCOUNT = :A AND P.DATA_ATTIVAZIONE <= :D AND "
-                                          "(P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :D)");
-    switch (which) {
-    case 0:
-        return QStringLiteral("SELECT ") + first + extra +
-               QStringLiteral("L.NOME_BREVE, L.LOCALITA, L.PROVINCIA, L.LUOGO_DISAGIATO, L.SEDE, L.KM_DA_SEDE, L.LAT, "
-                              "L.LNG, COALESCE((SELECT SUM(P.SUPERFICIE_VITATA) FROM APPEZZAMENTO P WHERE P.LUOGO = L.ID "
-                              "AND ") + counts +
-               QStringLiteral("), 0) AS SUPERFICIE_VITATA, CASE WHEN L.DATA_DISMISSIONE IS NULL OR "
-                              "L.DATA_DISMISSIONE > :D THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM LUOGO L "
-                              "WHERE L.ACCOUNT = :A ORDER BY L.NOME_BREVE");
-    case 1:
-        return QStringLiteral("SELECT ") + first + extra +
-               QStringLiteral("F.NOME, AZ.NOME_BREVE AS AZIENDA_NOME, L.NOME_BREVE AS LUOGO_NOME, F.TIPO_POSSESSO, "
-                              "COALESCE((SELECT SUM(P.SUPERFICIE_VITATA) FROM APPEZZAMENTO P WHERE P.PODERE = F.ID AND ") +
-               counts +
-               QStringLiteral("), 0) AS SUPERFICIE_VITATA, COALESCE((SELECT SUM(CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' "
-                              "THEN P.IMPORTO_A_PAGARE ELSE 0 END) FROM APPEZZAMENTO P WHERE P.PODERE = F.ID AND ") +
-               counts +
-               QStringLiteral("), 0) AS AFFITTO, CASE WHEN F.DATA_VENDITA IS NULL OR F.DATA_VENDITA > :D "
-                              "THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM PODERE F "
-                              "LEFT JOIN AZIENDA AZ ON AZ.ID = F.AZIENDA AND AZ.ACCOUNT = F.ACCOUNT "
-                              "LEFT JOIN LUOGO L ON L.ID = F.LUOGO AND L.ACCOUNT = F.ACCOUNT "
-                              "WHERE F.ACCOUNT = :A ORDER BY F.NOME");
-    default:
-        return QStringLiteral("SELECT ") + first + extra +
-               QStringLiteral("P.NOME, TC.NOME AS COLTURA_NOME, V.NOME_VARIETA AS VARIETA_NOME, AZ.NOME_BREVE AS "
-                              "AZIENDA_NOME, P.SUPERFICIE_VITATA, P.PODERE_OMOGENEO, P.ANNO_IMPIANTO, P.DATA_VENDITA, "
-                              "P.DATA_ATTIVAZIONE, P.AZIENDA, AZ.COLORE, P.COLORE_APZ, CASE WHEN (P.DATA_VENDITA IS NULL "
-                              "OR P.DATA_VENDITA > :D) AND (P.DATA_ATTIVAZIONE IS NULL OR P.DATA_ATTIVAZIONE <= :D) "
-                              "THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM APPEZZAMENTO P "
-                              "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
-                              "LEFT JOIN TIPO_COLTURA TC ON TC.ID = P.TIPO_COLTURA AND TC.ACCOUNT = P.ACCOUNT "
-                              "LEFT JOIN VARIETA_COLTURA V ON V.ID = P.VARIETA_COLTURA AND V.ACCOUNT = P.ACCOUNT "
-                              "WHERE P.ACCOUNT = :A ORDER BY P.NOME");
+    const QVariantMap b{{"A", kAccount}, {"D", kToday}};
+    const int all = rows > 0 ? rows : std::numeric_limits<int>::max();
+    *statements = 1;
+    if (which == 2)
+        return floorRows(
+            QStringLiteral("SELECT ") + first + extra +
+                QStringLiteral("P.NOME, TC.NOME AS COLTURA_NOME, V.NOME_VARIETA AS VARIETA_NOME, AZ.NOME_BREVE AS "
+                               "AZIENDA_NOME, P.SUPERFICIE_VITATA, P.PODERE_OMOGENEO, P.ANNO_IMPIANTO, P.DATA_VENDITA, "
+                               "P.DATA_ATTIVAZIONE, P.AZIENDA, AZ.COLORE, P.COLORE_APZ, CASE WHEN (P.DATA_VENDITA IS NULL "
+                               "OR P.DATA_VENDITA > :D) AND (P.DATA_ATTIVAZIONE IS NULL OR P.DATA_ATTIVAZIONE <= :D) "
+                               "THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM APPEZZAMENTO P "
+                               "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
+                               "LEFT JOIN TIPO_COLTURA TC ON TC.ID = P.TIPO_COLTURA AND TC.ACCOUNT = P.ACCOUNT "
+                               "LEFT JOIN VARIETA_COLTURA V ON V.ID = P.VARIETA_COLTURA AND V.ACCOUNT = P.ACCOUNT "
+                               "WHERE P.ACCOUNT = :A ORDER BY P.NOME"),
+            b, all);
+    QList<FloorRow> out =
+        which == 0
+            ? floorRows(QStringLiteral("SELECT ") + first + extra +
+                            QStringLiteral("L.ID AS K__, L.NOME_BREVE, L.LOCALITA, L.PROVINCIA, L.LUOGO_DISAGIATO, L.SEDE, "
+                                           "L.KM_DA_SEDE, L.LAT, L.LNG, CASE WHEN L.DATA_DISMISSIONE IS NULL OR "
+                                           "L.DATA_DISMISSIONE > :D THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM LUOGO L "
+                                           "WHERE L.ACCOUNT = :A ORDER BY L.NOME_BREVE"),
+                        b, all)
+            : floorRows(QStringLiteral("SELECT ") + first + extra +
+                            QStringLiteral("F.ID AS K__, F.NOME, AZ.NOME_BREVE AS AZIENDA_NOME, L.NOME_BREVE AS "
+                                           "LUOGO_NOME, F.TIPO_POSSESSO, CASE WHEN F.DATA_VENDITA IS NULL OR "
+                                           "F.DATA_VENDITA > :D THEN 'TRUE' ELSE 'FALSE' END AS ATTIVO FROM PODERE F "
+                                           "LEFT JOIN AZIENDA AZ ON AZ.ID = F.AZIENDA AND AZ.ACCOUNT = F.ACCOUNT "
+                                           "LEFT JOIN LUOGO L ON L.ID = F.LUOGO AND L.ACCOUNT = F.ACCOUNT "
+                                           "WHERE F.ACCOUNT = :A ORDER BY F.NOME"),
+                        b, all);
+    const QString group = which == 0 ? QStringLiteral("LUOGO") : QStringLiteral("PODERE");
+    QHash<qint64, std::pair<QVariant, QVariant>> sums;
+    QSqlQuery q = rawQuery(MDBData().main(),
+                           QStringLiteral("SELECT P.%1, SUM(P.SUPERFICIE_VITATA), SUM(CASE WHEN P.TIPO_POSSESSO = "
+                                          "'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END) FROM APPEZZAMENTO P "
+                                          "WHERE P.ACCOUNT = :A AND P.DATA_ATTIVAZIONE <= :D AND (P.DATA_VENDITA IS NULL "
+                                          "OR P.DATA_VENDITA > :D) GROUP BY 1")
+                               .arg(group),
+                           b);
+    *statements = 2;
+    while (q.next())
+        sums.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+    for (FloorRow& r : out) {
+        const auto it = sums.constFind(r.value(QStringLiteral("K__")).toLongLong());
+        const bool found = it != sums.cend();
+        r.insert(QStringLiteral("SUPERFICIE_VITATA"), found && !it->first.isNull() ? it->first : QVariant(0));
+        if (which == 1)
+            r.insert(QStringLiteral("AFFITTO"), found && !it->second.isNull() ? it->second : QVariant(0));
     }
+    return out;
 }
 
 // The first screen of a register shown and settled: the register view made
@@ -312,7 +328,7 @@ void BM_RegistroTerreniPrimaSchermata(benchmark::State& state) {
         rows = warm.rowCount();
     }
     QStringList programma, pavimento;
-    int statements = 0;
+    int statements = 0, floorStatements = 0;
     const auto [programMs, floorMs] = alternate(
         state,
         [&] {
@@ -325,12 +341,9 @@ void BM_RegistroTerreniPrimaSchermata(benchmark::State& state) {
             rows = reg.rowCount();
             programma = registerScreen(reg, looks, rows);
         },
-        [&] {
-            pavimento = floorScreen(floorRows(registerFloorSql(which, rows), {{"A", kAccount}, {"D", kToday}}, rows),
-                                    def, looks);
-        });
+        [&] { pavimento = floorScreen(registerFloor(which, rows, &floorStatements), def, looks); });
     state.counters["righe"] = rows;
-    floorFigures(state, programMs, floorMs, statements, 1, differentLines(programma, pavimento));
+    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 
 // The rows of the filter's floor: each list read once whole (as the
@@ -352,7 +365,7 @@ bool keeps(const land::BrowserFilter& f, const FloorRow& r, int which) {
     if (which == 0 ? !(holds("NOME_L") || holds("NOME_BREVE")) : !holds("NOME"))
         return false;
     if (f.activity != land::BrowserFilter::Activity::All) {
-        const bool active = testoDi(r.value(QStringLiteral("ATTIVO"))) == QLatin1String("TRUE");
+        const bool active = testoDi(r.value(QStringLiteral("ATTIVO"))).trimmed() == QLatin1String("TRUE");
         if (active != (f.activity == land::BrowserFilter::Activity::Active))
             return false;
     }
@@ -380,11 +393,11 @@ void BM_RegistroTerreniCambioFiltro(benchmark::State& state) {
     showAndSettle(window);
     FilterRows held;
     QList<FloorRow>* const lists[] = {&held.places, &held.farms, &held.plots};
-    const char* const extras[] = {"L.ID, L.NOME AS NOME_L, L.COD_NAZIONALE_COMUNE, ",
-                                  "F.ID, F.AZIENDA, F.COD_NAZIONALE_COMUNE, ", "P.ID, P.COD_NAZIONALE_COMUNE, "};
+    const char* const extras[] = {"L.NOME AS NOME_L, L.COD_NAZIONALE_COMUNE, ", "F.AZIENDA, F.COD_NAZIONALE_COMUNE, ",
+                                  "P.COD_NAZIONALE_COMUNE, "};
+    int read = 0;
     for (int i = 0; i < 3; ++i)
-        *lists[i] = floorRows(registerFloorSql(i, 0, QLatin1String(extras[i])), {{"A", kAccount}, {"D", kToday}},
-                              std::numeric_limits<int>::max());
+        *lists[i] = registerFloor(i, 0, &read, QLatin1String(extras[i]));
     land::BrowserFilter a, b;
     a.company = g_ids.company;
     a.activity = land::BrowserFilter::Activity::Active;
