@@ -107,6 +107,41 @@ TEST_F(LandTest, TotalsCountOnlyPlotsActiveAtTheDate) {
         }
 }
 
+// The plot list read a screen at a time gives the rows a whole read gives,
+// in the same order, plots of one name too, each with its names joined.
+TEST_F(LandTest, ThePlotListReadByScreensIsTheWholeList) {
+    namespace el = orv::estate::land;
+    estate::Writer w(100);
+    for (int i = 0; i < 230; ++i)
+        el::plot(w, LandEstate::kRossi, LandEstate::kColle, LandEstate::kPoggio, QStringLiteral("APS%1").arg(i),
+                 QStringLiteral("Filare %1").arg(i % 70, 3, 10, QLatin1Char('0')), {{"TIPO_COLTURA", LandEstate::kVite}});
+    auto rows = [](bool whole) {
+        std::unique_ptr<NamedQuery> q = MDBData().create(QStringLiteral("SQLAppezzamento"));
+        q->setParam(QStringLiteral("DATARIF"), D);
+        q->open(whole);
+        q->fetchAll();
+        QStringList out;
+        for (int i = 0; i < q->count(); ++i)
+            out << q->value(i, QStringLiteral("NOME")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("AZIENDA_NOME")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("PODERE_NOME")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("COLTURA_NOME")).toString();
+        return out;
+    };
+    const QStringList byScreens = rows(false), whole = rows(true);
+    EXPECT_GT(byScreens.size(), 230);
+    QStringList names = whole;
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('|'), 0, 0) < b.section(QLatin1Char('|'), 0, 0);
+    });
+    EXPECT_EQ(whole, names) << "by name";
+    QStringList a = byScreens, b = whole;
+    a.sort();
+    b.sort();
+    EXPECT_EQ(a, b) << "the same rows, each once";
+    EXPECT_TRUE(whole.contains(QStringLiteral("Filare 000|Rossi|Poggio|VITE")));
+}
+
 TEST_F(LandTest, ARowInTwoPiecesCountsOnce) {
     const RowTotals colle = vineRows(Level::Place, LandEstate::kColle);
     EXPECT_EQ(colle.rows, 2);
