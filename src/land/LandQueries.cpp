@@ -115,23 +115,27 @@ void registerLandQueries(DBData& data) {
                        "WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME"),
         QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
 
-    // Farm units.
+    // Farm units. Only the keys are sorted: K, the farms' names and ids with
+    // their totals, is the first stream of outer joins, so the engine sorts
+    // it before the joins instead of the whole wide rows. Its order column
+    // comes out as K_NOME, so that the list resumes after its last row.
     add(data, withAggregates(
         withRefresh(mainQuery(
             QStringLiteral("SQLPodere"),
-            QStringLiteral("SELECT P.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
+            QStringLiteral("SELECT P.*, K.K_NOME, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
                            "AZ.FORMATO_FILE AS FORMATO_FILE, L.NOME_BREVE AS LUOGO_NOME, "
-                           "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(S.AFFITTO, 0) AS AFFITTO, "
-                           "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+                           "COALESCE(K.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(K.AFFITTO, 0) AS AFFITTO, "
+                           "COALESCE(K.CEPPI, 0) AS N_CEPPI, "
                            "CAST('' AS VARCHAR(640)) AS NOMI_APZ, CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
                            "CASE WHEN P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :DATARIF "
                            "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                           "FROM PODERE P "
-                           "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
-                           "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT "
+                           "FROM (SELECT T.ID AS K_ID, T.NOME AS K_NOME, S.SUP_VIT, S.AFFITTO, S.CEPPI FROM PODERE T "
                            "JOIN (") +
                 everyUnitTotals(QStringLiteral("PODERE"), QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
-                QStringLiteral(") S ON S.GRP = P.ID WHERE P.ACCOUNT = :ACCOUNT ORDER BY P.NOME"),
+                QStringLiteral(") S ON S.GRP = T.ID WHERE T.ACCOUNT = :ACCOUNT) K "
+                               "LEFT JOIN PODERE P ON P.ID = K.K_ID AND P.ACCOUNT = :ACCOUNT "
+                               "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
+                               "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT ORDER BY K.K_NOME"),
             QStringLiteral("PODERE"), QStringLiteral("GEN_PODERE_ID"))),
         {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
          QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}));
