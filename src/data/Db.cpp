@@ -1,6 +1,5 @@
 #include "Db.h"
 
-#include <atomic>
 #include "BoundFigures.h"
 #include "ExactValues.h"
 #include "FetchedFigures.h"
@@ -16,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <atomic>
 
 namespace orv {
 
