@@ -15,13 +15,24 @@
 #include "base/Prompter.h"
 #include "core/Dashboard.h"
 #include "core/DashboardData.h"
+#include "core/DashboardLayout.h"
 #include "events/Events.h"
 #include "queries/QueryKit.h"
 #include "toolkit/Conversions.h"
 #include "data/FirebirdAdmin.h"
 #include "toolkit/options/Options.h"
 
+#include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QXYSeries>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -396,8 +407,10 @@ public:
         }
         exec(ins);
         w.commit();
+        m_balance = b;
         return m_statements;
     }
+    const DashBalance& balance() const { return m_balance; }
 
 private:
     static Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
@@ -437,6 +450,7 @@ private:
     }
 
     DashContext m_c;
+    DashBalance m_balance;
     int m_statements = 0;
 };
 
@@ -527,40 +541,137 @@ void BM_DashboardFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_DashboardFigures)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The whole refresh of the main menu's dashboard: statements, texts and charts.
+// A chart's series as lines: a bar set's label and bars, a pie's slices, a
+// line's points.
+QStringList seriesLines(const QString& name, QChart* chart) {
+    QStringList out;
+    auto n = [](double v) { return QString::number(v, 'f', 2); };
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+            for (QBarSet* set : bars->barSets()) {
+                QStringList v{name, set->label()};
+                for (int i = 0; i < set->count(); ++i)
+                    v << n(set->at(i));
+                out << v.join(QLatin1Char('|'));
+            }
+        } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+            for (QPieSlice* slice : pie->slices())
+                out << name + QLatin1Char('|') + slice->label() + QLatin1Char('|') + n(slice->value());
+        } else if (auto* line = qobject_cast<QXYSeries*>(s)) {
+            QStringList v{name, line->name()};
+            for (const QPointF& p : line->points())
+                v << n(p.y());
+            out << v.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+const char* const kCharts[] = {"dbcSuperfici", "dbcRaccolto", "dbcAlertScadenze", "dbcMonitoraggi", "dbcCostiRicavi",
+                               "dbcBilancio"};
+const char* const kTexts[] = {"reMsg", "reLavorazioni", "reAlertTratta"};
+const char* const kLabels[] = {"lbCostoKg", "lbKgQta", "lbSuperficieTot", "lbCostiTot", "lbNuoviLuoghi"};
+
+// What the refreshed dashboard shows: its figures' labels, its text boxes'
+// texts and every chart's bars, slices and lines.
+QStringList dashboardShown(Dashboard& w) {
+    QStringList out;
+    for (const char* l : kLabels)
+        if (auto* label = w.findChild<QLabel*>(QLatin1String(l)))
+            out << QLatin1String(l) + QLatin1Char('=') + label->text();
+    for (const char* t : kTexts)
+        if (auto* box = w.findChild<QTextEdit*>(QLatin1String(t)))
+            out << QLatin1String(t) + QLatin1Char('=') + box->toPlainText();
+    for (const char* c : kCharts)
+        if (auto* view = w.findChild<QChartView*>(QLatin1String(c)))
+            out << seriesLines(QLatin1String(c), view->chart());
+    return out;
+}
+
+// The same from the floor's figures: the bars one set each (its own bar
+// standing, the others naught), the pies' slices by their size (none when
+// every value is naught), the costs' three lines month by month, the texts
+// written as the boxes write them.
+QStringList floorShown(const Figures& f, const DashBalance& balance) {
+    QStringList out;
+    auto n = [](double v) { return QString::number(v, 'f', 2); };
+    auto plain = [](const DashText& t) {
+        QTextDocument doc;
+        doc.setHtml(dashTextToHtml(t));
+        return doc.toPlainText();
+    };
+    out << QStringLiteral("lbCostoKg=") + f.kg.costText() << QStringLiteral("lbKgQta=") + f.kg.qtyText()
+        << QStringLiteral("lbSuperficieTot=") + f.surfaces.totalText()
+        << QStringLiteral("lbCostiTot=") + f.costs.totalText()
+        << QStringLiteral("lbNuoviLuoghi=") + f.surfaces.noticeText();
+    out << QStringLiteral("reMsg=") + plain(messagesText(f.messages))
+        << QStringLiteral("reLavorazioni=") + plain(worksText(f.works))
+        << QStringLiteral("reAlertTratta=") + plain(coverageText(f.coverage));
+    auto pie = [&](const char* name, const QList<std::pair<QString, Decimal>>& values) {
+        bool any = false;
+        for (const auto& v : values)
+            any = any || v.second.sign() != 0;
+        if (any)
+            for (const auto& [label, value] : values)
+                out << QLatin1String(name) + QLatin1Char('|') + label + QLatin1Char('|') + n(value.abs().toDouble());
+    };
+    auto bars = [&](const char* name, const QList<DashBar>& list) {
+        for (int i = 0; i < list.size(); ++i) {
+            QStringList v{QLatin1String(name), list[i].label};
+            for (int j = 0; j < list.size(); ++j)
+                v << n(i == j ? list[i].value.toDouble() : 0.0);
+            out << v.join(QLatin1Char('|'));
+        }
+    };
+    pie("dbcSuperfici", f.surfaces.places);
+    bars("dbcRaccolto", f.harvest);
+    bars("dbcAlertScadenze", f.deadlines);
+    bars("dbcMonitoraggi", f.monitoring);
+    const std::pair<const char*, Decimal DashMonthCosts::*> lines[] = {
+        {"Series2", &DashMonthCosts::operators}, {"Series3", &DashMonthCosts::fito}, {"Series1", &DashMonthCosts::ferti}};
+    for (const auto& [name, field] : lines) {
+        QStringList v{QStringLiteral("dbcCostiRicavi"), QLatin1String(name)};
+        for (const DashMonthCosts& m : f.costs.months)
+            v << n((m.*field).toDouble());
+        out << v.join(QLatin1Char('|'));
+    }
+    const QList<std::pair<QString, qint64>> slices = balance.slices(true);
+    QList<std::pair<QString, Decimal>> values;
+    for (const auto& [label, amount] : slices)
+        values.append({label, Decimal(amount)});
+    if (balanceHasYearData(slices))
+        pie("dbcBilancio", values);
+    return out;
+}
+
+// The whole refresh of the main menu's dashboard, shown and settled
+// (statements, texts and charts laid out and drawn), beside its floor in
+// turns: every panel's figures by the fewest grouped statements (the
+// floor above), compared with what the window shows.
 void BM_DashboardRefresh(benchmark::State& state) {
     addDashboardRows();
     Dashboard w;
     w.resize(1200, 700);
     w.applyOptions();
     showAndSettle(w);
-    qint64 namedNs = 0, rawNs = 0, floorNs = 0;
-    int rounds = 0, statements = 0;
     const DashContext c = context();
-    for (auto _ : state) {
-        const TracedRound r = tracedRound([&] {
+    int statements = 0, floorStatements = 0;
+    QStringList programma, pavimento;
+    const auto [programMs, floorMs] = alternate(
+        state,
+        [&] {
+            CountStatements counted;
             w.refreshAll();
             settle();   // panels, texts and charts laid out and drawn
+            statements = counted.count;
+            programma = dashboardShown(w);
+        },
+        [&] {
+            Figures f;
+            Floor floor(c);
+            floorStatements = floor.run(f);
+            pavimento = floorShown(f, floor.balance());
         });
-        namedNs += r.namedNs;
-        statements = r.statements;
-        rawNs += r.rawNs;
-        // The figures' floor, for comparison: the drawing has none.
-        Figures f;
-        QElapsedTimer t;
-        t.start();
-        Floor(c).run(f);
-        floorNs += t.nsecsElapsed();
-        ++rounds;
-    }
-    // Beside the raw engine running the refresh's own statements, without
-    // panels, texts or charts, and the figures' floor: the charts' drawing
-    // has no floor of its own, so no floor ratio.
-    state.counters["istruzioni"] = statements;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
-    state.counters["pavimento_figure_ms"] = rounds ? floorNs / 1e6 / rounds : 0;
-    state.SetLabel("nessun pavimento del disegno: nessun rapporto (pavimento_figure_ms: le sole cifre)");
     int errors = 0;
     for (const DashPanelInfo& i : dashPanels())
         if (!w.panelError(i.panel).isEmpty()) {
@@ -568,8 +679,9 @@ void BM_DashboardRefresh(benchmark::State& state) {
             ++errors;
         }
     state.counters["pannelli_in_errore"] = errors;
+    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
-BENCHMARK(BM_DashboardRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DashboardRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace ORV_FILE_NS
 } // namespace

@@ -89,6 +89,8 @@ void DBData::disconnect(DbRole role) {
         t = t->first.first == role ? m_textLengths.erase(t) : std::next(t);
     for (auto t = m_decimals.begin(); t != m_decimals.end();)
         t = t->first.first == role ? m_decimals.erase(t) : std::next(t);
+    for (auto t = m_layouts.begin(); t != m_layouts.end();)
+        t = t->first.first == role ? m_layouts.erase(t) : std::next(t);
     for (auto t = m_wholeTypes.begin(); t != m_wholeTypes.end();)
         t = t->first.first == role ? m_wholeTypes.erase(t) : std::next(t);
     auto it = m_conns.find(role);
@@ -365,6 +367,16 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
         out << m;
     }
     return out;
+}
+
+QSqlRecord DBData::statementLayout(DbRole role, const QString& sql, const QSqlQuery& q) {
+    const quint64 shapes = db::tableShapes();
+    const auto it = m_layouts.find({role, sql});
+    if (it != m_layouts.end() && it->second.first == shapes)
+        return it->second.second;
+    QSqlRecord layout = q.record();
+    m_layouts[{role, sql}] = {shapes, layout};
+    return layout;
 }
 
 QVariantMap DBData::rowOf(const QSqlQuery& q) {

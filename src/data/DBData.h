@@ -116,6 +116,13 @@ public:
     bool hasQuery(const QString& name) const;
     // The definition registered under name; throws DbError when unknown.
     const NamedQueryDef& definition(const QString& name);
+    // The columns a statement gives, as its query describes them
+    // (QSqlQuery::record()), asked of the database once for a statement's
+    // text on a connection: the driver sends a statement of its own for
+    // every scaled column, which costs a list more than its first screen.
+    // Forgotten when the connection closes, asked again after a statement
+    // changed a table's shape.
+    QSqlRecord statementLayout(DbRole role, const QString& sql, const QSqlQuery& q);
     // A new instance of the named query, owned by the caller.
     std::unique_ptr<NamedQuery> create(const QString& name, QObject* parent = nullptr);
     // Every registered name, sorted.
@@ -149,6 +156,8 @@ private:
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_textLengths;   // (role, table) -> column -> length
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_decimals;      // (role, table) -> column -> scale
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_wholeTypes;    // (role, table) -> column -> storage type
+    // (role, statement) -> the tables' shapes it was asked at, its columns
+    std::map<std::pair<DbRole, QString>, std::pair<quint64, QSqlRecord>> m_layouts;
 };
 
 inline DBData& MDBData() { return DBData::instance(); }

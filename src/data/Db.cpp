@@ -1,4 +1,5 @@
 #include "Db.h"
+
 #include "BoundFigures.h"
 #include "ExactValues.h"
 #include "FetchedFigures.h"
@@ -14,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <atomic>
 
 namespace orv {
 
@@ -140,7 +143,22 @@ void setStatementTrace(StatementTrace trace) { statementTrace() = std::move(trac
 
 bool statementTraced() { return bool(statementTrace()); }
 
+namespace {
+std::atomic<quint64>& shapes() {
+    static std::atomic<quint64> n{0};
+    return n;
+}
+} // namespace
+
+quint64 tableShapes() { return shapes().load(); }
+
 void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds) {
+    // A statement that changes the tables' shape changes what other
+    // statements give.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RECREATE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        ++shapes();
     if (statementTrace())
         statementTrace()(connection, sql, binds);
 }

@@ -112,6 +112,10 @@ using StatementTrace = std::function<void(const QString& connection, const QStri
 void setStatementTrace(StatementTrace trace);
 // Whether a callback is set (so that its values need making).
 bool statementTraced();
+// How many statements changing the tables' shape (ALTER, CREATE, DROP,
+// RECREATE) have been sent so far: what a statement gives may have changed
+// when it moved.
+quint64 tableShapes();
 // Called by every way a statement reaches a database.
 void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds);
 

@@ -106,11 +106,13 @@ void NamedQuery::open(bool whole) {
     try {
         QSqlQuery q = data().read(m_def.role, m_def.sql, binds);
         m_bound = binds;
-        // The layout is asked of the database once for a statement's text:
-        // QSqlQuery::record() sends a statement of its own for every scaled
-        // column, which costs a short list more than its rows.
+        // The layout is asked of the database once for a statement's text
+        // on its connection, whichever instance reads it (a window opened
+        // again makes a new one): QSqlQuery::record() sends a statement of
+        // its own for every scaled column, which costs a short list more
+        // than its rows.
         if (m_layoutSql != m_def.sql || m_rowLayout.isEmpty()) {
-            m_rowLayout = q.record();
+            m_rowLayout = data().statementLayout(m_def.role, m_def.sql, q);
             m_layoutSql = m_def.sql;
         }
         takeRowLayout();

@@ -115,23 +115,27 @@ void registerLandQueries(DBData& data) {
                        "WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME"),
         QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
 
-    // Farm units.
+    // Farm units. Only the keys are sorted: K, the farms' names and ids with
+    // their totals, is the first stream of outer joins, so the engine sorts
+    // it before the joins instead of the whole wide rows. Its order column
+    // comes out as K_NOME, so that the list resumes after its last row.
     add(data, withAggregates(
         withRefresh(mainQuery(
             QStringLiteral("SQLPodere"),
-            QStringLiteral("SELECT P.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
+            QStringLiteral("SELECT P.*, K.K_NOME, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
                            "AZ.FORMATO_FILE AS FORMATO_FILE, L.NOME_BREVE AS LUOGO_NOME, "
-                           "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(S.AFFITTO, 0) AS AFFITTO, "
-                           "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+                           "COALESCE(K.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(K.AFFITTO, 0) AS AFFITTO, "
+                           "COALESCE(K.CEPPI, 0) AS N_CEPPI, "
                            "CAST('' AS VARCHAR(640)) AS NOMI_APZ, CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
                            "CASE WHEN P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :DATARIF "
                            "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                           "FROM PODERE P "
-                           "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
-                           "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT "
+                           "FROM (SELECT T.ID AS K_ID, T.NOME AS K_NOME, S.SUP_VIT, S.AFFITTO, S.CEPPI FROM PODERE T "
                            "JOIN (") +
                 everyUnitTotals(QStringLiteral("PODERE"), QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
-                QStringLiteral(") S ON S.GRP = P.ID WHERE P.ACCOUNT = :ACCOUNT ORDER BY P.NOME"),
+                QStringLiteral(") S ON S.GRP = T.ID WHERE T.ACCOUNT = :ACCOUNT) K "
+                               "LEFT JOIN PODERE P ON P.ID = K.K_ID AND P.ACCOUNT = :ACCOUNT "
+                               "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
+                               "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT ORDER BY K.K_NOME"),
             QStringLiteral("PODERE"), QStringLiteral("GEN_PODERE_ID"))),
         {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
          QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}));
@@ -141,12 +145,17 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("SELECT ID, NOME, AZIENDA, LUOGO, PODERE_OMOGENEO, LAT, LNG, ZOOM FROM PODERE "
                        "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME")));
 
-    // Plots.
+    // Plots. Only the keys are sorted: K, the stream that drives the joins,
+    // is the first stream of outer joins, so the engine sorts the plots'
+    // names and ids before the joins instead of the whole wide rows (a
+    // register's first screen in a third of the time). Its order column
+    // comes out as K_NOME, so that the list resumes after its last row.
     add(data, withAggregates(
         mainQuery(
             QStringLiteral("SQLAppezzamento"),
             QStringLiteral(
-                "SELECT A.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, AZ.FORMATO_FILE AS FORMATO_FILE, "
+                "SELECT A.*, K.K_NOME, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
+                "AZ.FORMATO_FILE AS FORMATO_FILE, "
                 "L.NOME_BREVE AS LUOGO_NOME, P.NOME AS PODERE_NOME, TC.NOME AS COLTURA_NOME, "
                 "V.NOME_VARIETA AS VARIETA_NOME, VS.NOME_VARIETA AS VARIETA_SPECIFICA_NOME, "
                 "CASE WHEN A.TIPO_POSSESSO = 'AFFITTO' THEN A.IMPORTO_A_PAGARE ELSE 0 END AS AFFITTO, "
@@ -154,14 +163,16 @@ void registerLandQueries(DBData& data) {
                 "CASE WHEN ") +
                 plotActiveOn(QStringLiteral("A"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(" THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                               "FROM APPEZZAMENTO A "
+                               "FROM (SELECT T.ID AS K_ID, T.NOME AS K_NOME FROM APPEZZAMENTO T "
+                               "WHERE T.ACCOUNT = :ACCOUNT) K "
+                               "LEFT JOIN APPEZZAMENTO A ON A.ID = K.K_ID AND A.ACCOUNT = :ACCOUNT "
                                "LEFT JOIN PODERE P ON P.ID = A.PODERE AND P.ACCOUNT = A.ACCOUNT "
                                "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA AND AZ.ACCOUNT = A.ACCOUNT "
                                "LEFT JOIN LUOGO L ON L.ID = A.LUOGO AND L.ACCOUNT = A.ACCOUNT "
                                "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = A.ACCOUNT "
                                "LEFT JOIN VARIETA_COLTURA V ON V.ID = A.VARIETA_COLTURA AND V.ACCOUNT = A.ACCOUNT "
                                "LEFT JOIN VARIETA_COLTURA VS ON VS.ID = A.VARIETA_SPECIFICA AND VS.ACCOUNT = A.ACCOUNT "
-                               "WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.NOME"),
+                               "ORDER BY K.K_NOME"),
             QStringLiteral("APPEZZAMENTO"), QStringLiteral("GEN_APPEZZAMENTO_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_CAT"), QStringLiteral("SUPERFICIE_CAT")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_VITATA"), QStringLiteral("SUPERFICIE_VITATA")),

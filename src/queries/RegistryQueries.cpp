@@ -76,7 +76,7 @@ void registerRegistries(DBData& data) {
                        "FROM ATTREZZATURE T "
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A AND CU.ACCOUNT = :ACCOUNT "
-                       "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.TIPO_ATTREZZATURA, T.AZIENDA"),
+                       "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.TIPO_ATTREZZATURA, T.AZIENDA, T.ID"),
         QStringLiteral("ATTREZZATURE"), QStringLiteral("GEN_ATTREZZATURE_ID"))));
 
     // Sprayers and spreaders in service.

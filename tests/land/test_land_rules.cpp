@@ -107,6 +107,58 @@ TEST_F(LandTest, TotalsCountOnlyPlotsActiveAtTheDate) {
         }
 }
 
+// The plot and farm lists read a screen at a time give the rows a whole read
+// gives, in the same order, rows of one name too, each with its names joined
+// and its totals.
+TEST_F(LandTest, TheLandListsReadByScreensAreTheWholeLists) {
+    namespace el = orv::estate::land;
+    estate::Writer w(100);
+    for (int i = 0; i < 230; ++i)
+        el::plot(w, LandEstate::kRossi, LandEstate::kColle, LandEstate::kPoggio, QStringLiteral("APS%1").arg(i),
+                 QStringLiteral("Filare %1").arg(i % 70, 3, 10, QLatin1Char('0')), {{"TIPO_COLTURA", LandEstate::kVite}});
+    for (int i = 0; i < 130; ++i)
+        el::farm(w, LandEstate::kRossi, LandEstate::kColle, QStringLiteral("POS%1").arg(i),
+                 QStringLiteral("Podere %1").arg(i % 50, 3, 10, QLatin1Char('0')));
+    const struct {
+        const char* query;
+        QStringList fields;
+        int atLeast;
+        QString expected;
+    } lists[] = {{"SQLAppezzamento", {"NOME", "AZIENDA_NOME", "PODERE_NOME", "COLTURA_NOME"}, 230,
+                  QStringLiteral("Filare 000|Rossi|Poggio|VITE")},
+                 {"SQLPodere", {"NOME", "AZIENDA_NOME", "LUOGO_NOME", "SUPERFICIE_VITATA", "ATTIVO"}, 130,
+                  QStringLiteral("Poggio|Rossi|Colle|10000|TRUE")}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.query);
+        auto rows = [&](bool whole) {
+            std::unique_ptr<NamedQuery> q = MDBData().create(QLatin1String(l.query));
+            q->setParam(QStringLiteral("DATARIF"), D);
+            q->open(whole);
+            q->fetchAll();
+            QStringList out;
+            for (int i = 0; i < q->count(); ++i) {
+                QStringList v;
+                for (const QString& f : l.fields)
+                    v << q->value(i, f).toString();
+                out << v.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList byScreens = rows(false), whole = rows(true);
+        EXPECT_GT(byScreens.size(), l.atLeast);
+        QStringList names = whole;
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.section(QLatin1Char('|'), 0, 0) < b.section(QLatin1Char('|'), 0, 0);
+        });
+        EXPECT_EQ(whole, names) << "by name";
+        QStringList a = byScreens, b = whole;
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b) << "the same rows, each once";
+        EXPECT_TRUE(whole.contains(l.expected)) << whole.join(QLatin1Char('\n')).left(400).toStdString();
+    }
+}
+
 TEST_F(LandTest, ARowInTwoPiecesCountsOnce) {
     const RowTotals colle = vineRows(Level::Place, LandEstate::kColle);
     EXPECT_EQ(colle.rows, 2);

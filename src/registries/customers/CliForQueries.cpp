@@ -60,7 +60,10 @@ namespace orv::registries {
 void registerCliForListQueries(DBData& data) {
     using namespace orv::queries;
     // The customers tab: every party with its turnover (all years and the
-    // year :ANNO; credit notes alone give 0) and open balance.
+    // year :ANNO; credit notes alone give 0) and open balance. The year's
+    // documents are those dated from its first to its last day, read by the
+    // party's index and the date's together (the engine alone would take the
+    // party's and read every document of the party a second time).
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLCliForTab"),
         QStringLiteral("SELECT C.*, CASE WHEN EXISTS (SELECT 1 FROM AZIENDA A WHERE A.ACCOUNT = C.ACCOUNT "
@@ -75,7 +78,10 @@ void registerCliForListQueries(DBData& data) {
                        "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
                        "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
                        "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID "
-                       "AND EXTRACT(YEAR FROM D.DATA_DOC) = :ANNO), 0) AS FATTURATO_ANNO, "
+                       "AND D.DATA_DOC >= DATEADD(CAST(:ANNO AS INTEGER) - 2000 YEAR TO DATE '2000-01-01') "
+                       "AND D.DATA_DOC < DATEADD(CAST(:ANNO AS INTEGER) - 1999 YEAR TO DATE '2000-01-01') "
+                       "PLAN (D INDEX (IDX_DOCUMENTI_GEST_CLIFOR, IDX_DOCUMENTI_GEST_ACC_DATA))), 0) "
+                       "AS FATTURATO_ANNO, "
                        "COALESCE((SELECT SUM(SC.IMPORTO_RATA) FROM SCADENZIARIO SC WHERE SC.ACCOUNT = C.ACCOUNT "
                        "AND SC.CLI_FOR = C.ID AND SC.DATA_PAGAMENTO IS NULL), 0) AS SALDO "
                        "FROM ANACLIFOR C WHERE C.ACCOUNT = :ACCOUNT ORDER BY C.NOME_BREVE"),

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -249,6 +250,53 @@ TEST_F(CustomersTest, EditorTurnoverCountsInvoicesNotTheirDeliveryNotes) {
     EXPECT_EQ(form.dbgDoc->rowCount(), 3);
     EXPECT_EQ(form.lbFatturato->text(), QStringLiteral("€  100,00"));
     form.reject();
+}
+
+// The tab's turnover of a year takes the documents dated from its first to
+// its last day, whatever the year asked; credit notes without invoices give 0.
+TEST_F(CustomersTest, TheYearsTurnoverTakesItsDocumentsToTheDay) {
+    const qint64 p = party(QStringLiteral("Enoteca Confini"), QStringLiteral("66666666666"));
+    const qint64 notesOnly = party(QStringLiteral("Bottega Note"), QStringLiteral("77777777777"));
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    estate::Writer w(100);
+    const struct {
+        qint64 party;
+        const char* type;
+        QDate date;
+        const char* amount;
+    } docs[] = {{p, "FATTURA", QDate(2023, 12, 31), "1.00"},       {p, "FATTURA", QDate(2024, 1, 1), "10.00"},
+                {p, "NOTA CREDITO", QDate(2024, 1, 1), "5.00"},    {p, "FATTURA FOR", QDate(2024, 12, 31), "100.00"},
+                {p, "DDT", QDate(2024, 6, 1), "999.00"},           {p, "FATTURA", QDate(2025, 1, 1), "1000.00"},
+                {notesOnly, "NOTA CREDITO", QDate(2024, 3, 1), "7.00"}};
+    int number = 9400;
+    for (const auto& d : docs)
+        w.insert(QStringLiteral("DOCUMENTI_GEST"),
+                 {{"NUMERO_DOC_INTERNO", QString::number(++number)}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+                  {"TIPO_DOC", d.type}, {"ANNO", d.date.year()}, {"DATA_DOC", d.date}, {"CLI_FOR", d.party},
+                  {"IMPORTO_E_IMPOSTA_ART", d.amount}});
+    const struct {
+        int year;
+        const char* party, *notes;
+    } cases[] = {{2022, "0.00", "0.00"}, {2023, "1.00", "0.00"}, {2024, "105.00", "0.00"}, {2025, "1000.00", "0.00"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<NamedQuery> q = DBData::instance().create(QStringLiteral("SQLCliForTab"));
+        q->setParam(QStringLiteral("ANNO"), c.year);
+        q->open(true);
+        QMap<qint64, int> rows;
+        for (int i = 0; i < q->count(); ++i)
+            rows.insert(q->value(i, QStringLiteral("ID")).toLongLong(), i);
+        ASSERT_TRUE(rows.contains(p) && rows.contains(notesOnly));
+        EXPECT_EQ(Decimal::fromVariant(q->value(rows[p], QStringLiteral("FATTURATO_ANNO"))).toString(2),
+                  QLatin1String(c.party))
+            << c.year;
+        EXPECT_EQ(Decimal::fromVariant(q->value(rows[notesOnly], QStringLiteral("FATTURATO_ANNO"))).toString(2),
+                  QLatin1String(c.notes))
+            << c.year;
+        EXPECT_EQ(Decimal::fromVariant(q->value(rows[p], QStringLiteral("FATTURATO_TOT"))).toString(2),
+                  QStringLiteral("1106.00"));
+        EXPECT_EQ(Decimal::fromVariant(q->value(rows[notesOnly], QStringLiteral("FATTURATO_TOT"))).toString(2),
+                  QStringLiteral("0.00"));
+    }
 }
 
 TEST_F(CustomersTest, TheTabReadsAgainWhenDocumentsAreStored) {
