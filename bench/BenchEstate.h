@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <functional>
@@ -157,11 +159,14 @@ inline void copyTree(const QString& from, const QString& to) {
     }
 }
 
-// The folder of the estate's template: built once per machine and kept
-// while the libraries that write it stay the same (their contents name the
-// folder), shared by every benchmark program. ORV_BENCH_CACHE chooses the
-// cache folder.
-inline QString estateTemplate() {
+// The estate's template: built once per machine and kept while the libraries
+// that write it stay the same (their contents name the folder), shared by
+// every benchmark program; `use` is given its folder under the cache's lock,
+// so that no other benchmark removes it meanwhile. The templates of other
+// builds (another work tree, an earlier build) stay while they are among the
+// three last used, so that two trees do not make each other's again.
+// ORV_BENCH_CACHE chooses the cache folder.
+inline void withEstateTemplate(const std::function<void(const QString&)>& use) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const QString& lib : QStringLiteral(ORV_BENCH_ESTATE_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QFile f(lib);
@@ -178,15 +183,25 @@ inline QString estateTemplate() {
     QLockFile lock(dir.filePath(QStringLiteral("tenuta.lock")));
     lock.setStaleLockTime(0);
     lock.lock();
-    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("READY")))) {
-        for (const QString& old : dir.entryList({QStringLiteral("tenuta-*")}, QDir::Dirs))
-            QDir(dir.filePath(old)).removeRecursively();   // estates of earlier builders
+    const QString ready = QDir(folder).filePath(QStringLiteral("READY"));
+    if (!QFile::exists(ready)) {
+        QDir(folder).removeRecursively();   // a build that stopped part-way
+        // The least recently used of the others go, two of them staying.
+        QFileInfoList others = dir.entryInfoList({QStringLiteral("tenuta-*")}, QDir::Dirs);
+        std::sort(others.begin(), others.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return QFileInfo(QDir(a.filePath()).filePath(QStringLiteral("READY"))).lastModified() >
+                   QFileInfo(QDir(b.filePath()).filePath(QStringLiteral("READY"))).lastModified();
+        });
+        for (int i = 2; i < others.size(); ++i)
+            QDir(others[i].filePath()).removeRecursively();
         buildEstate(folder);
-        QFile ready(QDir(folder).filePath(QStringLiteral("READY")));
-        ready.open(QIODevice::WriteOnly);
     }
+    {
+        QFile mark(ready);   // written again: the template's last use
+        mark.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    use(folder);
     lock.unlock();
-    return folder;
 }
 
 // The estate for this process: a copy of the template, connected.
@@ -195,10 +210,13 @@ inline void makeEstate() {
         return;
     QElapsedTimer t;
     t.start();
-    const QString folder = estateTemplate();
     g_dir = new QTemporaryDir();
     g_dir->setAutoRemove(!qEnvironmentVariableIsSet("ORV_BENCH_KEEP"));
-    copyTree(folder, g_dir->path());
+    QString folder;
+    withEstateTemplate([&](const QString& from) {
+        folder = from;
+        copyTree(from, g_dir->path());
+    });
     connectEstate(g_dir->path());
     std::fprintf(stderr, "Tenuta pronta in %.1f s (modello %s)\n", t.elapsed() / 1000.0, qPrintable(folder));
 }
