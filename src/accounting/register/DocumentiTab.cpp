@@ -41,10 +41,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -120,27 +118,6 @@ private:
     }
 
     RegisterView* m_list;
-};
-
-// The places of a plain text cell (no check box, no icon, left to right)
-// without measuring its text: for each cell the style lays its text out three
-// times to place a check box and an icon it then does not draw, and a text
-// that takes the whole cell. Any other cell, and every other element, is the
-// style's own.
-class PlainCellStyle : public QProxyStyle {
-public:
-    explicit PlainCellStyle(QStyle* base) : QProxyStyle(base) {}
-    QRect subElementRect(SubElement e, const QStyleOption* opt, const QWidget* w) const override {
-        const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
-        if (v && !(v->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
-            v->decorationPosition == QStyleOptionViewItem::Left && v->direction == Qt::LeftToRight) {
-            if (e == SE_ItemViewItemCheckIndicator || e == SE_ItemViewItemDecoration)
-                return {};
-            if (e == SE_ItemViewItemText && v->showDecorationSelected)
-                return v->rect;
-        }
-        return QProxyStyle::subElementRect(e, opt, w);
-    }
 };
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {
@@ -255,12 +232,6 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     // takes the room the other columns leave.
     list->dbg->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     list->dbg->setItemDelegate(new DocDelegate(list));
-    // The grid's own instance of the program's style, with the plain cells' places.
-    if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
-        auto* look = new PlainCellStyle(base);
-        look->setParent(this);   // outlives the grid, which the tab deletes first
-        list->dbg->setStyle(look);
-    }
     left->addWidget(list, 1);
     auto* nl = new QHBoxLayout;
     nl->addWidget(new QLabel(L("Note Documento"), this));

@@ -400,8 +400,7 @@ TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
 // The grid's cells look as the styled delegate paints them from every role
 // of the model in the program's style (the company's colour made readable,
 // figures to the right, the machine flag centred, the current row selected):
-// the tab's delegate asks the model only for the roles it gives, and its
-// style places a plain cell's text without measuring it.
+// the tab's delegate asks the model only for the roles it gives.
 TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
     invoice(S("FATTURA"), 1, customer, {{{2025, 4, 30}, S("244.00")}});
     invoice(S("FATTURA FOR"), 2, supplier, {{{2025, 4, 30}, S("100.00")}});
@@ -443,14 +442,10 @@ TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
         RegisterView* m_list;
     };
     QAbstractItemDelegate* own = tab.list->dbg->itemDelegate();
-    QStyle* ownStyle = tab.list->dbg->style();
-    EXPECT_NE(ownStyle, QApplication::style());
     Styled styled(tab.list);
     tab.list->dbg->setItemDelegate(&styled);
-    tab.list->dbg->setStyle(QApplication::style());
     const QImage reference = tab.list->dbg->viewport()->grab().toImage();
     tab.list->dbg->setItemDelegate(own);
-    tab.list->dbg->setStyle(ownStyle);
     ASSERT_EQ(mine.size(), reference.size());
     int differing = 0;
     for (int y = 0; y < mine.height(); ++y)
