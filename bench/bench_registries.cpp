@@ -236,7 +236,7 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)
-    ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor_attrezzature")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor_attrezzature")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace ORV_FILE_NS

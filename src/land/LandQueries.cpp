@@ -12,14 +12,25 @@ using namespace orv::queries;
 
 namespace {
 
-// Totals of the plots active on a date, per company / place / farm unit.
-QString activePlotTotals(const QString& groupColumn, const QString& date) {
+// A company's counts and totals at a date, one row for every company of the
+// account: its places, plots, cultivated surface, vines and rows over the
+// plots that count at the date, and its farms not sold by then. One stream
+// of the plots, the farms and the companies, grouped once: joined to the
+// companies on its key, the engine reads each table once (an outer join to
+// a grouped stream reads it again for every company, and the farms have no
+// index on their company).
+QString everyCompanyTotals(const QString& date) {
     return QStringLiteral(
-               "SELECT P.%1 AS GRP, COUNT(DISTINCT P.LUOGO) AS LUOGHI, COUNT(*) AS APZ, "
-               "SUM(P.SUPERFICIE_VITATA) AS SUP_VIT, SUM(P.N_CEPPI) AS CEPPI, SUM(P.N_FILARI) AS FILARI, "
-               "SUM(CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END) AS AFFITTO "
-               "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %2 GROUP BY P.%1")
-        .arg(groupColumn, plotCountsOn(QStringLiteral("P"), date));
+               "SELECT X.GRP, COUNT(DISTINCT X.LUOGO) AS LUOGHI, COUNT(X.APZ) AS APZ, SUM(X.SUP_VIT) AS SUP_VIT, "
+               "SUM(X.CEPPI) AS CEPPI, SUM(X.FILARI) AS FILARI, COUNT(X.PODERE) AS PODERI FROM ("
+               "SELECT P.AZIENDA AS GRP, P.LUOGO AS LUOGO, P.ID AS APZ, P.SUPERFICIE_VITATA AS SUP_VIT, "
+               "P.N_CEPPI AS CEPPI, P.N_FILARI AS FILARI, CAST(NULL AS INTEGER) AS PODERE "
+               "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %1 "
+               "UNION ALL SELECT PO.AZIENDA, NULL, NULL, NULL, NULL, NULL, PO.ID FROM PODERE PO "
+               "WHERE PO.ACCOUNT = :ACCOUNT AND (PO.DATA_VENDITA IS NULL OR PO.DATA_VENDITA > %2) "
+               "UNION ALL SELECT C.ID, NULL, NULL, NULL, NULL, NULL, NULL FROM AZIENDA C WHERE C.ACCOUNT = :ACCOUNT"
+               ") X GROUP BY X.GRP")
+        .arg(plotCountsOn(QStringLiteral("P"), date), date);
 }
 
 // The same totals for every place or farm unit of the account, one row each
@@ -49,15 +60,13 @@ void registerLandQueries(DBData& data) {
             "U.EMAIL AS USERNAME, "
             "COALESCE(S.LUOGHI, 0) AS LUOGHI_COUNT, COALESCE(S.APZ, 0) AS APPEZZAMENTO_COUNT, "
             "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_COLTIVATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
-            "COALESCE(S.FILARI, 0) AS N_FILARI, "
-            "(SELECT COUNT(*) FROM PODERE PO WHERE PO.ACCOUNT = A.ACCOUNT AND PO.AZIENDA = A.ID "
-            "AND (PO.DATA_VENDITA IS NULL OR PO.DATA_VENDITA > :OGGI)) AS PODERE_COUNT, "
+            "COALESCE(S.FILARI, 0) AS N_FILARI, COALESCE(S.PODERI, 0) AS PODERE_COUNT, "
             "(SELECT COUNT(*) FROM LISTINI_LAVO_CLI LI WHERE LI.ACCOUNT = A.ACCOUNT "
             "AND LI.COD_AZI_CLI = A.CODICE) AS LISTINO "
             "FROM AZIENDA A "
-            "LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
-            "LEFT JOIN (") + activePlotTotals(QStringLiteral("AZIENDA"), QStringLiteral(":OGGI")) +
+            "JOIN (") + everyCompanyTotals(QStringLiteral(":OGGI")) +
             QStringLiteral(") S ON S.GRP = A.ID "
+                           "LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
                            "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') "
                            "ORDER BY A.NOME_BREVE"),
         QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));

@@ -107,6 +107,57 @@ TEST_F(LandTest, TotalsCountOnlyPlotsActiveAtTheDate) {
         }
 }
 
+// The companies' list counts each company's land at the date: its places,
+// plots, surface, vines and rows over the plots that count, its farms not
+// sold, every company in name order (one without land too, with zeros), and
+// the same figures the company's own totals give.
+TEST_F(LandTest, TheCompaniesListCountsEachCompanysLandAtTheDate) {
+    namespace el = orv::estate::land;
+    estate::Writer w(100);
+    el::company(w, "AZ1103", "Aldo Senza Terra", "Aldo", {{"ID", 1103}, {"TIPO_AZIENDA", "CLIENTE"}});
+    el::company(w, "AZ1104", "Terzi Lavori", "Terzi", {{"ID", 1104}, {"TIPO_AZIENDA", "TERZISTA"}});
+    el::farm(w, LandEstate::kRossi, LandEstate::kValle, "PO1304", "Domani",
+             {{"ID", 1304}, {"DATA_VENDITA", D.addDays(1)}});
+    el::farm(w, 1104, LandEstate::kColle, "PO1305", "Del Terzo", {{"ID", 1305}});
+    const auto plot = [&](int id, int company, int place, int farm, estate::Row more) {
+        more["ID"] = id;
+        more["TIPO_COLTURA"] = LandEstate::kVite;
+        el::plot(w, company, place, farm, QStringLiteral("AP%1").arg(id), QStringLiteral("Vigna %1").arg(id), more);
+    };
+    // Rossi: a second place, sold tomorrow (it counts today).
+    plot(1406, LandEstate::kRossi, LandEstate::kValle, 1304,
+         {{"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}, {"DATA_VENDITA", D.addDays(1)}, {"SUPERFICIE_VITATA", "2500.25"},
+          {"N_CEPPI", 1000}, {"N_FILARI", 10}});
+    // Bianchi: a second plot on the same place.
+    plot(1407, LandEstate::kBianchi, LandEstate::kColle, LandEstate::kFonte,
+         {{"DATA_ATTIVAZIONE", QDate(2016, 1, 1)}, {"SUPERFICIE_VITATA", "0.75"}, {"N_CEPPI", 5}, {"N_FILARI", 3}});
+    // A contractor's land counts for nobody listed.
+    plot(1408, 1104, LandEstate::kColle, 1305, {{"DATA_ATTIVAZIONE", QDate(2016, 1, 1)}, {"SUPERFICIE_VITATA", "777"}});
+
+    NamedQuery& az = MDBData().query(QStringLiteral("SQLAzienda"));
+    az.close();
+    CustomOpenQuery(az);
+    az.fetchAll();
+    QStringList rows;
+    for (int i = 0; i < az.count(); ++i) {
+        QStringList v{az.value(i, QStringLiteral("NOME_BREVE")).toString()};
+        for (const char* f : {"LUOGHI_COUNT", "PODERE_COUNT", "APPEZZAMENTO_COUNT", "SUPERFICIE_COLTIVATA", "N_CEPPI",
+                              "N_FILARI"})
+            v << Decimal::fromVariant(az.value(i, QLatin1String(f)))
+                     .toString(qstrcmp(f, "SUPERFICIE_COLTIVATA") == 0 ? 2 : 0);
+        rows << v.join(QLatin1Char('|'));
+        // The company's own totals give the same figures.
+        const qint64 id = az.value(i, QStringLiteral("ID")).toLongLong();
+        const LandTotals t = companyTotals(id);
+        EXPECT_EQ(QStringList({v[0], QString::number(t.places), QString::number(companyFarmCount(id)),
+                               QString::number(t.plots), t.superficieVitata.toString(2), QString::number(t.nCeppi),
+                               QString::number(t.nFilari)})
+                      .join(QLatin1Char('|')),
+                  rows.last());
+    }
+    EXPECT_EQ(rows, (QStringList{"Aldo|0|0|0|0.00|0|0", "Bianchi|1|1|2|4000.75|305|3", "Rossi|2|2|2|12500.25|5000|50"}));
+}
+
 // The plot and farm lists read a screen at a time give the rows a whole read
 // gives, in the same order, rows of one name too, each with its names joined
 // and its totals.
