@@ -59,6 +59,8 @@ void Dashboard::applyOptions() {
 
 bool Dashboard::statisticsOn() const { return d->on; }
 
+bool Dashboard::statisticsPending() const { return d->tmrStartStatistiche.isActive(); }
+
 void Dashboard::toggleStatistics() {
     d->on = !d->on;
     d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")

@@ -55,6 +55,8 @@ public:
     // Shows or hides the panels by the switch and the slot options.
     void posizionaStatistiche();
     bool statisticsOn() const;
+    // The panels' refresh that applyOptions put 100 ms later has not run yet.
+    bool statisticsPending() const;
     // The switch: turns the dashboard on or off and stores the choice for
     // this computer.
     void toggleStatistics();
