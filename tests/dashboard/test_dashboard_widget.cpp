@@ -143,6 +143,23 @@ TEST_F(DashWidgetTest, SwitchedOffShowsNoPanelAndRemembersIt) {
     EXPECT_FALSE(shown(again, DashPanel::Superfici));
 }
 
+// Switched on, the panels refresh a moment after the options are applied
+// (the window shows first); until then the refresh is pending, after it the
+// panels hold their figures. Switched off, nothing is pending.
+TEST_F(DashWidgetTest, ThePanelsRefreshAMomentAfterTheOptionsAndSaySo) {
+    Dashboard w;
+    w.applyOptions();
+    ASSERT_TRUE(w.statisticsOn());
+    EXPECT_TRUE(w.statisticsPending());
+    EXPECT_NE(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.statisticsPending(), 5000);
+    EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
+    w.toggleStatistics();
+    Dashboard off;
+    off.applyOptions();
+    EXPECT_FALSE(off.statisticsPending());
+}
+
 TEST_F(DashWidgetTest, YearListFollowsTheCurrentYear) {
     Clock::set(QDateTime(QDate(2031, 2, 1), QTime(9, 0)));
     Dashboard w;
