@@ -183,6 +183,9 @@ void Dashboard::attivaSTATISTICHE() {
     for (QLabel* l : d->yearLabels)
         l->setText(QString::number(year()));
     d->yearReads = std::make_shared<DashYearReads>();
+    d->animationNext = d->fgAnimazione;
+    // Whatever way the refresh ends, a later single refresh draws its chart.
+    const std::unique_ptr<bool, void (*)(bool*)> drawAgain(&d->animationNext, [](bool* f) { *f = false; });
     refreshKgUva();
     refreshAlertScadenze();
     refreshMsg();

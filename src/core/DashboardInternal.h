@@ -313,6 +313,9 @@ struct Dashboard::Private {
     bool built = false;
     bool on = true;
     bool fgAnimazione = true;
+    // A whole refresh whose animation draws every chart next: the panels
+    // leave their charts to it rather than build them twice.
+    bool animationNext = false;
     // The year's costs read once while a whole refresh runs.
     std::shared_ptr<DashYearReads> yearReads;
     bool fgHintChart = true;

@@ -8,9 +8,14 @@
 #include "toolkit/options/Options.h"
 
 #include <QApplication>
+#include <QAbstractBarSeries>
 #include <QAbstractSeries>
+#include <QBarSet>
+#include <QChildEvent>
 #include <QChartView>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QXYSeries>
 #include <QTest>
 #include <QComboBox>
 #include <QDir>
@@ -158,6 +163,63 @@ TEST_F(DashWidgetTest, ThePanelsRefreshAMomentAfterTheOptionsAndSaySo) {
     Dashboard off;
     off.applyOptions();
     EXPECT_FALSE(off.statisticsPending());
+}
+
+// With the animation on, a whole refresh builds each chart once (animated),
+// not first still and then again; the charts show what they show without it.
+TEST_F(DashWidgetTest, WithTheAnimationEachChartIsBuiltOnceAndShowsTheSame) {
+    // The series the charts take while it is installed.
+    class SeriesAdded : public QObject {
+    public:
+        SeriesAdded() { qApp->installEventFilter(this); }
+        ~SeriesAdded() override { qApp->removeEventFilter(this); }
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ChildAdded &&
+                qobject_cast<QAbstractSeries*>(static_cast<QChildEvent*>(e)->child()))
+                ++count;
+            return false;
+        }
+    };
+    auto charts = [](Dashboard& w) {
+        QStringList out;
+        for (QChartView* v : w.findChildren<QChartView*>()) {
+            for (QAbstractSeries* s : v->chart()->series()) {
+                QStringList line{v->objectName(), s->name()};
+                if (auto* bars = qobject_cast<QAbstractBarSeries*>(s))
+                    for (QBarSet* set : bars->barSets())
+                        for (int i = 0; i < set->count(); ++i)
+                            line << set->label() + QLatin1Char('=') + QString::number(set->at(i));
+                else if (auto* pie = qobject_cast<QPieSeries*>(s))
+                    for (QPieSlice* slice : pie->slices())
+                        line << slice->label() + QLatin1Char('=') + QString::number(slice->value());
+                else if (auto* xy = qobject_cast<QXYSeries*>(s))
+                    for (const QPointF& p : xy->points())
+                        line << QString::number(p.y());
+                out << line.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    };
+    Dashboard still;
+    still.applyOptions();
+    QTRY_VERIFY_WITH_TIMEOUT(!still.statisticsPending(), 5000);
+
+    Options::SetOptionToDatabase("Animazione", "SI", GetComputerNetName());
+    Dashboard w;
+    w.applyOptions();
+    SeriesAdded added;
+    QTRY_VERIFY_WITH_TIMEOUT(!w.statisticsPending(), 5000);
+    int held = 0;
+    for (QChartView* v : w.findChildren<QChartView*>())
+        held += int(v->chart()->series().size());
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(added.count, held) << "every series the charts hold built once";
+    EXPECT_EQ(charts(w), charts(still));
+    for (const DashPanelInfo& i : dashPanels())
+        EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName;
 }
 
 TEST_F(DashWidgetTest, YearListFollowsTheCurrentYear) {
