@@ -14,9 +14,13 @@ const char* const kInvoiced =
 } // namespace
 
 void registerRegistries(DBData& data) {
+    // Operators by surname. Only the keys are sorted: K, the operators' ids
+    // and surnames, is the first stream of outer joins, so the engine sorts
+    // it before the joins instead of the whole wide rows. Its order column
+    // comes out as K_COGNOME, so that the list resumes after its last row.
     add(data, mainQuery(
         QStringLiteral("SQLOperatori"),
-        QStringLiteral("SELECT O.*, TRIM(COALESCE(O.COGNOME, '') || ' ' || COALESCE(O.NOME, '')) AS NOME_COGNOME, "
+        QStringLiteral("SELECT O.*, K.K_COGNOME, TRIM(COALESCE(O.COGNOME, '') || ' ' || COALESCE(O.NOME, '')) AS NOME_COGNOME, "
                        "AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, U.NOME_BREVE AS NOME_BREVE, "
                        "U.EMAIL AS USERNAME, "
                        // Only whether a password is stored: the list shows it masked.
@@ -25,11 +29,12 @@ void registerRegistries(DBData& data) {
                        "U.DATA_SOSPENSIONE_APP AS DATA_SOSPENSIONE_APP, ST.NOME_BREVE AS NOME_STABILIMENTO, "
                        "CASE WHEN O.DATA_FINE_RAPPORTO IS NULL OR O.DATA_FINE_RAPPORTO >= :OGGI "
                        "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                       "FROM OPERATORI O "
+                       "FROM (SELECT T.ID AS K_ID, T.COGNOME AS K_COGNOME FROM OPERATORI T WHERE T.ACCOUNT = :ACCOUNT) K "
+                       "LEFT JOIN OPERATORI O ON O.ID = K.K_ID AND O.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN UTENTE U ON U.ID = O.ID_UTENTE_ACC_APP "
                        "LEFT JOIN LUOGO ST ON ST.ID = O.STABILIMENTO AND ST.ACCOUNT = :ACCOUNT "
-                       "WHERE O.ACCOUNT = :ACCOUNT ORDER BY O.COGNOME"),
+                       "ORDER BY K.K_COGNOME"),
         QStringLiteral("OPERATORI"), QStringLiteral("GEN_OPERATORI_ID")));
 
     // One app user by id (:ID), when a company, an operator or a permission

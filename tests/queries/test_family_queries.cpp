@@ -167,6 +167,42 @@ TEST_F(FamilyQueries, AlertTexts) {
 }
 
 // Registries: an operator whose work ends today is still active; customers' totals.
+// The operators' list read a screen at a time gives the rows a whole read
+// gives, in surname order, surnames shared by many operators too, each row
+// whole (its company's name joined).
+TEST_F(FamilyQueries, TheOperatorsReadByScreensAreTheWholeList) {
+    baseLand(kAccount, 1000);
+    for (int i = 0; i < 230; ++i)
+        insertRow(QStringLiteral("OPERATORI"),
+                  {{"ACCOUNT", kAccount}, {"ID", 2000 + i}, {"AZIENDA", 1001},
+                   {"COGNOME", QStringLiteral("COGNOME %1").arg((i * 37) % 70, 3, 10, QLatin1Char('0'))},
+                   {"NOME", QStringLiteral("NOME %1").arg(i)}, {"TIPO_OPERATORE", "DIPENDENTE"}});
+    auto rows = [&](bool whole) {
+        std::unique_ptr<NamedQuery> q = MDBData().create(QStringLiteral("SQLOperatori"));
+        q->setParam(QStringLiteral("OGGI"), today());
+        q->open(whole);
+        q->fetchAll();
+        QStringList out;
+        for (int i = 0; i < q->count(); ++i)
+            out << q->value(i, QStringLiteral("COGNOME")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("NOME")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("NOME_AZ")).toString();
+        return out;
+    };
+    const QStringList byScreens = rows(false), whole = rows(true);
+    ASSERT_EQ(whole.size(), 230);
+    QStringList sorted = whole;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('|'), 0, 0) < b.section(QLatin1Char('|'), 0, 0);
+    });
+    EXPECT_EQ(whole, sorted) << "by surname";
+    QStringList a = byScreens, b = whole;
+    a.sort();
+    b.sort();
+    EXPECT_EQ(a, b) << "the same rows, each once";
+    EXPECT_TRUE(whole.contains(QStringLiteral("COGNOME 037|NOME 1|AZ 1000")));
+}
+
 TEST_F(FamilyQueries, Registries) {
     baseLand(kAccount, 1000);
     insertRow(QStringLiteral("OPERATORI"), {{"ACCOUNT", kAccount}, {"ID", 1100}, {"AZIENDA", 1001}, {"COGNOME", "ROSSI"},
