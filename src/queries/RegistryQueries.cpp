@@ -63,8 +63,11 @@ void registerRegistries(DBData& data) {
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLAttrezzature"),
         // Every column but the portal password: what the list, its print and
-        // a customised layout may show.
-        QStringLiteral("SELECT T.ACCOUNT, T.ID, T.AZIENDA, T.CONCESSO_IN_USO_A, T.FORNITORE, T.CODICE, "
+        // a customised layout may show. By type, company and id; only the
+        // keys are sorted (K, the first stream of outer joins: the engine
+        // sorts it before the joins instead of the whole wide rows), and the
+        // list resumes on its order columns K_TIPO, K_AZIENDA and K_ID.
+        QStringLiteral("SELECT K.K_TIPO, K.K_AZIENDA, K.K_ID, T.ACCOUNT, T.ID, T.AZIENDA, T.CONCESSO_IN_USO_A, T.FORNITORE, T.CODICE, "
                        "T.DESCRIZIONE, T.TIPO_ATTREZZATURA, T.MARCA, T.MODELLO, T.TARGA, T.MATRICOLA, T.NOTE, "
                        "T.TIPO_POSSESSO, T.TIPO_LAVORAZIONE, T.SOGG_A_TRATTRICE, T.VELOCITA, T.DATA_ACQUISTO, "
                        "T.PREZZO_ACQUISTO, T.DATA_IMMATRICOLAZIONE, T.DATA_SCADENZA_GARANZIA, T.DATA_VENDITA, "
@@ -78,10 +81,12 @@ void registerRegistries(DBData& data) {
                        "AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, "
                        "CU.COLORE AS COLORE_AZ_CONCESSO_USO, CU.NOME_BREVE AS NOME_AZ_CONCESSO_USO, "
                        "COALESCE(T.ORE_KM_ULTIMA_MAN, 0) + COALESCE(T.INTERVALLO_MAN, 0) AS PROX_MAN "
-                       "FROM ATTREZZATURE T "
+                       "FROM (SELECT E.ID AS K_ID, E.TIPO_ATTREZZATURA AS K_TIPO, E.AZIENDA AS K_AZIENDA "
+                       "FROM ATTREZZATURE E WHERE E.ACCOUNT = :ACCOUNT) K "
+                       "LEFT JOIN ATTREZZATURE T ON T.ID = K.K_ID AND T.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A AND CU.ACCOUNT = :ACCOUNT "
-                       "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.TIPO_ATTREZZATURA, T.AZIENDA, T.ID"),
+                       "ORDER BY K.K_TIPO, K.K_AZIENDA, K.K_ID"),
         QStringLiteral("ATTREZZATURE"), QStringLiteral("GEN_ATTREZZATURE_ID"))));
 
     // Sprayers and spreaders in service.

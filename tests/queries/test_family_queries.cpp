@@ -203,6 +203,41 @@ TEST_F(FamilyQueries, TheOperatorsReadByScreensAreTheWholeList) {
     EXPECT_TRUE(whole.contains(QStringLiteral("COGNOME 037|NOME 1|AZ 1000")));
 }
 
+// The equipment list read a screen at a time gives the rows a whole read
+// gives, by type, company and id, each row whole.
+TEST_F(FamilyQueries, TheEquipmentReadByScreensIsTheWholeList) {
+    baseLand(kAccount, 1000);
+    insertRow(QStringLiteral("AZIENDA"), {{"ACCOUNT", kAccount}, {"ID", 902}, {"CODICE", "AZ902"}, {"NOME", "Prima"},
+                                         {"NOME_BREVE", "PRIMA"}, {"TIPO_AZIENDA", "PROPRIA"}});
+    for (int i = 0; i < 230; ++i)
+        insertRow(QStringLiteral("ATTREZZATURE"),
+                  {{"ACCOUNT", kAccount}, {"ID", 3000 + (i * 53) % 230}, {"CODICE", QStringLiteral("M%1").arg(i)},
+                   {"DESCRIZIONE", QStringLiteral("MACCHINA %1").arg(i)},
+                   {"TIPO_ATTREZZATURA", QStringLiteral("TIPO %1").arg(i % 4)}, {"AZIENDA", i % 3 ? 1001 : 902}});
+    auto rows = [&](bool whole) {
+        std::unique_ptr<NamedQuery> q = MDBData().create(QStringLiteral("SQLAttrezzature"));
+        q->open(whole);
+        q->fetchAll();
+        QStringList out;
+        for (int i = 0; i < q->count(); ++i)
+            out << q->value(i, QStringLiteral("TIPO_ATTREZZATURA")).toString() + QLatin1Char('|') +
+                       QString::number(q->value(i, QStringLiteral("AZIENDA")).toInt()) + QLatin1Char('|') + QString::number(q->value(i, QStringLiteral("ID")).toInt()) + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("DESCRIZIONE")).toString() + QLatin1Char('|') +
+                       q->value(i, QStringLiteral("NOME_AZ")).toString();
+        return out;
+    };
+    const QStringList byScreens = rows(false), whole = rows(true);
+    ASSERT_EQ(whole.size(), 230);
+    QStringList sorted = whole;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const QStringList x = a.split(QLatin1Char('|')), y = b.split(QLatin1Char('|'));
+        return std::tuple(x[0], x[1].toInt(), x[2].toInt()) < std::tuple(y[0], y[1].toInt(), y[2].toInt());
+    });
+    EXPECT_EQ(whole, sorted) << "by type, company and id";
+    EXPECT_EQ(byScreens, whole);
+    EXPECT_TRUE(whole.contains(QStringLiteral("TIPO 1|1001|3053|MACCHINA 1|AZ 1000")));
+}
+
 TEST_F(FamilyQueries, Registries) {
     baseLand(kAccount, 1000);
     insertRow(QStringLiteral("OPERATORI"), {{"ACCOUNT", kAccount}, {"ID", 1100}, {"AZIENDA", 1001}, {"COGNOME", "ROSSI"},
