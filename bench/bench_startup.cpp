@@ -93,7 +93,7 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         if (!s.run({}))
             state.SkipWithError("start-up non riuscito");
         QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { s.firstShow(); });
-        benchestate::showAndSettle(menu);
+        showMainWindow(menu);
         menu.close();
     }
     DBData::shutdown();
