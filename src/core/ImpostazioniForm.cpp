@@ -13,6 +13,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
+#include "toolkit/window/KeptStates.h"
 #include "CoreOptions.h"
 #include "Styles.h"
 
@@ -47,10 +48,7 @@ namespace orv {
 namespace {
 
 // The window's state carries over to its next opening in this run.
-Qt::WindowStates& lastWindowState() {
-    static Qt::WindowStates s = Qt::WindowNoState;
-    return s;
-}
+Qt::WindowStates& lastWindowState() { return keptWindowState("Impostazioni"); }
 
 // A coordinate as the database gives it at high precision ("45.8545160")
 // written with a decimal comma and without trailing zeros.

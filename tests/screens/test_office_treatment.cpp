@@ -4,6 +4,7 @@
 // the check report keeps "Delta" with its figure on one line; and the hours
 // dialog's year list and figure fields. Pictures of the editor are written
 // when ORV_OFFICE_SCREENSHOTS names a folder (under Xvfb, QT_QPA_PLATFORM=xcb).
+#include "FreshStart.h"
 #include "ScreensFixture.h"
 
 #include "base/Clock.h"
@@ -11,10 +12,12 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/window/StatusLine.h"
+#include "workforce/WorkforceArea.h"
 #include "workforce/hours/TfrmOreOperatore.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -308,6 +311,28 @@ TEST_F(OfficeTreatment, ALongStatusTextKeepsTheWindowsWidth) {
     EXPECT_EQ(lbInsMod->height(), lineHeight);
     EXPECT_LE(lbInsMod->width(), entry->width());
     shoot(S("hours-dialog-long-status"));
+}
+
+// A console left maximised opens the hours dialog maximised, as every area
+// window after it in the run; a new run (as each test starts) opens it at
+// its own size, inside the screen.
+TEST_F(OfficeTreatment, AMaximisedConsoleMaximisesTheHoursDialogForTheRunOnly) {
+    {
+        auto console = tile(workforce::kWorkforceTile);
+        console->showMaximized();
+        settle();
+        console->done(QDialog::Rejected);
+    }
+    {
+        workforce::TfrmOreOperatore hours(owner.get());
+        EXPECT_TRUE(hours.windowState() & Qt::WindowMaximized);
+    }
+    startAfresh();
+    workforce::TfrmOreOperatore hours(owner.get());
+    hours.show();
+    settle();
+    EXPECT_FALSE(hours.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(hours.screen()->availableGeometry().contains(hours.frameGeometry()));
 }
 
 // The hours dialog on 15 December 2026: its year list runs from two years

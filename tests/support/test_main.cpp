@@ -1,5 +1,7 @@
 // Common entry of every test program: headless Qt, Italian, Rome's clock,
 // and a private Firebird configuration for the embedded databases.
+#include "FreshStart.h"
+
 #include "base/Crypto.h"
 #include "base/Prompter.h"
 #include "data/FirebirdAdmin.h"
@@ -24,6 +26,12 @@ public:
                                           << undeclared.join(QStringLiteral("; ")).toStdString();
     }
 };
+// Each test starts from the state a run of the program starts from, whatever
+// the test before it in the same process left (tests run in shards).
+class FreshStart : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { orv::test::startAfresh(); }
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,5 +51,6 @@ int main(int argc, char** argv) {
     orv::crypto::testing::setPasswordIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DeclaredWays);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "monitoring/board/CVisivoValutazione.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "toolkit/window/HintTimings.h"
+#include "toolkit/window/KeptStates.h"
 
 #include "monitoring/board/CameraPictures.h"
 #include "monitoring/board/ControlloVisivoLogic.h"
@@ -69,10 +70,7 @@ public:
 };
 
 // The window's last view choice within the run.
-int& lastView() {
-    static int v = 0;
-    return v;
-}
+int& lastView() { return keptChoice("CVisivoValutazione.vista"); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/EditorLogic.h"
+#include "toolkit/window/KeptStates.h"
 #include "toolkit/window/WaitCursor.h"
 
 #include "base/Clock.h"
@@ -354,10 +355,7 @@ void EditorForm::reject() {
 // ---- Opening routines ---------------------------------------------------------------
 
 namespace {
-Qt::WindowStates& formSizeSlot() {
-    static Qt::WindowStates s = Qt::WindowNoState;
-    return s;
-}
+Qt::WindowStates& formSizeSlot() { return keptWindowState("FormSize"); }
 } // namespace
 
 QHBoxLayout* confirmButtons(QWidget* owner, QPushButton*& annulla, QPushButton*& conferma) {

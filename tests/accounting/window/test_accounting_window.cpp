@@ -157,7 +157,6 @@ TEST_F(AccountingTest, TerzistiOpensTheContractorsConsole) {
 TEST_F(AccountingTest, GridColumnsFollowTheWindowWidth) {
     AreaRegistry areas;
     registerAccountingArea(areas);
-    setFormSize(Qt::WindowNoState);
     TfrmMainContabilita w(nullptr);
     w.PageControl1->setCurrentIndex(0);
     w.show();
@@ -197,7 +196,6 @@ TEST_F(AccountingTest, GridColumnsFollowTheWindowWidth) {
     w.showMaximized();
     QApplication::processEvents();
     EXPECT_TRUE(formSize() & Qt::WindowMaximized);
-    setFormSize(Qt::WindowNoState);
 }
 
 TEST_F(AccountingTest, PaymentTermsTabScreenshot) {
@@ -207,7 +205,6 @@ TEST_F(AccountingTest, PaymentTermsTabScreenshot) {
     QDir().mkpath(out);
     AreaRegistry areas;
     registerAccountingArea(areas);
-    setFormSize(Qt::WindowNoState);
     TfrmMainContabilita w(nullptr);
     w.show();
     QApplication::processEvents();

@@ -36,7 +36,6 @@ TEST_F(LandTest, TheLandEditorsKeepTheSharedWindowState) {
         d->setWindowState(Qt::WindowMaximized);
         EXPECT_TRUE(formSize() & Qt::WindowMaximized);
     }
-    setFormSize(Qt::WindowNoState);
 }
 
 } } // namespace ORV_FILE_NS

@@ -209,7 +209,6 @@ TEST_F(AlertsTest, TheListShowsTheAmountAsMoney) {
 // The detail box shows the current alert; the window keeps the shared
 // window state when it is resized or maximised.
 TEST_F(AlertsTest, TheDetailBoxFollowsTheCurrentAlertAndTheStateIsKept) {
-    setFormSize(Qt::WindowNoState);
     TfrmMainAlert w(nullptr);
     selectId(w, 3);
     EXPECT_EQ(w.dettaglio.value(QStringLiteral("DESCRIZIONE"))->text(), QStringLiteral("Fattura luglio"));
@@ -222,7 +221,6 @@ TEST_F(AlertsTest, TheDetailBoxFollowsTheCurrentAlertAndTheStateIsKept) {
     EXPECT_TRUE(formSize() & Qt::WindowMaximized);
     TfrmMainAlert again(nullptr);
     EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
-    setFormSize(Qt::WindowNoState);
 }
 
 // No to the question deletes nothing; Yes deletes the alert and one linked
