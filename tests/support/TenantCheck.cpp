@@ -277,18 +277,21 @@ QHash<QString, QString> TenantCheck::snapshot(int account) const {
             continue;   // what a view shows is in its tables
         // The rows' count and a checksum of their stored columns, computed by
         // the server (a computed column may run a statement per row).
-        QSqlQuery c = db::exec(d, QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
-                                                 "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                                 "where rf.rdb$relation_name = :T and f.rdb$computed_blr is null "
-                                                 "order by rf.rdb$field_position"),
-                               {{QStringLiteral("T"), t}});
-        QStringList terms;
-        while (c.next())
-            terms << QStringLiteral("%1 * MOD(COALESCE(HASH(\"%2\"), 7), 1000003)")
-                         .arg(terms.size() + 1)
-                         .arg(c.value(0).toString());
-        QSqlQuery q = db::exec(d, QStringLiteral("SELECT COUNT(*), SUM(%1) FROM %2 WHERE ACCOUNT = :A")
-                                      .arg(terms.join(QStringLiteral(" + ")), t),
+        auto sum = m_checksums.find(t);
+        if (sum == m_checksums.end()) {
+            QSqlQuery c = db::exec(d, QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                                                     "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                     "where rf.rdb$relation_name = :T and f.rdb$computed_blr is null "
+                                                     "order by rf.rdb$field_position"),
+                                   {{QStringLiteral("T"), t}});
+            QStringList terms;
+            while (c.next())
+                terms << QStringLiteral("%1 * MOD(COALESCE(HASH(\"%2\"), 7), 1000003)")
+                             .arg(terms.size() + 1)
+                             .arg(c.value(0).toString());
+            sum = m_checksums.insert(t, terms.join(QStringLiteral(" + ")));
+        }
+        QSqlQuery q = db::exec(d, QStringLiteral("SELECT COUNT(*), SUM(%1) FROM %2 WHERE ACCOUNT = :A").arg(*sum, t),
                                {{QStringLiteral("A"), account}});
         if (q.next())
             out.insert(t, q.value(0).toString() + QLatin1Char('/') + q.value(1).toString());

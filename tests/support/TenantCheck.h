@@ -74,6 +74,9 @@ private:
     int m_statements = 0;
     int m_account = 0;
     mutable bool m_paused = false;
+    // Per table, the checksum's terms over its stored columns (the tables keep
+    // their shape through a test).
+    mutable QHash<QString, QString> m_checksums;
 };
 
 } // namespace orv::test

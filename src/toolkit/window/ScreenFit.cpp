@@ -87,14 +87,17 @@ void scrollBody(QWidget* window) {
         foot = box->takeAt(box->count() - 1);
         old->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
     }
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("pnlCorpo"));
-    body->setLayout(old);   // takes the layout and its widgets away from the window
+    // The body goes into the scroll area before it takes the widgets: each
+    // widget moved is styled again (the program's style sheet), and moved
+    // once rather than twice (into a loose body, then with it).
     auto* scroll = new QScrollArea(window);
     scroll->setObjectName(QString::fromLatin1(kBodyName));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("pnlCorpo"));
     scroll->setWidget(body);
+    body->setLayout(old);   // takes the layout and its widgets away from the window
     auto* root = new QVBoxLayout(window);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -129,8 +132,14 @@ void scrollTabPages(QWidget* window) {
         if (nested)
             continue;
         for (int i = 0; i < tabs->count(); ++i)
-            if (QWidget* page = tabs->widget(i); page && page->layout())
+            if (QWidget* page = tabs->widget(i); page && page->layout()) {
                 scrollBody(page);
+                // The sizes the layouts above the page keep go at once (not at
+                // their next layout pass), so that the window's least size that
+                // follows counts the page as it scrolls now.
+                for (QWidget* w = page; w && w != window; w = w->parentWidget())
+                    w->updateGeometry();
+            }
     }
 }
 
