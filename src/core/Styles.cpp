@@ -119,6 +119,15 @@ bool oneLineText(const QString& text) {
     return true;
 }
 
+// A table's cell of one text only: no check box or picture, left to right,
+// its text taking the whole cell (the decoration shown selected).
+bool plainCell(const QStyleOptionViewItem& o) {
+    return !(o.features & ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate |
+                            QStyleOptionViewItem::WrapText)) &&
+           o.icon.isNull() && o.showDecorationSelected && o.direction == Qt::LeftToRight &&
+           o.decorationPosition == QStyleOptionViewItem::Left;
+}
+
 // Fusion with hints that come up after the program's pause.
 class ProgramStyle : public QProxyStyle {
 public:
@@ -165,11 +174,7 @@ public:
     // The same steps in the same order on the same option: the same pixels.
     // Any other cell (and a text to elide) is left to Qt, untouched.
     bool drawPlainCell(const QStyleOptionViewItem& o, QPainter* p, const QWidget* widget) const {
-        if ((o.features & ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate |
-                            QStyleOptionViewItem::WrapText)) ||
-            !o.icon.isNull() || !o.showDecorationSelected || o.direction != Qt::LeftToRight ||
-            o.decorationPosition != QStyleOptionViewItem::Left ||
-            (o.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || !oneLineText(o.text))
+        if (!plainCell(o) || (o.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || !oneLineText(o.text))
             return false;
         // The text takes the whole cell (no check box, no picture, the
         // decoration shown selected), less the focus frame's margin.
@@ -219,6 +224,26 @@ public:
         p->restore();
         g_directCellCount.fetch_add(1, std::memory_order_relaxed);
         return true;
+    }
+    // The places of a plain cell's parts as Qt's common style works them
+    // out, without laying its text out: no check box (an empty box at the
+    // origin), no picture (an empty box placed by the decoration's alignment
+    // in a strip of no width at the cell's left), the text and its focus
+    // frame the whole cell. The style sheet over this style asks them four
+    // times a cell.
+    QRect subElementRect(SubElement e, const QStyleOption* option, const QWidget* widget) const override {
+        if (g_directCells && (e == SE_ItemViewItemCheckIndicator || e == SE_ItemViewItemDecoration ||
+                              e == SE_ItemViewItemText || e == SE_ItemViewItemFocusRect)) {
+            if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(option); v && plainCell(*v)) {
+                if (e == SE_ItemViewItemCheckIndicator)
+                    return QRect(0, 0, 0, 0);
+                if (e == SE_ItemViewItemDecoration)
+                    return alignedRect(v->direction, v->decorationAlignment, QSize(0, 0),
+                                       QRect(v->rect.x(), v->rect.y(), 0, v->rect.height()));
+                return v->rect;
+            }
+        }
+        return QProxyStyle::subElementRect(e, option, widget);
     }
     // The same for the captions of labels, boxes and buttons that a window
     // colours itself ("ATTIVA" in yellow, a warning in dark red): readable on

@@ -8,6 +8,7 @@
 // program's style draws no cell at all (not installed, or bypassed).
 #include "ScreensFixture.h"
 
+#include "core/DesktopStartup.h"
 #include "core/Styles.h"
 
 #include <QAbstractItemView>
@@ -142,7 +143,8 @@ TEST_F(PlainCells, EveryKindOfCellInEveryStyleDrawsAsQtDrawsIt) {
 
     for (const QString& style : styles::names()) {
         SCOPED_TRACE(style.toStdString());
-        styles::apply(style);
+        // As the program's start and its settings put a style on.
+        applyVisualStyle(style);
         QApplication::processEvents();
         const quint64 before = styles::directPlainCells();
         for (QAbstractItemView* v : views)
@@ -150,6 +152,58 @@ TEST_F(PlainCells, EveryKindOfCellInEveryStyleDrawsAsQtDrawsIt) {
         // The program's style drew the plain cells of the grids.
         EXPECT_GT(styles::directPlainCells() - before, 100u);
     }
+}
+
+// The places of a cell's check box, picture, text and focus frame, as the
+// program's style gives them and as Qt's code works them out, for cells of
+// every kind: plain ones (which the program's style places itself), and
+// those with a tick, a picture, right to left or a picture above.
+TEST_F(PlainCells, ACellsPartsArePlacedAsQtPlacesThem) {
+    applyVisualStyle(styles::defaultName());
+    QTableWidget t(3, 3);
+    t.show();
+    QStyle* style = t.style();
+    const QStyle::SubElement parts[] = {QStyle::SE_ItemViewItemCheckIndicator, QStyle::SE_ItemViewItemDecoration,
+                                        QStyle::SE_ItemViewItemText, QStyle::SE_ItemViewItemFocusRect};
+    using F = QStyleOptionViewItem;
+    const QList<F::ViewItemFeatures> features = {
+        F::HasDisplay, F::HasDisplay | F::Alternate, F::HasDisplay | F::WrapText, F::None,
+        F::HasDisplay | F::HasCheckIndicator, F::HasDisplay | F::HasDecoration};
+    const QList<Qt::Alignment> aligns = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignTop,
+                                         Qt::AlignRight | Qt::AlignBottom, Qt::AlignHCenter | Qt::AlignBottom};
+    const QList<QRect> rects = {QRect(0, 0, 90, 24), QRect(37, 120, 3, 2), QRect(200, 48, 151, 31), QRect()};
+    int asked = 0;
+    for (const F::ViewItemFeatures f : features)
+        for (const Qt::Alignment a : aligns)
+            for (const QRect& r : rects)
+                for (const bool selectedDecoration : {true, false})
+                    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft})
+                        for (const F::Position at : {F::Left, F::Top}) {
+                            F o;
+                            o.initFrom(t.viewport());
+                            o.rect = r;
+                            o.features = f;
+                            o.text = f & F::HasDisplay ? S("Vigneto nord") : QString();
+                            if (f & F::HasDecoration) {
+                                o.icon = swatch(Qt::red);
+                                o.decorationSize = QSize(16, 16);
+                            }
+                            o.decorationAlignment = a;
+                            o.displayAlignment = a;
+                            o.showDecorationSelected = selectedDecoration;
+                            o.direction = d;
+                            o.decorationPosition = at;
+                            for (const QStyle::SubElement e : parts) {
+                                styles::setDirectPlainCells(false);
+                                const QRect qt = style->subElementRect(e, &o, &t);
+                                styles::setDirectPlainCells(true);
+                                EXPECT_EQ(style->subElementRect(e, &o, &t), qt)
+                                    << int(e) << " " << int(f) << " " << int(a) << " " << r.width() << " "
+                                    << selectedDecoration << " " << int(d) << " " << int(at);
+                                ++asked;
+                            }
+                        }
+    EXPECT_GT(asked, 1000);
 }
 
 // Every grid of every window, on each page of its tabs, as it shows on the
