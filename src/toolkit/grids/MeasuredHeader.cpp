@@ -19,7 +19,7 @@ QSize MeasuredHeader::sectionSizeFromContents(int logicalIndex) const {
     ensurePolished();
     QStyleOptionHeader opt;
     initStyleOption(&opt);
-    const Setting now{style(),    qApp->styleSheet(), styleSheet(),           font().key(),
+    const Setting now{style(),   qApp->styleSheet(), styleSheet(),          font(),
                       opt.state, opt.direction,      isSortIndicatorShown()};
     if (!(now == m_setting)) {
         m_sizes.clear();

@@ -7,6 +7,7 @@
 // them (the style, its sheet, the header's font) measures them anew, and a
 // heading with a size, font or picture of its own is Qt's to measure each
 // time.
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
@@ -31,7 +32,7 @@ private:
         const QStyle* style = nullptr;
         QString appSheet;
         QString ownSheet;
-        QString font;
+        QFont font;
         QStyle::State state;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         bool sortShown = false;
