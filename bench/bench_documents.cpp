@@ -19,6 +19,7 @@
 #include "accounting/register/DocumentRegister.h"
 #include "accounting/register/DocumentiTab.h"
 #include "base/Decimal.h"
+#include "core/Styles.h"
 #include "data/NamedQuery.h"
 
 #include <QDateEdit>
@@ -312,6 +313,8 @@ void BM_RegistroDocumentiScheda(benchmark::State& state) {
     writeSomeEInvoices();
     const bool anno = state.range(0) == 1;
     const QDate first(kToday.year(), kToday.month(), 1);
+    // Drawn as the program draws it: its own style under its style sheet.
+    styles::apply(styles::defaultName());
     accounting::DocumentiTab tab(nullptr, nullptr);
     tab.resize(1360, 700);
     showAndSettle(tab);

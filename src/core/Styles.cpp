@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
+#include <atomic>
 
 #include "toolkit/grids/ColorNames.h"
 
@@ -104,6 +107,27 @@ QString checkMarkFile(const QColor& color) {
     return img.save(path, "PNG") ? path : QString();
 }
 
+std::atomic<bool> g_directCells{true};
+std::atomic<quint64> g_directCellCount{0};
+
+// A cell text that lays out on one line: no line or paragraph break and no
+// other control character.
+bool oneLineText(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+// A table's cell of one text only: no check box or picture, left to right,
+// its text taking the whole cell (the decoration shown selected).
+bool plainCell(const QStyleOptionViewItem& o) {
+    return !(o.features & ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate |
+                            QStyleOptionViewItem::WrapText)) &&
+           o.icon.isNull() && o.showDecorationSelected && o.direction == Qt::LeftToRight &&
+           o.decorationPosition == QStyleOptionViewItem::Left;
+}
+
 // Fusion with hints that come up after the program's pause.
 class ProgramStyle : public QProxyStyle {
 public:
@@ -135,11 +159,91 @@ public:
                 o.palette.setColor(QPalette::HighlightedText,
                                    readableOn(o.palette.color(QPalette::HighlightedText),
                                               o.palette.color(QPalette::Highlight)));
-                QProxyStyle::drawControl(element, &o, painter, widget);
+                if (!g_directCells || !drawPlainCell(o, painter, widget))
+                    QProxyStyle::drawControl(element, &o, painter, widget);
                 return;
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    // A grid's plain text cell (one line that fits, no check box, picture,
+    // focus frame or editor; a table's, whose text takes the whole cell)
+    // drawn as Qt's common style draws it, with one text layout: Qt lays the
+    // text out to place a check box, a picture and the text it then does not
+    // need, again to elide it, and again to draw it.
+    // The same steps in the same order on the same option: the same pixels.
+    // Any other cell (and a text to elide) is left to Qt, untouched.
+    bool drawPlainCell(const QStyleOptionViewItem& o, QPainter* p, const QWidget* widget) const {
+        if (!plainCell(o) || (o.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || !oneLineText(o.text))
+            return false;
+        // The text takes the whole cell (no check box, no picture, the
+        // decoration shown selected), less the focus frame's margin.
+        const int margin = proxy()->pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = o.rect.adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        // A text that wraps is drawn here only when it takes one line.
+        textOption.setWrapMode(o.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                           : QTextOption::ManualWrap);
+        textOption.setTextDirection(o.direction);
+        textOption.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
+        QTextLayout layout(o.text, o.font);
+        QPointF at;
+        if (!o.text.isEmpty()) {
+            layout.setTextOption(textOption);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(textRect.width());
+                line.setPosition(QPointF(0, 0));
+            }
+            layout.endLayout();
+            if (layout.lineCount() != 1)
+                return false;
+            const QTextLine line = layout.lineAt(0);
+            // A text wider than its room is elided by Qt's own code.
+            if (line.naturalTextWidth() > textRect.width())
+                return false;
+            const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, o.displayAlignment,
+                                                     layout.boundingRect().size().toSize(), textRect);
+            // A line taller than the cell is cut as Qt's code cuts it.
+            if (line.height() + placed.top() <= textRect.top() || placed.height() > textRect.height())
+                return false;
+            at = QPointF(textRect.x(), placed.top());
+        }
+        p->save();
+        const QRegion clip = p->hasClipping() ? (p->clipRegion() & o.rect) : QRegion(o.rect);
+        p->setClipRegion(clip);
+        proxy()->drawPrimitive(PE_PanelItemViewItem, &o, p, widget);
+        if (!o.text.isEmpty()) {
+            QPalette::ColorGroup cg = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (cg == QPalette::Normal && !(o.state & QStyle::State_Active))
+                cg = QPalette::Inactive;
+            p->setPen(o.palette.color(cg, o.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                           : QPalette::Text));
+            layout.draw(p, at);
+        }
+        p->restore();
+        g_directCellCount.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    // The places of a plain cell's parts as Qt's common style works them
+    // out, without laying its text out: no check box (an empty box at the
+    // origin), no picture (an empty box placed by the decoration's alignment
+    // in a strip of no width at the cell's left), the text and its focus
+    // frame the whole cell. The style sheet over this style asks them four
+    // times a cell.
+    QRect subElementRect(SubElement e, const QStyleOption* option, const QWidget* widget) const override {
+        if (g_directCells && (e == SE_ItemViewItemCheckIndicator || e == SE_ItemViewItemDecoration ||
+                              e == SE_ItemViewItemText || e == SE_ItemViewItemFocusRect)) {
+            if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(option); v && plainCell(*v)) {
+                if (e == SE_ItemViewItemCheckIndicator)
+                    return QRect(0, 0, 0, 0);
+                if (e == SE_ItemViewItemDecoration)
+                    return alignedRect(v->direction, v->decorationAlignment, QSize(0, 0),
+                                       QRect(v->rect.x(), v->rect.y(), 0, v->rect.height()));
+                return v->rect;
+            }
+        }
+        return QProxyStyle::subElementRect(e, option, widget);
     }
     // The same for the captions of labels, boxes and buttons that a window
     // colours itself ("ATTIVA" in yellow, a warning in dark red): readable on
@@ -310,13 +414,19 @@ QString styleSheet(const Scheme& s) {
     return css;
 }
 
+void setDirectPlainCells(bool on) { g_directCells = on; }
+
+quint64 directPlainCells() { return g_directCellCount.load(std::memory_order_relaxed); }
+
 void apply(const QString& name) {
     const Scheme s = scheme(name);
-    // Once per application: with a sheet set, style() answers the sheet's
-    // wrapper, not the style underneath.
-    if (!qApp->property("orvProgramStyle").toBool()) {
-        QApplication::setStyle(new ProgramStyle);
-        qApp->setProperty("orvProgramStyle", true);
+    // Once per application (with a sheet set, style() answers the sheet's
+    // wrapper, not the style underneath), and again if another style took
+    // its place (the application deletes the one it replaces).
+    static QPointer<QStyle> installed;
+    if (!installed) {
+        installed = new ProgramStyle;
+        QApplication::setStyle(installed);
     }
     QApplication::setPalette(palette(s));
     qApp->setStyleSheet(styleSheet(s));

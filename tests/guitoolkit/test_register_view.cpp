@@ -10,6 +10,7 @@
 #include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/MeasuredHeader.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ TEST_F(RegisterViewTest, ShowsTheAccountsRowsInItalianFormatsWithItsOwnQuery) {
     EXPECT_EQ(v.model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Superficie mq"));
     EXPECT_EQ(v.dbg->columnWidth(0), 160);
     EXPECT_FALSE(names(v).contains(QStringLiteral("Vigna di altri")));
+    // Its row numbers measured once, not at each read.
+    EXPECT_NE(dynamic_cast<MeasuredHeader*>(v.dbg->verticalHeader()), nullptr);
 }
 
 TEST_F(RegisterViewTest, FilterMatchesItsTextLiterally) {

@@ -10,6 +10,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListModel.h"
+#include "toolkit/grids/MeasuredHeader.h"
 #include "toolkit/grids/ListFigures.h"
 
 #include "base/Decimal.h"
@@ -152,6 +153,8 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     dbg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg->horizontalHeader()->setSectionsClickable(true);
+    // Its row numbers measured once, not at each read.
+    measureRowHeadingsOnce(dbg);
     m_model = new ListColumnsModel(m_def.columns, this);
     m_model->setSourceModel(m_query.get());
     dbg->setModel(m_model);
