@@ -158,7 +158,9 @@ TEST_F(StockCheckTest, TheTabsButtonsAndPrintMenu) {
     for (int i = 0; i < t->logic().visibleCount(RegisterMode::Summary); ++i)
         marked += t->logic().rowMarked(RegisterMode::Summary, t->logic().visibleRecord(RegisterMode::Summary, i));
     EXPECT_EQ(marked, 5);   // every summary row of those days and products, whatever its company
-    // A faulty row shows the list's picture 0 in "Mag.", any other row picture 1.
+    // A faulty row shows the list's picture 0 in "Mag.", any other row picture 1,
+    // read on the register's tab as the user reads it.
+    w.pgQDC->setCurrentWidget(t);
     QTableView* sint = t->dbgTrattaSINT->dbg;
     const auto* gridModel = qobject_cast<const DBGridModel*>(sint->model());
     ASSERT_TRUE(gridModel);
