@@ -1,6 +1,7 @@
 // The dashboard widget on the fixture estate: placement by the options,
 // the switch, the year list and a panel whose statement fails.
 #include "DashFixture.h"
+#include "EventCount.h"
 
 #include "core/Dashboard.h"
 #include "core/MainMenu.h"
@@ -394,21 +395,6 @@ TEST_F(DashWidgetTest, TitleIconsOfThreePanelsOpenTheLayoutDesigner) {
     EXPECT_EQ(spy.count(), 3);
 }
 
-namespace {
-// Counts the paintings of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-} // namespace
-
 // With deadlines due, the dashboard's warning signs blink; the charts, idle,
 // are not drawn again (a chart laid out anew would replay its animation).
 TEST_F(DashWidgetTest, AnIdleDashboardDoesNotRedrawItsCharts) {
@@ -420,11 +406,11 @@ TEST_F(DashWidgetTest, AnIdleDashboardDoesNotRedrawItsCharts) {
     w.show();
     ASSERT_EQ(w.findChild<QLabel*>("imgAlertScadenze")->property("stato").toString(), "KO");
     QTest::qWait(3500);   // the opening animations end
-    PaintCounter counter;
+    EventCount counter(QEvent::Paint);
     for (QChartView* v : w.findChildren<QChartView*>())
         v->viewport()->installEventFilter(&counter);
     QTest::qWait(5000);
-    EXPECT_LE(counter.paints, 2);
+    EXPECT_LE(counter.count, 2);
     // The sign still blinks, in its place.
     EXPECT_TRUE(w.findChild<QLabel*>("imgAlertScadenze")->isVisible());
 }

@@ -1,6 +1,7 @@
 // A window taller than the screen scrolls its tab pages (or its body). Under
 // the program's style sheet every widget moved into the scroll area is styled
 // again: each is moved once, not into a loose body first and then again with it.
+#include "EventCount.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/window/ScreenFit.h"
 
@@ -16,18 +17,7 @@
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
-
-class StyleChanges : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
+using test::EventCount;
 
 class ScreenFitMoves : public ::testing::Test {
 protected:
@@ -61,7 +51,7 @@ TEST_F(ScreenFitMoves, EachWidgetOfAPageTooTallIsStyledOnceAsItMoves) {
         } else {
             root->insertWidget(0, content);
         }
-        StyleChanges seen;
+        EventCount seen(QEvent::StyleChange);
         label->installEventFilter(&seen);
         window.show();
         QApplication::processEvents();
