@@ -114,12 +114,13 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
 
 namespace {
 
-// Whether a chart must be drawn again: what it shows changed, or it was
-// not drawn since the look was applied. Marks it drawn.
-bool toDraw(QSet<const QChart*>& drawn, const QChart* chart, bool same) {
+// Whether a chart must be drawn now: what it shows changed, or it was not
+// drawn since the look was applied; not when the animation of a whole
+// refresh draws every chart next. Marks it drawn.
+bool toDraw(QSet<const QChart*>& drawn, const QChart* chart, bool same, bool animationNext) {
     const bool again = !same || !drawn.contains(chart);
     drawn.insert(chart);
-    return again;
+    return again && !animationNext;
 }
 
 // Sets a text box's contents only when they changed.
@@ -140,7 +141,7 @@ void Dashboard::refreshSuperfici() {
         DashSurfaces fresh = loadSurfaces(context());
         const bool same = fresh.places == d->surfaces.places;
         d->surfaces = std::move(fresh);
-        if (toDraw(d->drawn, d->dbcSuperfici->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcSuperfici->chart(), same, d->animationNext))
             drawPie(d->dbcSuperfici->chart(), d->surfaces.places, false);
         d->lgSuperfici->setText(pieLegend(d->surfaces.places));
         d->lbSuperficieTot->setText(d->surfaces.totalText());
@@ -179,7 +180,7 @@ void Dashboard::refreshRaccolto() {
         QList<DashBar> fresh = loadHarvest(context());
         const bool same = fresh == d->raccolto;
         d->raccolto = std::move(fresh);
-        if (toDraw(d->drawn, d->dbcRaccolto->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcRaccolto->chart(), same, d->animationNext))
             drawBars(d->dbcRaccolto->chart(), d->raccolto, false);
         showEmpty(DashPanel::Raccolto, d->raccolto.isEmpty()
                                            ? (d->planned ? QStringLiteral("Nessun raccolto previsto nel %1")
@@ -211,7 +212,7 @@ void Dashboard::refreshAlertScadenze() {
         const bool same = fresh == d->scadenze;
         d->scadenze = std::move(fresh);
         const bool any = !d->scadenze.isEmpty();
-        if (toDraw(d->drawn, d->dbcAlertScadenze->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcAlertScadenze->chart(), same, d->animationNext))
             drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
         showEmpty(DashPanel::Scadenze, any ? QString() : QStringLiteral("Nessuna scadenza in arrivo"));
         setBlinkIcon(d->imgAlertScadenze, picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
@@ -243,7 +244,7 @@ void Dashboard::refreshMonitoraggi() {
         QList<DashBar> fresh = loadMonitoring(context());
         const bool same = fresh == d->monitoraggi;
         d->monitoraggi = std::move(fresh);
-        if (toDraw(d->drawn, d->dbcMonitoraggi->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcMonitoraggi->chart(), same, d->animationNext))
             drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, false);
         showEmpty(DashPanel::Monitoraggi,
                   d->monitoraggi.isEmpty() ? QStringLiteral("Nessun monitoraggio nel %1").arg(year()) : QString());
@@ -321,7 +322,7 @@ void Dashboard::refreshCosti() {
         DashCosts fresh = loadCosts(context());
         const bool same = fresh == d->costs;
         d->costs = std::move(fresh);
-        if (toDraw(d->drawn, d->dbcCostiRicavi->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcCostiRicavi->chart(), same, d->animationNext))
             drawCosts(d->dbcCostiRicavi->chart(), d->costs, false);
         d->lbCostiTot->setText(d->costs.totalText());
         showEmpty(DashPanel::CostiRicavi,
@@ -338,7 +339,7 @@ void Dashboard::refreshBilancio() {
         for (const auto& [label, amount] : d->balance)
             values.append({label, Decimal(amount)});
         const bool any = balanceHasYearData(d->balance);
-        if (toDraw(d->drawn, d->dbcBilancio->chart(), same) && !d->animationNext)
+        if (toDraw(d->drawn, d->dbcBilancio->chart(), same, d->animationNext))
             drawPie(d->dbcBilancio->chart(), any ? values : QList<std::pair<QString, Decimal>>{}, false);
         d->lgBilancio->setText(any ? pieLegend(values) : QString());
         showEmpty(DashPanel::Bilancio, any ? QString() : QStringLiteral("Nessun dato di bilancio nel %1").arg(year()));
