@@ -145,7 +145,16 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
     using orv::TransactionElement;
     std::vector<TransactionElement> teb(count > 0 ? size_t(count) : 0);
     va_list ap;
+    // Firebird declares the count a short, ahead of the variable arguments;
+    // the calling convention passes it in a full register all the same.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(ap, count);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     for (TransactionElement& e : teb) {
         e.database = va_arg(ap, isc_db_handle*);
         e.tpbLength = int(static_cast<unsigned short>(va_arg(ap, int)));

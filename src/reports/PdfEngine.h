@@ -191,7 +191,7 @@ class PdfEngine : public QPaintEngine {
 
 public:
     PdfEngine(QIODevice* out, const QPageLayout& page, int dpi)
-        : QPaintEngine(QPaintEngine::AllFeatures), m_out(out), m_page(page), m_dpi(dpi), m_k(72.0 / dpi) {}
+        : QPaintEngine(QPaintEngine::AllFeatures), m_out(out), m_page(page), m_k(72.0 / dpi) {}
     ~PdfEngine() override;
 
     QString title, creator;
@@ -396,7 +396,6 @@ private:
 
     QIODevice* m_out;
     QPageLayout m_page;
-    int m_dpi;
     double m_k;                            // points to a device unit
     cairo_surface_t* m_surface = nullptr;     // the file's
     QSize m_pageSize;                          // in points

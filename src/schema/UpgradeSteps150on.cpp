@@ -343,7 +343,7 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
                  for (const auto& [column, length] : {std::pair{"UM", 16}, std::pair{"PRINCIPIO_ATTIVO", 271}}) {
                      const ColumnShape c = shapeOf(db, QLatin1String(table), QLatin1String(column));
                      if (c.exists && !c.blob && c.length < length)
-                         db::inTransaction(db, [&] {
+                         db::inTransaction(db, [&, column = column, length = length] {
                              db::execRaw(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
                                                  .arg(QLatin1String(table), QLatin1String(column))
                                                  .arg(length));
@@ -361,7 +361,7 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
             for (const auto& [column, length] : {std::pair{"DESCRIZIONE_ART", 1000}, std::pair{"QTA_STR", 21}}) {
                 const ColumnShape c = shapeOf(db, QStringLiteral("DOCUMENTI_GEST"), QLatin1String(column));
                 if (c.exists && !c.blob && c.length < length)
-                    db::inTransaction(db, [&] {
+                    db::inTransaction(db, [&, column = column, length = length] {
                         db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN %1 TYPE VARCHAR(%2)")
                                             .arg(QLatin1String(column))
                                             .arg(length));

@@ -57,10 +57,12 @@ struct OrdersEstate {
                                        {{"ID", kFitoNoVat}, {"COSTO", "5"}, {"UM_FITO", "KG"}});
         // Stock of the product: 4 in A's store, 50 in B's.
         int doc = 0;
-        for (auto [company, qta] : {std::pair<int, const char*>{kCompanyA, "4"}, {kCompanyB, "50"}})
-            estate::accounting::documentLine(w, company, QStringLiteral("DDT FOR"), ++doc, QDate(2024, 1, 10), 0,
+        for (auto [company, qta] : {std::pair<int, const char*>{kCompanyA, "4"}, {kCompanyB, "50"}}) {
+            ++doc;
+            estate::accounting::documentLine(w, company, QStringLiteral("DDT FOR"), doc, QDate(2024, 1, 10), 0,
                                              {{"FITO", kFito}, {"AZIONE", "+ CARICO"}, {"QUANTITA_ART", qta},
                                               {"UM", "KG"}, {"NUMERO_DOC_INTERNO", QStringLiteral("S%1").arg(doc)}});
+        }
         // Two plans of the template on one day: the product, the fertiliser;
         // the product's plan keeps one row per farm.
         auto planned = [&](int plan, int company, const char* column, int id, const char* dose, const char* cost) {

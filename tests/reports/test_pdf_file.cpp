@@ -760,7 +760,7 @@ TEST(PdfFile, ALinesAdvanceIsTheOneTheMetricsGive) {
     out.open(QIODevice::WriteOnly);
     PdfFile file(&out, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300);
     QPainter p(&file);
-    QFont bold(QStringLiteral("DejaVu Sans"), 7), italic(QStringLiteral("DejaVu Serif"), 9.5), small(QStringLiteral("DejaVu Sans Mono"), 6);
+    QFont bold(QStringLiteral("DejaVu Sans"), 7), italic(QStringLiteral("DejaVu Serif"), 9), small(QStringLiteral("DejaVu Sans Mono"), 6);
     bold.setBold(true);
     italic.setItalic(true);
     const QStringList texts = {QStringLiteral("LAVORO 10 — 95 €"), QStringLiteral("AVVITATURA"), QStringLiteral("18/05/2023"),

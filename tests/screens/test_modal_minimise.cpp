@@ -123,7 +123,7 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
     {
         const std::shared_ptr<Prompter> scripted = prompter;
         Prompter::install(std::make_shared<DialogPrompter>());
-        QTimer::singleShot(400, [this] {
+        QTimer::singleShot(400, [] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!box) {
                 ADD_FAILURE() << "no message box";

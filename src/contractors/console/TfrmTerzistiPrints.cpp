@@ -102,7 +102,7 @@ void TfrmTerzisti::setupPrintMenus() {
     caption(pe, QStringLiteral("     ESPORTA  ORE TERZISTI"));
     auto* lbInfoExc = named(new StatusLine(imgStampaTOT->parentWidget()), "lbInfoExc");
     connect(pe->addAction(QStringLiteral("- Con Dettaglio LAVORI")), &QAction::triggered, this,
-            [=, this] { show(EsportaLavoTER(tot(), QStringLiteral("DETTAGLIO"), lbInfoExc)); });
+            [=] { show(EsportaLavoTER(tot(), QStringLiteral("DETTAGLIO"), lbInfoExc)); });
     exc->setMenu(pe);
     exc->setPopupMode(QToolButton::InstantPopup);
     for (auto* row : imgStampaTOT->parentWidget()->findChildren<QHBoxLayout*>())

@@ -251,7 +251,7 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     for (const auto& [e, f] : figures)
         bindFigureToColumn(e, PerUnitEntry::figureColumn(f), PerUnitEntry::figureCaption(f));
     for (const auto& [e, f] : figures)
-        connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, f = f] {
             // Left, the field shows the figure its column keeps; a figure it
             // cannot hold stays as typed, told, for "MODIFICA" to refuse.
             if (!leaveFigureTold(e).ok())

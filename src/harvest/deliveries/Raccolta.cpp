@@ -425,7 +425,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     for (const auto& [e, f] : figures)
         bindFigureToColumn(e, DeliveryLogic::rowFigureColumn(f), DeliveryLogic::rowFigureCaption(f));
     for (const auto& [e, f] : figures)
-        connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, f = f] {
             // The percentage worked out from the quintals and the litres is
             // held to its column as either is left.
             if (!leaveFigureTold(e).ok() || m_loading ||

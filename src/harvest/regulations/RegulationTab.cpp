@@ -133,7 +133,7 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
     for (const auto& [caption, kind] : QList<QPair<QString, QString>>{{QStringLiteral("- Riepilogo"), QStringLiteral("RIEPILOGO")},
                                                                       {QStringLiteral("- Podere"), QStringLiteral("PODERE")},
                                                                       {QStringLiteral("- Appezzamento"), QStringLiteral("APPEZZAMENTO")}})
-        pmStampaDisc->addAction(caption, this, [this, kind] { stampaDisciplinare(kind, filter(), this); });
+        pmStampaDisc->addAction(caption, this, [this, kind = kind] { stampaDisciplinare(kind, filter(), this); });
     pmStampaDisc->addAction(QStringLiteral(".."))->setEnabled(false);
     pmStampaDisc->addAction(QStringLiteral("__________________ VERIFICA RESE _______________"))->setEnabled(false);
     pmStampaDisc->addAction(QStringLiteral("- Confronto Rese - Disciplinare (Luogo)"), this,

@@ -92,7 +92,7 @@ void SensorChart::addLine(const QString& title, QLineSeries*& s) {
     s->attachAxis(m_x);
     s->attachAxis(m_y);
     QLineSeries* series = s;
-    connect(s, &QLineSeries::hovered, this, [this, series](const QPointF& p, bool state) {
+    connect(s, &QLineSeries::hovered, this, [series](const QPointF& p, bool state) {
         if (!state) {
             QToolTip::hideText();
             return;

@@ -501,7 +501,7 @@ void TreatmentEditorLogic::imgRefreshTRClick() {
     // The pass writes no option: the account's options are read once for it.
     const Options::ReadOnce options;
     const QString mode = app() ? QStringLiteral("APP VERIFICA") : QStringLiteral("SQL");
-    m_passDays.emplace();
+    m_passDays = PassDays{};
     try {
         for (int i = 0; i < lines.size(); ++i) {
             currentLine = i;

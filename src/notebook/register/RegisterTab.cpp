@@ -418,7 +418,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     auto* lbInfoChartQDC = new StatusLine(this);
     lbInfoChartQDC->setObjectName(QStringLiteral("lbInfoChartQDC"));
     for (auto [b, ops] : {std::pair{imgChartLuoghiQDC, false}, {imgChartOpQDC, true}})
-        connect(b, &QPushButton::clicked, this, [this, ops, lbInfoChartQDC] {
+        connect(b, &QPushButton::clicked, this, [this, ops = ops, lbInfoChartQDC] {
             syncCurrent();
             showRegisterChart(*this, ops, lbInfoChartQDC);
         });

@@ -293,7 +293,7 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
         view->dbg->setItemDelegateForColumn(0, new MarkDelegate(*m_logic, mode, view->dbg));
         view->dbg->horizontalHeader()->setMinimumSectionSize(16);
         view->dbg->setColumnHidden(0, true);
-        connect(view->dbg, &QTableView::clicked, this, [this, view, mode](const QModelIndex& i) {
+        connect(view->dbg, &QTableView::clicked, this, [this, view = view, mode = mode](const QModelIndex& i) {
             // The first data column: "Mag." while shown, else the first one shown.
             const bool first = i.isValid() && (i.column() == 0 || (view->dbg->isColumnHidden(0) && i.column() == 1));
             if (first)

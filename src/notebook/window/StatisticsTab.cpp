@@ -48,7 +48,7 @@ StatisticsTab::StatisticsTab(QWidget* parent) : QWidget(parent) {
     panel->setFixedHeight(60);
     auto* bottom = new QHBoxLayout(panel);
     root->addWidget(panel);
-    auto combo = [this, bottom, panel](const char* caption, const char* name) {
+    auto combo = [bottom, panel](const char* caption, const char* name) {
         bottom->addWidget(new QLabel(QString::fromUtf8(caption), panel));
         auto* c = new QComboBox(panel);
         c->setObjectName(QLatin1String(name));

@@ -13,7 +13,7 @@ void showWholeCategoryLabels(QChart* chart, QBarCategoryAxis* axis) {
     // changes (the axis goes with the chart's series, so it is watched
     // through a guarded pointer).
     QPointer<QBarCategoryAxis> guarded(axis);
-    auto fit = [chart, guarded](const QRectF& plot) {
+    auto fit = [guarded](const QRectF& plot) {
         if (!guarded || guarded->count() == 0)
             return;
         const QFontMetrics fm(guarded->labelsFont());

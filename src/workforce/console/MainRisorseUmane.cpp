@@ -208,7 +208,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         const std::pair<QDateEdit*, QDateEdit*> twins[] = {{dtpDaDataDET, dtpDaDataPR}, {dtpADataDET, dtpADataPR},
                                                            {dtpDaDataPR, dtpDaDataDET}, {dtpADataPR, dtpADataDET}};
         for (const auto& [from, to] : twins)
-            connect(from, &QDateEdit::editingFinished, this, [this, from, to] {
+            connect(from, &QDateEdit::editingFinished, this, [this, from = from, to = to] {
                 to->setDate(from->date());
                 timbrature->filtraEventi();
             });

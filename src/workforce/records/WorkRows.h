@@ -275,7 +275,7 @@ inline QString contractorWorkError(const ContractorWorkRow& r) {
 }
 
 inline QVariantMap contractorWorkColumns(const ContractorWorkRow& r) {
-    const QVariant nullInt(QMetaType(QMetaType::LongLong));
+    const QVariant nullInt{QMetaType(QMetaType::LongLong)};
     auto idOrNull = [&](qint64 id) { return id > 0 ? QVariant(id) : nullInt; };
     const int all = r.allMinutes();
     QVariantMap c{

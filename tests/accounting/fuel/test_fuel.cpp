@@ -47,8 +47,9 @@ protected:
         estate::Writer w(100);
         const QString nDoc =
             internal.isEmpty() ? QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID"))) : internal;
-        estate::accounting::documentLine(w, company, type, ++number, day, party,
-                                         {{"NUMERO_DOC_INTERNO", nDoc}, {"NR_DOC_FINALE", QString::number(number)},
+        const int n = ++number;
+        estate::accounting::documentLine(w, company, type, n, day, party,
+                                         {{"NUMERO_DOC_INTERNO", nDoc}, {"NR_DOC_FINALE", QString::number(n)},
                                           {"ARTICOLO", item}, {"UM", "LT"}, {"QUANTITA_ART", qty},
                                           {"PREZZO_ART", "1.10"}, {"AZIONE", azione}});
         return nDoc;

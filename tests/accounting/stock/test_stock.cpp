@@ -86,8 +86,9 @@ protected:
                  qint64 company = kCompany, qint64 art = 0) {
         estate::Writer w(100);
         const QString internal = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-        estate::accounting::documentLine(w, company, type, ++number, day, party,
-                                         {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", QString::number(number)},
+        const int n = ++number;
+        estate::accounting::documentLine(w, company, type, n, day, party,
+                                         {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", QString::number(n)},
                                           {"ARTICOLO", art ? art : item}, {"UM", "KG"}, {"QUANTITA_ART", qty},
                                           {"PREZZO_ART", "4"}, {"IMPORTO_ART", "0"}, {"AZIONE", azione}});
         return internal;

@@ -390,7 +390,7 @@ TEST_F(FitoEditorTest, AHazardCodePastTheColumnIsRefusedAndTheEditorKeepsWorking
 // stored: the copper per 100 g corrected on the product opened again, and
 // on the product added for a second crop, is what its column keeps.
 TEST_F(FitoEditorTest, TheCopperOfAStoredProductIsStored) {
-    auto copper = [this] {
+    auto copper = [] {
         return Decimal::fromVariant(
             scalar("SELECT GRAMMI_RAME_PER_100G_PRODOTTO FROM FITOFARMACI WHERE ACCOUNT = 100 AND NUMERO_REGISTRAZIONE = 88001"));
     };

@@ -204,7 +204,7 @@ TEST_F(TeamBoardWindowTest, CardsDraggedIntoTheOpenTeamAndDoubleClickedBack) {
     EXPECT_EQ(w->card("OP", kLuca), nullptr);
 
     // No team open: the dragged card comes back.
-    auto drag = [this](QFrame* card, int dx) {
+    auto drag = [](QFrame* card, int dx) {
         QTest::mousePress(card, Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseMove(card, QPoint(20 + dx, 20));
         QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(20 + dx, 20));
