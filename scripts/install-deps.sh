@@ -3,7 +3,7 @@
 # testing Orvantia needs; does nothing when they are all there.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config lld
+  build-essential clang cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6sql6-ibase qt6-charts-dev libqt6opengl6-dev
   qt6-webengine-dev libqt6webenginecore6-bin
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
