@@ -58,7 +58,7 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
     QStringList silent;
     int lists = 0;
     const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
-        QTest::qWait(30);
+        settleWindows(2);
         silent << onEveryTab(d, name, [&](QWidget* window, const QString& where) {
             QApplication::processEvents();
             QStringList out;
