@@ -9,9 +9,10 @@ BUILD=${ORVANTIA_BUILD_DIR:-$ROOT/build}
 mode=${1:-run}
 
 scripts/install-deps.sh
-# clang builds the program and its tests in a sixth less processor time than
-# GCC (docs/development.md); CC and CXX name another compiler for a new build
-# folder (a folder keeps the compiler it was first configured with).
+# clang builds the program and its tests in some 15% less processor time than
+# GCC, with a third of its memory (docs/development.md); CC and CXX name another
+# compiler for a new build folder (a folder keeps the compiler it was first
+# configured with).
 export CC=${CC:-clang} CXX=${CXX:-clang++}
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
