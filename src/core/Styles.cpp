@@ -1,7 +1,9 @@
 #include "Styles.h"
 #include "toolkit/window/HintTimings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -128,10 +130,48 @@ bool plainCell(const QStyleOptionViewItem& o) {
            o.decorationPosition == QStyleOptionViewItem::Left;
 }
 
+// A role's colour in every colour group, the palette left shared where it
+// holds that colour in each already (a cell's palette changed is a copy).
+void setInEveryGroup(QPalette& p, QPalette::ColorRole role, const QColor& colour) {
+    const QBrush brush(colour);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        if (p.brush(g, role) != brush) {
+            p.setColor(role, colour);
+            return;
+        }
+}
+
 // Fusion with hints that come up after the program's pause.
 class ProgramStyle : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    ~ProgramStyle() override { delete m_box; }
+    // A grid's check box is the program's check box, drawn by the style
+    // sheet's rules for one in every style, on a stand-in box that is never
+    // shown (the rules of a focused box aside: a cell's focus is its frame).
+    // The sheet has no rule of its own for the grids' boxes: with one, Qt
+    // draws every cell of every grid twice, first for the box it may hold.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorItemViewItemCheck) {
+            if (const QCheckBox* box = standInBox()) {
+                QStyleOptionButton b;
+                b.QStyleOption::operator=(*option);
+                b.state &= ~State_HasFocus;
+                QApplication::style()->drawPrimitive(PE_IndicatorCheckBox, &b, painter, box);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    // The box takes in a cell the room the sheet gives a check box.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if ((metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) &&
+            (qstyleoption_cast<const QStyleOptionViewItem*>(option) || qobject_cast<const QAbstractItemView*>(widget)))
+            if (const QCheckBox* box = standInBox())
+                return QApplication::style()->pixelMetric(metric, nullptr, box);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
@@ -155,10 +195,10 @@ public:
                                               contrastRatio(alternate, base) < 1.5
                                           ? alternate
                                           : base;
-                o.palette.setColor(QPalette::Text, readableOn(o.palette.color(QPalette::Text), ground));
-                o.palette.setColor(QPalette::HighlightedText,
-                                   readableOn(o.palette.color(QPalette::HighlightedText),
-                                              o.palette.color(QPalette::Highlight)));
+                setInEveryGroup(o.palette, QPalette::Text, readableOn(o.palette.color(QPalette::Text), ground));
+                setInEveryGroup(o.palette, QPalette::HighlightedText,
+                                readableOn(o.palette.color(QPalette::HighlightedText),
+                                           o.palette.color(QPalette::Highlight)));
                 if (!g_directCells || !drawPlainCell(o, painter, widget))
                     QProxyStyle::drawControl(element, &o, painter, widget);
                 return;
@@ -272,6 +312,21 @@ public:
         p.setColor(textRole, shown);
         QProxyStyle::drawItemText(painter, rect, flags, p, enabled, text, textRole);
     }
+
+private:
+    // The stand-in check box, when a style sheet lies over this style (with
+    // none, the grids' boxes are Fusion's own).
+    const QCheckBox* standInBox() const {
+        if (QApplication::style() == this || qApp->styleSheet().isEmpty())
+            return nullptr;
+        if (!m_box) {
+            m_box = new QCheckBox;
+            m_box->setObjectName(QStringLiteral("orvGridCheckBox"));
+            m_box->setAttribute(Qt::WA_DontShowOnScreen);
+        }
+        return m_box;
+    }
+    mutable QCheckBox* m_box = nullptr;
 };
 
 } // namespace
@@ -376,10 +431,10 @@ QString styleSheet(const Scheme& s) {
         "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENT%;"
         " selection-color: %ACCENTTEXT%; }"
         "QFrame#gbInfo { background: %PANEL%; border: 1px solid %GROUPBORDER%; border-radius: 6px; }"
-        "QCheckBox::indicator, QAbstractItemView::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%;"
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%;"
         " border-radius: 3px; background: %BASE%; }"
-        "QCheckBox::indicator:hover, QAbstractItemView::indicator:hover { border-color: %ACCENT%; }"
-        "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { background: %ACCENT%;"
+        "QCheckBox::indicator:hover { border-color: %ACCENT%; }"
+        "QCheckBox::indicator:checked { background: %ACCENT%;"
         " border-color: %ACCENT%; image: url(%CHECK%); }"
         "QRadioButton::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%; border-radius: 8px;"
         " background: %BASE%; }"

@@ -78,8 +78,10 @@ TEST_F(RegisterViewTest, ShowsTheAccountsRowsInItalianFormatsWithItsOwnQuery) {
     EXPECT_EQ(v.model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Superficie mq"));
     EXPECT_EQ(v.dbg->columnWidth(0), 160);
     EXPECT_FALSE(names(v).contains(QStringLiteral("Vigna di altri")));
-    // Its row numbers measured once, not at each read.
+    // Its row numbers and headings measured once, not at each read.
     EXPECT_NE(dynamic_cast<MeasuredHeader*>(v.dbg->verticalHeader()), nullptr);
+    EXPECT_NE(dynamic_cast<MeasuredHeader*>(v.dbg->horizontalHeader()), nullptr);
+    EXPECT_TRUE(v.dbg->horizontalHeader()->sectionsClickable());
 }
 
 TEST_F(RegisterViewTest, FilterMatchesItsTextLiterally) {

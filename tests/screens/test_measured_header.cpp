@@ -1,9 +1,9 @@
-// A register's side header measures its row numbers once (Qt's header
-// measures them all again at each read): beside a grid with Qt's own
-// header over the same rows, in the program's style and each of its
-// styles, with a font and a style sheet of the grid's own, it takes the
-// same width and gives each row the same height, and a read of the same
-// rows measures nothing.
+// A register's headers measure their row numbers and column headings once
+// (Qt's headers measure them all again at each read): beside a grid with
+// Qt's own headers over the same rows, in the program's style and each of
+// its styles, with a font and a style sheet of the grid's own, they take
+// the same room and give each row and column the same size, and a read of
+// the same rows measures nothing.
 #include "ScreensFixture.h"
 
 #include "core/DesktopStartup.h"
@@ -30,6 +30,11 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         return role == Qt::DisplayRole ? QVariant(S("Vigneto %1").arg(i.row())) : QVariant();
     }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? S("Vigneto") : S("Superficie mq");
+        return QAbstractTableModel::headerData(section, o, role);
+    }
     void read(int rows) {
         beginResetModel();
         m_rows = rows;
@@ -40,20 +45,24 @@ private:
     int m_rows = 0;
 };
 
-class MeasuredRowHeadings : public ScreensFixture {};
+class MeasuredHeadings : public ScreensFixture {};
 
-TEST_F(MeasuredRowHeadings, TheyTakeQtsWidthsAndAreMeasuredOnce) {
+TEST_F(MeasuredHeadings, TheyTakeQtsSizesAndAreMeasuredOnce) {
     Rows rows;
     QWidget page;
     page.resize(900, 500);
     auto* lay = new QHBoxLayout(&page);
     auto* qt = new QTableView(&page);
     auto* own = new QTableView(&page);
-    measureRowHeadingsOnce(own);
+    measureHeadingsOnce(own);
     auto* header = dynamic_cast<MeasuredHeader*>(own->verticalHeader());
+    auto* columns = dynamic_cast<MeasuredHeader*>(own->horizontalHeader());
     ASSERT_NE(header, nullptr);
-    EXPECT_TRUE(header->sectionsClickable());
-    EXPECT_TRUE(header->highlightSections());
+    ASSERT_NE(columns, nullptr);
+    for (const QHeaderView* h : {header, columns}) {
+        EXPECT_TRUE(h->sectionsClickable());
+        EXPECT_TRUE(h->highlightSections());
+    }
     for (QTableView* t : {qt, own}) {
         t->setModel(&rows);
         lay->addWidget(t);
@@ -64,8 +73,12 @@ TEST_F(MeasuredRowHeadings, TheyTakeQtsWidthsAndAreMeasuredOnce) {
         SCOPED_TRACE(when.toStdString());
         EXPECT_EQ(own->verticalHeader()->sizeHint(), qt->verticalHeader()->sizeHint());
         EXPECT_EQ(own->verticalHeader()->width(), qt->verticalHeader()->width());
+        EXPECT_EQ(own->horizontalHeader()->sizeHint(), qt->horizontalHeader()->sizeHint());
+        EXPECT_EQ(own->horizontalHeader()->height(), qt->horizontalHeader()->height());
         for (int r = 0; r < rows.rowCount(); r += 7)
             EXPECT_EQ(own->rowHeight(r), qt->rowHeight(r)) << r;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(own->horizontalHeader()->sectionSizeHint(c), qt->horizontalHeader()->sectionSizeHint(c)) << c;
     };
     for (const QString& style : styles::names()) {
         applyVisualStyle(style);
@@ -78,10 +91,12 @@ TEST_F(MeasuredRowHeadings, TheyTakeQtsWidthsAndAreMeasuredOnce) {
     rows.read(104);
     same(QStringLiteral("di nuovo"));
     // The same rows read again: nothing measured.
-    const int measured = header->measured();
+    const int measured = header->measured(), measuredColumns = columns->measured();
+    EXPECT_GT(measuredColumns, 0);
     rows.read(104);
     same(QStringLiteral("letta ancora"));
     EXPECT_EQ(header->measured(), measured);
+    EXPECT_EQ(columns->measured(), measuredColumns);
     // A font, a style sheet and rows sized to their headings of the grid's own.
     for (QTableView* t : {qt, own}) {
         QFont f = t->font();
@@ -92,8 +107,11 @@ TEST_F(MeasuredRowHeadings, TheyTakeQtsWidthsAndAreMeasuredOnce) {
     for (QTableView* t : {qt, own})
         t->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px 14px; }"));
     same(QStringLiteral("foglio di stile"));
-    for (QTableView* t : {qt, own})
+    for (QTableView* t : {qt, own}) {
         t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->horizontalHeader()->setSortIndicatorShown(true);
+    }
     rows.read(1000);
     same(QStringLiteral("righe alla misura"));
 }

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -151,6 +153,91 @@ TEST_F(PlainCells, EveryKindOfCellInEveryStyleDrawsAsQtDrawsIt) {
             EXPECT_EQ(differingPixels(v), 0) << v->metaObject()->className() << " " << views.indexOf(v);
         // The program's style drew the plain cells of the grids.
         EXPECT_GT(styles::directPlainCells() - before, 100u);
+    }
+}
+
+// The program's check box, in a grid: drawn as the style sheet draws a
+// check box, in the room it gives one, in every style; checked, unchecked
+// and partly, with a text and without, in a selected row, the current cell
+// and under the pointer, in a grid and a list. The same grids drawn with
+// the sheet's check-box rules given to the grids as well (as the sheet once
+// did, drawing each cell twice) are the same pixels but for a shade of the
+// boxes' rounded corners, and the grids draw each plain cell once.
+TEST_F(PlainCells, AGridsCheckBoxIsTheProgramsCheckBoxInEveryStyle) {
+    QWidget page;
+    page.resize(900, 400);
+    auto* lay = new QHBoxLayout(&page);
+    auto* t = new QTableWidget(12, 3, &page);
+    auto* list = new QListWidget(&page);
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(c == 1 ? QString() : S("Vigneto %1").arg(r));
+            if (c < 2) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(r % 3 == 0 ? Qt::Checked : r % 3 == 1 ? Qt::Unchecked : Qt::PartiallyChecked);
+            }
+            t->setItem(r, c, item);
+        }
+        auto* item = new QListWidgetItem(S("Appezzamento %1").arg(r), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(r % 2 ? Qt::Checked : Qt::Unchecked);
+    }
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setCurrentCell(3, 0);
+    t->selectRow(4);
+    list->setCurrentRow(2);
+    lay->addWidget(t);
+    lay->addWidget(list);
+    page.show();
+    t->setFocus();
+    // The pointer over a checked box.
+    QTest::mouseMove(t->viewport(), t->visualRect(t->model()->index(6, 0)).center());
+    const QList<QAbstractItemView*> views{t, list};
+    const auto grab = [&] {
+        QApplication::processEvents();
+        return QList<QImage>{t->viewport()->grab().toImage(), list->viewport()->grab().toImage()};
+    };
+    const QRegularExpression boxRule(S("QCheckBox::indicator(:hover|:checked)? \\{[^}]*\\}"));
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        applyVisualStyle(style);
+        const QList<QImage> own = grab();
+        const quint64 before = styles::directPlainCells();
+        (void)grab();
+        EXPECT_GT(styles::directPlainCells() - before, 10u);
+        const QString sheet = qApp->styleSheet();
+        // No rule of the sheet's own for a grid's box: with one, Qt draws
+        // every cell of every grid twice, first for a box it may hold.
+        const QRegularExpression gridBox(S("(^|[},\\s])(QAbstract\\w*View|QTable\\w*|QList\\w*|QTree\\w*|\\*)?::indicator"));
+        EXPECT_FALSE(sheet.contains(gridBox));
+        QString gridRules;
+        for (auto m = boxRule.globalMatch(sheet); m.hasNext();)
+            gridRules += m.next().captured(0).replace(S("QCheckBox::"), S("QAbstractItemView::"));
+        ASSERT_EQ(gridRules.count(S("QAbstractItemView::indicator")), 3);
+        qApp->setStyleSheet(sheet + gridRules);
+        const QList<QImage> sheets = grab();
+        qApp->setStyleSheet(sheet);
+        for (int i = 0; i < views.size(); ++i) {
+            ASSERT_EQ(own[i].size(), sheets[i].size());
+            // A pixel apart only on a box: at the left of a cell with one,
+            // a few a box.
+            QHash<QModelIndex, int> onBoxes;
+            int elsewhere = 0;
+            for (int y = 0; y < own[i].height(); ++y)
+                for (int x = 0; x < own[i].width(); ++x) {
+                    if (own[i].pixel(x, y) == sheets[i].pixel(x, y))
+                        continue;
+                    const QModelIndex at = views[i]->indexAt(QPoint(x, y));
+                    if (at.isValid() && (at.flags() & Qt::ItemIsUserCheckable) &&
+                        x - views[i]->visualRect(at).left() < 24)
+                        ++onBoxes[at];
+                    else
+                        ++elsewhere;
+                }
+            EXPECT_EQ(elsewhere, 0) << i;
+            for (auto it = onBoxes.cbegin(); it != onBoxes.cend(); ++it)
+                EXPECT_LE(it.value(), 4) << i << " " << it.key().row() << "," << it.key().column();
+        }
     }
 }
 

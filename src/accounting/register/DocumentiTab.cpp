@@ -80,17 +80,19 @@ class DocDelegate : public QStyledItemDelegate {
 public:
     explicit DocDelegate(RegisterView* list) : QStyledItemDelegate(list), m_list(list) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QString field = m_list->def().columns.value(index.column()).field;
         QStyleOptionViewItem o(option);
         cellOption(&o, index);
-        const QColor ground(52, 55, 62);
         if (!(o.state & QStyle::State_Selected))
-            p->fillRect(o.rect, ground);
+            p->fillRect(o.rect, kGround);
+        // An empty cell that is not selected, current or under the pointer
+        // is its ground: the style would draw nothing more on it.
+        if (o.text.isEmpty() &&
+            !(o.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Editing)))
+            return;
         // A company's colour (navy, dark red ...) stays readable on the dark
         // grid and on the selection.
-        const QColor font = documentCellColour(field, m_list->model().rowValues(index.row()));
-        o.palette.setColor(QPalette::Text, readableOn(font, ground));
-        o.palette.setColor(QPalette::HighlightedText, readableOn(font, o.palette.color(QPalette::Highlight)));
+        const QString field = m_list->def().columns.value(index.column()).field;
+        o.palette = cellPalette(o.palette, documentCellColour(field, m_list->model().rowValues(index.row())));
         if (field == QLatin1String("ATR"))
             o.displayAlignment = Qt::AlignCenter;
         const QWidget* w = option.widget;
@@ -98,6 +100,8 @@ public:
     }
 
 private:
+    static constexpr QColor kGround{52, 55, 62};
+
     // The cell's option as the styled delegate fills it, from the roles the
     // register's model gives (its text and its alignment; no font, colour,
     // ground, icon or check of a cell's own), asked once each: the styled
@@ -117,7 +121,28 @@ private:
         o->styleObject = nullptr;
     }
 
+    // The grid's palette with a text colour of the register's, made once per
+    // colour (and colour group) while the grid's palette stays the same: a
+    // palette changed per cell is a copy of it per cell.
+    const QPalette& cellPalette(const QPalette& grid, const QColor& font) const {
+        if (grid.cacheKey() != m_paletteKey) {
+            m_palettes.clear();
+            m_paletteKey = grid.cacheKey();
+        }
+        const quint64 key = quint64(font.rgba()) << 8 | quint64(grid.currentColorGroup());
+        auto it = m_palettes.constFind(key);
+        if (it == m_palettes.constEnd()) {
+            QPalette pal(grid);
+            pal.setColor(QPalette::Text, readableOn(font, kGround));
+            pal.setColor(QPalette::HighlightedText, readableOn(font, pal.color(QPalette::Highlight)));
+            it = m_palettes.insert(key, pal);
+        }
+        return *it;
+    }
+
     RegisterView* m_list;
+    mutable QHash<quint64, QPalette> m_palettes;
+    mutable qint64 m_paletteKey = 0;
 };
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {

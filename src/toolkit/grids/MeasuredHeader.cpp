@@ -41,12 +41,17 @@ bool MeasuredHeader::event(QEvent* e) {
     return QHeaderView::event(e);
 }
 
-void measureRowHeadingsOnce(QTableView* table) {
-    const QHeaderView* was = table->verticalHeader();
-    auto* header = new MeasuredHeader(Qt::Vertical, table);
-    header->setSectionsClickable(was->sectionsClickable());
-    header->setHighlightSections(was->highlightSections());
-    table->setVerticalHeader(header);
+void measureHeadingsOnce(QTableView* table) {
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const QHeaderView* was = o == Qt::Horizontal ? table->horizontalHeader() : table->verticalHeader();
+        auto* header = new MeasuredHeader(o, table);
+        header->setSectionsClickable(was->sectionsClickable());
+        header->setHighlightSections(was->highlightSections());
+        if (o == Qt::Horizontal)
+            table->setHorizontalHeader(header);
+        else
+            table->setVerticalHeader(header);
+    }
 }
 
 } // namespace orv

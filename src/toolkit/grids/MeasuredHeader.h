@@ -1,8 +1,8 @@
 #pragma once
-// A grid's side header that measures each of its headings once: Qt's header
+// A grid's header that measures each of its headings once: Qt's header
 // measures every section again whenever the grid's rows change (a
-// register's row numbers at each read, each through the style sheet's rules
-// and a text layout). The size it gives a heading is the one Qt's header
+// register's row numbers and column headings at each read, each through the
+// style sheet's rules and a text layout). The size it gives a heading is the one Qt's header
 // gives it, for the same text, font, state and style: a change of any of
 // them (the style, its sheet, the header's font) measures them anew, and a
 // heading with a size, font or picture of its own is Qt's to measure each
@@ -46,9 +46,9 @@ private:
     mutable int m_measured = 0;
 };
 
-// Gives the table a side header that measures its headings once, set as
-// the table's own was (row numbers that select their row when clicked and
-// light up with the current row); before the table is filled or shown.
-void measureRowHeadingsOnce(QTableView* table);
+// Gives the table headers that measure their headings once, set as the
+// table's own were (headings that select their row or column when clicked
+// and light up with the current cell); before the table is filled or shown.
+void measureHeadingsOnce(QTableView* table);
 
 } // namespace orv

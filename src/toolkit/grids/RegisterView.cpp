@@ -152,9 +152,9 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Its row numbers and column headings measured once, not at each read.
+    measureHeadingsOnce(dbg);
     dbg->horizontalHeader()->setSectionsClickable(true);
-    // Its row numbers measured once, not at each read.
-    measureRowHeadingsOnce(dbg);
     m_model = new ListColumnsModel(m_def.columns, this);
     m_model->setSourceModel(m_query.get());
     dbg->setModel(m_model);
