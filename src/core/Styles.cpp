@@ -252,7 +252,11 @@ public:
         p->save();
         const QRegion clip = p->hasClipping() ? (p->clipRegion() & o.rect) : QRegion(o.rect);
         p->setClipRegion(clip);
-        proxy()->drawPrimitive(PE_PanelItemViewItem, &o, p, widget);
+        // Qt's common style fills a cell's ground only when it is selected
+        // or has a ground of its own; Fusion works its frame colours out
+        // first at every primitive.
+        if ((o.state & QStyle::State_Selected) || o.backgroundBrush.style() != Qt::NoBrush)
+            proxy()->drawPrimitive(PE_PanelItemViewItem, &o, p, widget);
         if (!o.text.isEmpty()) {
             QPalette::ColorGroup cg = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
             if (cg == QPalette::Normal && !(o.state & QStyle::State_Active))
