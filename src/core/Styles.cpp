@@ -151,26 +151,29 @@ public:
     // shown (the rules of a focused box aside: a cell's focus is its frame).
     // The sheet has no rule of its own for the grids' boxes: with one, Qt
     // draws every cell of every grid twice, first for the box it may hold.
+    // The cell keeps the room Fusion gives a box (its text where it was);
+    // the box takes the sheet's size where the sheet put it: at the same
+    // side of its room, centred on the row.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_IndicatorItemViewItemCheck) {
             if (const QCheckBox* box = standInBox()) {
+                const QSize room(pixelMetric(PM_IndicatorWidth, option, widget),
+                                 pixelMetric(PM_IndicatorHeight, option, widget));
+                const QSize size(QApplication::style()->pixelMetric(PM_IndicatorWidth, nullptr, box),
+                                 QApplication::style()->pixelMetric(PM_IndicatorHeight, nullptr, box));
+                const QRect& r = option->rect;
+                const int wider = size.width() - room.width();
                 QStyleOptionButton b;
                 b.QStyleOption::operator=(*option);
+                b.rect = QRect(option->direction == Qt::RightToLeft ? r.x() - wider : r.x(),
+                               r.y() - (size.height() - room.height()) / 2, size.width(), size.height());
                 b.state &= ~State_HasFocus;
                 QApplication::style()->drawPrimitive(PE_IndicatorCheckBox, &b, painter, box);
                 return;
             }
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    // The box takes in a cell the room the sheet gives a check box.
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if ((metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) &&
-            (qstyleoption_cast<const QStyleOptionViewItem*>(option) || qobject_cast<const QAbstractItemView*>(widget)))
-            if (const QCheckBox* box = standInBox())
-                return QApplication::style()->pixelMetric(metric, nullptr, box);
-        return QProxyStyle::pixelMetric(metric, option, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
