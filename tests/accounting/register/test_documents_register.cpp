@@ -28,6 +28,7 @@
 #include "estate/NotebookEstate.h"
 #include "estate/WorkforceEstate.h"
 #include "base/Clock.h"
+#include "core/Styles.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/editors/FormOpen.h"
@@ -395,12 +396,12 @@ TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
     Clock::reset();
 }
 
-// The register on the demo estate, written when ORV_ACCOUNTING_SCREENSHOTS
-// names a folder.
 // The grid's cells look as the styled delegate paints them from every role
-// of the model in the program's style (the company's colour made readable,
-// figures to the right, the machine flag centred, the current row selected):
-// the tab's delegate asks the model only for the roles it gives.
+// of the model (the company's colour made readable, figures to the right,
+// the machine flag centred, the current row selected, the grid focused, the
+// empty cells), in Qt's style and in the program's, a light and a dark one:
+// the tab's delegate asks the model only for the roles it gives, and paints
+// an empty cell that is neither selected nor current as its ground.
 TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
     invoice(S("FATTURA"), 1, customer, {{{2025, 4, 30}, S("244.00")}});
     invoice(S("FATTURA FOR"), 2, supplier, {{{2025, 4, 30}, S("100.00")}});
@@ -414,9 +415,6 @@ TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
     tab.show();
     tab.filtraSQLDoc();
     ASSERT_EQ(tab.list->rowCount(), 4);
-    tab.list->selectRow(1);
-    QApplication::processEvents();
-    const QImage mine = tab.list->dbg->viewport()->grab().toImage();
 
     // The former delegate: every role asked through the styled delegate.
     class Styled : public QStyledItemDelegate {
@@ -441,25 +439,46 @@ TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
     private:
         RegisterView* m_list;
     };
-    QAbstractItemDelegate* own = tab.list->dbg->itemDelegate();
-    Styled styled(tab.list);
-    tab.list->dbg->setItemDelegate(&styled);
-    const QImage reference = tab.list->dbg->viewport()->grab().toImage();
-    tab.list->dbg->setItemDelegate(own);
-    ASSERT_EQ(mine.size(), reference.size());
-    int differing = 0;
-    for (int y = 0; y < mine.height(); ++y)
-        for (int x = 0; x < mine.width(); ++x)
-            differing += mine.pixel(x, y) != reference.pixel(x, y);
-    EXPECT_EQ(differing, 0);
-    // Something was painted: the rows' texts in more than the grid's two colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < mine.height(); y += 2)
-        for (int x = 0; x < mine.width(); x += 2)
-            colours.insert(mine.pixel(x, y));
-    EXPECT_GT(colours.size(), 10);
+    const auto compare = [&](const QString& look) {
+        SCOPED_TRACE(look.toStdString());
+        tab.list->selectRow(1);
+        tab.list->dbg->setFocus();
+        QApplication::processEvents();
+        const QImage mine = tab.list->dbg->viewport()->grab().toImage();
+        QAbstractItemDelegate* own = tab.list->dbg->itemDelegate();
+        Styled styled(tab.list);
+        tab.list->dbg->setItemDelegate(&styled);
+        const QImage reference = tab.list->dbg->viewport()->grab().toImage();
+        tab.list->dbg->setItemDelegate(own);
+        ASSERT_EQ(mine.size(), reference.size());
+        int differing = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x)
+                differing += mine.pixel(x, y) != reference.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // Something was painted: the rows' texts in more than the grid's two colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < mine.height(); y += 2)
+            for (int x = 0; x < mine.width(); x += 2)
+                colours.insert(mine.pixel(x, y));
+        EXPECT_GT(colours.size(), 10);
+    };
+    compare(S("Qt"));
+    // And in the program's own style, a light and a dark one, its style
+    // sheet over it; the application's look put back after.
+    const QString was = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    for (const QString& look : {S("Windows"), styles::defaultName()}) {
+        styles::apply(look);
+        compare(look);
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(was);
+    QApplication::setPalette(palette);
 }
 
+// The register on the demo estate, written when ORV_ACCOUNTING_SCREENSHOTS
+// names a folder.
 TEST_F(AccountingTest, DocumentsRegisterScreenshot) {
     const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
     if (out.isEmpty())
