@@ -1,7 +1,6 @@
 #include "Styles.h"
 #include "toolkit/window/HintTimings.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>

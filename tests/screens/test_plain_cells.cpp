@@ -157,12 +157,14 @@ TEST_F(PlainCells, EveryKindOfCellInEveryStyleDrawsAsQtDrawsIt) {
 }
 
 // The program's check box, in a grid: drawn as the style sheet draws a
-// check box, in the room it gives one, in every style; checked, unchecked
-// and partly, with a text and without, in a selected row, the current cell
-// and under the pointer, in a grid and a list. The same grids drawn with
-// the sheet's check-box rules given to the grids as well (as the sheet once
-// did, drawing each cell twice) are the same pixels but for a shade of the
-// boxes' rounded corners, and the grids draw each plain cell once.
+// check box, in the room and place the sheet gave a grid's box, in every
+// style; checked, unchecked and partly, with a text and without, in a
+// selected row, the current cell and under the pointer, in a grid and a
+// list. The same grids drawn with the sheet's check-box rules given to the
+// grids as well (as the sheet once did, drawing each cell twice) are the
+// same pixels but for a shade of a box's rounded corners; the sheet gives
+// the grids' boxes no rule of its own, and the program's style draws the
+// plain cells.
 TEST_F(PlainCells, AGridsCheckBoxIsTheProgramsCheckBoxInEveryStyle) {
     QWidget page;
     page.resize(900, 400);
@@ -208,7 +210,8 @@ TEST_F(PlainCells, AGridsCheckBoxIsTheProgramsCheckBoxInEveryStyle) {
         const QString sheet = qApp->styleSheet();
         // No rule of the sheet's own for a grid's box: with one, Qt draws
         // every cell of every grid twice, first for a box it may hold.
-        const QRegularExpression gridBox(S("(^|[},\\s])(QAbstract\\w*View|QTable\\w*|QList\\w*|QTree\\w*|\\*)?::indicator"));
+        const QRegularExpression gridBox(
+            S("(^|[},\\s])(QAbstract\\w*View|QTable\\w*|QList\\w*|QTree\\w*|\\*)?::indicator"));
         EXPECT_FALSE(sheet.contains(gridBox));
         QString gridRules;
         for (auto m = boxRule.globalMatch(sheet); m.hasNext();)

@@ -86,8 +86,9 @@ public:
             p->fillRect(o.rect, kGround);
         // An empty cell that is not selected, current or under the pointer
         // is its ground: the style would draw nothing more on it.
-        if (o.text.isEmpty() &&
-            !(o.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Editing)))
+        const QStyle::State drawnOn =
+            QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Editing;
+        if (o.text.isEmpty() && !(o.state & drawnOn))
             return;
         // A company's colour (navy, dark red ...) stays readable on the dark
         // grid and on the selection.

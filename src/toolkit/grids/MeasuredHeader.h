@@ -2,11 +2,11 @@
 // A grid's header that measures each of its headings once: Qt's header
 // measures every section again whenever the grid's rows change (a
 // register's row numbers and column headings at each read, each through the
-// style sheet's rules and a text layout). The size it gives a heading is the one Qt's header
-// gives it, for the same text, font, state and style: a change of any of
-// them (the style, its sheet, the header's font) measures them anew, and a
-// heading with a size, font or picture of its own is Qt's to measure each
-// time.
+// style sheet's rules and a text layout). The size it gives a heading is the
+// one Qt's header gives it, for the same text, font, state and style: a
+// change of any of them (the style, its sheet, the header's font) measures
+// them anew, and a heading with a size, font or picture of its own is Qt's
+// to measure each time.
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
