@@ -30,9 +30,12 @@ stop_server() {
 }
 trap stop_server EXIT
 listening() { (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null; }
-# The port asked for, or the first one free from 3051: a server another run
-# of these tests left listening is never taken for this one.
-PORT=${ORVANTIA_TEST_FB_PORT:-3051}
+# The server on the port is ours when it takes our password.
+ours() { ISC_USER=SYSDBA ISC_PASSWORD=$PW fbsvcmgr "127.0.0.1/$1:service_mgr" info_server_version >/dev/null 2>&1; }
+# The port asked for, or a free one from 3051 on (from a point of its own in
+# each run): a server another run of these tests has on a port is never
+# taken for this one.
+PORT=${ORVANTIA_TEST_FB_PORT:-$((3051 + RANDOM % 400))}
 for attempt in $(seq 1 20); do
   if [ -z "${ORVANTIA_TEST_FB_PORT:-}" ]; then
     while listening "$PORT"; do PORT=$((PORT + 1)); done
@@ -45,9 +48,7 @@ for attempt in $(seq 1 20); do
     kill -0 "$PID" 2>/dev/null || break
     sleep 0.1
   done
-  # Ours when it still runs once the port answers; else the next port.
-  sleep 0.2
-  if kill -0 "$PID" 2>/dev/null && listening "$PORT"; then
+  if kill -0 "$PID" 2>/dev/null && ours "$PORT"; then
     break
   fi
   kill "$PID" 2>/dev/null || true
