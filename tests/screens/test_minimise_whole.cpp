@@ -2,7 +2,8 @@
 // 1366x768): with a console open modally over the main window, minimising
 // the main window (its title bar, the task bar) takes the console down with
 // it and the chain stays down; restoring any window of it, the main window
-// or the console, brings back both, the console on top and active. Started
+// or the console, brings back both, the console on top and active; a
+// window of it shown again at once as it goes down leaves it down. Started
 // on no screen, the test runs itself again on a screen of its own with
 // Openbox.
 #include "ScreensFixture.h"
@@ -73,6 +74,21 @@ TEST_F(MinimiseWhole, TheMainWindowMinimisedUnderAConsoleTakesItDownAndBackWhole
         settle(10);
         shoot(S("restored-whole"));
     }
+    // A window of the chain shown again at once after the chain went down
+    // (an activation the window manager carries out late) is no restore:
+    // the chain stays down, and comes back whole when restored after.
+    owner->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(console->windowState() & Qt::WindowMinimized); }, 3000));
+    console->setWindowState(console->windowState() & ~Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return down(owner.get()) && down(console.get()); }, 3000))
+        << wmState(owner.get()).toStdString() << " / " << wmState(console.get()).toStdString();
+    QTest::qWait(800);
+    EXPECT_TRUE(down(owner.get())) << wmState(owner.get()).toStdString();
+    EXPECT_TRUE(down(console.get())) << wmState(console.get()).toStdString();
+    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    owner->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return up(owner.get()) && up(console.get()); }, 3000))
+        << wmState(owner.get()).toStdString() << " / " << wmState(console.get()).toStdString();
     console->done(QDialog::Rejected);
 }
 

@@ -2,6 +2,7 @@
 #include "toolkit/window/AppFilter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QList>
@@ -147,14 +148,22 @@ private:
     // alone (it asks for no minimise button, but some window managers give
     // it one all the same, and minimise its owners with it) comes back at
     // once with them: minimised, it would leave them deaf to every click.
+    // A window of the chain the window manager shows again this soon after
+    // the chain went down is no one's restore: an activation asked for
+    // before (the modal window's, as the chain came back last time) reaching
+    // it late. The chain stays down.
+    static constexpr int kSettlingMs = 500;
+
     void stateChanged(QWidget* w) {
         const bool down = w->windowState() & Qt::WindowMinimized;
         QWidget* modal = QApplication::activeModalWidget();
         if (m_chainDown && m_chainDown != modal)
             m_chainDown = nullptr;
         if (down) {
-            if (m_chainDown)
+            if (m_chainDown) {
+                m_downAt.start();
                 return;   // the rest of the chain following its first window
+            }
             if (w == modal || (m_comingBack && m_comingBack == modal)) {
                 // The owners the window manager takes down after the modal
                 // window come back with it.
@@ -166,17 +175,23 @@ private:
                 return;
             }
             m_chainDown = modal;
+            m_downAt.start();
             QTimer::singleShot(0, this, [] { minimiseChain(); });
             return;
         }
         if (!m_chainDown)
             return;
+        if (m_downAt.isValid() && m_downAt.elapsed() < kSettlingMs) {
+            QTimer::singleShot(0, this, [] { minimiseChain(); });
+            return;
+        }
         m_chainDown = nullptr;
         QTimer::singleShot(0, this, [] { restoreChain(); });
     }
 
     QPointer<QWidget> m_chainDown;
     QPointer<QWidget> m_comingBack;
+    QElapsedTimer m_downAt;
 };
 
 } // namespace
