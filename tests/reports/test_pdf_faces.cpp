@@ -1,6 +1,7 @@
 // Faces a print's text may fall on: a face of bitmaps only gives way to one
 // of outlines in the file, and a script no font covers shows as boxes in the
 // preview as in the file.
+#include "Pictures.h"
 #include "ReportTestSupport.h"
 
 #include "reports/ReportEngine.h"
@@ -158,12 +159,7 @@ TEST(PdfFaces, ThePreviewShowsATextNoFontCoversAsBoxes) {
         SCOPED_TRACE(std::to_string(width) + (wrap ? " a capo" : ""));
         const QImage with = previewOf(oneText(text, QStringLiteral("DejaVu Sans"), width, wrap));
         const QImage without = previewOf(oneText(QString(), QStringLiteral("DejaVu Sans"), width, wrap));
-        ASSERT_EQ(with.size(), without.size());
-        int drawn = 0;
-        for (int y = 0; y < with.height(); ++y)
-            for (int x = 0; x < with.width(); ++x)
-                drawn += with.pixel(x, y) != without.pixel(x, y);
-        EXPECT_GT(drawn, 20);
+        EXPECT_GT(test::differingPixels(with, without), 20);
     }
 }
 

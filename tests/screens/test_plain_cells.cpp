@@ -6,6 +6,7 @@
 // pictures are compared: on a sweep of every kind of cell in every style,
 // and on every grid of every window on the demo estate. Both fail when the
 // program's style draws no cell at all (not installed, or bypassed).
+#include "Pictures.h"
 #include "ScreensFixture.h"
 
 #include "core/DesktopStartup.h"
@@ -40,14 +41,7 @@ int differingPixels(QAbstractItemView* v) {
     (void)v->viewport()->grab();
     const QImage qt = v->viewport()->grab().toImage();
     styles::setDirectPlainCells(true);
-    const QImage own = v->viewport()->grab().toImage();
-    if (own.size() != qt.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x)
-            differing += own.pixel(x, y) != qt.pixel(x, y);
-    return differing;
+    return test::differingPixels(v->viewport()->grab().toImage(), qt);
 }
 
 QIcon swatch(const QColor& c) {

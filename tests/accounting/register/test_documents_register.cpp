@@ -1,6 +1,7 @@
 // The documents register: paid and residual by type, colours, filter, the
 // one document delete, the export; the changes of a document's data.
 #include "AccountingFixture.h"
+#include "Pictures.h"
 #include "TenantCheck.h"
 
 #include "../../net/LocalServers.h"
@@ -450,12 +451,7 @@ TEST_F(DocumentsRegister, TheGridPaintsItsCellsAsTheStyledDelegate) {
         tab.list->dbg->setItemDelegate(&styled);
         const QImage reference = tab.list->dbg->viewport()->grab().toImage();
         tab.list->dbg->setItemDelegate(own);
-        ASSERT_EQ(mine.size(), reference.size());
-        int differing = 0;
-        for (int y = 0; y < mine.height(); ++y)
-            for (int x = 0; x < mine.width(); ++x)
-                differing += mine.pixel(x, y) != reference.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(test::differingPixels(mine, reference), 0);
         // Something was painted: the rows' texts in more than the grid's two colours.
         QSet<QRgb> colours;
         for (int y = 0; y < mine.height(); y += 2)
