@@ -42,16 +42,14 @@ bool MeasuredHeader::event(QEvent* e) {
 }
 
 void measureHeadingsOnce(QTableView* table) {
-    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-        const QHeaderView* was = o == Qt::Horizontal ? table->horizontalHeader() : table->verticalHeader();
-        auto* header = new MeasuredHeader(o, table);
+    const auto measuring = [table](const QHeaderView* was) {
+        auto* header = new MeasuredHeader(was->orientation(), table);
         header->setSectionsClickable(was->sectionsClickable());
         header->setHighlightSections(was->highlightSections());
-        if (o == Qt::Horizontal)
-            table->setHorizontalHeader(header);
-        else
-            table->setVerticalHeader(header);
-    }
+        return header;
+    };
+    table->setHorizontalHeader(measuring(table->horizontalHeader()));
+    table->setVerticalHeader(measuring(table->verticalHeader()));
 }
 
 } // namespace orv
