@@ -5,6 +5,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
@@ -135,7 +136,7 @@ void RegistryTab::applyFilter() {
     m_active = any;
     if (!query().isOpen())
         return;
-    dbg->setUpdatesEnabled(false);
+    GridPause held(dbg);
     if (any) {
         query().fetchAll();
         query().setFilter([this, needle](const QSqlRecord& r) { return rowPasses(r, needle); });
@@ -145,8 +146,7 @@ void RegistryTab::applyFilter() {
     }
     if (rowCount() > 0)
         selectRow(std::max(0, std::min(currentRow(), rowCount() - 1)));
-    dbg->setUpdatesEnabled(true);
-    dbg->viewport()->update();
+    held.resume();
     emit currentRecordChanged();
 }
 

@@ -1,5 +1,6 @@
 // Grid and edit helpers: cell colours, order, widths, highlight, copies,
 // the seed-row guard, spins and periods.
+#include "EventCount.h"
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
@@ -9,6 +10,7 @@
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/ColumnSort.h"
 #include "toolkit/grids/GridHelpers.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/GridValues.h"
 
 #include <QCheckBox>
@@ -18,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -567,6 +571,61 @@ TEST(GridModel, SelectedRowsInSelectionOrder) {
     view.selectRow(2);
     view.selectRow(0);
     EXPECT_EQ(getRowSelected(&view), QStringLiteral("TRINCIATURA,POTATURA"));
+}
+
+// A grid held while its rows are rebuilt draws nothing of its cells and
+// headings until the hold ends, then draws them once; its frame and scroll
+// bars, unchanged, are not drawn again (the whole grid held and let go
+// draws every part of it again). A hold within a hold leaves the outer one.
+TEST(GridPause, HoldsTheCellsAndHeadingsNotTheFrameOrScrollBars) {
+    QStandardItemModel model(200, 5);
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 5; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    QTableView grid;
+    grid.setModel(&model);
+    grid.resize(420, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    struct Part {
+        QWidget* widget;
+        bool held;
+        test::EventCount paints{QEvent::Paint};
+    };
+    Part parts[] = {{grid.viewport(), true},
+                    {grid.horizontalHeader()->viewport(), true},
+                    {grid.verticalHeader()->viewport(), true},
+                    {&grid, false},
+                    {grid.verticalScrollBar(), false}};
+    for (Part& p : parts)
+        p.widget->installEventFilter(&p.paints);
+    {
+        GridPause held(&grid);
+        {
+            GridPause inner(&grid);
+        }
+        // The rows rebuilt: the same count, new texts.
+        model.setRowCount(0);
+        model.setRowCount(200);
+        for (int r = 0; r < 200; ++r)
+            model.setItem(r, 0, new QStandardItem(QStringLiteral("nuova %1").arg(r)));
+        QCoreApplication::processEvents();
+        for (const Part& p : parts) {
+            EXPECT_EQ(p.widget->updatesEnabled(), !p.held) << p.widget->metaObject()->className();
+            EXPECT_EQ(p.paints.count, 0) << p.widget->metaObject()->className();
+        }
+    }
+    QCoreApplication::processEvents();
+    for (const Part& p : parts) {
+        EXPECT_TRUE(p.widget->updatesEnabled());
+        EXPECT_EQ(p.paints.count, p.held ? 1 : 0) << p.widget->metaObject()->className();
+    }
+    // Held and let go early: nothing is let go twice.
+    GridPause early(&grid);
+    early.resume();
+    EXPECT_TRUE(grid.viewport()->updatesEnabled());
+    GridPause none(nullptr);
 }
 
 } } // namespace ORV_FILE_NS

@@ -12,6 +12,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/RegisterView.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
@@ -352,12 +353,9 @@ bool ScadenziarioTab::stampa() {
         reports::Report& rep = m.report(QStringLiteral("ppScadenze"));
         rep.parameters = reports::letterhead();
         rep.loadFromFile(QStringLiteral("Scadenziario.rtm"));
-        list->dbg->setUpdatesEnabled(false);
-        const bool done = rep.print(this);
-        list->dbg->setUpdatesEnabled(true);
-        return done;
+        GridPause held(list->dbg);
+        return rep.print(this);
     } catch (const DbError& e) {
-        list->dbg->setUpdatesEnabled(true);
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
 
@@ -267,7 +268,7 @@ void CashFlowTab::reset() {
 
 void CashFlowTab::paintList() {
     setEmptyNote(dbgPFT, QString::fromLatin1(kNothingFound));
-    dbgPFT->setUpdatesEnabled(false);
+    GridPause held(dbgPFT);
     dbgPFT->setRowCount(0);
     for (int r = 0; r < rows.size(); ++r) {
         dbgPFT->insertRow(r);
@@ -290,7 +291,6 @@ void CashFlowTab::paintList() {
     }
     dbgPFT->resizeColumnsToContents();
     dbgPFT->setColumnWidth(2, std::min(dbgPFT->columnWidth(2), 360));
-    dbgPFT->setUpdatesEnabled(true);
 }
 
 void CashFlowTab::filtraTable() {
@@ -399,15 +399,13 @@ bool CashFlowTab::stampaMese() {
 
 bool CashFlowTab::stampaDettaglio() {
     rbTabellaPF->setChecked(true);
-    dbgPFT->setUpdatesEnabled(false);
+    GridPause held(dbgPFT);
     filtraTable();
     QList<QVariantMap> maps;
     for (const ListRow& r : rows)
         maps << r.toMap();
-    const bool done = loans::printPlanRows(this, maps, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
+    return loans::printPlanRows(this, maps, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
                                 QStringLiteral("PianoFinanziarioDettaglio.rtm"));
-    dbgPFT->setUpdatesEnabled(true);
-    return done;
 }
 
 } // namespace orv::accounting::cashflow

@@ -16,6 +16,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
 
@@ -257,7 +258,7 @@ void LoansTab::copiaMutuo() {
 }
 
 void LoansTab::fillList() {
-    dbgML->setUpdatesEnabled(false);
+    GridPause held(dbgML);
     dbgML->setRowCount(0);
     const QList<LoanColumn>& cols = loanListColumns();
     const QDate today = Clock::today();
@@ -279,7 +280,6 @@ void LoansTab::fillList() {
     dbgML->resizeColumnsToContents();
     dbgML->setColumnWidth(2, std::min(dbgML->columnWidth(2), cbVediSaldiML->isChecked() ? 200 : 280));
     fitListColumns();
-    dbgML->setUpdatesEnabled(true);
 }
 
 void LoansTab::fitListColumns() {
@@ -362,7 +362,7 @@ void LoansTab::anteprima() {
 
 void LoansTab::inserisci(bool selectedRent) {
     Outcome o;
-    dbgML->setUpdatesEnabled(false);
+    GridPause held(dbgML);
     if (cbTipoML->currentText() == kAffitti) {
         QString selected;
         if (dbgML->currentRow() >= 0 && dbgML->item(dbgML->currentRow(), 0))
@@ -373,7 +373,7 @@ void LoansTab::inserisci(bool selectedRent) {
     } else {
         o = creaMutuo(currentHeader(), currentEntry(), Mode::Inserisci, showProgress());
     }
-    dbgML->setUpdatesEnabled(true);
+    held.resume();
     if (!o.written)
         return;
     right->setCurrentIndex(0);
@@ -492,28 +492,23 @@ void LoansTab::esegui() {
 
 
 bool LoansTab::stampaRiepilogo() {
-    dbgML->setUpdatesEnabled(false);
-    const bool done = printPlanRows(this, listRowsShown, QStringLiteral("SQLMutuiSint"), QStringLiteral("ppMutuiSint"),
-                                QStringLiteral("RiepilogoMutui.rtm"));
-    dbgML->setUpdatesEnabled(true);
-    return done;
+    GridPause held(dbgML);
+    return printPlanRows(this, listRowsShown, QStringLiteral("SQLMutuiSint"), QStringLiteral("ppMutuiSint"),
+                         QStringLiteral("RiepilogoMutui.rtm"));
 }
 
 bool LoansTab::stampaDettaglio() {
     const QString number = currentNumber();
-    dbgML->setUpdatesEnabled(false);
+    GridPause held(dbgML);
     QList<QVariantMap> rows;
     try {
         rows = number.isEmpty() ? QList<QVariantMap>() : detailRows(number);
     } catch (const DbError& e) {
-        dbgML->setUpdatesEnabled(true);
+        held.resume();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
-    const bool done =
-        printPlanRows(this, rows, QStringLiteral("SQLMutuoDett"), QStringLiteral("ppMutuoDett"), QStringLiteral("MutuoDettaglio.rtm"));
-    dbgML->setUpdatesEnabled(true);
-    return done;
+    return printPlanRows(this, rows, QStringLiteral("SQLMutuoDett"), QStringLiteral("ppMutuoDett"), QStringLiteral("MutuoDettaglio.rtm"));
 }
 
 } // namespace orv::accounting::loans

@@ -22,6 +22,7 @@
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
@@ -398,7 +399,7 @@ DocumentFilter DocumentiTab::currentFilter() const {
 void DocumentiTab::filtraSQLDoc() {
     QVariantMap binds;
     NamedQuery& q = list->query();
-    list->dbg->setUpdatesEnabled(false);
+    GridPause held(list->dbg);
     q.setSql(documentsSql(currentFilter(), binds));
     for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
         q.setParam(it.key(), it.value());
@@ -410,7 +411,7 @@ void DocumentiTab::filtraSQLDoc() {
     } catch (const DbError& e) {
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
     }
-    list->dbg->setUpdatesEnabled(true);
+    held.resume();
     const DocumentTotals t = m_loaded ? documentTotals(q) : DocumentTotals{};
     eNDoc->setText(QString::number(t.documenti));
     eImponibile->setText(money(t.imponibile, t.documenti));

@@ -1,6 +1,7 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "notebook/calibrations/CalibrationsGroup.h"
 #include "notebook/calibrations/TaraturaATR.h"
@@ -413,10 +414,9 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
     });
     connect(u->imgRefreshTR, &QPushButton::clicked, this, [this] {
         act([this] {
-            m_ui->dbgGiaInseriti->setUpdatesEnabled(false);
+            GridPause held(m_ui->dbgGiaInseriti);
             logic.imgRefreshTRClick();
             m_written = true;
-            m_ui->dbgGiaInseriti->setUpdatesEnabled(true);
         });
     });
     connect(u->btNavDelete, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 // the print menu (the notebook and the cost reports).
 #include "notebook/register/RegisterTab.h"
 #include "base/Latin1.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/window/Progress.h"
 
 #include <optional>
@@ -263,15 +264,14 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
         readControls();
         const bool missing = !m_logic->filter.crop || !m_logic->filter.company;
         QString message;
-        dbgTrattaSINT->dbg->setUpdatesEnabled(false);
-        dbgTrattamenti->dbg->setUpdatesEnabled(false);
+        GridPause heldSummary(dbgTrattaSINT->dbg), heldTreatments(dbgTrattamenti->dbg);
         try {
             message = m_logic->limitationCheck(progress);
         } catch (const DbError& e) {
             message = e.text();
         }
-        dbgTrattaSINT->dbg->setUpdatesEnabled(true);
-        dbgTrattamenti->dbg->setUpdatesEnabled(true);
+        heldSummary.resume();
+        heldTreatments.resume();
         if (!missing)
             showMarks(m_logic->fgVerificaQDCAttiva ? 30 : 0);
         refreshTotals();

@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "events/Events.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QAbstractItemView>
@@ -72,24 +73,14 @@ void loadLedger(StockKind k, const QString& id, const QString& azienda, QAbstrac
     const qint64 product = requiredId(id, QStringLiteral("Identificativo"));
     const StockStatement st = ledgerStatement(k, product, anno, fino.date(), optionalId(azienda, QStringLiteral("Azienda")),
                                               optionalId(idTratta, QStringLiteral("Trattamento")));
-    const bool updates = dbg && dbg->updatesEnabled();
-    if (dbg)
-        dbg->setUpdatesEnabled(false);
-    try {
-        q.close();
-        q.setSql(st.sql);
-        for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-            if (it.key() != QLatin1String("ACCOUNT"))
-                q.setParam(it.key(), it.value());
-        q.open();
-        q.fetchAll();
-    } catch (...) {
-        if (dbg)
-            dbg->setUpdatesEnabled(updates);
-        throw;
-    }
-    if (dbg)
-        dbg->setUpdatesEnabled(updates);
+    GridPause held(dbg);
+    q.close();
+    q.setSql(st.sql);
+    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
+        if (it.key() != QLatin1String("ACCOUNT"))
+            q.setParam(it.key(), it.value());
+    q.open();
+    q.fetchAll();
 }
 
 } // namespace

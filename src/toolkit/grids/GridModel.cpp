@@ -1,5 +1,6 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/CellLines.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -475,10 +476,9 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
             scaled[c] = std::min(widths[c], std::max(scaled[c], cellWidths(DBGrid, c, false).oneLine));
     if (scaled == widths)
         return;
-    DBGrid->setUpdatesEnabled(false);
+    GridPause held(DBGrid);
     for (int c = 0; c < n; ++c)
         DBGrid->setColumnWidth(c, scaled[c]);
-    DBGrid->setUpdatesEnabled(true);
     if (model) {
         model->setCurrentRecord(0);
         if (model->rowCount() > 0)

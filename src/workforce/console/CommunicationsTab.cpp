@@ -7,6 +7,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/ListDef.h"
 #include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -236,7 +237,7 @@ void CommunicationsTab::OrderColumn(int column) {
 
 void CommunicationsTab::paint() {
     // The grid asks each cell when it draws it: one reset for any number of rows.
-    dbgComunicazioni->setUpdatesEnabled(false);
+    GridPause held(dbgComunicazioni);
     model->setRows(int(m_rows.size()), [this, titles = communicationTitles()](int row, int column, int role) -> QVariant {
         const QVariantMap& r = m_rows[row];
         if (role == Qt::ForegroundRole) {
@@ -261,7 +262,6 @@ void CommunicationsTab::paint() {
         }
     });
     dbgComunicazioni->resizeColumnsToContents();
-    dbgComunicazioni->setUpdatesEnabled(true);
 }
 
 QVariantMap CommunicationsTab::currentRow() const {
@@ -279,12 +279,12 @@ void CommunicationsTab::goTo(qint64 id) {
 
 void CommunicationsTab::exportCsv() {
     const int current = dbgComunicazioni->currentIndex().row();
-    dbgComunicazioni->setUpdatesEnabled(false);
+    GridPause held(dbgComunicazioni);
     writeCommunicationsCsv(m_rows, m_from->date(), m_to->date(), [this](int n, int total) {
         lbComunica->setText(CsvExport::progressText(n, total));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    dbgComunicazioni->setUpdatesEnabled(true);
+    held.resume();
     if (current >= 0)
         dbgComunicazioni->selectRow(current);
     lbComunica->setText(QStringLiteral("...."));
