@@ -925,4 +925,10 @@ forbid_in_src '' 'setLabelFormat\(QString(Literal|::fromLatin1)?\("%[-+ 0-9]*[di
 forbid_in_src '' 'setTickCount\([^)]*\b(top|max|count|n|size)\b[^)]*\)' \
   "Questi assi hanno una tacca per ogni unità di un conteggio (usare countAxis):"
 
+# 24. A grid is held while its rows are rebuilt by the toolkit's GridPause,
+#     which holds its cells and headings alone: a grid held whole with
+#     setUpdatesEnabled draws its frame and scroll bars again when let go.
+forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
+  "Queste righe sospendono il disegno con setUpdatesEnabled (usare GridPause del toolkit):"
+
 exit $status

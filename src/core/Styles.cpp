@@ -252,8 +252,9 @@ public:
             at = QPointF(textRect.x(), placed.top());
         }
         p->save();
-        const QRegion clip = p->hasClipping() ? (p->clipRegion() & o.rect) : QRegion(o.rect);
-        p->setClipRegion(clip);
+        // The cell's clip within any the painter has: Qt's region of the two,
+        // without making it.
+        p->setClipRect(o.rect, Qt::IntersectClip);
         // Qt's common style fills a cell's ground only when it is selected
         // or has a ground of its own; Fusion works its frame colours out
         // first at every primitive.

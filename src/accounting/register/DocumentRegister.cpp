@@ -204,29 +204,31 @@ DocumentTotals documentTotals(const NamedQuery& q) {
     });
 }
 
+// Asked for every cell the grid draws: the field and values are compared with
+// the literals as they stand, no text made for each comparison.
 QColor documentCellColour(const QString& field, const std::function<QVariant(const QString&)>& row) {
     const QColor red(255, 0, 0), green(0, 128, 0), yellow(255, 255, 0), white(255, 255, 255);
-    if (field == L("NOME_AZ")) {
-        const QString c = row(L("COLORE")).toString().trimmed();
-        if (c.isEmpty() || c == L("clWindowText"))
+    if (field == QLatin1String("NOME_AZ")) {
+        const QString c = row(QStringLiteral("COLORE")).toString().trimmed();
+        if (c.isEmpty() || c == QLatin1String("clWindowText"))
             return white;
         bool ok = false;
         const QColor named = colorFromName(c, &ok);
         return ok && named.isValid() ? named : white;
     }
-    if (field == L("TOT_PAGATO"))
+    if (field == QLatin1String("TOT_PAGATO"))
         return green;
-    if (field == L("TOT_RESIDUO")) {
-        const QVariant v = row(L("TOT_RESIDUO"));
+    if (field == QLatin1String("TOT_RESIDUO")) {
+        const QVariant v = row(QStringLiteral("TOT_RESIDUO"));
         return !v.isNull() && Decimal::fromVariant(v) > Decimal() ? red : green;
     }
-    if (field == L("ATR"))
-        return row(L("ATR")).toString() == L("NO") ? red : green;
-    if (field == L("TIPO_DOC") || field == L("TOTALE_DOCUMENTO")) {
-        const QString t = row(L("TIPO_DOC")).toString().trimmed();
-        if (t == L("FATTURA") || t == L("NOTA CREDITO FOR"))
+    if (field == QLatin1String("ATR"))
+        return row(QStringLiteral("ATR")).toString() == QLatin1String("NO") ? red : green;
+    if (field == QLatin1String("TIPO_DOC") || field == QLatin1String("TOTALE_DOCUMENTO")) {
+        const QString t = row(QStringLiteral("TIPO_DOC")).toString().trimmed();
+        if (t == QLatin1String("FATTURA") || t == QLatin1String("NOTA CREDITO FOR"))
             return green;
-        if (t == L("FATTURA FOR") || t == L("NOTA CREDITO"))
+        if (t == QLatin1String("FATTURA FOR") || t == QLatin1String("NOTA CREDITO"))
             return red;
         return yellow;
     }

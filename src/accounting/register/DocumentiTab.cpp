@@ -93,7 +93,8 @@ public:
             return;
         // A company's colour (navy, dark red ...) stays readable on the dark
         // grid and on the selection.
-        const QString field = m_list->def().columns.value(index.column()).field;
+        const QList<ListColumn>& columns = m_list->def().columns;
+        const QString field = index.column() < columns.size() ? columns.at(index.column()).field : QString();
         o.palette = cellPalette(o.palette, documentCellColour(field, m_list->model().rowValues(index.row())));
         if (field == QLatin1String("ATR"))
             o.displayAlignment = Qt::AlignCenter;
