@@ -176,11 +176,11 @@ DocumentTotals totalsOf(int n, const Value& value) {
     DocumentTotals t;
     t.documenti = n;
     for (int r = 0; r < n; ++r) {
-        t.imponibile += sumOf(value(r, L("TOTALE_IMPONIBILE_DOC")));
-        t.imposta += sumOf(value(r, L("TOTALE_IMPOSTA_DOC")));
-        t.totale += sumOf(value(r, L("TOTALE_DOCUMENTO")));
-        t.pagato += sumOf(value(r, L("TOT_PAGATO")));
-        t.residuo += sumOf(value(r, L("TOT_RESIDUO")));
+        t.imponibile += sumOf(value(r, QStringLiteral("TOTALE_IMPONIBILE_DOC")));
+        t.imposta += sumOf(value(r, QStringLiteral("TOTALE_IMPOSTA_DOC")));
+        t.totale += sumOf(value(r, QStringLiteral("TOTALE_DOCUMENTO")));
+        t.pagato += sumOf(value(r, QStringLiteral("TOT_PAGATO")));
+        t.residuo += sumOf(value(r, QStringLiteral("TOT_RESIDUO")));
     }
     return t;
 }
