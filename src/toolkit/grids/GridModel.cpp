@@ -476,9 +476,11 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
             scaled[c] = std::min(widths[c], std::max(scaled[c], cellWidths(DBGrid, c, false).oneLine));
     if (scaled == widths)
         return;
-    GridPause held(DBGrid);
-    for (int c = 0; c < n; ++c)
-        DBGrid->setColumnWidth(c, scaled[c]);
+    {
+        GridPause held(DBGrid);
+        for (int c = 0; c < n; ++c)
+            DBGrid->setColumnWidth(c, scaled[c]);
+    }
     if (model) {
         model->setCurrentRecord(0);
         if (model->rowCount() > 0)
