@@ -54,6 +54,13 @@ void NamedQuery::setSql(const QString& constantSql) {
     m_paramNames = parameterNames(constantSql);
 }
 
+void NamedQuery::setStatement(const QString& constantSql, const QVariantMap& binds) {
+    setSql(constantSql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        if (it.key() != QLatin1String("ACCOUNT"))
+            setParam(it.key(), it.value());
+}
+
 bool NamedQuery::hasParam(const QString& name) const { return m_paramNames.contains(name.toUpper()); }
 
 void NamedQuery::setParam(const QString& name, const QVariant& value) { m_params[name.toUpper()] = value; }

@@ -90,6 +90,9 @@ public:
     // rebuild a list's statement from filters: the text must be made of
     // code constants only; every value goes in as a bound parameter.
     void setSql(const QString& constantSql);
+    // The same, with the values of its parameters; the account's aside (the
+    // query binds the account itself).
+    void setStatement(const QString& constantSql, const QVariantMap& binds);
 
     // Parameters named in the statement (upper case, without the colon).
     QStringList paramNames() const { return m_paramNames; }

@@ -53,11 +53,7 @@ std::unique_ptr<NamedQuery> makeQuery(const char* name, int rowset, const QStrin
 
 // Closes the query, gives it the statement and its values and opens it.
 void openWith(NamedQuery& q, const Statement& st) {
-    q.close();
-    q.setSql(st.sql);
-    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-        if (it.key() != QLatin1String("ACCOUNT"))
-            q.setParam(it.key(), it.value());
+    q.setStatement(st.sql, st.binds);
     q.open();
 }
 

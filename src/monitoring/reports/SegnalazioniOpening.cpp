@@ -19,11 +19,7 @@ namespace {
 // The query shows rows read elsewhere as those of its statement (set as the
 // window sets it, so that a refresh runs it).
 void showRows(NamedQuery& q, const Statement& st, const QSqlRecord& layout, const QVector<QSqlRecord>& rows) {
-    q.close();
-    q.setSql(st.sql);
-    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-        if (it.key() != QLatin1String("ACCOUNT"))
-            q.setParam(it.key(), it.value());
+    q.setStatement(st.sql, st.binds);
     q.openRows(layout, rows);
 }
 
@@ -102,11 +98,7 @@ void SegnalazioniLogic::show(const QDate& today) {
     loadLookups();
     {
         const Statement st = sql::reportList(es);
-        m_list->close();
-        m_list->setSql(st.sql);
-        for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-            if (it.key() != QLatin1String("ACCOUNT"))
-                m_list->setParam(it.key(), it.value());
+        m_list->setStatement(st.sql, st.binds);
         m_list->open();
     }
     if (!openSummariesTogether()) {

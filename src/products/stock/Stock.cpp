@@ -74,11 +74,7 @@ void loadLedger(StockKind k, const QString& id, const QString& azienda, QAbstrac
     const StockStatement st = ledgerStatement(k, product, anno, fino.date(), optionalId(azienda, QStringLiteral("Azienda")),
                                               optionalId(idTratta, QStringLiteral("Trattamento")));
     GridPause held(dbg);
-    q.close();
-    q.setSql(st.sql);
-    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-        if (it.key() != QLatin1String("ACCOUNT"))
-            q.setParam(it.key(), it.value());
+    q.setStatement(st.sql, st.binds);
     q.open();
     q.fetchAll();
 }
