@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -147,6 +149,48 @@ TEST(OwnMinimise, AModalWindowMinimisedComesBackWithItsOwners) {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_TRUE(free.windowState() & Qt::WindowMinimized);
+}
+
+// The owners come back with the modal window that went down last, however
+// late the program gets to the end of an earlier one's while: a loaded
+// machine ran that end just after a second modal window went down, and the
+// owners the window manager then took down stayed down with it.
+TEST(OwnMinimise, AnEarlierModalWindowsWhileDoesNotEndALaterOnes) {
+    QWidget owner;
+    owner.show();
+    {
+        QDialog first(&owner);
+        QTimer::singleShot(0, &first, [&] {
+            first.showMinimized();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            first.reject();
+        });
+        first.exec();
+    }
+    QDialog second(&owner);
+    bool looked = false;
+    QTimer::singleShot(0, &second, [&] {
+        looked = true;
+        QTest::qWait(1200);
+        QThread::msleep(150);
+        // The second window goes down just before the first one's while is
+        // over; the program, busy, runs that end only after it.
+        second.showMinimized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QThread::msleep(250);
+        QApplication::processEvents();
+        owner.showMinimized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(second.windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(owner.windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(owner.isVisible());
+        second.reject();
+    });
+    second.exec();
+    EXPECT_TRUE(looked);
 }
 
 }} // namespace

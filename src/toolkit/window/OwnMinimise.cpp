@@ -153,6 +153,9 @@ private:
     // before (the modal window's, as the chain came back last time) reaching
     // it late. The chain stays down.
     static constexpr int kSettlingMs = 500;
+    // How long after a modal window went down alone its owners, taken down
+    // by the window manager with it, come back with it.
+    static constexpr int kComingBackMs = 1500;
 
     void stateChanged(QWidget* w) {
         const bool down = w->windowState() & Qt::WindowMinimized;
@@ -164,12 +167,14 @@ private:
                 m_downAt.start();
                 return;   // the rest of the chain following its first window
             }
-            if (w == modal || (m_comingBack && m_comingBack == modal)) {
+            if (w == modal || comingBack(modal)) {
                 // The owners the window manager takes down after the modal
-                // window come back with it.
-                if (!m_comingBack) {
+                // window come back with it, for a while from its first going
+                // down. The while is that window's own: one that went down
+                // before it (closed since) never ends it.
+                if (!comingBack(modal)) {
                     m_comingBack = modal;
-                    QTimer::singleShot(1500, this, [this] { m_comingBack = nullptr; });
+                    m_comingBackAt.start();
                 }
                 QTimer::singleShot(0, w, [w] { comeBack(w); });
                 return;
@@ -189,8 +194,14 @@ private:
         QTimer::singleShot(0, this, [] { restoreChain(); });
     }
 
+    bool comingBack(const QWidget* modal) const {
+        return m_comingBack && m_comingBack == modal && m_comingBackAt.isValid() &&
+               m_comingBackAt.elapsed() < kComingBackMs;
+    }
+
     QPointer<QWidget> m_chainDown;
     QPointer<QWidget> m_comingBack;
+    QElapsedTimer m_comingBackAt;
     QElapsedTimer m_downAt;
 };
 
