@@ -177,6 +177,7 @@ TEST_F(StockTest, TheLedgerLoadsIntoAGridsQuery) {
     movimentiMagFERTI(QString::number(E::kFerti), QString::number(E::kCompanyB), &dbg, 2024,
                       QDateTime(E::today(), QTime()), q, {});
     EXPECT_TRUE(dbg.updatesEnabled());
+    EXPECT_TRUE(dbg.viewport()->updatesEnabled());
     ASSERT_GT(q.count(), 2);
     EXPECT_EQ(q.value(0, QStringLiteral("AZIONE")).toString(), kLedgerCurrent);
     EXPECT_EQ(Decimal::fromVariant(q.value(0, QStringLiteral("QTA"))), D("17.5"));
