@@ -1,5 +1,6 @@
 #include "WorksRegister.h"
 
+#include "base/Clock.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
 #include "data/ExactValues.h"
@@ -321,6 +322,14 @@ QList<QVariantMap> loadWorks(const WorksFilter& f, WorksOrder order) {
             m.insert(QStringLiteral("TITOLO"), titled);
             rows << std::move(m);
         }
+    }
+    // A view that shows no day of its own shows today's: the program's
+    // today, not the engine's date (a server in another zone, or past its
+    // midnight, would give another day).
+    if (f.view != WorksView::Data) {
+        const QVariant today(Clock::today());
+        for (QVariantMap& m : rows)
+            m.insert(QStringLiteral("DATA"), today);
     }
     sortWorks(rows, order, names, placesShown);
     return rows;

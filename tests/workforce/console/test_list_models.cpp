@@ -85,10 +85,13 @@ TEST_F(ListModelsTest, TheWorksRegisterShowsWhatItShowed) {
         QRadioButton* view;
         int year;
         const char* digest;
-    } cases[] = {{"works-noterreni-2024", t->rbNoTerreniST, 2024, "c3e065f4f7d5fb55"},
-                 {"works-data-2024", t->rbDataST, 2024, "ef2aec49a95a688b"},
-                 {"works-poderi-2024", t->rbSinteticaST, 2024, "ddb7305233024504"},
-                 {"works-data-2023", t->rbDataST, 2023, "4f817d7d9f2e7a75"}};
+    };
+    // The views without days show the program's today (the test's clock,
+    // 15/05/2024), never the engine's date.
+    const Case cases[] = {{"works-noterreni-2024", t->rbNoTerreniST, 2024, "c250b6706f68e30c"},
+                          {"works-data-2024", t->rbDataST, 2024, "ef2aec49a95a688b"},
+                          {"works-poderi-2024", t->rbSinteticaST, 2024, "bec21276ee305463"},
+                          {"works-data-2023", t->rbDataST, 2023, "4f817d7d9f2e7a75"}};
     for (const Case& c : cases) {
         t->seAnnoST->setValue(c.year);
         c.view->click();

@@ -7,6 +7,7 @@
 #include "WorkforceFixture.h"
 
 #include "AppPeer.h"
+#include "base/Clock.h"
 #include "data/ListKey.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -73,8 +74,10 @@ QString placeColumn(const WorksFilter& f) {
 // Columns 1 to 14 of an arm; place: the expression of column 11 (the
 // register's place column when empty).
 QString armHead(const WorksFilter& f, const Arm& a, const QString& placeExpr = {}) {
-    const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
-                                                   : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
+    // A view without days shows the program's today (the test's clock).
+    const QString date = f.view == WorksView::Data
+                             ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
+                             : QStringLiteral("CAST('%1' AS DATE)").arg(Clock::today().toString(Qt::ISODate));
     const QString place = placeExpr.isEmpty() ? placeColumn(f) : placeExpr;
     return QStringLiteral("SELECT %1 AS ACCOUNT, %2 AS AZIENDA, CAST(%3 AS VARCHAR(64)) AS NOME_AZ_DOVE, "
                           "CAST(%4 AS VARCHAR(32)) AS COLORE_AZ_DOVE, %5 AS AZIENDA_CHE_ESEGUE, "
