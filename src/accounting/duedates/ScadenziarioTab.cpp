@@ -398,9 +398,8 @@ void ScadenziarioTab::filtraSQLScadenze() {
     const ScadenzeFilter f = currentFilter();
     QVariantMap binds;
     NamedQuery& q = list->query();
-    q.setSql(scadenzeSql(f, binds));
-    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
+    const QString sql = scadenzeSql(f, binds);
+    q.setStatement(sql, binds);
     list->refresh();
     ScadenzeTotals t;
     try {

@@ -401,9 +401,8 @@ void DocumentiTab::filtraSQLDoc() {
     QVariantMap binds;
     NamedQuery& q = list->query();
     GridPause held(list->dbg);
-    q.setSql(documentsSql(currentFilter(), binds));
-    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
+    const QString sql = documentsSql(currentFilter(), binds);
+    q.setStatement(sql, binds);
     m_loaded = false;
     list->refresh();
     try {

@@ -288,9 +288,7 @@ void HarvestRegisterTab::FiltraRaccolta() {
     QVariantMap params;
     const QString sql = harvestRegisterSql(filter(), params);
     NamedQuery& q = list->query();
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setStatement(sql, params);
     list->setEnabled(false);
     list->refresh();
     list->setEnabled(true);

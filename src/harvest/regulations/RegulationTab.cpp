@@ -295,9 +295,7 @@ void RegulationTab::FiltraDisciplinare() {
     QVariantMap params;
     const QString sql = regulationListSql(filter(), params);
     NamedQuery& q = list->query();
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setStatement(sql, params);
     list->refresh();
     if (list->rowCount() > 0 && list->dbg->currentIndex().row() < 0)
         list->selectRow(0);

@@ -319,9 +319,7 @@ void RipeningTab::filtraMaturazione() {
     QVariantMap binds;
     const QString sql = RipeningLogic::listSql(entry(), binds);
     NamedQuery& q = dbgMaturazione->query();
-    q.setSql(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setStatement(sql, binds);
     try {
         dbgMaturazione->refresh();
     } catch (const DbError& e) {

@@ -322,9 +322,7 @@ void ScionDocumentsTab::filtraDoc() {
     QVariantMap binds;
     const QString sql = ScionsLogic::documentsSql(dtpDaDataDOC->date(), dtpADataDOC->date(), binds);
     NamedQuery& q = dbgDoc->query();
-    q.setSql(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setStatement(sql, binds);
     dbgDoc->refresh();
     if (dbgDoc->rowCount() > 0)
         dbgDoc->selectRow(0);

@@ -406,9 +406,7 @@ void TfrmMainAlert::FiltraAlert() {
     m_alert->setFiltered(false);
     m_alert->setFilter([f, today](const QSqlRecord& r) { return f.matches(r, today); });
     m_alert->setFiltered(true);
-    m_alert->setSql(st.sql);
-    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
-        m_alert->setParam(it.key(), it.value());
+    m_alert->setStatement(st.sql, st.binds);
     m_alert->open();
     if (key.isValid() && !key.isNull())
         m_alert->locate(QStringLiteral("ID"), key);
