@@ -54,6 +54,8 @@ QString placeColumn(const WorksFilter& f) {
 
 // Columns 1 to 14 of an arm; place: the expression of column 11 (the
 // register's place column when empty).
+// In a view without days the engine's date stands for the day only to
+// group the rows: loadWorks shows the program's today in its place.
 QString armHead(const WorksFilter& f, const Arm& a, const QString& placeExpr = {}) {
     const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
                                                    : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
@@ -91,6 +93,7 @@ QString commonConditions(SqlText& s, const WorksFilter& f, const QString& workTy
 // no LUOGO, TIPOLAVO or AZIENDA) and conditions.
 QString groupedRead(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
                     const QString& fromWhere) {
+    // A view without days: as in armHead, a day to group by, shown as today.
     const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
                                                    : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
     return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, SUM(%8), SUM(%9) ")
