@@ -43,6 +43,16 @@ TEST(TestInstallationFiles, APictureOrADatabaseReplacedByATestIsWholeForTheNext)
     EXPECT_EQ(bytesOf(next.path(QStringLiteral("ACCOUNT_DB.FDB"))), database);
 }
 
+// Prepared files of this test's own: while it writes a shared picture in
+// place, the test programs running beside it, which check the pictures of the
+// files they share after each test, never see it.
+test::TestInstallation::Options ownPreparedFiles() {
+    test::TestInstallation::Options opt;
+    opt.estate = [](int) {};
+    opt.estateKey = "-immagine-scritta";
+    return opt;
+}
+
 // A shipped picture is shared with the prepared files: a test that writes one
 // in place fails, naming it. (The prepared picture is put back as it was,
 // through a link of this test's own.)
@@ -54,7 +64,7 @@ TEST(TestInstallationFiles, APictureWrittenInPlaceFailsTheTest) {
     bool shared = true;
     EXPECT_NONFATAL_FAILURE(
         {
-            test::TestInstallation inst;
+            test::TestInstallation inst(ownPreparedFiles());
             const std::string path = QFile::encodeName(inst.path(kPicture)).toStdString();
             std::error_code ec;
             std::filesystem::create_hard_link(path, QFile::encodeName(kept).toStdString(), ec);
@@ -72,7 +82,7 @@ TEST(TestInstallationFiles, APictureWrittenInPlaceFailsTheTest) {
         GTEST_SKIP() << "the prepared files are on another file system: every test copies them";
     ASSERT_TRUE(writeInPlace(kept, picture));
     std::filesystem::last_write_time(QFile::encodeName(kept).toStdString(), stamp);
-    test::TestInstallation next;
+    test::TestInstallation next(ownPreparedFiles());
     EXPECT_EQ(bytesOf(next.path(kPicture)), picture);
 }
 
