@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,6 +47,16 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir fbConf(QDir::tempPath() + QStringLiteral("/orvantia-fb-XXXXXX"));
     orv::firebird::prepareEnvironment(fbConf.path());
+    // Each test attaches fresh copies of small databases, five at a time, and
+    // each attachment has a page cache of its own: a small one serves them,
+    // where the engine's default (256 pages) costs every attachment the
+    // memory it maps, fills and gives back. The engine reads this file at
+    // its first attachment in the process.
+    {
+        QFile conf(QDir(fbConf.path()).filePath(QStringLiteral("firebird.conf")));
+        if (!conf.open(QIODevice::Append) || conf.write("DefaultDbCachePages = 64\n") < 0)
+            qFatal("firebird.conf dei test non scrivibile");
+    }
     orv::Prompter::install(std::make_shared<orv::ScriptedPrompter>());
     // Password hashes of the tests need not resist an attacker.
     orv::crypto::testing::setPasswordIterations(1000);
