@@ -133,8 +133,11 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
     {
         QSqlDatabase d = db::open(QStringLiteral("orv_setup_reference"), ref);
         schema::applySchema(d, schema::referenceDbSchema());
-        if (!comuniCsv.isEmpty())
+        if (!comuniCsv.isEmpty()) {
             loadComuni(d, comuniCsv);
+            // Each municipality with its province's region.
+            db::inTransaction(d, [&] { db::execRaw(d, schema::comuniRegionsSql()); });
+        }
     }
     db::close(QStringLiteral("orv_setup_reference"));
 }

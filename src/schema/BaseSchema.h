@@ -9,6 +9,9 @@ namespace orv::schema {
 // procedures. ":ACCOUNT" in a seed row is bound to the account number.
 QStringList accountDbSchema();     // the installation's account database
 QStringList referenceDbSchema();   // the shared reference database
+// Fills the municipalities' region where it is empty, from the province's
+// (rerun, it changes nothing more).
+QString comuniRegionsSql();
 QStringList storageDbSchema();     // an account's storage database
 QStringList mainBaseSchema();      // an account's main database, before step 0
 

@@ -2,6 +2,8 @@
 #include "BaseSchema.h"
 #include "BaseSchemaDdl.h"
 
+#include <initializer_list>
+
 namespace orv::schema {
 
 using ddl::tableWithId;
@@ -92,6 +94,49 @@ QStringList accountDbSchema() {
         CONSTRAINT PK_PERMESSO PRIMARY KEY (ID),
         CONSTRAINT UNQ_PERMESSO_ACC_UT UNIQUE (ACCOUNT, UTENTE))"));
     return s;
+}
+
+namespace {
+
+// The region of each province of the national archive of municipalities
+// (its IDREGIONE, by the province's abbreviation); the provinces of the
+// former territories abroad have none.
+const struct {
+    const char* region;
+    std::initializer_list<const char*> provinces;
+} kRegions[] = {
+    {"Piemonte", {"AL", "AT", "BI", "CN", "NO", "TO", "VB", "VC"}},
+    {"Valle d'Aosta", {"AO"}},
+    {"Lombardia", {"BG", "BS", "CO", "CR", "LC", "LO", "MB", "MI", "MN", "PV", "SO", "VA"}},
+    {"Trentino-Alto Adige", {"BZ", "TN"}},
+    {"Veneto", {"BL", "PD", "RO", "TV", "VE", "VI", "VR"}},
+    {"Friuli-Venezia Giulia", {"GO", "PN", "TS", "UD"}},
+    {"Liguria", {"GE", "IM", "SP", "SV"}},
+    {"Emilia-Romagna", {"BO", "FC", "FE", "FO", "MO", "PC", "PR", "RA", "RE", "RN"}},
+    {"Toscana", {"AR", "FI", "GR", "LI", "LU", "MS", "PI", "PO", "PT", "SI"}},
+    {"Umbria", {"PG", "TR"}},
+    {"Marche", {"AN", "AP", "FM", "MC", "PS", "PU"}},
+    {"Lazio", {"FR", "LT", "RI", "RM", "VT"}},
+    {"Abruzzo", {"AQ", "CH", "PE", "TE"}},
+    {"Molise", {"CB", "IS"}},
+    {"Campania", {"AV", "BN", "CE", "NA", "SA"}},
+    {"Puglia", {"BA", "BR", "BT", "FG", "LE", "TA"}},
+    {"Basilicata", {"MT", "PZ"}},
+    {"Calabria", {"CS", "CZ", "KR", "RC", "VV"}},
+    {"Sicilia", {"AG", "CL", "CT", "EN", "ME", "PA", "RG", "SR", "TP"}},
+    {"Sardegna", {"CA", "CI", "NU", "OG", "OR", "OT", "SS", "SU", "VS"}},
+};
+
+} // namespace
+
+QString comuniRegionsSql() {
+    QString cases;
+    for (const auto& r : kRegions)
+        for (const char* p : r.provinces)
+            cases += QStringLiteral(" WHEN '%1' THEN '%2'")
+                         .arg(QLatin1String(p), QString::fromUtf8(r.region).replace(QLatin1Char('\''), QStringLiteral("''")));
+    return QStringLiteral("UPDATE COMUNI_IT SET REGIONE = CASE SIGLA_PROV") + cases +
+           QStringLiteral(" END WHERE REGIONE IS NULL AND SIGLA_PROV IS NOT NULL");
 }
 
 QStringList referenceDbSchema() {

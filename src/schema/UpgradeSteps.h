@@ -97,6 +97,6 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
 void appendSteps150on(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 159;
+constexpr int kTargetVersion = 160;
 
 } // namespace orv::schema

@@ -1,6 +1,7 @@
 // Upgrade steps from 150 of the main database.
 #include "UpgradeSteps.h"
 #include "UpgradeSteps65to129Internal.h"
+#include "BaseSchema.h"
 
 #include "data/Db.h"
 #include "base/InvoiceLine.h"
@@ -442,6 +443,12 @@ void appendSteps150on(std::vector<UpgradeStep>& steps) {
         }
     steps.push_back(UpgradeStep{158, QStringLiteral("Liste come testi lunghi al loro posto, NOT NULL dove previsto"),
                                 std::move(mends)});
+    // ---- Municipalities (reference database) ----
+    // The installer left the municipalities' region empty: each takes its
+    // province's, as a new installation now has it. Kept to run again where
+    // the reference database was out of reach.
+    steps.push_back(UpgradeStep{159, QStringLiteral("Riferimento: COMUNI_IT con la regione"),
+                                {StepAction::statementOn({StepDb::Reference}, comuniRegionsSql())}});
 }
 
 } // namespace orv::schema

@@ -1,6 +1,7 @@
 // The print engine: expressions, layouts, pagination and totals, PDF output,
 // and the layouts shipped for the land registry.
 #include "PrintChecks.h"
+#include "ReportPictures.h"
 #include "ReportTestSupport.h"
 #include "TestInstallation.h"
 
@@ -720,6 +721,36 @@ TEST(SurfaceReports, ShortAndDetailedPrintTitlesNumbersAndTotals) {
             EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << name.toStdString() << ": " << s;
     }
     Clock::reset();
+}
+
+// A vine total of fourteen characters (five plots of 2.147.483.647 vines)
+// prints whole on one line in every total of both reports.
+TEST(SurfaceReports, AVineTotalOfFourteenCharactersPrintsWholeOnOneLine) {
+    const std::shared_ptr<MemoryRows> sample = test::samplePlots(5);
+    auto rows = std::make_shared<MemoryRows>(sample->fieldNames());
+    for (int r = 0; r < sample->rowCount(); ++r) {
+        QVariantMap m;
+        for (const QString& f : sample->fieldNames())
+            m.insert(f, sample->value(r, f));
+        m.insert(QStringLiteral("N_CEPPI"), 2147483647);
+        rows->addRow(m);
+    }
+    for (const QString& name : {kSuperficiSintetico, kSuperfici}) {
+        SCOPED_TRACE(name.toStdString());
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(shippedLayout(name)));
+        ReportData data;
+        data.add(QStringLiteral("dbpSuperfici"), rows);
+        const RenderedReport r = ReportEngine::render(layout, data);
+        int totals = 0;
+        for (int pg = 0; pg < r.pageCount(); ++pg)
+            for (const DrawItem& it : r.pages[pg].items)
+                if (it.kind == DrawItem::Kind::Text && it.text.contains(QStringLiteral("10.737"))) {
+                    ++totals;
+                    EXPECT_EQ(test::readOffThePage(r, pg, it), QStringLiteral("10.737.418.235"));
+                    EXPECT_FALSE(it.cut);
+                }
+        EXPECT_GE(totals, 2) << "the crop's and the grand total";
+    }
 }
 
 TEST(SurfaceReports, ALongListRunsOverSeveralPages) {

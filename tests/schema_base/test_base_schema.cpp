@@ -242,6 +242,51 @@ TEST_F(BaseSchema, MunicipalitiesReadByTheirProgramNames) {
     EXPECT_EQ(db::currentId(r, QStringLiteral("GEN_COMUNIIT_ID")), 999);
 }
 
+// The reference database made from the shipped archive gives every
+// municipality its region (none for the former territories abroad); an
+// installation made before has it filled by its upgrade, which changes
+// nothing run again.
+TEST(ReferenceMunicipalities, EachHasItsRegionNewOrUpgraded) {
+    test::TestInstallation::Options opt;
+    opt.withComuni = true;
+    test::TestInstallation inst(opt);
+    inst.connectAccount();
+    const QSqlDatabase r = MDBData().reference();
+    auto region = [&](const char* code) {
+        return db::scalar(r, QStringLiteral("SELECT REGIONE FROM COMUNI_IT WHERE COD_CATASTALE = :C AND DATA_CESSAZIONE IS NULL"),
+                          {{QStringLiteral("C"), QString::fromLatin1(code)}});
+    };
+    auto without = [&] {
+        return db::scalar(r, QStringLiteral("SELECT COUNT(*) FROM COMUNI_IT WHERE REGIONE IS NULL")).toInt();
+    };
+    const struct {
+        const char* code;
+        const char* region;
+    } places[] = {{"L407", "Veneto"}, {"H501", "Lazio"}, {"A326", "Valle d'Aosta"}, {"A089", "Sicilia"}};
+    for (const auto& p : places)
+        EXPECT_EQ(region(p.code).toString(), QString::fromUtf8(p.region)) << p.code;
+    const int abroad = db::scalar(r, QStringLiteral("SELECT COUNT(*) FROM COMUNI_IT WHERE SIGLA_PROV IN ('FU', 'PL', 'VG', 'ZA')"))
+                           .toInt();
+    EXPECT_GT(abroad, 0);
+    EXPECT_EQ(without(), abroad);
+
+    // As an installation made before: its regions empty, then its upgrade.
+    db::inTransaction(r, [&] { db::execRaw(r, QStringLiteral("UPDATE COMUNI_IT SET REGIONE = NULL")); });
+    const schema::UpgradeStep* step = nullptr;
+    for (const schema::UpgradeStep& s : schema::upgradeSteps())
+        if (s.number == schema::kTargetVersion - 1)
+            step = &s;
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->actions.size(), 1u);
+    EXPECT_EQ(step->actions[0].dbs, std::vector<schema::StepDb>{schema::StepDb::Reference});
+    for (int run = 0; run < 2; ++run) {
+        db::inTransaction(r, [&] { db::execRaw(r, step->actions[0].sql); });
+        for (const auto& p : places)
+            EXPECT_EQ(region(p.code).toString(), QString::fromUtf8(p.region)) << p.code;
+        EXPECT_EQ(without(), abroad);
+    }
+}
+
 // Every upgrade step finds on a new database what it works on: all of them
 // run without an error and the seed rows they add do not collide with the
 // system rows of the base.

@@ -3,6 +3,7 @@
 // length (estate/FullLengthEstate.h): the estate is written once per test
 // program into the prepared files, and each test starts from a copy of
 // them, today fixed at 15 May 2024 10:00.
+#include "EngineWords.h"
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
@@ -60,8 +61,7 @@ protected:
     static void expectNamedRefusal(const QString& message, const QString& record, const QString& caption) {
         EXPECT_TRUE(message.contains(record)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("«") + caption + QStringLiteral("»"))) << message.toStdString();
-        for (const char* engine : {"SQL", "truncation", "arithmetic", "overflow", "Dynamic"})
-            EXPECT_FALSE(message.contains(QLatin1String(engine), Qt::CaseInsensitive)) << message.toStdString();
+        EXPECT_TRUE(engineSpoken({message}).isEmpty()) << message.toStdString();
     }
 
     // The estate's ids from `first`, `count` of them.

@@ -12,6 +12,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -64,10 +65,11 @@ QVariantMap oneRow(const QString& sql, qint64 id) {
 // The refusal of a line's amount, worked out from the figure `caption`
 // typed, that an e-invoice or the line's column cannot hold; empty when it
 // fits.
+// The line's amount worked out from the typed field: it must fit the line
+// and an e-invoice, else the typed field is refused by its own name.
 QString amountRefusal(const QString& caption, const Decimal& amount) {
-    const QString no = overlargeFigure(caption, amount);
-    return no.isEmpty() ? figureBeyondColumn(caption, amount, ColumnRef{DbRole::Main, kTable, QStringLiteral("IMPORTO_ART")})
-                        : no;
+    return computedBeyond(caption, QStringLiteral("l'importo della riga"), amount,
+                          ColumnRef{DbRole::Main, kTable, QStringLiteral("IMPORTO_ART")});
 }
 
 bool costSide(const QString& tipo) {
@@ -342,15 +344,16 @@ QString DocumentEntryLogic::packsRefusal(const QString& caption) const {
     const Decimal confDa = num(line.confDa);
     if (!blank(line.nConf)) {
         const Decimal qta = confDa * num(line.nConf);
-        if (QString no = overlargeFigure(caption, qta); !no.isEmpty())
-            return no;
-        if (QString no = figureBeyondColumn(caption, qta, column("QUANTITA_ART")); !no.isEmpty())
+        if (QString no = computedBeyond(caption, QStringLiteral("la quantità della riga"), qta, column("QUANTITA_ART"));
+            !no.isEmpty())
             return no;
     }
     if (blank(line.prezzoConf))
         return {};
     const Decimal prezzo = num(line.prezzoConf) / confDa;
-    if (QString no = figureBeyondColumn(caption, prezzo, column("PREZZO_ART")); !no.isEmpty())
+    if (QString no = computedBeyond(caption, QStringLiteral("il prezzo unitario della riga"), prezzo,
+                                    column("PREZZO_ART"), false);
+        !no.isEmpty())
         return no;
     if (blank(line.nConf))
         return {};

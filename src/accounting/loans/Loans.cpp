@@ -104,6 +104,29 @@ QString unstorablePlan(const PlanHeader& h, const PlanEntry& e) {
     return no;
 }
 
+QString planTotalRefusal(PlanEntry e, const QString& caption, bool yearsTyped) {
+    if (yearsTyped) {
+        if (e.perYear.trimmed().isEmpty() || e.years.trimmed().isEmpty())
+            return {};
+        // Counted wide: a count past what an int holds is refused, never wrapped.
+        const qint64 n = qint64(integerOf(e.perYear)) * e.years.trimmed().toLongLong() +
+                         (e.kind == kMutuo && e.plusOne ? 1 : 0);
+        if (n > kMaxInstalments)
+            return QStringLiteral("Numero troppo grande in «%1»: il piano avrebbe %2 rate, più delle %3 che può "
+                                  "avere. Nulla è stato registrato.")
+                .arg(caption)
+                .arg(n)
+                .arg(kMaxInstalments);
+        e.totalInstalments = QString::number(n - (e.kind == kMutuo && e.plusOne ? 1 : 0));
+    }
+    const Recomputed r = recompute(e);
+    if (!r.total || amountOf(*r.total) < maxPlanAmount())
+        return {};
+    return QStringLiteral("Numero troppo grande in «%1»: l'importo totale del piano che ne risulta (%2) passerebbe "
+                          "1.000.000.000. Nulla è stato registrato.")
+        .arg(caption, *r.total);
+}
+
 QString instalmentProgressText(int instalment, int count) {
     return QString::number(instalment) + QStringLiteral(" di ") + QString::number(count);
 }

@@ -66,6 +66,12 @@ QString docNumberRefusal(const QString& typed);
 // description, "N. Doc.", a figure with more decimals than its field
 // keeps); empty when the plan may be written.
 QString unstorablePlan(const PlanHeader& h, const PlanEntry& e);
+// The refusal of a typed field (`caption`: the instalment, the last
+// instalment, the years) whose plan would pass its bounds: the total of
+// the instalments a thousand million or more, or, with the years typed,
+// more instalments than a plan has. The instalments are those the years
+// make when `yearsTyped`, else those of the entry. Empty when it stands.
+QString planTotalRefusal(PlanEntry e, const QString& caption, bool yearsTyped);
 
 // Generates the plan of the entry panel: "Visualizza" only fills the
 // preview; "Inserisci" checks, asks, and writes the plan under a new

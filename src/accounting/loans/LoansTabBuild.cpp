@@ -4,6 +4,7 @@
 #include "accounting/loans/LoanColumns.h"
 
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/EmptyNote.h"
@@ -421,6 +422,18 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                 e->clear();
             }
         });
+    // The plan the instalment, the last instalment or the years make is held
+    // to its bounds as the field is left: past them the typed field is
+    // refused, naming it, and goes back to its figure.
+    for (QLineEdit* e : {eImportoRataML, eRiscattoML, eDurataAnniML}) {
+        holdComputedFigure(e, [this](QLineEdit* typed) {
+            const QString caption = typed == eDurataAnniML ? QStringLiteral("Durata Anni")
+                                    : typed == eRiscattoML  ? lbRiscattoML->text()
+                                                            : planFigureCaption(PlanFigure::Instalment);
+            return planTotalRefusal(currentEntry(), caption, typed == eDurataAnniML);
+        });
+        connect(e, &QLineEdit::editingFinished, this, [e] { leaveTypedFigure(e); });
+    }
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });
     connect(eDurataAnniML, &QLineEdit::editingFinished, this, [this] {

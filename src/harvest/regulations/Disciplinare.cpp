@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 
 #include "base/Prompter.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FieldEdits.h"
@@ -222,16 +223,22 @@ void TfrmDisciplinare::build() {
     for (const auto& b : boxFigures)
         bindFigureToColumn(b.edit, DisciplinareLogic::boxFigureColumn(b.overrun, b.figure),
                            DisciplinareLogic::boxFigureCaption(b.overrun, b.figure));
-    for (const auto& b : boxFigures)
-        connect(b.edit, &QLineEdit::editingFinished, this, [this, e = b.edit] {
-            // A figure the group works out from the typed one that its
-            // column cannot hold is refused as the field is left.
-            if (!leaveFigureTold(e).ok() || !m_logic)
-                return;
+    // A figure the group works out from the typed one that its column
+    // cannot hold is refused as the field is left, naming it, and the field
+    // goes back to its figure.
+    for (const auto& b : boxFigures) {
+        holdComputedFigure(b.edit, [this, b](QLineEdit*) {
+            if (!m_logic)
+                return QString();
             storeControls();
-            if (const QString no = m_logic->computedBeyond(); !no.isEmpty())
-                Prompter::instance().message(no, Prompter::Kind::Warning);
+            return m_logic->computedBeyond(std::pair{b.overrun, b.figure});
         });
+        connect(b.edit, &QLineEdit::editingFinished, this, [this, e = b.edit] {
+            leaveTypedFigure(e);
+            if (m_logic)
+                storeControls();
+        });
+    }
 
     auto* tot = named(new QGroupBox(QStringLiteral("TOTALI SULLA SUPERFICIE SELEZIONATA"), page), "gbTotali");
     auto* tg = new QGridLayout(tot);

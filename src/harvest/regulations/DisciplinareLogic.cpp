@@ -10,6 +10,7 @@
 #include "land/lookups/LandPickers.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -413,7 +414,14 @@ ColumnRef DisciplinareLogic::boxFigureColumn(bool overrun, BoxFigure f) {
 ColumnRef DisciplinareLogic::yearColumn() { return regulationColumn(QStringLiteral("ANNO_DISCIPLINARE")); }
 QString DisciplinareLogic::boxFigureCaption(bool overrun, BoxFigure f) { return boxCaption(overrun, f); }
 
-QString DisciplinareLogic::computedBeyond() const {
+QString DisciplinareLogic::computedBeyond(std::optional<std::pair<bool, BoxFigure>> typed) const {
+    // The field being left made it (the group held before it was typed):
+    // named, whichever figure it makes passes.
+    if (typed)
+        return computedBeyond().isEmpty()
+                   ? QString()
+                   : computedTooLarge(boxCaption(typed->first, typed->second),
+                                      QStringLiteral("un totale del raggruppamento"));
     const RegulationBox b = base.values(), s = supero.values();
     using F = BoxFigure;
     auto beyond = [](bool overrun, F f, const Decimal& value, const char* column) {

@@ -115,8 +115,9 @@ public:
     // The refusal of a figure the group works out from the typed ones (a
     // row's quintals and euros on its plot's surface, the totals per
     // hectare) that its column cannot hold, naming the typed field it comes
-    // from; empty when every one fits.
-    QString computedBeyond() const;
+    // from; empty when every one fits. With the field being left given
+    // (`typed`: overrun, figure), what it makes is refused naming it.
+    QString computedBeyond(std::optional<std::pair<bool, BoxFigure>> typed = {}) const;
     RegulationFigureTexts figures() const;
     // The missing items, each "- ..." in the order of the check.
     QStringList missingItems() const;

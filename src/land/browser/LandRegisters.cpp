@@ -55,7 +55,7 @@ ListDef companiesList() {
                  col("BIO", QStringLiteral(" BIO"), 50, ColumnFormat::Icon),
                  col("SQNPI", QStringLiteral(" SQNPI"), 56, ColumnFormat::Icon),
                  col("RECUPERO_IVA_ACQ", QStringLiteral("Rec. IVA"), 64),
-                 col("SUPERFICIE_COLTIVATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Integer),
+                 col("SUPERFICIE_COLTIVATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Decimal, 2),
                  col("TIPO_AZIENDA", QStringLiteral("Tipo Azienda"), 96)};
     d.gridName = QString::fromLatin1(kGridCompanies);
     d.table = QStringLiteral("AZIENDA");
@@ -74,7 +74,7 @@ ListDef placesList() {
                  col("LOCALITA", QStringLiteral("Località"), 130),
                  col("PROVINCIA", QStringLiteral("Prov"), 40),
                  col("LUOGO_DISAGIATO", QStringLiteral("Disagi."), 56),
-                 col("SUPERFICIE_VITATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Integer),
+                 col("SUPERFICIE_VITATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Decimal, 2),
                  col("SEDE", QStringLiteral("Sede"), 50),
                  col("KM_DA_SEDE", QStringLiteral("Km Sede"), 64, ColumnFormat::Decimal, 1),
                  col("LAT", QStringLiteral("LAT"), 90, ColumnFormat::Decimal, 7),
@@ -94,7 +94,7 @@ ListDef farmsList() {
                  col("AZIENDA_NOME", QStringLiteral("Azienda"), 110),
                  col("LUOGO_NOME", QStringLiteral("Luogo"), 110),
                  col("TIPO_POSSESSO", QStringLiteral("Tipo di Possesso"), 110),
-                 col("SUPERFICIE_VITATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Integer),
+                 col("SUPERFICIE_VITATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Decimal, 2),
                  col("AFFITTO", QStringLiteral("Affitto"), 80, ColumnFormat::Decimal, 2)};
     d.gridName = QString::fromLatin1(kGridFarms);
     d.table = QStringLiteral("PODERE");
@@ -112,7 +112,7 @@ ListDef plotsList() {
                  col("COLTURA_NOME", QStringLiteral("Coltura"), 90),
                  col("VARIETA_NOME", QStringLiteral("Varietà"), 110),
                  col("AZIENDA_NOME", QStringLiteral("Azienda"), 100),
-                 col("SUPERFICIE_VITATA", QStringLiteral("Coltivato mq"), 96, ColumnFormat::Integer),
+                 col("SUPERFICIE_VITATA", QStringLiteral("Coltivato mq"), 96, ColumnFormat::Decimal, 2),
                  col("PODERE_OMOGENEO", QStringLiteral("Podere Omogeneo"), 90),
                  col("ANNO_IMPIANTO", QStringLiteral("Anno"), 50)};
     d.gridName = QString::fromLatin1(kGridPlots);

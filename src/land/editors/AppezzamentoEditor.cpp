@@ -450,6 +450,12 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
         const TakenFigure t = figureOf(typed);
         return t.ok() && !t.empty ? logic.ceppiRefusal(QStringLiteral("Coltivata"), t.value) : QString();
     });
+    // So is the cadastral surface that would be copied into an empty
+    // cultivated one.
+    holdComputedFigure(eSuperficieCAT, [this](QLineEdit* typed) {
+        const TakenFigure t = figureOf(typed);
+        return t.ok() && !t.empty ? logic.copyRefusal(t.value) : QString();
+    });
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmAppezzamento::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmAppezzamento::accept);
@@ -664,9 +670,14 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
             }
             m_oldComune = cbComune->currentText();
             push();
-        } else if (o == eSuperficieCAT && storeControls()) {
-            logic.copyCatastaleToColtivata();
-            push();
+        } else if (o == eSuperficieCAT) {
+            // Refused, the field is back at its figure and nothing is copied.
+            const bool stands = leaveTypedFigure(eSuperficieCAT);
+            if (storeControls()) {
+                if (stands)
+                    logic.copyCatastaleToColtivata();
+                push();
+            }
         } else if (o == eSuperficieCOL) {
             // Refused, the field is back at its figure, which the record keeps.
             const bool stands = leaveTypedFigure(eSuperficieCOL);

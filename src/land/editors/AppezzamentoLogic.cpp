@@ -13,6 +13,7 @@
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
@@ -341,6 +342,12 @@ bool AppezzamentoLogic::cropHasLayout() const {
 }
 
 void AppezzamentoLogic::setCropType(qint64 crop) {
+    // What the choice changes, kept: a count past what N_CEPPI holds puts
+    // the crop type and its layout back.
+    QVariantMap before;
+    for (const char* c : {"TIPO_COLTURA", "VARIETA_COLTURA", "VARIETA_SPECIFICA", "FORMA_ALLEVAMENTO", "IRRIGAZIONE",
+                          "DISTANZA_VITI", "DISTANZA_FILARI", "DISTANZA_PALI"})
+        before.insert(QString::fromLatin1(c), value(QString::fromLatin1(c)));
     if (crop != key(value(QStringLiteral("TIPO_COLTURA")))) {
         setValue(QStringLiteral("VARIETA_COLTURA"), QVariant());
         setValue(QStringLiteral("VARIETA_SPECIFICA"), QVariant());
@@ -355,7 +362,9 @@ void AppezzamentoLogic::setCropType(qint64 crop) {
         for (const char* c : {"FORMA_ALLEVAMENTO", "IRRIGAZIONE", "DISTANZA_VITI", "DISTANZA_FILARI", "DISTANZA_PALI"})
             setValue(QString::fromLatin1(c), QVariant());
     }
-    recomputeCeppi();
+    if (!recomputeCeppi(QStringLiteral("Tipo Coltura")))
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            setValue(it.key(), it.value());
 }
 
 QStringList AppezzamentoLogic::varietyItems(qint64 crop) {
@@ -387,20 +396,24 @@ ColumnRef plotColumn(const char* column) {
 }
 } // namespace
 
-bool AppezzamentoLogic::recomputeCeppi() {
-    const qint64 n = calcolaNCeppi(dec("SUPERFICIE_VITATA"), dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
-    if (const QString no = figureBeyondColumn(QStringLiteral("N. Ceppi"), Decimal(n), plotColumn("N_CEPPI"));
-        !no.isEmpty()) {
+bool AppezzamentoLogic::recomputeCeppi(const QString& caption) {
+    if (const QString no = ceppiRefusal(caption, dec("SUPERFICIE_VITATA")); !no.isEmpty()) {
         showMessage(no);
         return false;
     }
-    setValue(QStringLiteral("N_CEPPI"), n);
+    setValue(QStringLiteral("N_CEPPI"), calcolaNCeppi(dec("SUPERFICIE_VITATA"), dec("DISTANZA_VITI"), dec("DISTANZA_FILARI")));
     return true;
 }
 
 QString AppezzamentoLogic::ceppiRefusal(const QString& caption, const Decimal& surface) const {
     const qint64 n = calcolaNCeppi(surface, dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
-    return figureBeyondColumn(caption, Decimal(n), plotColumn("N_CEPPI"));
+    return computedBeyond(caption, QStringLiteral("il numero dei ceppi"), Decimal(n), plotColumn("N_CEPPI"), false);
+}
+
+QString AppezzamentoLogic::copyRefusal(const Decimal& cadastral) const {
+    if (!dec("SUPERFICIE_VITATA").isZero() || cadastral.isZero())
+        return {};
+    return ceppiRefusal(QStringLiteral("Catastale"), cadastral);
 }
 
 namespace {
@@ -410,16 +423,24 @@ Decimal stepped(const Decimal& v, int sign) {
 }
 } // namespace
 
+// A spin whose distance makes a count past what N_CEPPI holds puts the
+// distances back, told naming the distance.
 void AppezzamentoLogic::spinDistViti(int sign) {
+    const QVariant viti = value(QStringLiteral("DISTANZA_VITI")), pali = value(QStringLiteral("DISTANZA_PALI"));
     const Decimal v = stepped(dec("DISTANZA_VITI"), sign);
     setDec("DISTANZA_VITI", v);
     setDec("DISTANZA_PALI", v * Decimal(4));
-    recomputeCeppi();
+    if (!recomputeCeppi(QStringLiteral("Dist. Piante"))) {
+        setValue(QStringLiteral("DISTANZA_VITI"), viti);
+        setValue(QStringLiteral("DISTANZA_PALI"), pali);
+    }
 }
 
 void AppezzamentoLogic::spinDistFilari(int sign) {
+    const QVariant filari = value(QStringLiteral("DISTANZA_FILARI"));
     setDec("DISTANZA_FILARI", stepped(dec("DISTANZA_FILARI"), sign));
-    recomputeCeppi();
+    if (!recomputeCeppi(QStringLiteral("Dist. Filari")))
+        setValue(QStringLiteral("DISTANZA_FILARI"), filari);
 }
 
 void AppezzamentoLogic::spinDistPali(int sign) { setDec("DISTANZA_PALI", stepped(dec("DISTANZA_PALI"), sign)); }

@@ -101,12 +101,16 @@ public:
     void copyCatastaleToColtivata();
     // The vines worked out from the cultivated surface and the distances
     // (calcolaNCeppi); a count past what N_CEPPI holds is refused naming
-    // «N. Ceppi» (told, the count unchanged, false).
-    bool recomputeCeppi();
+    // the field that made it, `caption` (told, the count unchanged, false).
+    bool recomputeCeppi(const QString& caption = QStringLiteral("Coltivata"));
     // The refusal of the vines worked out from a cultivated surface typed
     // into the field `caption` (with the spacings the record holds), past
     // what N_CEPPI stores, naming that field; empty when they fit.
     QString ceppiRefusal(const QString& caption, const Decimal& surface) const;
+    // The refusal of the cadastral surface that, copied into an empty
+    // cultivated one, would make a count past what N_CEPPI stores, naming
+    // «Catastale»; empty when it fits or no copy is made.
+    QString copyRefusal(const Decimal& cadastral) const;
     // Spins: step 5 on the distances and vines (never below 0), the post
     // distance following four plants; zoom 15..20 (an empty zoom spins from
     // 18), then the zoom of the farm and place.

@@ -10,6 +10,7 @@
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
@@ -82,8 +83,9 @@ std::optional<int> askCount(const QString& label, const QString& proposed) {
     // another at once, naming it.
     bool refused = false;
     const std::optional<TakenFigure> answer =
-        askFigureForColumn(QStringLiteral("INSERIMENTO CATTURE"), label, QStringLiteral("Catture"), ColumnRef{},
-                           proposed, 0, FigureKind::Plain, &refused);
+        askFigureForColumn(QStringLiteral("INSERIMENTO CATTURE"), label, QStringLiteral("Catture"),
+                           ColumnRef{DbRole::Main, QStringLiteral("CATTURE"), QStringLiteral("N_INSETTI")}, proposed, 0,
+                           FigureKind::Plain, &refused);
     if (refused)
         return std::nullopt;
     if (!answer || answer->empty || answer->value > Decimal(std::numeric_limits<int>::max())) {
@@ -277,6 +279,16 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
         const qint64 id = q.value(0).toLongLong();
         const int stored = q.value(1).toInt();
         q.finish();
+        // The catches they would add up to must fit their column: refused at
+        // the count, before the question, naming it.
+        if (const QString no = computedBeyond(QStringLiteral("Catture"), QStringLiteral("il totale delle catture del giorno"),
+                                              Decimal(qint64(stored) + *count),
+                                              ColumnRef{DbRole::Main, QStringLiteral("CATTURE"), QStringLiteral("N_INSETTI")},
+                                              false);
+            !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return false;
+        }
         if (!askYesNo(STrapsLogic("Hai già inserito ") +
                       QString::number(stored) + QStringLiteral(" catture per \r\n\r\n\t") + insect->item() +
                       QStringLiteral("\r\n\r\n\tIn data  ") + day->toString(QStringLiteral("dd/MM/yyyy")) +
@@ -346,6 +358,7 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
     const int type = q.value(0).toInt();
     const QString tag = q.value(1).toString().trimmed();
     const bool noRow = q.value(2).isNull();
+    const QString filareText = q.value(2).toString();
     const QVariant quantity = db::value(q, 3);
     const bool noQty = quantity.isNull();
     const bool closed = !q.value(4).isNull();
@@ -375,9 +388,15 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
     if (noQty)
         lines << STrapsLogic("\t- Quantità non Valorizzata\r\n");
     QString shown;
-    if (!noQty && !captureCount(quantity, &shown))
+    const std::optional<int> count = noQty ? std::optional<int>() : captureCount(quantity, &shown);
+    if (!noQty && !count)
         lines << STrapsLogic("\t- Quantità ") + shown +
                      STrapsLogic(" oltre le catture che si possono registrare (al massimo 2.147.483.647)\r\n");
+    // A count below zero is no capture: refused with where it stands (its
+    // trap's tag and its row), never imported.
+    if (count && *count < 0)
+        lines << STrapsLogic("\t- Quantità ") + shown + STrapsLogic(" negativa (TAG ") + tag +
+                     QStringLiteral(", Filare ") + filareText + STrapsLogic("): le catture non sono mai meno di zero\r\n");
     if (closed)
         lines << STrapsLogic("\t- Evento già Importato\r\n");
     return lines;

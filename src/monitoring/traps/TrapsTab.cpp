@@ -141,7 +141,7 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom, bool placesGiven) : QWidget(pa
                         {{QStringLiteral("NOME_LUOGO"), QStringLiteral("Luogo"), 110},
                          {QStringLiteral("N_FILARI"), QStringLiteral("N. Filari"), 60},
                          {QStringLiteral("N_TRAPPOLE"), QStringLiteral("Trappole"), 60},
-                         {QStringLiteral("SUPERFICIE"), QStringLiteral("Sup. Colt. mq"), 80, false, true},
+                         {QStringLiteral("SUPERFICIE"), QStringLiteral("Sup. Colt. mq"), 80, false, false, true},
                          {QStringLiteral("STATO"), QStringLiteral("Stato"), 60},
                          {QStringLiteral("N_INSETTI"), QStringLiteral("N Ins"), 50}});
     dbgAnaliticoTRAP = grid(m_lists, "dbgAnaliticoTRAP", *m_analitico,

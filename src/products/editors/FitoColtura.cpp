@@ -382,7 +382,7 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     // number their copper.
     auto costLeftRewrite = [this, costLeft] {
         costLeft();
-        logic.costLeft(figureFieldText(eCosto), cbIva->currentText(), figureFieldText(ePercRicarico));
+        logic.costLeft(figureFieldText(eCosto), cbIva->currentText(), figureFieldText(ePercRicarico), lbCosto->text());
     };
     connect(eCosto, &QLineEdit::editingFinished, this, costLeftRewrite);
     connect(ePercRicarico, &QLineEdit::editingFinished, this, costLeftRewrite);

@@ -288,7 +288,7 @@ void MinistryFilter::reset() {
     kind = MinistryKind::Tutti;
 }
 
-bool FitoColturaLogic::costLeft(const QString& cost, const QString& vat, const QString& markup) {
+bool FitoColturaLogic::costLeft(const QString& cost, const QString& vat, const QString& markup, const QString& caption) {
     const qint64 reg = value(QStringLiteral("NUMERO_REGISTRAZIONE")).toLongLong();
     if (inserting || reg <= 0)
         return false;
@@ -298,7 +298,7 @@ bool FitoColturaLogic::costLeft(const QString& cost, const QString& vat, const Q
     const RewriteTarget t = RewriteTarget::product(*id);
     if (!costRewriteOffered(t, false, m_oldCost, cost))
         return false;
-    if (!rewriteCost(t, {cost, vat, markup}))
+    if (!rewriteCost(t, {cost, vat, markup, caption}))
         return false;
     m_oldCost = cost;
     return true;

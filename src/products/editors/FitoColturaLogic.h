@@ -102,7 +102,8 @@ public:
     // Entering the cost or mark-up field remembers the cost; leaving it
     // offers the cost rewrite of an existing product in use (MODIFICA).
     void rememberCost(const QString& cost) { m_oldCost = cost; }
-    bool costLeft(const QString& cost, const QString& vat, const QString& markup);
+    bool costLeft(const QString& cost, const QString& vat, const QString& markup,
+                  const QString& caption = QStringLiteral("Costo"));
     // Entering the copper field remembers its grams; leaving it with another
     // number offers the copper rewrite (MODIFICA).
     void rememberCopper(const QString& grams) { m_oldGrams = grams; }

@@ -4,10 +4,16 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace orv::products {
 
@@ -73,6 +79,39 @@ bool runSteps(const QList<Step>& steps) {
 
 QVariantMap rangeBinds(const QDate& from, const QDate& to) {
     return {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), from}, {QStringLiteral("A"), to}};
+}
+
+// The refusal of a cost whose totals on the rows in the range cannot be
+// kept: each row's quantity x cost (and x price on the treatments) past its
+// column, or past what the engine works the product out in (the quantity's
+// decimals and the cost's two, in 64 bits). Worked out on the largest
+// quantity of each table, read once; empty when every total fits.
+QString costTotalsRefusal(const QString& caption, const QString& where, const QVariantMap& binds, const Decimal& cost,
+                          const Decimal& price) {
+    for (const char* table : {"TRATTAMENTI_PROG", "TRATTAMENTI"}) {
+        const QString t = QString::fromLatin1(table);
+        const Decimal qty = Decimal::fromVariant(
+            MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(ABS(QTA_TOT)) FROM ") + t + where, binds));
+        if (qty.isZero())
+            continue;
+        const int qtyScale = std::clamp(columnDecimals({DbRole::Main, t, QStringLiteral("QTA_TOT")}), 0, Decimal::kScale);
+        const bool treatments = t == QLatin1String("TRATTAMENTI");
+        for (const Decimal& each : treatments ? QList<Decimal>{cost, price} : QList<Decimal>{cost}) {
+            __int128 units = __int128(qty.raw());
+            for (int i = qtyScale; i < Decimal::kScale; ++i)
+                units /= 10;
+            units *= __int128(each.rounded(2).raw() / 100);
+            const QString what = each == cost ? QStringLiteral("il costo totale di un trattamento")
+                                              : QStringLiteral("il prezzo totale di un trattamento");
+            if (units > __int128(std::numeric_limits<qint64>::max()) || units < -__int128(std::numeric_limits<qint64>::max()))
+                return computedTooLarge(caption, what);
+            const QString column = each == cost ? QStringLiteral("COSTO_TOTALE") : QStringLiteral("PREZZO_TOTALE");
+            if (const QString no = computedBeyond(caption, what, qty * each, {DbRole::Main, t, column}, false);
+                !no.isEmpty())
+                return no;
+        }
+    }
+    return {};
 }
 
 const QString kProgTitle = QStringLiteral("Errore modifica TRATTAMENTI PROGRAMMATI");
@@ -156,6 +195,14 @@ bool rewriteCost(const RewriteTarget& t, const CostChange& c) {
     binds.insert(QStringLiteral("ID"), t.id);
     binds.insert(QStringLiteral("C"), unitCost.toVariant());
     binds.insert(QStringLiteral("P"), price.toVariant());
+    {
+        QVariantMap range = rangeBinds(*from, *to);
+        range.insert(QStringLiteral("ID"), t.id);
+        if (const QString no = costTotalsRefusal(c.caption, where, range, unitCost, price); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return false;
+        }
+    }
     return runSteps({
         {{}, [&] {
              updateKeyed(productTable(t.kind),

@@ -29,6 +29,7 @@ struct CostChange {
     QString cost;
     QString vat;
     QString markup;
+    QString caption = QStringLiteral("Costo");   // the cost field's, as the editor shows it
 };
 
 // The cost with VAT, cost + cost x VAT / 100, with two decimals in Italian
@@ -51,7 +52,9 @@ bool copperRewriteOffered(bool openedOnNew, const QString& rememberedGrams, cons
 // total price (cost plus mark-up) of the treatments. True when done;
 // "Modifica eseguita correttamente" follows the commit. A failing statement
 // is told ("Errore modifica TRATTAMENTI PROGRAMMATI" or "Errore modifica
-// TRATTAMENTI" and its text) and nothing of the rewrite stays.
+// TRATTAMENTI" and its text) and nothing of the rewrite stays. A cost
+// whose totals in the range the columns (or the engine's working out)
+// cannot hold is refused naming the cost field, before anything is written.
 bool rewriteCost(const RewriteTarget& t, const CostChange& c);
 
 // The copper rewrite: asks whether to rewrite and the date range (from the

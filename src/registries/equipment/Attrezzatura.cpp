@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "land/editors/AziendaPriceList.h"
+#include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/records/Documents.h"
@@ -444,8 +445,18 @@ void TfrmAttrezzatura::build() {
         const QString field = it.key();
         connect(it.value(), &QDateEdit::dateChanged, this, [this, field] { onDate(field); });
     }
+    // The next revision the interval works out from the last one is held to
+    // the days the database keeps: past them the interval is refused as it
+    // is left, naming it, and goes back to its figure.
+    holdComputedFigure(ePeriodicitaRev, [this](QLineEdit* typed) {
+        const TakenFigure t = figureOf(typed);
+        const QVariant last = logic.value(latin1("DATA_ULTIMA_REV"));
+        return t.ok() && !t.empty && !last.isNull()
+                   ? AttrezzaturaLogic::revisionIntervalRefusal(last.toDate(), t.value.toInteger())
+                   : QString();
+    });
     connect(ePeriodicitaRev, &QLineEdit::editingFinished, this, [this] {
-        if (m_syncing)
+        if (m_syncing || !leaveTypedFigure(ePeriodicitaRev))
             return;
         try {
             logic.setValue(latin1("PERIODICITA_REV"),

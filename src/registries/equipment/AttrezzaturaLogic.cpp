@@ -215,8 +215,18 @@ bool AttrezzaturaLogic::computeNextRevision() {
     const QVariant every = value(latin1("PERIODICITA_REV"));
     if (last.isNull() || every.isNull())
         return false;
+    if (!revisionIntervalRefusal(last.toDate(), every.toLongLong()).isEmpty())
+        return false;
     setValue(latin1("DATA_PROSSIMA_REV"), last.toDate().addDays(every.toLongLong()));
     return true;
+}
+
+QString AttrezzaturaLogic::revisionIntervalRefusal(const QDate& last, qint64 every) {
+    static const QDate lastKept(9999, 12, 31);
+    if (!last.isValid() || every <= last.daysTo(lastKept))
+        return {};
+    return QStringLiteral("Numero troppo grande in «Ogni gg»: la prossima revisione cadrebbe dopo il 31/12/9999, "
+                          "l'ultimo giorno che si può registrare. Nulla è stato registrato.");
 }
 
 bool AttrezzaturaLogic::isActive() const {

@@ -65,6 +65,10 @@ public:
     // The next revision from the last one and the interval (calendar days);
     // false when one of the two is missing.
     bool computeNextRevision();
+    // The refusal of an interval (typed into «Ogni gg») whose next revision
+    // from `last` would fall past the last day the database keeps
+    // (31/12/9999), naming the field; empty when it stands.
+    static QString revisionIntervalRefusal(const QDate& last, qint64 every);
 
     // "ATTIVO" and its look.
     bool isActive() const;

@@ -1,5 +1,6 @@
 #include "toolkit/editors/ComputedFigures.h"
 
+#include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "toolkit/editors/FigureLimits.h"
 
@@ -45,6 +46,24 @@ ComputedFigures* computedOf(QLineEdit* edit) {
 }
 
 } // namespace
+
+QString computedTooLarge(const QString& caption, const QString& what) {
+    return QStringLiteral("Numero troppo grande in «%1»: %2 che ne risulta sarebbe troppo grande per essere "
+                          "registrato. Nulla è stato registrato.")
+        .arg(caption, what);
+}
+
+QString computedBeyond(const QString& caption, const QString& what, const Decimal& value, const ColumnRef& column,
+                       bool invoiceDigits) {
+    const QString no = computedTooLarge(caption, what);
+    if (value.abs() >= Decimal::max() - Decimal(1))
+        return no;
+    if (invoiceDigits && !overlargeFigure(caption, value).isEmpty())
+        return no;
+    if (!figureBeyondColumn(caption, value, column).isEmpty())
+        return no;
+    return {};
+}
 
 void holdComputedFigure(QLineEdit* typed, ComputedRefusal refusal) {
     if (!typed || !refusal)

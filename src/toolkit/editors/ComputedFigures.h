@@ -6,6 +6,8 @@
 // cannot hold is refused naming the typed field, which goes back to the
 // figure it held when the user came into it. So nothing shows or is kept
 // that the save would refuse later under another name.
+#include "toolkit/editors/TextLimits.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,6 +15,18 @@
 class QLineEdit;
 
 namespace orv {
+
+class Decimal;
+
+// The refusal of a figure `what` ("l'importo della riga") worked out from
+// the typed field `caption` that cannot be kept: past the e-invoice's
+// eleven whole digits (when `invoiceDigits`), past what `column` stores,
+// or cut at the ends of what a Decimal holds. It names the typed field and
+// says that the figure worked out from it is too large; empty when it fits.
+// computedTooLarge is that refusal.
+QString computedTooLarge(const QString& caption, const QString& what);
+QString computedBeyond(const QString& caption, const QString& what, const Decimal& value, const ColumnRef& column = {},
+                       bool invoiceDigits = true);
 
 // The refusal of what the window works out from the typed field as it now
 // stands (read through figureOf / figureFieldText); empty when it may stand.

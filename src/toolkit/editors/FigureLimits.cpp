@@ -260,7 +260,16 @@ public:
             return false;
         // (A menu opened over the field does not leave it.)
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
-            settlePoint(edit);
+            // A figure whose thousands make one the field cannot take goes
+            // back, told quoting it (its last point never read as the comma).
+            QString beyond = settlePoint(edit);
+            if (beyond.isEmpty() && !m_beyond.isEmpty() && edit->text() == m_beyondShown)
+                beyond = m_beyond;
+            m_beyond.clear();
+            if (!beyond.isEmpty()) {
+                restore(edit);
+                tellAtField(edit, beyond);
+            }
             const bool typed = m_typing;
             m_typing = false;
             m_pointComma = -1;
@@ -316,6 +325,11 @@ private:
         // (The keys typed on after a refusal go to the field, which holds
         // its earlier figure selected: they replace it.)
         const QChar c = k->text().at(0);
+        if (!m_beyond.isEmpty() && edit->text() == m_beyondShown && !edit->hasSelectedText() &&
+            ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(','))) {
+            tellAtField(edit, m_beyond);
+            return true;
+        }
         const QString own = edit->property("orvKeys").toString();
         const bool ownKeys = own != QLatin1String(kDecimalKeys) && own != QLatin1String(kIntegerKeys);
         const bool comma = c == QLatin1Char('.') || c == QLatin1Char(',');
@@ -338,8 +352,21 @@ private:
         }
         // A field of whole numbers takes no decimal comma.
         if (comma && decimals > 0) {
-            if (groupedSoFar(edit)) {
+            QString beyond;
+            if (groupedSoFar(edit, &beyond)) {
                 m_pointComma = c == QLatin1Char('.') ? int(edit->text().indexOf(QLatin1Char(','))) : -1;
+                return true;
+            }
+            // The thousands it shows would make a figure the field cannot
+            // take: that is told, quoting the figure as typed, never a text
+            // with two commas that no one typed.
+            if (!beyond.isEmpty()) {
+                // What is typed stays; the figure keys after it would only
+                // make it larger, and are refused the same way while the
+                // text stands (leaving it puts the earlier figure back).
+                m_beyondShown = edit->text();
+                m_beyond = beyond;
+                tellAtField(edit, beyond);
                 return true;
             }
             const QString after = afterKey(edit, QLatin1Char(','));
@@ -381,7 +408,9 @@ private:
     // "1.250,", then "1.250.000" with a second point). It is shown as the
     // thousands point and the new separator is the comma (or, a point,
     // again the comma until a further separator). True: done.
-    bool groupedSoFar(QLineEdit* edit) {
+    // `beyond`: the refusal of the figure so grouped, where the field cannot
+    // take it, quoting it.
+    bool groupedSoFar(QLineEdit* edit, QString* beyond) {
         const QString now = edit->text();
         if (m_pointComma < 0 || edit->hasSelectedText() || edit->cursorPosition() != now.size() ||
             now.indexOf(QLatin1Char(',')) != m_pointComma || now.count(QLatin1Char(',')) != 1)
@@ -391,8 +420,10 @@ private:
         if (!head.match(now.left(m_pointComma)).hasMatch() || !group.match(now.mid(m_pointComma + 1)).hasMatch())
             return false;
         const QString grouped = now.left(m_pointComma) + QLatin1Char('.') + now.mid(m_pointComma + 1);
-        if (!typedRefusal(this, grouped + QLatin1Char(',')).isEmpty())
+        if (const QString no = typedRefusal(this, grouped + QLatin1Char(',')); !no.isEmpty()) {
+            *beyond = quotedRefusal(no, grouped);
             return false;
+        }
         edit->setSelection(m_pointComma, 1);
         edit->insert(QStringLiteral("."));
         edit->end(false);
@@ -405,17 +436,26 @@ private:
 
     // A point typed last after thousands points, with three digits since
     // ("1.250.000" typed): it groups thousands as they do.
-    void settlePoint(QLineEdit* edit) {
+    // Gives the refusal of a settled figure the field cannot take, quoting it.
+    QString settlePoint(QLineEdit* edit) {
         const QString now = edit->text();
         static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}(\\.[0-9]{3})+,[0-9]{3}$"));
         if (m_pointComma < 0 || now.indexOf(QLatin1Char(',')) != m_pointComma || !grouped.match(now).hasMatch())
-            return;
+            return {};
         const QString settled = now.left(m_pointComma) + QLatin1Char('.') + now.mid(m_pointComma + 1);
-        if (!typedRefusal(this, settled).isEmpty())
-            return;
+        if (const QString no = typedRefusal(this, settled); !no.isEmpty())
+            return quotedRefusal(no, settled);
         edit->setSelection(m_pointComma, 1);
         edit->insert(QStringLiteral("."));
         m_pointComma = -1;
+        return {};
+    }
+
+    // A refusal "... in «X»: why" quoting the figure typed after the name.
+    static QString quotedRefusal(const QString& no, const QString& typed) {
+        const qsizetype named = no.indexOf(QStringLiteral("»: "));
+        return named < 0 ? no
+                         : no.left(named + 3) + QLatin1Char('"') + typed + QStringLiteral("\": ") + no.mid(named + 3);
     }
 
     // A key refused: the field goes back to the figure it held when the
@@ -444,6 +484,9 @@ private:
     bool m_typing = false;
     QString m_before;
     int m_pointComma = -1;
+    // A figure whose thousands made one the field cannot take: its refusal
+    // and the text it left.
+    QString m_beyond, m_beyondShown;
 
 public:
     static QString typedRefusal(const FigureField* field, const QString& input);

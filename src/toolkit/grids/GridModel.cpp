@@ -246,6 +246,12 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return v;
     if (v.isNull())
         return QString();
+    if (m_columns.value(idx.column()).whole) {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok)
+            return d.toItalian(0, true);
+    }
     if (m_columns.value(idx.column()).money) {
         bool ok = false;
         const Decimal d = Decimal::fromVariant(v, &ok);

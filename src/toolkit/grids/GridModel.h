@@ -30,6 +30,9 @@ struct GridColumn {
     // Money, or a measure or a percentage of two decimals, as every list
     // shows it: grouped, with two decimals ("1.234.567,89", "640,50").
     bool money = false;
+    // A figure a list shows whole, rounded and grouped ("###,##0": 28000,4
+    // reads "28.000") where its layout fixes that form.
+    bool whole = false;
 };
 
 // The model a grid shows: the columns of a source model (normally a named

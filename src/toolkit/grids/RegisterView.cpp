@@ -52,6 +52,11 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
     case ColumnFormat::Integer:
         return Decimal::fromVariant(v).toItalian(0, true);
     case ColumnFormat::Decimal:
+        // A column keeping more decimals than a Decimal (a coordinate's
+        // seven) is written from the value's own digits, every one of them.
+        if (decimals > Decimal::kScale)
+            if (const std::optional<QString> whole = bigFigureItalian(v.toString().trimmed(), decimals))
+                return *whole;
         return Decimal::fromVariant(v).toItalian(decimals, true);
     case ColumnFormat::Quantity:
         return quantityShown(v);

@@ -4,6 +4,7 @@
 // or discount takes its column's decimals when its field is left, so that
 // the figure shown is the one computed and stored; a discount lies between
 // 0 and 100 and an amount fits the e-invoice.
+#include "EngineWords.h"
 #include "EditWays.h"
 #include "EntryFixture.h"
 
@@ -398,6 +399,16 @@ TEST_F(TypedEntry, AnAmountTooLargeForTheEInvoiceIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("11 cifre intere")));
     EXPECT_NE(f.ePrezzo->text(), QStringLiteral("123456789012"));
 
+    // A price of a few digits whose amount passes: named by the price, told
+    // that the amount it makes is too large (never the typed figure's digits).
+    leave(f.eQta, QStringLiteral("99999"));
+    prompter->messages.clear();
+    leave(f.ePrezzo, QStringLiteral("9999999"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»: l'importo della riga che ne risulta")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("cifre intere")));
+    leave(f.eQta, QStringLiteral("1"));
+
     leave(f.ePrezzo, QStringLiteral("10,00"));
     prompter->messages.clear();
     leave(f.eQta, QStringLiteral("99999999999"));
@@ -468,6 +479,11 @@ TEST_F(TypedEntry, APackFigureWhoseLinePassesItsLimitsIsRefusedAtThePackField) {
         if (c.refused) {
             EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.refused))))
                 << prompter->lastMessage().toStdString();
+            // What is too large is the figure the line works out, not the one typed.
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("della riga che ne risulta")))
+                << prompter->lastMessage().toStdString();
+            EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("cifre intere")));
+            EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
         } else {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
         }

@@ -2,6 +2,7 @@
 // loans tab (insert, modify, delete, payment state, date shift, rents) and
 // the cash-flow plan.
 #include "AccountingFixture.h"
+#include "EngineWords.h"
 #include "LoanEntries.h"
 #include "TenantCheck.h"
 
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -282,6 +284,65 @@ TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
     tab.eNDocML->editingFinished();
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«N. Doc.»")));
     EXPECT_TRUE(tab.eNDocML->text().isEmpty());
+}
+
+// The plan an instalment or the years make is held to its bounds as the
+// typed field is left (a total below a thousand million, at most 500
+// instalments): past them that field is refused, naming it, and goes back
+// to its figure; nothing waits for INSERISCI.
+TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheField) {
+    LoansTab tab(nullptr, nullptr);
+    tab.show();
+    tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
+    tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
+    tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
+    tab.eDescML->setText(QStringLiteral("LEASING CANTINA"));
+    tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
+    tab.visualizza();
+    tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Mensile")));
+    tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
+    auto leave = [](QLineEdit* e, const char* typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        e->setText(QString::fromLatin1(typed));
+        e->setModified(true);
+        emit e->editingFinished();
+    };
+    leave(tab.eDurataAnniML, "3");
+    leave(tab.eImportoRataML, "1000");
+    ASSERT_EQ(tab.eImportoTotML->text(), QStringLiteral("36.000,00"));
+    const struct {
+        const char* name;
+        QLineEdit* field;
+        const char* typed;
+        const char* named;   // nullptr: it stands
+        const char* total;   // «Importo Totale» after
+    } cases[] = {
+        {"an instalment whose 36 make a thousand million", tab.eImportoRataML, "27777778", "«Rata»", "36.000,00"},
+        {"control: the largest instalment", tab.eImportoRataML, "27777777", nullptr, "999.999.972,00"},
+        {"years whose total passes", tab.eDurataAnniML, "4", "«Durata Anni»", "999.999.972,00"},
+        {"control: an instalment back", tab.eImportoRataML, "1000", nullptr, "36.000,00"},
+        {"years of more than 500 instalments", tab.eDurataAnniML, "42", "«Durata Anni»", "36.000,00"},
+        {"years past what a count holds", tab.eDurataAnniML, "2147483647", "«Durata Anni»", "36.000,00"},
+        {"control: the most years", tab.eDurataAnniML, "41", nullptr, "492.000,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = c.field->text();
+        prompter->messages.clear();
+        leave(c.field, c.typed);
+        EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
+        if (c.named) {
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in %1").arg(QString::fromUtf8(c.named))))
+                << prompter->lastMessage().toStdString();
+            EXPECT_EQ(c.field->text(), before);
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+        EXPECT_EQ(tab.eImportoTotML->text(), QString::fromLatin1(c.total));
+    }
+    EXPECT_EQ(tab.seNRateML->value(), 492);
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(LoansTest, MissingDataWritesNothing) {
@@ -714,6 +775,32 @@ TEST_F(CashFlowTest, TheOpeningCashTypedIsStoredAsShown) {
         EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QString::fromLatin1(c.stored))
             << prompter->lastMessage().toStdString();
     }
+}
+
+// A liquidity typed past what the field takes, with points for its
+// thousands, is told too large quoting what was typed (never a text with two
+// commas that no one typed), and the figure stored stays the one before.
+TEST_F(CashFlowTest, ALiquidityTypedTooLargeIsToldAsTyped) {
+    ASSERT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1500,25")));
+    cf::CashFlowTab tab(nullptr, nullptr);
+    tab.cbAziendaPF->setCurrentIndex(tab.cbAziendaPF->findData(qint64(kCompany)));
+    emit tab.cbAziendaPF->activated(tab.cbAziendaPF->currentIndex());
+    tab.eLiquiditaPF->selectAll();
+    prompter->messages.clear();
+    QTest::keyClicks(tab.eLiquiditaPF, QStringLiteral("999.999.999.999.999"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(tab.eLiquiditaPF, &out);
+    emit tab.eLiquiditaPF->editingFinished();
+    ASSERT_FALSE(prompter->messages.isEmpty());
+    EXPECT_TRUE(prompter->messages.first().startsWith(
+        QStringLiteral("Numero troppo grande in «Liquidità»: \"999.999.999.999\"")))
+        << prompter->messages.first().toStdString();
+    for (const QString& m : prompter->messages) {
+        EXPECT_FALSE(m.contains(QStringLiteral("non è un numero"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral(",999,"))) << m.toStdString();
+    }
+    EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QStringLiteral("1500.25"));
+    EXPECT_EQ(tab.eLiquiditaPF->text(), QStringLiteral("1.500,25"));
 }
 
 // With no company chosen, as the plan opens, a liquidity typed is the one

@@ -4,6 +4,7 @@
 // the editor and of the regulation tab.
 #include "ActionEditorContract.h"
 #include "EditorContract.h"
+#include "EngineWords.h"
 #include "HarvestFixture.h"
 
 #include "harvest/regulations/ConsortiaTab.h"
@@ -215,6 +216,51 @@ TEST_F(DisciplinareFormTest, AFigureLeftIsTheFigureComputedAndStored) {
     }
     prompter->answers << true;
     f.Button1->click();
+}
+
+// A typed figure whose group works out a row past its column (a plot's
+// euros at a yield of a million quintals a hectare) is refused as it is left,
+// naming that field (never the price it was not typed into), and goes back
+// to its figure; the controls stand.
+TEST_F(DisciplinareFormTest, AFigureWhoseRowsPassTheirColumnsIsRefusedAtTheTypedField) {
+    const struct {
+        const char* name;
+        QLineEdit* TfrmDisciplinare::*field;
+        const char* typed;
+        const char* named;   // nullptr: it stands
+    } cases[] = {
+        {"a yield", &TfrmDisciplinare::eQliBaseHA, "1000000", "«Anno Q.li - BASE»"},
+        {"a price", &TfrmDisciplinare::eEuBaseQle, "1000000", "«€ al Q.le - BASE»"},
+        {"control: a yield", &TfrmDisciplinare::eQliBaseHA, "120", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmDisciplinare f(nullptr);
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.show();
+        QCoreApplication::processEvents();
+        fillRegulation(&f, QString::fromLatin1(c.name));
+        QLineEdit* e = f.*(c.field);
+        const QString before = e->text();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        e->setText(QString::fromLatin1(c.typed));
+        e->setModified(true);
+        prompter->messages.clear();
+        emit e->editingFinished();
+        EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
+        if (c.named) {
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in %1")
+                                                               .arg(QString::fromUtf8(c.named))))
+                << prompter->lastMessage().toStdString();
+            EXPECT_EQ(e->text(), before);
+            ASSERT_TRUE(f.inserisciModifica()) << prompter->lastMessage().toStdString();
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
+        }
+        f.done(QDialog::Accepted);
+    }
 }
 
 TEST_F(DisciplinareFormTest, MissingDataFromTheWindow) {

@@ -209,9 +209,32 @@ TEST_F(LandTest, TheBrowserShowsTheFourRegistersWithTheirColumnsAndThePlotsFirst
     w.showTab(LandTab::Places);
     EXPECT_EQ(shown(w.regLuogo, "NOME_BREVE"), QStringList({"Colle", "Valle"}));
     // Totals over the plots that count at the date (the day after today).
-    EXPECT_EQ(w.regLuogo->rowTexts(0).value(4), "14.000");
-    EXPECT_EQ(w.regLuogo->rowTexts(1).value(4), "0");
-    EXPECT_EQ(w.regPodere->rowTexts(2), QStringList({"Poggio", "Rossi", "Colle", "", "10.000", "1.200,50"}));
+    EXPECT_EQ(w.regLuogo->rowTexts(0).value(4), "14.000,00");
+    EXPECT_EQ(w.regLuogo->rowTexts(1).value(4), "0,00");
+    EXPECT_EQ(w.regPodere->rowTexts(2), QStringList({"Poggio", "Rossi", "Colle", "", "10.000,00", "1.200,50"}));
+}
+
+// Each list shows a figure with its column's decimals, on screen and in
+// the texts its CSV and print are made of: a surface of 12,5 m² is
+// "12,50" (never "13"), a coordinate of seven decimals is whole.
+TEST_F(LandTest, TheListsShowEachColumnsDecimals) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 12.5 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), E::kAlta}});
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE LUOGO SET LAT = 45.1234567, LNG = -7.0000001 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), E::kColle}});
+    Browser b;
+    TfrmMainMenuTerreni& w = *b.w;
+    auto cell = [](LandRegister* reg, const char* name, const char* nameField, int column) {
+        const int row = shown(reg, nameField).indexOf(QLatin1String(name));
+        EXPECT_GE(row, 0) << name;
+        const QString text = reg->rowTexts(row).value(column);
+        EXPECT_EQ(reg->model().index(row, column).data().toString(), text) << "the screen shows the file's text";
+        return text;
+    };
+    EXPECT_EQ(cell(w.regAppezzamento, "Vigna Alta", "NOME", 5), "12,50");
+    w.showTab(LandTab::Places);
+    EXPECT_EQ(cell(w.regLuogo, "Colle", "NOME_BREVE", 7), "45,1234567");
+    EXPECT_EQ(cell(w.regLuogo, "Colle", "NOME_BREVE", 8), "-7,0000001");
 }
 
 // The side panels show each figure in its kind, as the lists beside them:

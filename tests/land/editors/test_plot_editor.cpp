@@ -1,6 +1,7 @@
 // The plot editor: the number rules, the defaults, the company search and
 // pickers, the municipality realignment, the automatic place and farm, the
 // lock of a plot in use; and its run under the editor contract.
+#include "EngineWords.h"
 #include "EditorContract.h"
 #include "FieldValues.h"
 #include "LandFixture.h"
@@ -158,7 +159,7 @@ TEST_F(PlotEditorTest, ACountPastItsColumnIsRefusedNamingItsCaption) {
     EXPECT_EQ(l.value("N_CEPPI").toLongLong(), 2147483647);
     l.setValue("SUPERFICIE_VITATA", "5000000000");
     EXPECT_FALSE(l.recomputeCeppi());
-    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«N. Ceppi»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Coltivata»"))) << prompter->lastMessage().toStdString();
     EXPECT_EQ(l.value("N_CEPPI").toLongLong(), 2147483647);
     prompter->messages.clear();
     l.spinCeppi(+1);
@@ -460,8 +461,9 @@ TEST_F(PlotEditorTest, ASurfaceWhoseVinesPassTheirColumnIsRefusedAtTheSurface) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(f->eSuperficieCOL, &out);
         if (c.refused) {
-            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «Coltivata»: il campo non lo può "
-                                                              "contenere. Nulla è stato registrato."));
+            EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero troppo grande in «Coltivata»: il numero dei ceppi "
+                                                              "che ne risulta sarebbe troppo grande per essere "
+                                                              "registrato. Nulla è stato registrato."));
             EXPECT_EQ(f->eSuperficieCOL->text(), before);
         } else {
             EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
@@ -472,6 +474,65 @@ TEST_F(PlotEditorTest, ASurfaceWhoseVinesPassTheirColumnIsRefusedAtTheSurface) {
         EXPECT_EQ(rows("SELECT CAST(SUPERFICIE_VITATA AS BIGINT) || '|' || N_CEPPI FROM APPEZZAMENTO WHERE ID = 1401"),
                   c.refused ? QStringLiteral("500|500") : QStringLiteral("%1|%2").arg(c.typed).arg(c.vines));
     }
+}
+
+// The vines worked out again by a spacing's spin, a crop type's layout or
+// the cadastral surface copied into an empty cultivated one: past what
+// N_CEPPI holds, what made them goes back, told naming it, and the count
+// stays as it was.
+TEST_F(PlotEditorTest, WhatMakesACountPastItsColumnGoesBackNamed) {
+    // A crop type whose layout is a plant every 5 cm on rows 5 cm apart.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET DISTANZA_PIANTE = 5, DISTANZA_FILARI = 5, "
+                                                 "DISTANZA1 = 20, HA_SESTO_IMP = 'TRUE' WHERE ID = 1001"));
+    const struct {
+        const char* name;
+        const char* caption;   // the field named; nullptr: it stands
+        std::function<void(AppezzamentoLogic&)> act;
+        const char* column;    // what goes back
+    } cases[] = {
+        {"a plant spacing spun down", "Dist. Piante", [](AppezzamentoLogic& l) { l.spinDistViti(-1); }, "DISTANZA_VITI"},
+        {"a row spacing spun down", "Dist. Filari", [](AppezzamentoLogic& l) { l.spinDistFilari(-1); }, "DISTANZA_FILARI"},
+        {"a crop type with a tight layout", "Tipo Coltura",
+         [](AppezzamentoLogic& l) { l.setCropType(LandEstate::kVite); }, "TIPO_COLTURA"},
+        {"control: a spacing spun up", nullptr, [](AppezzamentoLogic& l) { l.spinDistViti(+1); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppezzamentoLogic l;
+        l.load(LandEstate::kAlta);
+        l.setValue("TIPO_COLTURA", LandEstate::kOlivo);
+        l.setValue("DISTANZA_VITI", "10");
+        l.setValue("DISTANZA_FILARI", "10");
+        // 15.000.000 m² at 10 x 10 cm: 1.500.000.000 vines; at 5 cm twice
+        // or four times as many; the column stops at 2.147.483.647.
+        l.setValue("SUPERFICIE_VITATA", "15000000");
+        ASSERT_TRUE(l.recomputeCeppi());
+        const QVariant count = l.value("N_CEPPI");
+        const QVariant before = c.column ? l.value(c.column) : QVariant();
+        prompter->messages.clear();
+        c.act(l);
+        EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
+        if (c.caption) {
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «%1»: il numero dei ceppi")
+                                                               .arg(QString::fromUtf8(c.caption))))
+                << prompter->lastMessage().toStdString();
+            EXPECT_EQ(l.value(c.column), before);
+            EXPECT_EQ(l.value("N_CEPPI"), count);
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_NE(l.value("N_CEPPI"), count);
+        }
+    }
+    // The cadastral surface copied only into an empty cultivated one.
+    AppezzamentoLogic l;
+    l.load(LandEstate::kAlta);
+    l.setValue("DISTANZA_VITI", "10");
+    l.setValue("DISTANZA_FILARI", "10");
+    l.setValue("SUPERFICIE_VITATA", "0");
+    EXPECT_TRUE(l.copyRefusal(Decimal(30000000)).contains(QStringLiteral("«Catastale»")));
+    EXPECT_TRUE(l.copyRefusal(Decimal(20000000)).isEmpty());
+    l.setValue("SUPERFICIE_VITATA", "10");
+    EXPECT_TRUE(l.copyRefusal(Decimal(30000000)).isEmpty());
 }
 
 TEST_F(PlotEditorTest, StoredListItemsAndCoordinatesComeBackAsTheyWere) {

@@ -1,6 +1,7 @@
 // Insect traps: the lists of the traps tab, hand entry and import of
 // catches with their checks, catch corrections and trap pictures.
 #include "ReportsFixture.h"
+#include "EngineWords.h"
 #include "TenantCheck.h"
 
 #include "monitoring/traps/TrapsLogic.h"
@@ -172,6 +173,8 @@ TEST_F(TrapsTest, ImportRefusesACountPastWhatTheCatchesHold) {
         {"2147483647", ""},
         {"2147483648", "\t- Quantità 2.147.483.648 oltre le catture che si possono registrare (al massimo 2.147.483.647)"},
         {"3000000000", "\t- Quantità 3.000.000.000 oltre le catture che si possono registrare (al massimo 2.147.483.647)"},
+        // A count below zero is no capture: named with where it stands.
+        {"-5", "\t- Quantità -5 negativa (TAG T-A, Filare 4): le catture non sono mai meno di zero"},
     };
     int hour = 10;
     for (const auto& c : cases) {
@@ -192,6 +195,36 @@ TEST_F(TrapsTest, ImportRefusesACountPastWhatTheCatchesHold) {
         EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.line))) << prompter->lastMessage().toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CATTURE WHERE ACCOUNT = 100")).toInt(), 0);
         EXPECT_TRUE(column(event, "DATA_LAVORAZIONE").isNull());
+    }
+}
+
+// Catches added by hand to a day's count past what the column holds are
+// refused at the count, in Italian and naming it, before the question to
+// add them; a count past the column is refused at its prompt.
+TEST_F(TrapsTest, CatchesAddedPastTheColumnAreRefusedAtTheCount) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("2147483000")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    const struct {
+        const char* name;
+        const char* count;
+        const char* told;   // the start of what is told
+    } cases[] = {
+        {"a day's total past INTEGER", "1000",
+         "Numero troppo grande in «Catture»: il totale delle catture del giorno che ne risulta"},
+        {"a count past INTEGER", "3000000000", "Numero troppo grande in «Catture»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        prompter->questions.clear();
+        prompter->texts = {QStringLiteral("10/05/2024"), QString(), QString::fromLatin1(c.count)};
+        prompter->answers = {true};
+        EXPECT_FALSE(inserisciCatture(trap(trapA)));
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QString::fromUtf8(c.told))) << prompter->lastMessage().toStdString();
+        for (const QString& q : prompter->questions)
+            EXPECT_FALSE(q.startsWith(QStringLiteral("Hai già inserito"))) << "asked before the refusal: " << q.toStdString();
+        EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
+        EXPECT_EQ(catches(), 2147483000);
     }
 }
 
@@ -240,6 +273,17 @@ TEST_F(TrapsTest, TabLists) {
     EXPECT_EQ(tab.places().value(0, QStringLiteral("STATO")).toString(), QStringLiteral("APERTE"));
     EXPECT_EQ(tab.places().value(0, QStringLiteral("N_INSETTI")).toInt(), 3);
     EXPECT_EQ(tab.places().value(0, QStringLiteral("SUPERFICIE")).toInt(), 5000);
+    // «Sup. Colt. mq» in its layout's form, "###,##0".
+    {
+        auto* places = tab.findChild<QTableView*>(QStringLiteral("dbgLuogoTRAP"));
+        ASSERT_TRUE(places);
+        int col = -1;
+        for (int c = 0; c < places->model()->columnCount(); ++c)
+            if (places->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Sup. Colt. mq"))
+                col = c;
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(places->model()->index(0, col).data().toString(), QStringLiteral("5.000"));
+    }
     ASSERT_EQ(tab.traps().count(), 2);
     EXPECT_EQ(tab.currentTrap().eventId, trapA);
     EXPECT_EQ(tab.catches().count(), 1);

@@ -2,6 +2,7 @@
 // recorded treatments, for fertilisers and products; and the editor's run
 // under the editor contract.
 #include "EditorContract.h"
+#include "EngineWords.h"
 #include "ProductsFixture.h"
 
 #include "products/editors/FitoColturaLogic.h"
@@ -378,6 +379,33 @@ TEST_F(FertiliserTest, TheProductPathUsesTheIdForCostsAndTheNumberForCopper) {
               QStringList({"01/05/23:-/-/-/-", "01/06/24:10.00/40.00/-/60.00"}));   // copper: only the row with its number
     EXPECT_EQ(rows("TRATTAMENTI", "FITOFARMACO", E::kFito),
               QStringList({"01/06/23:-/-/-/105.00", "10/04/24:10.00/60.00/60.00/90.00", "15/05/24:10.00/30.00/30.00/45.00"}));
+}
+
+// A cost whose totals on a treatment of the range no column (nor the
+// engine's working out) can hold is refused naming the cost field, in
+// Italian, before anything is written; a cost that fits is written.
+TEST_F(FertiliserTest, ACostWhoseTreatmentTotalsCannotBeKeptIsRefusedAtTheCost) {
+    const RewriteTarget t = RewriteTarget::product(E::kFito);
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TRATTAMENTI SET QTA_TOT = 100000 WHERE FITOFARMACO = :F "
+                                                 "AND DATA = '2024-04-10'"),
+                    {{QStringLiteral("F"), E::kFito}});
+    const QStringList treatments = rows("TRATTAMENTI", "FITOFARMACO", E::kFito);
+    const QStringList planned = rows("TRATTAMENTI_PROG", "FITOFARMACO", E::kFito);
+    const QVariant cost = scalar("SELECT COSTO FROM FITOFARMACI WHERE ID = :I", {{"I", E::kFito}});
+    dates->messages.clear();
+    dates->answers = {true};
+    EXPECT_FALSE(rewriteCost(t, {"99999999999", "22", "", "Costo € al L"}));
+    EXPECT_TRUE(dates->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «Costo € al L»: il costo totale")))
+        << dates->lastMessage().toStdString();
+    EXPECT_TRUE(engineSpoken(dates->messages).isEmpty()) << dates->messages.join(" | ").toStdString();
+    EXPECT_EQ(rows("TRATTAMENTI", "FITOFARMACO", E::kFito), treatments);
+    EXPECT_EQ(rows("TRATTAMENTI_PROG", "FITOFARMACO", E::kFito), planned);
+    EXPECT_EQ(scalar("SELECT COSTO FROM FITOFARMACI WHERE ID = :I", {{"I", E::kFito}}), cost);
+    // The control: a cost whose totals fit.
+    dates->answers = {true};
+    EXPECT_TRUE(rewriteCost(t, {"10", "22", ""})) << dates->lastMessage().toStdString();
+    EXPECT_TRUE(rows("TRATTAMENTI", "FITOFARMACO", E::kFito).contains("10/04/24:10.00/1000000.00/1000000.00/-"))
+        << rows("TRATTAMENTI", "FITOFARMACO", E::kFito).join(' ').toStdString();
 }
 
 // An editor opened inside another one works under its savepoint: its

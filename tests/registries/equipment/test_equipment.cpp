@@ -2,6 +2,7 @@
 // deadlines as alerts, the copy or transfer to another company, the editor
 // under "Annulla" and the contract.
 #include "EditorContract.h"
+#include "EngineWords.h"
 #include "RegistriesFixture.h"
 
 #include "../../reports/ReportTestSupport.h"
@@ -151,6 +152,58 @@ TEST_F(EquipmentTest, NextRevisionInCalendarDays) {
     l.setValue(QStringLiteral("PERIODICITA_REV"), 365);
     ASSERT_TRUE(l.computeNextRevision());
     EXPECT_EQ(l.value(QStringLiteral("DATA_PROSSIMA_REV")).toDate(), QDate(2024, 2, 29));
+}
+
+// An interval whose next revision would fall past 31/12/9999 is refused at
+// «Ogni gg» as it is left, in Italian, and goes back to its figure: the
+// next revision is never shown as 31/12/9999 and Conferma stores the
+// interval before it.
+TEST_F(EquipmentTest, AnIntervalPastTheLastDayIsRefusedAtItsField) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET DATA_ULTIMA_REV = '2023-03-01', "
+                                                 "PERIODICITA_REV = 365, DATA_PROSSIMA_REV = '2024-02-29' WHERE ID = 5001"));
+    const struct {
+        const char* typed;
+        bool refused;
+        QDate next;   // shown and stored
+        int stored;
+    } cases[] = {{"3000000", true, QDate(2024, 2, 29), 365},
+                 {"2913480", true, QDate(2024, 2, 29), 365},   // one day past
+                 {"2913479", false, QDate(9999, 12, 31), 2913479},
+                 {"730", false, QDate(2025, 2, 28), 730}};
+    EXPECT_TRUE(AttrezzaturaLogic::revisionIntervalRefusal(QDate(2023, 3, 1), 2913479).isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET PERIODICITA_REV = 365, "
+                                                     "DATA_PROSSIMA_REV = '2024-02-29' WHERE ID = 5001"));
+        auto* f = new TfrmAttrezzatura(nullptr);
+        f->frmSTATO = QStringLiteral("MODIFICA");
+        f->attrezzaturaID = 5001;
+        f->show();
+        QApplication::processEvents();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f->ePeriodicitaRev, &in);
+        f->ePeriodicitaRev->setText(QString::fromLatin1(c.typed));
+        f->ePeriodicitaRev->setModified(true);
+        prompter->messages.clear();
+        emit f->ePeriodicitaRev->editingFinished();
+        if (c.refused) {
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «Ogni gg»")))
+                << prompter->lastMessage().toStdString();
+            EXPECT_EQ(f->ePeriodicitaRev->text(), QStringLiteral("365"));
+        } else {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+        f->btConferma->click();
+        EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(" | ").toStdString();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+        delete f;
+        const QVariantMap row = MDBData()
+                                    .readRows(DbRole::MainAux, QStringLiteral("SELECT PERIODICITA_REV, DATA_PROSSIMA_REV "
+                                                                              "FROM ATTREZZATURE WHERE ID = 5001"))
+                                    .value(0);
+        EXPECT_EQ(row.value(QStringLiteral("PERIODICITA_REV")).toInt(), c.stored);
+        EXPECT_EQ(row.value(QStringLiteral("DATA_PROSSIMA_REV")).toDate(), c.next);
+    }
 }
 
 TEST_F(EquipmentTest, DeadlineWritesItsAlertAndRegistrationFillsTheLastRevision) {
