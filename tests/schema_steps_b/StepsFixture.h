@@ -133,6 +133,8 @@ inline QStringList baseTables() {
         QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY, LUOGHI_IDS VARCHAR(240),"
                        " PODERI_IDS VARCHAR(240), NOME_PODERI VARCHAR(256), APPEZZAMENTI_IDS VARCHAR(480))"),
         QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY)"),
+        // (Of the reference database, which these tests run on the same file.)
+        QStringLiteral("CREATE TABLE COMUNI_IT (ID INTEGER NOT NULL PRIMARY KEY, SIGLA_PROV VARCHAR(4), REGIONE VARCHAR(64))"),
         QStringLiteral("CREATE TABLE OPERATORI (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE GENERATOR GEN_UNIQUE_ID"),
     };

@@ -82,7 +82,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 94u);
+    ASSERT_EQ(steps.size(), 95u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -763,7 +763,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 94);
+    EXPECT_EQ(rows, 95);
     // The lists became text blobs in their places, their values whole; the
     // app's plot list of the events keeps its 480 characters.
     QSqlQuery c = db::exec(db, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH "

@@ -670,19 +670,15 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
             }
             m_oldComune = cbComune->currentText();
             push();
-        } else if (o == eSuperficieCAT) {
-            // Refused, the field is back at its figure and nothing is copied.
-            const bool stands = leaveTypedFigure(eSuperficieCAT);
+        } else if (o == eSuperficieCAT || o == eSuperficieCOL) {
+            // Refused, the field is back at its figure, which the record
+            // keeps: nothing is copied nor worked out from it.
+            auto* surface = static_cast<QLineEdit*>(o);
+            const bool stands = leaveTypedFigure(surface);
             if (storeControls()) {
-                if (stands)
+                if (stands && surface == eSuperficieCAT)
                     logic.copyCatastaleToColtivata();
-                push();
-            }
-        } else if (o == eSuperficieCOL) {
-            // Refused, the field is back at its figure, which the record keeps.
-            const bool stands = leaveTypedFigure(eSuperficieCOL);
-            if (storeControls()) {
-                if (stands)
+                else if (stands)
                     logic.recomputeCeppi();
                 push();
             }
