@@ -56,6 +56,18 @@ protected:
         AccountingTest::SetUp();
         prompter->answers.clear();
     }
+    // A monthly leasing of the company with the supplier, in the entry panel.
+    void leasingPanel(LoansTab& tab) const {
+        tab.show();
+        tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
+        tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
+        tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
+        tab.eDescML->setText(QStringLiteral("LEASING CANTINA"));
+        tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
+        tab.visualizza();
+        tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Mensile")));
+        tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
+    }
     PlanHeader header(const char* description) const {
         PlanHeader h;
         h.azienda = kCompany;
@@ -250,16 +262,8 @@ TEST_F(LoansTest, WhatThePlanCannotKeepIsRefusedNamingTheField) {
 // shown is the sum of the instalments stored, and the plan ends at zero.
 TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
     LoansTab tab(nullptr, nullptr);
-    tab.show();
-    tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
-    tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
-    tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
-    tab.eDescML->setText(QStringLiteral("LEASING CANTINA"));
-    tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
-    tab.visualizza();
+    leasingPanel(tab);
     tab.dtpDataInizioML->setDate(QDate(2025, 3, 1));
-    tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Mensile")));
-    tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
     tab.eDurataAnniML->setText(QStringLiteral("3"));
     tab.eDurataAnniML->editingFinished();
     tab.eImportoRataML->setText(QStringLiteral("1234,567"));
@@ -292,15 +296,7 @@ TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
 // to its figure; nothing waits for INSERISCI.
 TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheField) {
     LoansTab tab(nullptr, nullptr);
-    tab.show();
-    tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
-    tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
-    tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
-    tab.eDescML->setText(QStringLiteral("LEASING CANTINA"));
-    tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
-    tab.visualizza();
-    tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Mensile")));
-    tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
+    leasingPanel(tab);
     auto leave = [](QLineEdit* e, const char* typed) {
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(e, &in);

@@ -53,6 +53,14 @@ void fillRegulation(TfrmDisciplinare* f, const QString& name) {
     f->eEuBaseQle->setText(QStringLiteral("50"));
 }
 
+// A new regulation typed into an editor just opened.
+void openNew(TfrmDisciplinare& f, const QString& name) {
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    fillRegulation(&f, name);
+}
+
 int storedGroups() {
     return MDBData()
         .scalar(DbRole::MainAux,
@@ -169,10 +177,7 @@ TEST_F(DisciplinareFormTest, AFigureLeftIsTheFigureComputedAndStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmDisciplinare f(nullptr);
-        f.frmSTATO = QStringLiteral("INSERIMENTO");
-        f.show();
-        QCoreApplication::processEvents();
-        fillRegulation(&f, QString::fromLatin1(c.name));
+        openNew(f, QString::fromLatin1(c.name));
         QLineEdit* e = f.*(c.field);
         e->setText(QString::fromLatin1(c.typed));
         emit e->editingFinished();
@@ -236,10 +241,7 @@ TEST_F(DisciplinareFormTest, AFigureWhoseRowsPassTheirColumnsIsRefusedAtTheTyped
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmDisciplinare f(nullptr);
-        f.frmSTATO = QStringLiteral("INSERIMENTO");
-        f.show();
-        QCoreApplication::processEvents();
-        fillRegulation(&f, QString::fromLatin1(c.name));
+        openNew(f, QString::fromLatin1(c.name));
         QLineEdit* e = f.*(c.field);
         const QString before = e->text();
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
