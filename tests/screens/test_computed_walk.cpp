@@ -12,6 +12,7 @@
 #include "accounting/loans/CashFlowTab.h"
 #include "accounting/loans/LoansTab.h"
 #include "data/DBData.h"
+#include "harvest/regulations/Disciplinare.h"
 #include "land/editors/AppezzamentoEditor.h"
 #include "registries/equipment/Attrezzatura.h"
 
@@ -121,6 +122,32 @@ TEST_F(ComputedWalk, AFigureWhoseWorkedOutFigurePassesIsRefusedAtTheTypedField) 
                                           "COALESCE(N_CEPPI, 0)) FROM APPEZZAMENTO WHERE ACCOUNT = 100"))
                  .toString();
          }},
+        {"regulation group: a yield whose plots' totals pass their columns",
+         [] {
+             // A vine of the estate past its first years, and its variety.
+             const QVariantMap plot =
+                 MDBData()
+                     .readRows(DbRole::MainAux,
+                               QStringLiteral("SELECT FIRST 1 TIPO_COLTURA, VARIETA_COLTURA FROM APPEZZAMENTO "
+                                              "WHERE ACCOUNT = 100 AND VARIETA_COLTURA IS NOT NULL "
+                                              "AND SUPERFICIE_VITATA > 0 AND ANNO_IMPIANTO < 2015 ORDER BY ID"))
+                     .value(0);
+             auto* f = new harvest::TfrmDisciplinare(nullptr);
+             f->frmSTATO = QStringLiteral("INSERIMENTO");
+             f->show();
+             QApplication::processEvents();
+             f->eDescrizione->setText(QStringLiteral("Regolamento"));
+             choose(f->cbConsorzio, 1);
+             choose(f->cbDenConsBase, 1);
+             choose(f->cbTipoColtura, f->cbTipoColtura->findData(plot.value(QStringLiteral("TIPO_COLTURA"))));
+             choose(f->cbVarietaColtura, f->cbVarietaColtura->findData(plot.value(QStringLiteral("VARIETA_COLTURA"))));
+             f->eQliBaseHA->setText(QStringLiteral("100"));
+             f->eQliBaseHa1A->setText(QStringLiteral("60"));
+             f->eEuBaseQle->setText(QStringLiteral("50"));
+             return Opened{std::unique_ptr<QWidget>(f), f->eQliBaseHA};
+         },
+         "10000000", "Numero troppo grande in «Anno Q.li - BASE»",
+         [] { return scalar(QStringLiteral("SELECT COUNT(*) FROM DISCIPLINARE WHERE ACCOUNT = 100")).toString(); }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
