@@ -8,6 +8,8 @@
 
 #include "EngineWords.h"
 
+#include "accounting/entry/DocumentEntryForm.h"
+#include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/loans/CashFlow.h"
 #include "accounting/loans/CashFlowTab.h"
 #include "accounting/loans/LoansTab.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -148,6 +151,31 @@ TEST_F(ComputedWalk, AFigureWhoseWorkedOutFigurePassesIsRefusedAtTheTypedField) 
          },
          "10000000", "Numero troppo grande in «Anno Q.li - BASE»",
          [] { return scalar(QStringLiteral("SELECT COUNT(*) FROM DISCIPLINARE WHERE ACCOUNT = 100")).toString(); }},
+        {"document lines: a price of seven digits whose amount passes",
+         [] {
+             auto* f = new accounting::DocumentEntryForm(nullptr);
+             f->frmSTATO = accounting::kInserimento;
+             f->show();
+             QApplication::processEvents();
+             accounting::DocumentEntryLogic& l = f->logic();
+             l.setTipoDoc(QStringLiteral("FATTURA"));
+             l.setAzienda(scalar(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100 "
+                                                "AND TIPO_AZIENDA = 'PROPRIA' AND ID > 999"))
+                              .toLongLong());
+             l.setCliFor(scalar(QStringLiteral("SELECT MIN(ID) FROM ANACLIFOR WHERE ACCOUNT = 100")).toLongLong());
+             if (l.header().nDoc.isEmpty())
+                 l.setNDoc(QStringLiteral("77"));
+             f->refresh();
+             f->rbArt->click();
+             choose(f->cbArticolo, 1);
+             for (const auto& [e, figure] : {std::pair{f->eScontoPerc, "0"}, std::pair{f->eQta, "99999"}}) {
+                 e->setText(QString::fromLatin1(figure));
+                 emit e->editingFinished();
+             }
+             return Opened{std::unique_ptr<QWidget>(f), f->ePrezzo};
+         },
+         "9999999", "Numero troppo grande in «Prezzo UM»: l'importo della riga che ne risulta",
+         [] { return scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100")).toString(); }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
