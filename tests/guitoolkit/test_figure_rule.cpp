@@ -118,9 +118,9 @@ TEST_F(FigureRule, EveryWayOfEditingAFigureFieldGetsTheSameAnswer) {
         setControlText(&e, QStringLiteral("5"));
         prompter->messages.clear();
         ASSERT_TRUE(editBy(way, &e, QStringLiteral("12 q")));
-        // Keys: the figure's keys go in until one is refused, which takes
-        // the field back to its figure (as a paste or a drop leaves it).
-        EXPECT_EQ(e.text(), QStringLiteral("5"));
+        // Keys: the figure's keys go in, and a key refused takes only
+        // itself; a paste or a drop refused takes nothing.
+        EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("512") : QStringLiteral("5"));
         const QString said = told();
         EXPECT_TRUE(said.contains(QStringLiteral("Numero non valido in «Costo»"))) << said.toStdString();
         EXPECT_TRUE(figureOf(&e).ok());
@@ -263,10 +263,10 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         ASSERT_TRUE(editBy(EditWay::Keys, r, QStringLiteral("a")));
         EXPECT_EQ(r->text(), QStringLiteral("12"));
         EXPECT_TRUE(told().contains(QStringLiteral("Numero non valido in «Filare»"))) << told().toStdString();
-        // The cell's figure is selected: the next key replaces it.
+        // The refused key took only itself: the next key continues the figure.
         QTest::keyClicks(r, QStringLiteral("4"));
         cells->setModelData(r, &g, g.index(0, 2));
-        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("4"));
+        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("124"));
     }
     DBData::shutdown();
 }
@@ -453,9 +453,9 @@ TEST_F(FigureRule, AFigureTheColumnCannotHoldIsRefusedAtOnceByTheLabelSeen) {
                 setControlText(e, QStringLiteral("99999999"));
                 prompter->messages.clear();
                 ASSERT_TRUE(editBy(way, e, way == EditWay::Keys ? QStringLiteral("99") : QStringLiteral("999")));
-                // Typed, the second 9 is refused and the field goes back to
-                // its figure: never the 9 digits typed in part.
-                EXPECT_EQ(e->text(), QStringLiteral("99999999"));
+                // Typed, the second 9 is refused and takes only itself; a
+                // paste or a drop refused takes nothing.
+                EXPECT_EQ(e->text(), way == EditWay::Keys ? QStringLiteral("999999999") : QStringLiteral("99999999"));
                 EXPECT_TRUE(told().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(caption)))) << told().toStdString();
             }
             setControlText(e, QStringLiteral("2147483647"));
