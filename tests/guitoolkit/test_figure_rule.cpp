@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
@@ -291,9 +292,29 @@ TEST_F(FigureRule, APromptForAFigureTakesTheSameRule) {
     });
     askFigureForColumn(QStringLiteral("Costo"), QStringLiteral("Costo:"), QStringLiteral("Costo"), ColumnRef{}, {}, 2);
     QApplication::processEvents();
-    Prompter::install(prompter);
     EXPECT_TRUE(held);
     EXPECT_EQ(kept, QStringLiteral("5"));
+    // The allotment's prompt: 250 proposed, "300,,5" typed fast over it and
+    // OK: the doubled comma takes only itself, told at the prompt's field.
+    QString note;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (auto* e = d->findChild<QLineEdit*>()) {
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("300,,5"));
+            note = fieldNoteShown();
+        }
+        d->accept();
+    });
+    const std::optional<TakenFigure> t =
+        askFigureForColumn(QStringLiteral("Modifica Qta Assegnata"), QString(), QStringLiteral("Qta Assegnata"), ColumnRef{},
+                           QStringLiteral("250"), 3);
+    Prompter::install(prompter);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->value, Decimal::fromString(QStringLiteral("300.5")));
+    EXPECT_TRUE(note.contains(QStringLiteral("«Qta Assegnata»"))) << note.toStdString();
 }
 
 // A figure the program showed with its thousands points keeps them while

@@ -53,12 +53,15 @@ void preparePrompt(QInputDialog& d, const QString& title, const QString& label, 
     d.setLabelText(label.trimmed().isEmpty() ? (caption.isEmpty() ? title : caption) + QLatin1Char(':') : label);
     d.setInputMode(QInputDialog::TextInput);
     // The title whole beside the window manager's buttons (some 150 px of
-    // them under every common one), within the screen.
+    // them under every common one), within the screen: the dialog's layout
+    // sizes it by its field, which takes that room.
+    d.setTextValue(QString());
     const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     const int room = QFontMetrics(titleFont).horizontalAdvance(title) + 150;
     const QScreen* screen = d.screen();
     const int most = screen ? screen->availableGeometry().width() - 40 : 1300;
-    d.setMinimumWidth(std::min(std::max(room, 300), most));
+    if (auto* e = d.findChild<QLineEdit*>())
+        e->setMinimumWidth(std::min(std::max(room, 300), most) - 30);
 }
 
 } // namespace
