@@ -31,12 +31,14 @@
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -380,6 +382,11 @@ TEST_F(RefusedOnScreen, AnOperatorsRateIsAskedAboutOnceAndNotForAMenu) {
     const qint64 id = value(DbRole::Main, S("SELECT MIN(ID) FROM OPERATORI WHERE ACCOUNT = :A"), accountBinds()).toLongLong();
     ASSERT_GT(id, 0);
     const QVariantMap key = accountBinds({{S("ID"), id}});
+    // The pay recorded in the operator's hours, row by row.
+    const QString pay = S("SELECT LIST(ID || ':' || COALESCE(RETRIBUZIONE_GG, 0) || '/' || COALESCE(RETRIBUZIONE_ORA, 0) || "
+                          "'/' || COALESCE(RETRIBUZIONE_GG_ALL_TOT, 0), ';') FROM ORE_OPERATORI "
+                          "WHERE OPERATORE = :ID AND ACCOUNT = :A");
+    const QString payBefore = value(DbRole::Main, pay, key).toString();
     // (Enter is Tab in the program's fields: its filter is the program's start's.)
     for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_unknown}) {
         SCOPED_TRACE(int(leave));
@@ -412,13 +419,29 @@ TEST_F(RefusedOnScreen, AnOperatorsRateIsAskedAboutOnceAndNotForAMenu) {
             EXPECT_EQ(QApplication::focusWidget(), f.eCostoOra);
             QTest::keyClick(f.eCostoOra, Qt::Key_Tab);
         } else {
+            // Yes to the cost, its dates' prompts taken as proposed: the
+            // recorded cost rewritten, the recorded pay as it was.
+            told->yes = true;
+            QTimer dates;
+            QObject::connect(&dates, &QTimer::timeout, [] {
+                if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
+                    d->accept();
+            });
+            dates.start(50);
             QTest::keyClick(f.eCostoOra, leave);
+            settle();
+            dates.stop();
+            told->yes = false;
         }
         settle();
-        const QStringList asked = told->boxes();
-        ASSERT_EQ(asked.size(), 1) << asked.join(S(" / ")).toStdString();
+        QStringList asked;
+        for (const QString& b : told->boxes())
+            if (b.contains(S("Hai Modificato il campo")))
+                asked << b;
+        ASSERT_EQ(asked.size(), 1) << told->boxes().join(S(" / ")).toStdString();
         EXPECT_TRUE(asked[0].contains(S("Costo Orario"))) << asked[0].toStdString();
         EXPECT_EQ(figureOf(f.eRetriOra).value, Decimal(9));
+        EXPECT_EQ(value(DbRole::Main, pay, key).toString(), payBefore);
         f.reject();
         settle();
     }

@@ -13,8 +13,14 @@
 
 namespace orv {
 
-bool leavesField(const QFocusEvent* e) {
-    return e && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+bool leavesField(const QWidget* field, const QFocusEvent* e) {
+    if (!e)
+        return false;
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        return true;
+    // (A window closing is left with its field.)
+    const QWidget* window = field ? field->window() : nullptr;
+    return window && (window->isHidden() || !window->isVisible());
 }
 
 namespace {
@@ -40,8 +46,7 @@ protected:
         auto* f = static_cast<QFocusEvent*>(e);
         m_kept.removeAll(QPointer<QWidget>());
         if (e->type() == QEvent::FocusOut) {
-            // (A window closing is left with its field.)
-            if (leavesField(f) || !isField(w) || w->window()->isHidden() || !w->window()->isVisible()) {
+            if (leavesField(w, f) || !isField(w)) {
                 m_kept.removeAll(QPointer<QWidget>(w));
                 return false;
             }
@@ -50,7 +55,7 @@ protected:
                 m_kept.append(w);
             return true;
         }
-        if (leavesField(f))
+        if (leavesField(w, f))
             return false;
         // The focus back in a window: to the field it never left, or
         // elsewhere (the program moved it meanwhile), which leaves the field.

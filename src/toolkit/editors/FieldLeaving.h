@@ -12,12 +12,13 @@
 // the field is left then. One filter on the application holds this for
 // every window; a filter of the toolkit's own asks leavesField.
 class QFocusEvent;
+class QWidget;
 
 namespace orv {
 
 // Whether a focus lost leaves the field: not when another window took the
-// activation or a menu opened over it.
-bool leavesField(const QFocusEvent* e);
+// activation or a menu opened over it, unless the field's window is going.
+bool leavesField(const QWidget* field, const QFocusEvent* e);
 
 // Installs the rule for the whole run (Application does).
 void installFieldLeaving();

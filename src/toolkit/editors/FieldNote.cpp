@@ -94,7 +94,7 @@ protected:
                 dismiss();
             break;
         case QEvent::FocusOut:
-            if (o == m_field && leavesField(static_cast<QFocusEvent*>(e)))
+            if (o == m_field && leavesField(m_field, static_cast<QFocusEvent*>(e)))
                 dismiss();
             break;
         case QEvent::Hide:

@@ -263,7 +263,7 @@ public:
             return false;
         // (A menu, a question or another window taking the focus does not
         // leave the field.)
-        if (e->type() == QEvent::FocusOut && leavesField(static_cast<QFocusEvent*>(e))) {
+        if (e->type() == QEvent::FocusOut && leavesField(edit, static_cast<QFocusEvent*>(e))) {
             settlePoint(edit);
             const bool typed = m_typing;
             m_typing = false;

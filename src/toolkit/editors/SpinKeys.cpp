@@ -77,6 +77,7 @@ protected:
         auto* spin = qobject_cast<QAbstractSpinBox*>(eventWidget(o));
         if (!spin || spin->isReadOnly() || (!qobject_cast<QSpinBox*>(spin) && !qobject_cast<QDoubleSpinBox*>(spin)))
             return false;
+        pending() = PendingKey{};
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
