@@ -12,7 +12,7 @@ PKGS=(
   libfreexl-dev libquazip1-qt6-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-translations-l10n
-  xvfb xauth openbox poppler-utils fonts-dejavu-core fonts-lohit-deva tzdata locales python3
+  xvfb xauth openbox x11-utils poppler-utils fonts-dejavu-core fonts-lohit-deva tzdata locales python3
 )
 missing=()
 for p in "${PKGS[@]}"; do

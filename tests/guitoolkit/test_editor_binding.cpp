@@ -157,11 +157,11 @@ TEST_F(EditorBindingTest, WindowCopiesBothWaysAndWritesOnlyOnConfirm) {
     e.eNome->clear();
     QTest::keyClicks(e.eNome, QStringLiteral("Vigna Nuova"));
     e.eSuperficie->clear();
-    // The letter is refused: the field goes back to what it held, and the
-    // keys after it are taken (the point is the comma).
+    // The letter is refused and takes only itself: the keys after it
+    // continue the figure (the point is the comma).
     QTest::keyClicks(e.eSuperficie, QStringLiteral("3a"));
-    EXPECT_EQ(e.eSuperficie->text(), QString());
-    QTest::keyClicks(e.eSuperficie, QStringLiteral("3000.25"));
+    EXPECT_EQ(e.eSuperficie->text(), QStringLiteral("3"));
+    QTest::keyClicks(e.eSuperficie, QStringLiteral("000.25"));
     EXPECT_EQ(e.eSuperficie->text(), QStringLiteral("3000,25"));
     e.cbAzienda->setCurrentIndex(e.cbAzienda->findText(QStringLiteral("Cantina Sole")));
     EXPECT_EQ(e.logic.value(QStringLiteral("NOME")).toString(), QStringLiteral("Vigna Bassa"));

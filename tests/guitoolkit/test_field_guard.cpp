@@ -291,10 +291,9 @@ TEST_F(FieldGuard, AWholeNumberTheColumnCannotHoldIsRefusedNamingTheField) {
     }
     // The keys of a whole number only.
     eDoc.clear();
-    // (The letter takes the field back to what it held; the key after it
-    // begins afresh, never joined to the digit before.)
+    // (The letter takes only itself: the keys after it continue the figure.)
     QTest::keyClicks(&eDoc, QStringLiteral("3O4"));
-    EXPECT_EQ(eDoc.text(), QStringLiteral("4"));
+    EXPECT_EQ(eDoc.text(), QStringLiteral("34"));
 }
 
 // The writers below the binding: the edited query's post and the table
@@ -357,8 +356,8 @@ TEST_F(FieldGuard, AWindowsFigureFieldIsHeldByTheToolkit) {
     EXPECT_TRUE(isFigureHeld(&e));
     EXPECT_EQ(heldFigureDecimals(&e), 2);
     QTest::keyClicks(&e, QStringLiteral("12q"));
-    EXPECT_EQ(e.text(), QString());
-    QTest::keyClicks(&e, QStringLiteral("12,345"));
+    EXPECT_EQ(e.text(), QStringLiteral("12"));
+    QTest::keyClicks(&e, QStringLiteral(",345"));
     EXPECT_EQ(e.text(), QStringLiteral("12,345"));
     leave(&e);
     EXPECT_EQ(e.text(), QStringLiteral("12,35"));

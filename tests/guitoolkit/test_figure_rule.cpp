@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "toolkit/editors/FieldCaptions.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/TextLimits.h"
@@ -118,9 +119,9 @@ TEST_F(FigureRule, EveryWayOfEditingAFigureFieldGetsTheSameAnswer) {
         setControlText(&e, QStringLiteral("5"));
         prompter->messages.clear();
         ASSERT_TRUE(editBy(way, &e, QStringLiteral("12 q")));
-        // Keys: the figure's keys go in until one is refused, which takes
-        // the field back to its figure (as a paste or a drop leaves it).
-        EXPECT_EQ(e.text(), QStringLiteral("5"));
+        // Keys: the figure's keys go in, and a key refused takes only
+        // itself; a paste or a drop refused takes nothing.
+        EXPECT_EQ(e.text(), way == EditWay::Keys ? QStringLiteral("512") : QStringLiteral("5"));
         const QString said = told();
         EXPECT_TRUE(said.contains(QStringLiteral("Numero non valido in «Costo»"))) << said.toStdString();
         EXPECT_TRUE(figureOf(&e).ok());
@@ -263,10 +264,10 @@ TEST_F(FigureRule, AFigureCellOfAGridTakesTheSameRule) {
         ASSERT_TRUE(editBy(EditWay::Keys, r, QStringLiteral("a")));
         EXPECT_EQ(r->text(), QStringLiteral("12"));
         EXPECT_TRUE(told().contains(QStringLiteral("Numero non valido in «Filare»"))) << told().toStdString();
-        // The cell's figure is selected: the next key replaces it.
+        // The refused key took only itself: the next key continues the figure.
         QTest::keyClicks(r, QStringLiteral("4"));
         cells->setModelData(r, &g, g.index(0, 2));
-        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("4"));
+        EXPECT_EQ(g.index(0, 2).data().toString(), QStringLiteral("124"));
     }
     DBData::shutdown();
 }
@@ -291,9 +292,29 @@ TEST_F(FigureRule, APromptForAFigureTakesTheSameRule) {
     });
     askFigureForColumn(QStringLiteral("Costo"), QStringLiteral("Costo:"), QStringLiteral("Costo"), ColumnRef{}, {}, 2);
     QApplication::processEvents();
-    Prompter::install(prompter);
     EXPECT_TRUE(held);
     EXPECT_EQ(kept, QStringLiteral("5"));
+    // The allotment's prompt: 250 proposed, "300,,5" typed fast over it and
+    // OK: the doubled comma takes only itself, told at the prompt's field.
+    QString note;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (auto* e = d->findChild<QLineEdit*>()) {
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("300,,5"));
+            note = fieldNoteShown();
+        }
+        d->accept();
+    });
+    const std::optional<TakenFigure> t =
+        askFigureForColumn(QStringLiteral("Modifica Qta Assegnata"), QString(), QStringLiteral("Qta Assegnata"), ColumnRef{},
+                           QStringLiteral("250"), 3);
+    Prompter::install(prompter);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->value, Decimal::fromString(QStringLiteral("300.5")));
+    EXPECT_TRUE(note.contains(QStringLiteral("«Qta Assegnata»"))) << note.toStdString();
 }
 
 // A figure the program showed with its thousands points keeps them while
@@ -453,9 +474,9 @@ TEST_F(FigureRule, AFigureTheColumnCannotHoldIsRefusedAtOnceByTheLabelSeen) {
                 setControlText(e, QStringLiteral("99999999"));
                 prompter->messages.clear();
                 ASSERT_TRUE(editBy(way, e, way == EditWay::Keys ? QStringLiteral("99") : QStringLiteral("999")));
-                // Typed, the second 9 is refused and the field goes back to
-                // its figure: never the 9 digits typed in part.
-                EXPECT_EQ(e->text(), QStringLiteral("99999999"));
+                // Typed, the second 9 is refused and takes only itself; a
+                // paste or a drop refused takes nothing.
+                EXPECT_EQ(e->text(), way == EditWay::Keys ? QStringLiteral("999999999") : QStringLiteral("99999999"));
                 EXPECT_TRUE(told().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(caption)))) << told().toStdString();
             }
             setControlText(e, QStringLiteral("2147483647"));

@@ -1,8 +1,8 @@
-// A refused key takes nothing: it is told in a note at the field, which
-// keeps its focus and the figure it held, the keys after it are taken as
-// typed (never dropped, never joined to what was typed before), and nothing
-// that runs when a field is left or a cell committed sees what was half
-// typed. A field of whole numbers reads the program's grouped form.
+// A refused key takes only itself: it is told in a note at the field, which
+// keeps its focus and what was typed up to the slip, the keys after it
+// continue the figure, and nothing that runs when a field is left or a cell
+// committed sees what was half typed. A field of whole numbers reads the
+// program's grouped form.
 #include "EditWays.h"
 #include "TestInstallation.h"
 
@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,35 +62,47 @@ struct Window {
     }
 };
 
-// The refused key of each kind, typed over a figure the field shows: the
-// field holds it again, keeps the focus, says why in a note at it naming
-// it, and nothing that follows the field's leaving ran; the key after it
-// is taken as typed.
-TEST_F(RefusedKey, TheFieldKeepsItsFigureAndItsFocusAndTheNextKeyIsTaken) {
+// A slip takes only itself: the refused key is not typed and nothing else
+// changes (the text typed up to it stays, the caret where it was, nothing
+// put back or selected), the keys typed next continue the figure, the note
+// naming the field stays while the user types on, and nothing that follows
+// the field's leaving ran before it is left. Typed fast, as a hurried user
+// types, over the figure the field shows (selected, as a user coming in
+// finds it).
+TEST_F(RefusedKey, ASlipTakesOnlyItselfAndTheKeysAfterItContinueTheFigure) {
     const struct {
         int decimals;
         FigureKind kind;
-        const char* keys;   // the last one refused
+        const char* shown;   // the figure the field held
+        const char* keys;    // typed fast, the slip among them
+        const char* held;    // what the field holds after them
+        const char* value;   // once left
     } cases[] = {
-        {2, FigureKind::Plain, "12,5,"},   // a second separator
-        {2, FigureKind::Plain, "-"},       // a sign where no negative is taken
-        {2, FigureKind::Plain, "12x"},     // a letter
-        {2, FigureKind::Percent, "150"},   // past what the field takes
-        {0, FigureKind::Plain, "12,5"},    // decimals in a whole number
-        {0, FigureKind::Plain, "1.2,"},    // a group of thousands left open
+        {2, FigureKind::Plain, "1.400,00", "1.450,,00", "1.450,00", "1450"},   // a doubled comma
+        {4, FigureKind::Plain, "", "1.250,,00", "1.250,00", "1250"},
+        {3, FigureKind::Plain, "150,000", "12,5,75", "12,575", "12.575"},
+        {3, FigureKind::Plain, "250", "300,,5", "300,5", "300.5"},
+        {2, FigureKind::Signed, "", "35,,5", "35,5", "35.5"},
+        {2, FigureKind::Plain, "", "15,,80", "15,80", "15.8"},
+        {0, FigureKind::Plain, "5.200", "5.2x00", "5.200", "5200"},          // a letter in the grouped form
+        {0, FigureKind::Plain, "4", "-3", "3", "3"},                        // a sign over the figure selected
+        {2, FigureKind::Percent, "10", "150", "15", "15"},                   // past what the field takes
+        {2, FigureKind::Plain, "10", "12x5", "125", "125"},                  // a letter
+        {0, FigureKind::Plain, "40", "1,5", "1,", "1"},                      // decimals in a whole number, never 15
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const QString shown = c.decimals ? QStringLiteral("10") : QStringLiteral("10.000");
-        Window win(c.decimals, shown, c.kind);
+        Window win(c.decimals, QString::fromLatin1(c.shown), c.kind);
         prompter->messages.clear();
         prompter->notes.clear();
         QTest::keyClicks(win.field, QString::fromLatin1(c.keys));
-        EXPECT_EQ(win.field->text(), shown);
-        EXPECT_EQ(win.field->selectedText(), shown);   // the next key replaces it
+        EXPECT_EQ(win.field->text(), QString::fromLatin1(c.held));
+        EXPECT_FALSE(win.field->hasSelectedText());
+        EXPECT_EQ(win.field->cursorPosition(), win.field->text().size());
         EXPECT_EQ(QApplication::focusWidget(), win.field);
         EXPECT_TRUE(win.left.isEmpty()) << win.left.join(QLatin1Char('|')).toStdString();
-        // Told once, as a note, naming the field: no message box.
+        // Told once, as a note, naming the field: no message box; the note
+        // still there after the keys typed on.
         ASSERT_EQ(prompter->notes.size(), 1) << prompter->messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(prompter->messages, prompter->notes);
         EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«Catastale»"))) << prompter->notes[0].toStdString();
@@ -98,35 +111,66 @@ TEST_F(RefusedKey, TheFieldKeepsItsFigureAndItsFocusAndTheNextKeyIsTaken) {
         ASSERT_NE(fieldNoteWindow(), nullptr);
         EXPECT_FALSE(fieldNoteWindow()->isActiveWindow());
         EXPECT_TRUE(win.w.isActiveWindow());
-        // The text the refused key would have made never showed.
-        EXPECT_FALSE(win.changed.contains(QString::fromLatin1(c.keys)));
-        // The key after it is taken (the note goes with it) and begins afresh.
-        QTest::keyClicks(win.field, QStringLiteral("7"));
-        EXPECT_EQ(win.field->text(), QStringLiteral("7"));
-        EXPECT_TRUE(fieldNoteShown().isEmpty());
-        // Left now, the window sees the figure typed after the refusal only.
+        // Left now, the window sees the figure typed less the slip, and the
+        // note goes with the field.
         win.other->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        EXPECT_EQ(win.left, QStringList{QStringLiteral("7")});
+        ASSERT_EQ(win.left.size(), 1);
+        const TakenFigure t = figureOf(win.field);
+        ASSERT_TRUE(t.ok()) << t.refusal.toStdString();
+        EXPECT_EQ(t.value, Decimal::fromString(QString::fromLatin1(c.value)));
+        EXPECT_EQ(win.left[0], win.field->text());
+        EXPECT_TRUE(fieldNoteShown().isEmpty());
     }
 }
 
-// A whole number left half typed (a group of thousands still open, a
-// separator alone) is no figure: the field goes back to the one it held,
-// told at it, before the window hears it was left.
-TEST_F(RefusedKey, AWholeNumberLeftHalfTypedGoesBackToItsFigure) {
-    for (const char* keys : {"1.25", ","}) {
-        SCOPED_TRACE(keys);
-        Window win(0, QStringLiteral("40"));
+// The note stays while the user types on in the field, and goes some
+// seconds after the last key.
+TEST_F(RefusedKey, TheNoteStaysWhileTheUserTypesOn) {
+    Window win(2, QString());
+    QTest::keyClicks(win.field, QStringLiteral("12,,"));
+    ASSERT_FALSE(fieldNoteShown().isEmpty());
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(1500);
+        QTest::keyClicks(win.field, QStringLiteral("5"));
+        EXPECT_FALSE(fieldNoteShown().isEmpty()) << "gone after " << (i + 1) * 1500 << " ms";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return fieldNoteShown().isEmpty(); }, 20000));
+    EXPECT_EQ(win.field->text(), QStringLiteral("12,5555"));
+}
+
+// A text left that holds no figure at all (a sign or a separator alone) goes
+// back to the figure the field held, told at it, before the window hears it
+// was left; a figure typed in part stays as typed, refused when read.
+TEST_F(RefusedKey, ATextLeftWithNoFigureAtAllGoesBackToItsFigure) {
+    const struct {
+        int decimals;
+        FigureKind kind;
+        const char* keys;
+        const char* held;   // once left
+        bool back;
+    } cases[] = {
+        {0, FigureKind::Plain, ",", "40", true},
+        {2, FigureKind::Signed, "-", "40", true},
+        {2, FigureKind::Signed, "-,", "40", true},
+        {0, FigureKind::Plain, "1.25", "1.25", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Window win(c.decimals, QStringLiteral("40"), c.kind);
         prompter->notes.clear();
-        QTest::keyClicks(win.field, QString::fromLatin1(keys));
-        EXPECT_EQ(win.field->text(), QString::fromLatin1(keys));
+        QTest::keyClicks(win.field, QString::fromLatin1(c.keys));
+        EXPECT_EQ(win.field->text(), QString::fromLatin1(c.keys));
         win.other->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        EXPECT_EQ(win.field->text(), QStringLiteral("40"));
-        EXPECT_EQ(win.left, QStringList{QStringLiteral("40")});
-        ASSERT_EQ(prompter->notes.size(), 1);
-        EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«Catastale»"))) << prompter->notes[0].toStdString();
+        EXPECT_EQ(win.field->text(), QString::fromLatin1(c.held));
+        EXPECT_EQ(win.left, QStringList{QString::fromLatin1(c.held)});
+        if (c.back) {
+            ASSERT_EQ(prompter->notes.size(), 1);
+            EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«Catastale»"))) << prompter->notes[0].toStdString();
+        } else {
+            EXPECT_FALSE(figureOf(win.field).ok());
+        }
     }
 }
 
@@ -142,8 +186,8 @@ TEST_F(RefusedKey, AWholeNumberReadsTheGroupedFormAndNeverJoinsDigits) {
         {"1.250", "1250", false},
         {"1.250,00", "1250", false},
         {"1.250.000", "1250000", false},
-        {"1,5", "40", true},
-        {"1,2,3", "40", true},
+        {"1,5", "1", true},
+        {"1,2,3", "1", true},
         {"1250,", "1250", false},
         {"1250", "1250", false},   // control row
     };
@@ -151,13 +195,7 @@ TEST_F(RefusedKey, AWholeNumberReadsTheGroupedFormAndNeverJoinsDigits) {
         SCOPED_TRACE(c.keys);
         Window win(0, QStringLiteral("40"));
         prompter->notes.clear();
-        // (The keys one by one, stopping at the first refused: the keys after
-        // it would begin a figure of their own.)
-        for (QChar k : QString::fromLatin1(c.keys)) {
-            QTest::keyClicks(win.field, QString(k));
-            if (!prompter->notes.isEmpty())
-                break;
-        }
+        QTest::keyClicks(win.field, QString::fromLatin1(c.keys));
         win.other->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         const TakenFigure t = figureOf(win.field);
@@ -165,7 +203,6 @@ TEST_F(RefusedKey, AWholeNumberReadsTheGroupedFormAndNeverJoinsDigits) {
         EXPECT_EQ(t.value, Decimal::fromString(QString::fromLatin1(c.value)));
         EXPECT_EQ(!prompter->notes.isEmpty(), c.refused) << prompter->notes.join(QLatin1Char('|')).toStdString();
         if (c.refused) {
-            EXPECT_EQ(win.field->text(), QStringLiteral("40"));
             EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("numero intero"))) << prompter->notes[0].toStdString();
         }
     }
@@ -197,13 +234,16 @@ TEST_F(RefusedKey, AGridCellKeepsItsEditorAndItsFigure) {
         ColorGrid(&view, QString(), QString(), QString());
         view.show();
         view.activateWindow();
+        // The slip typed fast with the keys after it over the cell's figure
+        // (selected as the editor opens): the cell holds what was typed
+        // less the slip, the note still shown, and Return stores it.
         const struct {
             int column;
             const char* keys;
             const char* caption;
             const char* held;
-        } cases[] = {{0, "12,5,", "Valore", "182,5"}, {0, "-", "Valore", "182,5"}, {1, "-", "Filare", "12"},
-                     {1, "1,5", "Filare", "12"}};
+        } cases[] = {{0, "12,5,75", "Valore", "12,575"}, {0, "-", "Valore", "12,575"}, {1, "-3", "Filare", "3"},
+                     {1, "1,5", "Filare", "1,"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.keys);
             const QModelIndex cell = g.index(0, c.column);
@@ -225,12 +265,50 @@ TEST_F(RefusedKey, AGridCellKeepsItsEditorAndItsFigure) {
             ASSERT_EQ(prompter->notes.size(), 1);
             EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«%1»").arg(QString::fromLatin1(c.caption))))
                 << prompter->notes[0].toStdString();
+            EXPECT_EQ(fieldNoteShown(), prompter->notes[0]);
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
-            EXPECT_EQ(Decimal::fromVariant(cell.data(Qt::EditRole)), Decimal::fromString(QString::fromLatin1(c.held).replace(QLatin1Char(','), QLatin1Char('.'))));
+            EXPECT_EQ(Decimal::fromVariant(cell.data(Qt::EditRole)),
+                      takeFigure(QString(), QString::fromLatin1(c.held), 4).value);
         }
     }
     DBData::shutdown();
+}
+
+// A spin box keeps the rule: a key it refuses is told in a note naming it,
+// never dropped without a word, and the figure it holds is the one shown.
+TEST_F(RefusedKey, ASpinBoxTellsTheKeyItRefuses) {
+    const struct {
+        const char* keys;
+        int value;       // shown and held
+        bool refused;
+    } cases[] = {{"1,5", 15, true}, {"25", 2, true}, {"1.5", 15, true}, {"-3", 3, true}, {"12", 12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* spin = new QSpinBox(&w);
+        spin->setRange(1, 20);
+        setTextCaption(spin, QStringLiteral("N.Persone"));
+        lay->addWidget(spin);
+        auto* other = new QLineEdit(&w);
+        lay->addWidget(other);
+        w.show();
+        w.activateWindow();
+        (void)QTest::qWaitForWindowActive(&w);
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        prompter->notes.clear();
+        QTest::keyClicks(spin, QString::fromLatin1(c.keys));
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(spin->value(), c.value);
+        EXPECT_EQ(spin->text(), QString::number(c.value));
+        EXPECT_EQ(!prompter->notes.isEmpty(), c.refused) << prompter->notes.join(QLatin1Char('|')).toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«N.Persone»"))) << prompter->notes[0].toStdString();
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

@@ -53,8 +53,8 @@ TEST_F(TypedFigures, AFigureTypedAsShownIsThatFigure) {
         {2, "1.250.000,5", "1250000.5", "1.250.000,5", false},
         {2, "1.250.000", "1250000", "1.250.000", false},
         {2, "0,5", "0.5", "0,5", false},           // control row
-        {2, "1,25,", "1400", "1.400,00", true},
-        {2, "12.5.", "1400", "1.400,00", true},
+        {2, "1,25,", "1.25", "1,25", true},   // the slip takes only itself
+        {2, "12.5.", "12.5", "12,5", true},
         {3, "1.250,125", "1250.125", "1.250,125", false},
         {3, "1.5", "1.5", "1,5", false},
         {3, "1250", "1250", "1250", false},
@@ -79,15 +79,15 @@ TEST_F(TypedFigures, AFigureTypedAsShownIsThatFigure) {
 }
 
 // A percentage whose meaning stops at 100 refuses more, naming the field;
-// the field keeps its figure.
+// the key that would pass it takes only itself.
 TEST_F(TypedFigures, AShareRefusesMoreThanAHundredNamingTheField) {
     QLineEdit e;
     e.show();
     holdFigure(&e, 2, QStringLiteral("% Correzione Fito"), FigureKind::Share);
-    for (const char* keys : {"150", "101", "100,5"}) {
+    for (const auto& [keys, held] : {std::pair{"150", 15}, std::pair{"101", 10}, std::pair{"100,5", 100}}) {
         SCOPED_TRACE(keys);
         typeOver(e, QStringLiteral("20"), QString::fromLatin1(keys));
-        EXPECT_EQ(figureOf(&e).value, Decimal(20));
+        EXPECT_EQ(figureOf(&e).value, Decimal(held));
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«% Correzione Fito»")))
             << prompter->lastMessage().toStdString();
     }

@@ -143,15 +143,22 @@ QList<RefusedKeys> refusedKeysFor(const QWidget* field, const ColumnRef& column)
     // column holds it, else 73.
     const QString digits = past.size() > 4 ? QStringLiteral("7319") : QStringLiteral("73");
     if (kind != FigureKind::Signed)
-        out << RefusedKeys{QStringLiteral("segno"), QStringLiteral("-"), QString()};
+        out << RefusedKeys{QStringLiteral("segno"), QStringLiteral("-"), QString(), digits};
     if (decimals > 0)
-        out << RefusedKeys{QStringLiteral("secondo separatore"), digits + QStringLiteral(",4,"), digits + QStringLiteral(",4")};
+        out << RefusedKeys{QStringLiteral("secondo separatore"), digits + QStringLiteral(",4,"),
+                           digits + QStringLiteral(",4"), QStringLiteral("5")};
     else
         out << RefusedKeys{QStringLiteral("decimali in un numero intero"), digits + QStringLiteral(",4"),
-                           digits + QLatin1Char(',')};
-    out << RefusedKeys{QStringLiteral("lettera"), digits + QLatin1Char('x'), digits};
+                           digits + QLatin1Char(','), QStringLiteral("0")};
+    out << RefusedKeys{QStringLiteral("lettera"), digits.left(1) + QLatin1Char('x'), digits.left(1), digits.mid(1)};
     out << RefusedKeys{QStringLiteral("oltre la colonna"), past, past.chopped(1)};
     return out;
+}
+
+QString heldAfter(const RefusedKeys& k, const QString& earlier) {
+    // (A slip over the figure selected leaves it there, and the keys after
+    // it replace it.)
+    return k.half.isEmpty() && k.next.isEmpty() ? earlier : k.half + k.next;
 }
 
 Told::Told(ScriptedPrompter* scripted) : m_scripted(scripted), m_poll(new QTimer(this)) {
@@ -239,8 +246,9 @@ QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& e
         return {at + QStringLiteral(": il campo non c'è più (una cella chiusa sotto il rifiuto)")};
     if (!e->isVisible())
         out << at + QStringLiteral(": il campo non si vede più");
-    if (e->text() != earlier)
-        out << at + QStringLiteral(": il campo tiene \"%1\", non \"%2\"").arg(e->text(), earlier);
+    const QString half = k.half.isEmpty() ? earlier : k.half;
+    if (e->text() != half)
+        out << at + QStringLiteral(": dopo lo sbaglio il campo tiene \"%1\", non \"%2\"").arg(e->text(), half);
     // (An editable list's line gives its focus to the list.)
     const QWidget* focus = QApplication::focusWidget();
     if (focus != e && !(focus && focus->focusProxy() == e) && !(focus && e->parentWidget() == focus))
@@ -266,6 +274,22 @@ QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& e
             if (now.contains(f))
                 out << at + QStringLiteral(": %1 mostra \"%2\", fatto del testo a metà")
                                 .arg(it.key()->objectName(), now);
+    }
+    // The keys typed next continue the figure, the note still there.
+    if (!k.next.isEmpty() && e && out.isEmpty()) {
+        QTest::keyClicks(e, k.next);
+        QApplication::processEvents();
+        if (!e)
+            return out << at + QStringLiteral(": il campo non c'è più dopo i tasti seguenti");
+        const QString meant = heldAfter(k, earlier);
+        if (e->text() != meant)
+            out << at + QStringLiteral(": con \"%1\" dopo lo sbaglio il campo tiene \"%2\", non \"%3\"")
+                            .arg(k.next, e->text(), meant);
+        if (fieldNoteField() != field || fieldNoteShown() != note)
+            out << at + QStringLiteral(": la nota al campo non c'è più mentre si scrive (\"%1\")").arg(fieldNoteShown());
+        if (!told.boxes().isEmpty())
+            out << at + QStringLiteral(": si è aperto un messaggio o una domanda: %1")
+                            .arg(told.boxes().join(QStringLiteral(" / ")).simplified());
     }
     return out;
 }
@@ -358,8 +382,11 @@ QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString
             settleCells();
         }
         const QVariant stored = storedCell(model, id, field);
-        if (Decimal::fromVariant(stored) != takeFigure(QString(), earlier, Decimal::kScale).value)
-            out << head + QStringLiteral(", %1: registrato \"%2\", non \"%3\"").arg(k.what, stored.toString(), earlier);
+        // The figure typed less the slip, as its column keeps it.
+        const QString meant = heldAfter(k, earlier);
+        const int kept = columnDecimals(column);
+        if (Decimal::fromVariant(stored) != takeFigure(QString(), meant, kept >= 0 ? kept : Decimal::kScale).value)
+            out << head + QStringLiteral(", %1: registrato \"%2\", non \"%3\"").arg(k.what, stored.toString(), meant);
     }
     return out;
 }

@@ -71,15 +71,20 @@ bool clickRow(QAbstractItemView* view, int row);
 
 // ---- Refused keys ------------------------------------------------------------------------
 
-// Keys a figure field or cell refuses, the last one refused: typed over the
-// figure it shows, they must leave it holding that figure, its focus, and
-// nothing of the window having run on `half` (what was typed before the
-// refused key).
+// A slip typed fast, and the keys a user types after it: typed over the
+// figure a field or cell shows, the slip (the last of `keys`) is refused and
+// takes only itself, so the field holds `half` (what was typed before it; the
+// figure shown where that is nothing), its focus, a note at it naming it,
+// and nothing of the window ran on it; `next` then continues the figure, the
+// note still shown, and the field holds heldAfter().
 struct RefusedKeys {
     QString what;   // "segno", "secondo separatore", "lettera", "oltre la colonna"
     QString keys;
     QString half;
+    QString next{};
 };
+// What the field holds after the keys and the keys after them, over `earlier`.
+QString heldAfter(const RefusedKeys& k, const QString& earlier);
 // The refused keys of each kind for a field (its decimals, its kind) of a
 // column: a sign where no negative is taken, a second separator (decimals
 // other than zeros in a whole number), a letter, a digit past what the
@@ -106,11 +111,12 @@ private:
 };
 
 // Types the refused keys into the field (the window active, the field's
-// figure selected as a user leaves it on coming in) and checks what the
-// user meets: the field alive and visible, still holding `earlier` with the
-// focus, a note at it naming it, no box or question, and no other field or
-// label of its window showing the half-typed figure. Gives the faults, each
-// headed by `head`.
+// figure, `earlier`, selected as a user leaves it on coming in), then the
+// keys after them, and checks what the user meets: the field alive and
+// visible, holding what was typed less the slip with the focus, a note at it
+// naming it while the user types on, no box or question, and no other field
+// or label of its window showing the half-typed figure. Gives the faults,
+// each headed by `head`.
 QStringList typeRefused(QLineEdit* field, const RefusedKeys& k, const QString& earlier, Told& told, const QString& head);
 
 
@@ -137,10 +143,11 @@ struct GridsMet {
 QStringList refuseInGrids(QWidget* page, const QString& where, Told& watch, GridsMet& met);
 // What the row of the key holds in the field, as stored.
 QVariant storedCell(const DBGridModel* model, const QVariant& id, const QString& field);
-// The refused keys (of each kind, or those given) typed into the figure
-// cell of the first row: its editor stays open on the cell's figure, with
-// the focus and no box; Return and another row (where the grid has one)
-// store the row with that figure. Gives the faults.
+// The refused keys (of each kind, or those given) and the keys after them
+// typed into the figure cell of the first row: its editor stays open with
+// the focus and no box, holding what was typed less the slip; Return and
+// another row (where the grid has one) store the row with that figure. Gives
+// the faults.
 QStringList refuseInCell(QTableView* v, DBGridModel* model, int c, const QString& grid, Told& watch,
                          const QList<RefusedKeys>& given = {});
 // A figure typed into the cell of the first row, Return, another row: what

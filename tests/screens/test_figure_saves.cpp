@@ -551,12 +551,31 @@ protected:
             e->setModified(false);
             settle();
         }
-        // A refused key of each kind typed over the figure shown: the field
-        // keeps it and its focus, and nothing of the window runs on what was
-        // half typed; the save below stores the figure shown.
+        // A slip of each kind typed over the figure shown, and the keys after
+        // it: the slip takes only itself, the field keeps its focus and a
+        // note, and nothing of the window runs on what was half typed.
+        const QString shownFigure = e->text();
         for (const RefusedKeys& k : refusedKeysFor(c, p.column))
-            out << typeRefused(e, k, e->text(), *told,
+            out << typeRefused(e, k, shownFigure, *told,
                                p.where + QStringLiteral(": «%1» (%2)").arg(caption, p.field));
+        // The figure given typed fast over the field again with the
+        // commonest slip (a doubled comma; a letter in a whole number): the
+        // field holds the figure typed less the slip, which the save below
+        // stores.
+        {
+            const QString figure = groupedFigure(given.toInteger(), std::max(0, heldFigureDecimals(c)));
+            const qsizetype comma = figure.indexOf(QLatin1Char(','));
+            QString slipped = figure;
+            slipped.insert(comma >= 0 ? comma : 1, comma >= 0 ? QLatin1Char(',') : QLatin1Char('x'));
+            d->activateWindow();
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, slipped);
+            QApplication::processEvents();
+            if (e->text() != figure)
+                out << p.where + QStringLiteral(": «%1» (%2), \"%3\" scritto: il campo tiene \"%4\", non \"%5\"")
+                                     .arg(caption, p.field, slipped, e->text(), figure);
+        }
         walkPrompter->messages.clear();
         const QString before = deleteDecimalsAndLeave(e);
         settle();

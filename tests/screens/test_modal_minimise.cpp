@@ -10,6 +10,7 @@
 
 #include "../pictures/StorageServer.h"
 #include "land/editors/MappaAppezzamento.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/net/MailComposer.h"
 #include "toolkit/net/MapView.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,6 +152,43 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
         Prompter::instance().message(S("Registrazione completata."), Prompter::Kind::Information);
         Prompter::install(scripted);
     }
+    // The prompts, a figure's and a text's, as the program asks them (the
+    // fuel allotment's «Qta Assegnata» among them, and one asked without a
+    // label): no minimise, the whole title, a label saying what is asked.
+    {
+        const std::shared_ptr<Prompter> scripted = prompter;
+        Prompter::install(std::make_shared<DialogPrompter>());
+        const auto prompt = [this](const QString& what, const QString& asks) {
+            QTimer::singleShot(400, [this, what, asks] {
+                auto* w = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                if (!w) {
+                    ADD_FAILURE() << what.toStdString() << ": no prompt";
+                    return;
+                }
+                settle(10);
+                const QString actions = property(w, "_NET_WM_ALLOWED_ACTIONS");
+                EXPECT_FALSE(actions.contains(S("_NET_WM_ACTION_MINIMIZE"))) << what.toStdString() << actions.toStdString();
+                // The title whole beside the window manager's buttons.
+                EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(w->windowTitle()) + 100)
+                    << what.toStdString() << " " << w->width();
+                EXPECT_TRUE(w->labelText().contains(asks)) << what.toStdString() << " \"" << w->labelText().toStdString() << "\"";
+                look(w, what);
+                w->reject();
+            });
+        };
+        const ColumnRef fuel{DbRole::Main, S("BENZINE"), S("QTA_ASSEGNATA")};
+        prompt(S("prompt"), S("Qta Assegnata"));
+        owner->activateWindow();
+        (void)askFigureForColumn(S("Modifica Qta Assegnata"), S("Nuovo valore di «Qta Assegnata»:"), S("Qta Assegnata"),
+                                 fuel, S("250"));
+        prompt(S("prompt without label"), S("QUANTITA' ETTARO"));
+        (void)askFigureForColumn(S("Modifica della quantità per ettaro del prodotto"), QString(), S("QUANTITA' ETTARO"),
+                                 fuel, S("1,5"));
+        prompt(S("text prompt"), S("Descrizione"));
+        (void)Prompter::instance().askText(S("Nuova descrizione del gruppo di lavorazioni"), S("Descrizione:"), false,
+                                           QString());
+        Prompter::install(scripted);
+    }
     // The mail form.
     {
         MailDialog mail(owner.get());
@@ -178,7 +217,8 @@ TEST_F(ModalMinimise, AModalWindowMinimisedLeavesTheProgramOnScreen) {
     OpenForm(areas->tileConsole(111), nullptr, owner.get());
     whenShown(S("hours"));
     OpenForm([](QWidget* o) -> QDialog* { return new workforce::TfrmOreOperatore(o); }, nullptr, owner.get());
-    EXPECT_EQ(looked, (QStringList{S("message"), S("mail"), S("map"), S("accounting"), S("hours")}));
+    EXPECT_EQ(looked, (QStringList{S("message"), S("prompt"), S("prompt without label"), S("text prompt"), S("mail"),
+                                   S("map"), S("accounting"), S("hours")}));
 }
 
 }} // namespace

@@ -20,18 +20,25 @@
 #include "harvest/scions/ScionsTab.h"
 #include "harvest/window/AppWeightsTab.h"
 #include "land/editors/AppezzamentoEditor.h"
+#include "land/editors/LuogoEditor.h"
+#include "registries/operators/Operatori.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/editors/FieldNote.h"
 #include "toolkit/window/DialogPrompter.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -105,10 +112,12 @@ TEST_F(RefusedOnScreen, HarvestCellsAndTheAppsWeight) {
         QList<RefusedKeys> keys;
         const char* control;   // typed and stored
     };
+    // The slip typed fast with the keys after it: "12,5,75" is 12,575, "-3"
+    // is 3 (the "-" refused, told), "1,5" in a whole number is 1, never 15.
     const Cell cells[] = {
         {"dbgMaturazione", "VALORE",
-         {{S("segno"), S("-"), S("")}, {S("secondo separatore"), S("12,5,"), S("12,5")}}, "12,5"},
-        {"dbgBarbatelle", "FILARE", {{S("segno"), S("-"), S("")}, {S("decimali"), S("1,5"), S("1,")}}, "7"},
+         {{S("segno"), S("-"), S("")}, {S("secondo separatore"), S("12,5,"), S("12,5"), S("75")}}, "12,5"},
+        {"dbgBarbatelle", "FILARE", {{S("segno"), S("-"), S(""), S("3")}, {S("decimali"), S("1,5"), S("1,")}}, "7"},
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.grid);
@@ -128,8 +137,9 @@ TEST_F(RefusedOnScreen, HarvestCellsAndTheAppsWeight) {
         EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
     }
 
-    // «KG» of an app's weighing: "32,," refused at its second comma; the
-    // question about the weight never comes, and nothing is stored.
+    // «KG» of an app's weighing: "32,,5" is 32,5, its second comma refused;
+    // the question about the weight comes only once the field is left, for
+    // 32,5, and answered No stores nothing.
     auto* tab = d->findChild<harvest::AppWeightsTab*>();
     ASSERT_NE(tab, nullptr);
     bringForward(tab);
@@ -142,13 +152,13 @@ TEST_F(RefusedOnScreen, HarvestCellsAndTheAppsWeight) {
     const Decimal before = figure(value(kg.role, stored, {{S("ID"), id}}));
     const QString shown = tab->ePesoRAC->text();
     const QStringList faults =
-        typeRefused(tab->ePesoRAC, {S("secondo separatore"), S("32,,"), S("32,")}, shown, *told, S("«KG»"));
+        typeRefused(tab->ePesoRAC, {S("secondo separatore"), S("32,,"), S("32,"), S("5")}, shown, *told, S("«KG»"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    // Left now, the figure shown is the one it held: nothing asked, nothing stored.
     told->start();
     QTest::keyClick(tab->ePesoRAC, Qt::Key_Tab);
     settle();
-    EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    ASSERT_EQ(told->boxes().size(), 1) << told->boxes().join(S(" / ")).toStdString();
+    EXPECT_TRUE(told->boxes()[0].contains(S("32,5"))) << told->boxes()[0].toStdString();
     EXPECT_EQ(figure(value(kg.role, stored, {{S("ID"), id}})), before);
     // Control: the weight meant, asked about and stored.
     told->start();
@@ -162,7 +172,7 @@ TEST_F(RefusedOnScreen, HarvestCellsAndTheAppsWeight) {
 }
 
 // The delivery editor on a stored document: «BABO» 18,5 and "19,2," typed;
-// the header keeps 18,5 until a figure is left in the field.
+// the header keeps 18,5 until the field is left, then takes 19,2.
 TEST_F(RefusedOnScreen, HarvestDeliveryBabo) {
     const QVariantMap row = MDBData()
                                 .readRows(DbRole::Main,
@@ -186,21 +196,18 @@ TEST_F(RefusedOnScreen, HarvestDeliveryBabo) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(figure(value(DbRole::Main, S("SELECT MAX(GRADI_BABO) FROM RACCOLTA WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"), doc)),
               Decimal::fromString(S("18.5")));
+    // Left now, the figure typed less the slip is the header's.
+    told->yes = true;
     QTest::keyClick(f.eBabo, Qt::Key_Tab);
     settle();
-    EXPECT_EQ(f.eBabo->text(), shown);
-    EXPECT_TRUE(figure(value(DbRole::Main, S("SELECT MAX(GRADI_BABO) FROM RACCOLTA WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"), doc)) ==
-                Decimal::fromString(S("18.5")));
-    // Control: 19,2 typed and left is the header's.
-    told->yes = true;
-    typeAndLeave(f.eBabo, S("19,2"));
     EXPECT_EQ(figure(value(DbRole::Main, S("SELECT MIN(GRADI_BABO) FROM RACCOLTA WHERE ID_DOCUMENTO = :K AND ACCOUNT = :A"), doc)),
               Decimal::fromString(S("19.2")));
     f.QDialog::done(QDialog::Rejected);
 }
 
 // The contractors' billing tab: «% SCONTO» 10 and "150" typed (15 meant):
-// the field, the discount and the taxable amount stay those of 10 %.
+// the "0" is refused, and the discount and the taxable amount stay those of
+// 10 % until the field is left with 15.
 TEST_F(RefusedOnScreen, ContractorsBillingDiscount) {
     auto d = tile(111);
     ASSERT_NE(page(d.get(), S("TERZISTI")), nullptr);
@@ -221,28 +228,45 @@ TEST_F(RefusedOnScreen, ContractorsBillingDiscount) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(tab->eScontoETER->text(), discount);
     EXPECT_EQ(tab->eImponibileTER->text(), taxable);
+    // Left now, 15 (the "0" refused) is the tab's discount, and its amounts follow.
     QTest::keyClick(tab->eScontoPercTER, Qt::Key_Tab);
     settle();
-    EXPECT_EQ(tab->eScontoPercTER->text(), shown);
-    EXPECT_EQ(tab->eScontoETER->text(), discount);
-    EXPECT_EQ(tab->eImponibileTER->text(), taxable);
-    // Control: 15 typed is the tab's discount, and its amounts follow.
-    typeAndLeave(tab->eScontoPercTER, S("15"));
     EXPECT_EQ(takeFigure(QString(), tab->eScontoPercTER->text(), 2).value, Decimal(15));
     EXPECT_NE(tab->eScontoETER->text(), discount);
     d->done(QDialog::Rejected);
 }
 
-// The plot editor of a plot without a cultivated surface: «Catastale»
-// 10.000 and "12,5," typed leave «Coltivata» empty, and Conferma stores no
-// 12,5. «N. Ceppi», a whole number, reads the grouped form and never joins
-// digits around a refused separator.
+// Another program's window takes the activation and gives it back: the
+// field was never left.
+void switchAway(QWidget* from) {
+    QProcess other;
+    other.start(S("xmessage"), {S("-geometry"), S("+700+300"), S("Altro programma")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 5000))
+        << "the other program's window never took the activation";
+    settleWindows();
+    other.kill();
+    other.waitForFinished(5000);
+    from->window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(from->window(), 5000));
+    settleWindows();
+}
+
+// The plot editor, under a window manager, typed fast as the user types.
+// «Affitto €» 1.400,00 selected and "1.450,,00": 1.450,00 is stored.
+// «Catastale» "1", another window activated and back, "2500", Tab: the
+// field was never left in between, so «Coltivata» follows 12500 as the
+// plot's rule says; a menu opened over the field leaves it neither.
+// «N. Ceppi», a whole number, reads the grouped form and never joins
+// digits around a refused key.
 TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
     const qint64 plot = value(DbRole::Main, S("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :A"), accountBinds()).toLongLong();
     ASSERT_GT(plot, 0);
     const QVariantMap key = accountBinds({{S("ID"), plot}});
     MDBData().write(DbRole::Main,
-                    S("UPDATE APPEZZAMENTO SET SUPERFICIE_CAT = 10000, SUPERFICIE_VITATA = NULL WHERE ID = :ID AND ACCOUNT = :A"), key);
+                    S("UPDATE APPEZZAMENTO SET SUPERFICIE_CAT = 10000, SUPERFICIE_VITATA = NULL, TIPO_POSSESSO = 'AFFITTO', "
+                      "IMPORTO_A_PAGARE = 1400 WHERE ID = :ID AND ACCOUNT = :A"),
+                    key);
     auto open = [&] {
         auto* f = new land::TfrmAppezzamento(owner.get());
         f->frmSTATO = frmStatoOf(OpenMode::Edit, QString());
@@ -252,39 +276,69 @@ TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
         settle();
         return std::unique_ptr<land::TfrmAppezzamento>(f);
     };
+    auto stored = [&](const char* column) {
+        return figure(value(DbRole::Main, S("SELECT %1 FROM APPEZZAMENTO WHERE ID = :ID AND ACCOUNT = :A").arg(QLatin1String(column)), key));
+    };
     {
         auto f = open();
-        bringForward(f->eSuperficieCAT);
-        const QString shown = f->eSuperficieCAT->text();
-        ASSERT_EQ(figureOf(f->eSuperficieCAT).value, Decimal(10000)) << shown.toStdString();
-        ASSERT_TRUE(f->eSuperficieCOL->text().isEmpty());
-        const QStringList faults =
-            typeRefused(f->eSuperficieCAT, {S("secondo separatore"), S("12,5,"), S("12,5")}, shown, *told, S("«Catastale»"));
+        // «Affitto €»: the doubled comma takes only itself.
+        bringForward(f->eRata);
+        ASSERT_EQ(figureOf(f->eRata).value, Decimal(1400)) << f->eRata->text().toStdString();
+        const QString rent = f->eRata->text();
+        QStringList faults = typeRefused(f->eRata, {S("secondo separatore"), S("1.450,,"), S("1.450,"), S("00")}, rent,
+                                         *told, S("«Affitto €»"));
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         shoot(S("refused-key-note"));
+        QTest::keyClick(f->eRata, Qt::Key_Tab);
+        settle();
+        // «Catastale» "1", a switch to another window, back, "2500", Tab.
+        bringForward(f->eSuperficieCAT);
+        ASSERT_TRUE(f->eSuperficieCOL->text().isEmpty());
+        f->activateWindow();
+        f->eSuperficieCAT->setFocus(Qt::TabFocusReason);
+        f->eSuperficieCAT->selectAll();
+        told->start();
+        QTest::keyClicks(f->eSuperficieCAT, S("1"));
+        switchAway(f->eSuperficieCAT);
         EXPECT_TRUE(f->eSuperficieCOL->text().isEmpty()) << f->eSuperficieCOL->text().toStdString();
-        // The figure meant, typed after the refusal, is the one «Coltivata» takes.
-        typeAndLeave(f->eSuperficieCAT, S("12500"));
+        EXPECT_EQ(QApplication::focusWidget(), f->eSuperficieCAT);
+        // A menu opened over the field is no leaving either.
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5), f->eSuperficieCAT->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(f->eSuperficieCAT, &menuAsked);
+        settle();
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            EXPECT_TRUE(f->eSuperficieCOL->text().isEmpty()) << f->eSuperficieCOL->text().toStdString();
+            menu->close();
+            settle();
+        }
+        EXPECT_TRUE(f->eSuperficieCOL->text().isEmpty()) << f->eSuperficieCOL->text().toStdString();
+        QTest::keyClicks(f->eSuperficieCAT, S("2500"));
+        QTest::keyClick(f->eSuperficieCAT, Qt::Key_Tab);
+        settle();
         EXPECT_EQ(figureOf(f->eSuperficieCOL).value, Decimal(12500)) << f->eSuperficieCOL->text().toStdString();
+        EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
         told->yes = true;
         told->start();
         f->btConferma->click();
         settle();
         told->yes = false;
         EXPECT_FALSE(f->isVisible()) << told->boxes().join(S(" / ")).toStdString();
-        EXPECT_EQ(figure(value(DbRole::Main, S("SELECT SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ID = :ID AND ACCOUNT = :A"), key)),
-                  Decimal(12500));
-        EXPECT_EQ(figure(value(DbRole::Main, S("SELECT SUPERFICIE_CAT FROM APPEZZAMENTO WHERE ID = :ID AND ACCOUNT = :A"), key)),
-                  Decimal(12500));
+        EXPECT_EQ(stored("IMPORTO_A_PAGARE"), Decimal(1450));
+        EXPECT_EQ(stored("SUPERFICIE_CAT"), Decimal(12500));
+        EXPECT_EQ(stored("SUPERFICIE_VITATA"), Decimal(12500));
     }
     // «N. Ceppi»: the grouped form is the whole number; a separator that
-    // begins decimals other than zeros is refused, the field keeps its figure.
+    // begins decimals other than zeros is refused, and a letter, each told,
+    // and the keys after them continue the figure.
     const struct {
         const char* keys;
         int held;   // once left
         bool refused;
+        bool away;   // another window activated after the first four keys
     } wholes[] = {
-        {"1.250", 1250, false}, {"1.250,00", 1250, false}, {"1,5", 40, true}, {"1,2,3", 40, true}, {"1250", 1250, false},
+        {"1.250", 1250, false, false}, {"1.250,00", 1250, false, false}, {"1,5", 1, true, false},
+        {"1,2,3", 1, true, false},     {"5.2x00", 5200, true, false},     {"1250", 1250, false, false},
+        {"1.250", 1250, false, true},
     };
     auto f = open();
     bringForward(f->eNCeppi);
@@ -296,14 +350,15 @@ TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
         f->activateWindow();
         f->eNCeppi->setFocus(Qt::TabFocusReason);
         f->eNCeppi->selectAll();
-        QString note;
-        // (Typed key by key; the keys after a refused one would begin a figure of their own.)
-        for (QChar k : QString::fromLatin1(w.keys)) {
-            QTest::keyClicks(f->eNCeppi, QString(k));
-            note = fieldNoteShown();
-            if (!note.isEmpty())
-                break;
+        const QString keys = QString::fromLatin1(w.keys);
+        if (w.away) {
+            QTest::keyClicks(f->eNCeppi, keys.left(4));
+            switchAway(f->eNCeppi);
+            QTest::keyClicks(f->eNCeppi, keys.mid(4));
+        } else {
+            QTest::keyClicks(f->eNCeppi, keys);
         }
+        const QString note = fieldNoteShown();
         EXPECT_EQ(QApplication::focusWidget(), f->eNCeppi);
         QTest::keyClick(f->eNCeppi, Qt::Key_Tab);
         settle();
@@ -316,6 +371,113 @@ TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
     }
     told->yes = false;
     f->QDialog::done(QDialog::Rejected);
+}
+
+// The operator editor on a stored operator (cost 10, pay 9): «Costo h» "12"
+// and Tab asks one question, about the cost (its question box
+// taking the activation leaves no other field); «Retribuzione Orario» is
+// never asked and the pay stays. A right click in the field with "12" half
+// typed asks nothing while the menu is up.
+TEST_F(RefusedOnScreen, AnOperatorsRateIsAskedAboutOnceAndNotForAMenu) {
+    const qint64 id = value(DbRole::Main, S("SELECT MIN(ID) FROM OPERATORI WHERE ACCOUNT = :A"), accountBinds()).toLongLong();
+    ASSERT_GT(id, 0);
+    const QVariantMap key = accountBinds({{S("ID"), id}});
+    // The pay recorded in the operator's hours, row by row.
+    const QString pay = S("SELECT LIST(ID || ':' || COALESCE(RETRIBUZIONE_GG, 0) || '/' || COALESCE(RETRIBUZIONE_ORA, 0) || "
+                          "'/' || COALESCE(RETRIBUZIONE_GG_ALL_TOT, 0), ';') FROM ORE_OPERATORI "
+                          "WHERE OPERATORE = :ID AND ACCOUNT = :A");
+    const QString payBefore = value(DbRole::Main, pay, key).toString();
+    // (Enter is Tab in the program's fields: its filter is the program's start's.)
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_unknown}) {
+        SCOPED_TRACE(int(leave));
+        MDBData().write(DbRole::Main, S("UPDATE OPERATORI SET COSTO_ORA = 10, RETRIBUZIONE_ORA = 9 WHERE ID = :ID AND ACCOUNT = :A"), key);
+        registries::TfrmOperatori f(owner.get());
+        f.frmSTATO = S("MODIFICA");
+        f.operatoreID = id;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 5000));
+        settle();
+        bringForward(f.eCostoOra);
+        f.activateWindow();
+        f.eCostoOra->setFocus(Qt::TabFocusReason);
+        f.eCostoOra->selectAll();
+        settle();
+        told->yes = false;
+        told->start();
+        QTest::keyClicks(f.eCostoOra, S("12"));
+        if (leave == Qt::Key_unknown) {
+            // A menu over the field, then another window: no leaving.
+            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5), f.eCostoOra->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(f.eCostoOra, &menuAsked);
+            settle();
+            EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+            settle();
+            switchAway(f.eCostoOra);
+            EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), f.eCostoOra);
+            QTest::keyClick(f.eCostoOra, Qt::Key_Tab);
+        } else {
+            // Yes to the cost, its dates' prompts taken as proposed: the
+            // recorded cost rewritten, the recorded pay as it was.
+            told->yes = true;
+            QTimer dates;
+            QObject::connect(&dates, &QTimer::timeout, [] {
+                if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
+                    d->accept();
+            });
+            dates.start(50);
+            QTest::keyClick(f.eCostoOra, leave);
+            settle();
+            dates.stop();
+            told->yes = false;
+        }
+        settle();
+        QStringList asked;
+        for (const QString& b : told->boxes())
+            if (b.contains(S("Hai Modificato il campo")))
+                asked << b;
+        ASSERT_EQ(asked.size(), 1) << told->boxes().join(S(" / ")).toStdString();
+        EXPECT_TRUE(asked[0].contains(S("Costo Orario"))) << asked[0].toStdString();
+        EXPECT_EQ(figureOf(f.eRetriOra).value, Decimal(9));
+        EXPECT_EQ(value(DbRole::Main, pay, key).toString(), payBefore);
+        f.reject();
+        settle();
+    }
+}
+
+// The place editor: a switch to another program in the middle of its
+// latitude asks nothing (its farms' and plots' questions come only when the
+// user leaves the field), and the figure typed on is the whole one.
+TEST_F(RefusedOnScreen, APlacesPositionIsAskedAboutOnlyWhenItsFieldIsLeft) {
+    const qint64 id = value(DbRole::Main, S("SELECT MIN(ID) FROM LUOGO WHERE ACCOUNT = :A"), accountBinds()).toLongLong();
+    ASSERT_GT(id, 0);
+    land::TfrmLuogo f(owner.get());
+    f.frmSTATO = frmStatoOf(OpenMode::Edit, QString());
+    f.luogoID = id;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 5000));
+    settle();
+    bringForward(f.eLAT);
+    f.activateWindow();
+    f.eLAT->setFocus(Qt::TabFocusReason);
+    f.eLAT->selectAll();
+    told->yes = false;
+    told->start();
+    QTest::keyClicks(f.eLAT, S("45,1"));
+    switchAway(f.eLAT);
+    EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.eLAT);
+    QTest::keyClicks(f.eLAT, S("234"));
+    EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    QTest::keyClick(f.eLAT, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(f.eLAT->text(), S("45,1234"));
+    for (const QString& asked : told->boxes())
+        EXPECT_FALSE(asked.contains(S("45,1 ")) || asked.endsWith(S("45,1"))) << asked.toStdString();
+    f.reject();
+    settle();
 }
 
 } } // namespace ORV_FILE_NS

@@ -266,6 +266,8 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     connect(imgFiltroScad, &QPushButton::clicked, this, &ScadenziarioTab::resetFiltro);
     connect(imgEvidenziaSCAD, &QPushButton::released, this, &ScadenziarioTab::evidenzia);
     connect(imgStampaSca, &QPushButton::clicked, this, [this] {
+        if (!postPanel())
+            return;
         if (list->rowCount() == 0) {
             Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
             return;
@@ -289,34 +291,25 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
             DBEdit2->setText(m_editAmount);
         }
     });
+    // Every action on the row first posts what is typed in its panel (the
+    // amount, the note), or is refused with it and does nothing; the list
+    // reads again where either wrote.
     connect(btPagata, &QPushButton::clicked, this, [this] {
-        const qint64 id = currentId();
-        if (id > 0 && registraPagata(id, dtpDataPagamento->date()))
-            afterPayment(id);
+        actOnRow([this](qint64 id) { return registraPagata(id, dtpDataPagamento->date()); });
     });
-    connect(btNonPagata, &QPushButton::clicked, this, [this] {
-        const qint64 id = currentId();
-        if (id > 0 && registraNonPagata(id))
-            afterPayment(id);
-    });
+    connect(btNonPagata, &QPushButton::clicked, this, [this] { actOnRow(registraNonPagata); });
     connect(dtpDataPagamentoMOD, &QDateEdit::editingFinished, this, [this] {
-        const qint64 id = currentId();
-        if (m_loading || id <= 0)
+        if (m_loading || currentId() <= 0 ||
+            dtpDataPagamentoMOD->date() == currentValue(QStringLiteral("DATA_PAGAMENTO")).toDate())
             return;
-        if (dtpDataPagamentoMOD->date() == currentValue(QStringLiteral("DATA_PAGAMENTO")).toDate())
-            return;
-        if (modificaDataPagamento(id, dtpDataPagamentoMOD->date()))
-            afterPayment(id);
-        else
+        if (!actOnRow([this](qint64 id) { return modificaDataPagamento(id, dtpDataPagamentoMOD->date()); }))
             setDateinModifica();
     });
     connect(dtpDataScadenzaMOD, &QDateEdit::editingFinished, this, [this] {
-        const qint64 id = currentId();
-        if (m_loading || id <= 0 || dtpDataScadenzaMOD->date() == currentValue(QStringLiteral("DATA_SCADENZA")).toDate())
+        if (m_loading || currentId() <= 0 ||
+            dtpDataScadenzaMOD->date() == currentValue(QStringLiteral("DATA_SCADENZA")).toDate())
             return;
-        if (modificaDataScadenza(id, dtpDataScadenzaMOD->date()))
-            list->query().refreshCurrent();
-        else
+        if (!actOnRow([this](qint64 id) { return modificaDataScadenza(id, dtpDataScadenzaMOD->date()); }))
             setDateinModifica();
     });
     if (state) {
@@ -394,7 +387,8 @@ ScadenzeFilter ScadenziarioTab::currentFilter() const {
 }
 
 void ScadenziarioTab::filtraSQLScadenze() {
-    storePendingEdit();
+    if (!postPanel())
+        return;
     const ScadenzeFilter f = currentFilter();
     QVariantMap binds;
     NamedQuery& q = list->query();
@@ -424,6 +418,8 @@ void ScadenziarioTab::monthOrYearChosen() {
 }
 
 void ScadenziarioTab::resetFiltro() {
+    if (!postPanel())
+        return;
     cbTipoDocSCAD->setCurrentIndex(0);
     cbAziendaScad->setCurrentIndex(0);
     cbCausaleScad->setCurrentIndex(0);
@@ -483,6 +479,36 @@ void ScadenziarioTab::storePendingEdit() {
     if (amount == m_editAmount && note == m_editNote)
         return;
     salvaImportoNote(id, amount, note);
+}
+
+// What is typed in the panel (the amount, the note) posted to the row it
+// edits: true when there was nothing to post or it is stored; false when it
+// is refused (told naming the field), the typing kept for the user to mend.
+bool ScadenziarioTab::postPanel() {
+    if (m_editId <= 0)
+        return true;
+    const QString amount = figureFieldText(DBEdit2).trimmed(), note = DBEdit1->text();
+    if (amount == m_editAmount && note == m_editNote)
+        return true;
+    if (!salvaImportoNote(m_editId, amount, note))
+        return false;
+    m_editAmount = amount;
+    m_editNote = note;
+    return true;
+}
+
+bool ScadenziarioTab::actOnRow(const std::function<bool(qint64)>& action) {
+    const qint64 id = currentId();
+    if (id <= 0)
+        return false;
+    const QString amount = m_editAmount, note = m_editNote;
+    if (!postPanel())
+        return false;
+    const bool posted = amount != m_editAmount || note != m_editNote;
+    const bool done = action(id);
+    if (done || posted)
+        afterPayment(id);
+    return done;
 }
 
 void ScadenziarioTab::rowChanged() {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -61,6 +63,8 @@ private:
     void prepare();
     void rowChanged();
     void storePendingEdit();
+    bool postPanel();
+    bool actOnRow(const std::function<bool(qint64)>& action);
     void afterPayment(qint64 id);
     qint64 currentId() const;
     QVariant currentValue(const QString& field) const;

@@ -176,11 +176,12 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
         // than its column, a year and a quantity figures it can hold.
         const QString caption = dbgBA->model().column(idx.column()).title;
         const QString title = QStringLiteral("Modifica ") + caption;
+        const QString asked = QStringLiteral("Nuovo valore di «%1»:").arg(caption);
         const ColumnRef column{DbRole::Main, QStringLiteral("BENZINE"), field};
         std::optional<QString> typed;
         if (columnTextLength(column) > 0)
-            typed = askTextForColumn(title, QString(), caption, column, shown);
-        else if (const std::optional<TakenFigure> t = askFigureForColumn(title, QString(), caption, column, shown))
+            typed = askTextForColumn(title, asked, caption, column, shown);
+        else if (const std::optional<TakenFigure> t = askFigureForColumn(title, asked, caption, column, shown))
             typed = t->text;
         if (typed)
             editGridCell(r, field, *typed);

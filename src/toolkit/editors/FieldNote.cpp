@@ -1,9 +1,12 @@
 #include "toolkit/editors/FieldNote.h"
 
 #include "base/Prompter.h"
+#include "toolkit/editors/FieldLeaving.h"
+#include "toolkit/window/AppFilter.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -61,7 +64,8 @@ public:
         raise();
         qApp->installEventFilter(this);
         // Read at a reader's pace, then gone by itself.
-        m_timer.start(std::clamp(3000 + 60 * int(text().size()), 6000, 15000));
+        m_reading = std::clamp(3000 + 60 * int(text().size()), 6000, 15000);
+        m_timer.start(m_reading);
     }
 
     void dismiss() {
@@ -76,18 +80,21 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::KeyPress: {
-            // The next key (not a shift or a lock alone) takes the note away.
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock)
-                dismiss();
+        case QEvent::KeyPress:
+            // The user types on in the field: the note stays there, for a
+            // while after the last key.
+            if (m_field && (o == m_field || o == m_field->focusProxy() || m_field->isAncestorOf(eventWidget(o))))
+                m_timer.start(m_reading);
             break;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel: dismiss(); break;
+        case QEvent::Wheel:
+            // (A click in the field itself keeps it.)
+            if (!m_field || (o != m_field.data() && !m_field->isAncestorOf(eventWidget(o))))
+                dismiss();
+            break;
         case QEvent::FocusOut:
-            if (o == m_field)
+            if (o == m_field && leavesField(m_field, static_cast<QFocusEvent*>(e)))
                 dismiss();
             break;
         case QEvent::Hide:
@@ -105,6 +112,7 @@ protected:
 
 private:
     QTimer m_timer;
+    int m_reading = 6000;
 };
 
 QPointer<FieldNoteLabel>& current() {

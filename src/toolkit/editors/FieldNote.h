@@ -1,7 +1,8 @@
 #pragma once
 // A refusal told while the user types: a note at the field, shown as a hint
-// is, that takes neither the focus nor a key and goes with the next key (a
-// click, the field left, the window hidden, or after a while). The field
+// is, that takes neither the focus nor a key. It stays while the user types
+// on in the field and goes when the field is left, with a click elsewhere,
+// when the window is hidden, or some seconds after the last key. The field
 // keeps its focus, so nothing a window does when a field is left, nor a
 // grid's commit of its cell editor, runs on what was half typed. Every
 // guard that refuses a typed key, a paste or a drop into a field tells it

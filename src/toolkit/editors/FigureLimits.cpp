@@ -6,6 +6,7 @@
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FieldNote.h"
+#include "toolkit/editors/FieldLeaving.h"
 #include "toolkit/editors/FigurePrompt.h"
 #include "toolkit/editors/LineRules.h"
 
@@ -164,6 +165,8 @@ TakenFigure readTyped(const QString& label, const QString& typed, int decimals, 
         f.text = f.value.toItalian(keep, false);
     else if (!t.contains(QLatin1Char(',')) && !d->frac.isEmpty())
         f.text = (d->negative ? QStringLiteral("-") : QString()) + d->whole + QLatin1Char(',') + d->frac;   // the point read as the comma
+    else if (d->frac.isEmpty() && t.endsWith(QLatin1Char(',')))
+        f.text = t.chopped(1);   // a comma with nothing after it
     else
         f.text = t;
     if (kind == FigureKind::Percent)
@@ -258,8 +261,9 @@ public:
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (!edit || edit->isReadOnly())
             return false;
-        // (A menu opened over the field does not leave it.)
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        // (A menu, a question or another window taking the focus does not
+        // leave the field.)
+        if (e->type() == QEvent::FocusOut && leavesField(edit, static_cast<QFocusEvent*>(e))) {
             // A figure whose thousands make one the field cannot take goes
             // back, told quoting it (its last point never read as the comma).
             QString beyond = settlePoint(edit);
@@ -275,11 +279,12 @@ public:
             m_pointComma = -1;
             if (edit->isModified()) {
                 const TakenFigure t = leaveFigure(edit);
-                // Left half typed (a group of thousands still open, a
-                // separator or a sign alone): no figure, so the field goes
-                // back to the one it held before the typing, told at it,
-                // before the window hears that it was left.
-                if (typed && !t.ok() && edit->text() != m_before && typedRefusal(this, edit->text()).isEmpty()) {
+                // Left with no figure at all (a sign or a separator alone):
+                // the field goes back to the one it held before the typing,
+                // told at it, before the window hears that it was left. A
+                // figure typed in part stays as typed, for the window to
+                // tell.
+                if (typed && !t.ok() && edit->text() != m_before && noFigureAtAll(edit->text())) {
                     restore(edit);
                     tellAtField(edit, t.refusal);
                 }
@@ -322,8 +327,8 @@ private:
         if (k->text().size() != 1 || !k->text().at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        // (The keys typed on after a refusal go to the field, which holds
-        // its earlier figure selected: they replace it.)
+        // (A refused key takes only itself: the keys typed on after it
+        // continue the figure.)
         const QChar c = k->text().at(0);
         if (!m_beyond.isEmpty() && edit->text() == m_beyondShown && !edit->hasSelectedText() &&
             ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(','))) {
@@ -458,17 +463,23 @@ private:
                          : no.left(named + 3) + QLatin1Char('"') + typed + QStringLiteral("\": ") + no.mid(named + 3);
     }
 
-    // A key refused: the field goes back to the figure it held when the
-    // typing began (selected, so that the next key replaces it), keeping
-    // its focus, and the refusal is told at it naming the field (a note,
-    // never a box that would take the focus and let the window act on what
-    // was half typed): never a figure typed in part.
+    // A key refused: it is not typed, and nothing else changes (the text
+    // typed up to it, the caret, a selection), the field keeps its focus,
+    // and the refusal is told at it naming the field (a note, never a box
+    // that would take the focus and let the window act on what was half
+    // typed), shown while the user types on there.
     bool refuse(QLineEdit* edit, const QString& refusal) {
-        restore(edit);
         tellAtField(edit, refusal);
         return true;
     }
 
+    // Whether a text left holds no figure at all: a sign or a separator alone.
+    static bool noFigureAtAll(const QString& text) {
+        const QString t = text.trimmed();
+        return !t.isEmpty() && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
+    }
+
+    // The field back to the figure it held when the typing began.
     void restore(QLineEdit* edit) {
         if (edit->text() != m_before) {
             edit->selectAll();
@@ -476,7 +487,6 @@ private:
             if (edit->text() != m_before)
                 edit->setText(m_before);
         }
-        edit->selectAll();
         edit->setModified(true);
         m_pointComma = -1;
     }

@@ -70,9 +70,12 @@ QString shareOutOfRange(const QString& label, const Decimal& percent);
 // A figure field of a window, held by the toolkit: it takes a figure's keys
 // only (a typed point is the decimal comma until a further separator shows
 // it grouped thousands: "1.250,00" typed is 1250, "1.5" is 1,5); a key that
-// would leave no figure is refused, naming the field, and the field goes
-// back to the figure it held when the typing began; when it is left it shows the figure its column keeps, rounded half
-// away from zero; figureOf() reads it as takeFigure does and refuses, naming
+// would leave no figure is refused, naming the field in a note at it, and
+// takes only itself: the text typed up to it stays, the caret where it was,
+// and the keys typed next continue the figure ("1.450,,00" is 1.450,00).
+// Left with no figure at all (a sign or a separator alone), the field goes
+// back to the figure it held when the typing began, told at it. When it is
+// left it shows the figure its column keeps, rounded half away from zero; figureOf() reads it as takeFigure does and refuses, naming
 // the field, a text that is no figure or a figure its column cannot hold.
 // The decimals are the column's (the given ones when the column keeps
 // none or is not known; -1 and no column: four).

@@ -6,6 +6,8 @@
 #include "toolkit/window/WindowTeardown.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/WholeHeadings.h"
+#include "toolkit/editors/FieldLeaving.h"
+#include "toolkit/editors/SpinKeys.h"
 #include "toolkit/editors/TextStart.h"
 
 #include "base/Prompter.h"
@@ -31,6 +33,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Enter changes nothing unasked: no button is a window's default unless
     // the window names it, and a window opens on its first field.
     installSafeEnter();
+    // A field is left only when the user leaves it within its window.
+    installFieldLeaving();
+    // A spin box tells a key it refuses.
+    installSpinKeys();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

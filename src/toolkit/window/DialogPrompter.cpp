@@ -4,10 +4,14 @@
 #include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -37,46 +41,53 @@ bool DialogPrompter::question(const QString& text) {
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+namespace {
+
+// A prompt is a modal window like a message box: no minimise (the window
+// manager is told as the window shows), its whole title, and a label that
+// says what is asked (the field's caption where the caller gave none).
+void preparePrompt(QInputDialog& d, const QString& title, const QString& label, const QString& caption) {
+    d.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d.setWindowModality(Qt::ApplicationModal);
+    d.setWindowTitle(title);
+    d.setLabelText(label.trimmed().isEmpty() ? (caption.isEmpty() ? title : caption) + QLatin1Char(':') : label);
+    d.setInputMode(QInputDialog::TextInput);
+    // The title whole beside the window manager's buttons (some 150 px of
+    // them under every common one), within the screen: the dialog's layout
+    // sizes it by its field, which takes that room.
+    d.setTextValue(QString());
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int room = QFontMetrics(titleFont).horizontalAdvance(title) + 150;
+    const QScreen* screen = d.screen();
+    const int most = screen ? screen->availableGeometry().width() - 40 : 1300;
+    if (auto* e = d.findChild<QLineEdit*>())
+        e->setMinimumWidth(std::min(std::max(room, 300), most) - 30);
+}
+
+} // namespace
+
 std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
                                                const QString& initial) {
-    if (const FigurePrompt figure = nextFigurePrompt(); figure.decimals >= 0) {
+    QInputDialog d(messageParent());
+    const FigurePrompt figure = nextFigurePrompt();
+    preparePrompt(d, title, label, figure.decimals >= 0 ? figure.caption : promptCaption);
+    d.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    d.setTextValue(initial);
+    auto* e = d.findChild<QLineEdit*>();
+    if (figure.decimals >= 0) {
         // A figure: the prompt's field takes the one rule of figure fields.
-        QInputDialog d(messageParent());
-        d.setWindowTitle(title);
-        d.setLabelText(label);
-        d.setInputMode(QInputDialog::TextInput);
-        d.setTextValue(initial);
-        auto* e = d.findChild<QLineEdit*>();
         if (e)
             holdFigure(e, figure.decimals, figure.caption, figure.kind);
-        if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
-        // The thousands points the field showed stay thousands when edited.
-        return e ? figureFieldText(e) : d.textValue();
-    }
-    if (promptLimit > 0) {
+    } else if (promptLimit > 0 && e) {
         // A field that keeps so many characters: the prompt's field stops
         // there and refuses a longer paste naming it.
-        QInputDialog d(messageParent());
-        d.setWindowTitle(title);
-        d.setLabelText(label);
-        d.setInputMode(QInputDialog::TextInput);
-        d.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
-        d.setTextValue(initial);
-        if (auto* e = d.findChild<QLineEdit*>()) {
-            setTextCaption(e, promptCaption);
-            limitText(e, promptLimit);
-        }
-        if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return d.textValue();
+        setTextCaption(e, promptCaption);
+        limitText(e, promptLimit);
     }
-    bool ok = false;
-    const QString v = QInputDialog::getText(messageParent(), title, label,
-                                            password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    if (d.exec() != QDialog::Accepted)
         return std::nullopt;
-    return v;
+    // The thousands points a figure's field showed stay thousands when edited.
+    return figure.decimals >= 0 && e ? figureFieldText(e) : d.textValue();
 }
 
 } // namespace orv

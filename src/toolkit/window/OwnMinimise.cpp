@@ -131,8 +131,9 @@ protected:
         // Qt gives the link back whenever the window is made again.
         if (event->type() == QEvent::Show) {
             standAlone(w);
-            // A message box: shown before the window manager sees it.
-            if (w->isWindow() && w->inherits("QMessageBox") && !event->spontaneous())
+            // A message box or a prompt: shown before the window manager sees it.
+            if (w->isWindow() && (w->inherits("QMessageBox") || w->inherits("QInputDialog")) &&
+                !event->spontaneous())
                 noMinimiseAtAll(w);
         }
         if (event->type() == QEvent::WindowStateChange && w->isWindow() && holdsModal(w))

@@ -31,7 +31,7 @@ bool blocksOwners(const QWidget* window);
 // that has no minimise button.
 void standAlone(QWidget* window);
 
-// A message box has no minimise, whatever the window manager's ways: it is
+// A message box or a prompt has no minimise, whatever the window manager's ways: it is
 // shown to the window manager as a kind of window that is never minimised
 // (under X; elsewhere its dialog hints hold). Done as the box shows, before
 // the window manager sees it.

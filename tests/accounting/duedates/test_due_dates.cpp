@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace { namespace ORV_FILE_NS {
@@ -512,6 +513,76 @@ TEST_F(DueDatesTab, AmountAndNoteAreStoredWhenTheRowIsLeft) {
     // Committed: another connection's view is not needed, a rollback keeps it.
     DBData::instance().rollback();
     EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("12.50"));
+}
+
+// Every action on the row the panel edits (a payment, a date changed, a
+// filter, the print) first posts the amount and the note typed there, and
+// what follows reads them: the paid total follows 120,50. An amount the row
+// cannot keep is refused naming the field, and the action does nothing.
+TEST_F(DueDatesTab, EveryActionOnTheRowFirstPostsWhatIsTypedInItsPanel) {
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppScadenze"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(QStringLiteral("scadenziario-azioni.pdf"));
+    const struct {
+        const char* action;
+        std::function<void(ScadenziarioTab&)> press;
+        const char* paidTotal;   // the tab's «PAGATO» after it (nullptr: not looked at)
+    } actions[] = {
+        {"PAGATA", [](ScadenziarioTab& t) { t.btPagata->click(); }, "120,50"},
+        {"NON PAGATA", [](ScadenziarioTab& t) { t.btNonPagata->click(); }, "0,00"},
+        {"Data Pagamento",
+         [](ScadenziarioTab& t) {
+             t.dtpDataPagamentoMOD->setDate(QDate(2025, 5, 3));
+             emit t.dtpDataPagamentoMOD->editingFinished();
+         },
+         "120,50"},
+        {"Data Scadenza",
+         [](ScadenziarioTab& t) {
+             t.dtpDataScadenzaMOD->setDate(QDate(2025, 6, 2));
+             emit t.dtpDataScadenzaMOD->editingFinished();
+         },
+         nullptr},
+        {"filtro", [](ScadenziarioTab& t) { t.Image10->click(); }, nullptr},
+        {"stampa", [](ScadenziarioTab& t) { t.imgStampaSca->click(); }, nullptr},
+    };
+    int n = 0;
+    for (const auto& a1 : actions) {
+        SCOPED_TRACE(a1.action);
+        wholeYear();
+        tab->list->selectRow(rowOf(a, QStringLiteral("Rata 2/3")));
+        const QString note = QStringLiteral("Bonifico n. %1").arg(++n);
+        tab->DBEdit2->selectAll();
+        QTest::keyClicks(tab->DBEdit2, QStringLiteral("120,50"));
+        tab->DBEdit1->selectAll();
+        QTest::keyClicks(tab->DBEdit1, note);
+        prompter->answers = {true};
+        a1.press(*tab);
+        const QList<Stored> s = stored(a);
+        EXPECT_EQ(s[1].amount.toString(2), QStringLiteral("120.50"));
+        EXPECT_EQ(s[1].note, note);
+        if (a1.paidTotal) {
+            EXPECT_EQ(tab->ePagatoScad->text(), QString::fromLatin1(a1.paidTotal));
+        }
+        // Put back for the next action.
+        ASSERT_TRUE(salvaImportoNote(tab->list->idAt(rowOf(a, QStringLiteral("Rata 2/3"))).toLongLong(),
+                                     QStringLiteral("666,70"), QString()));
+    }
+    // Refused: the amount typed has more decimals than the row keeps (the
+    // field not left, as a key pressing the button leaves it): nothing asked,
+    // nothing written, the typing kept.
+    wholeYear();
+    tab->list->selectRow(rowOf(a, QStringLiteral("Rata 2/3")));
+    tab->DBEdit2->selectAll();
+    QTest::keyClicks(tab->DBEdit2, QStringLiteral("120,555"));
+    const QDate paid = stored(a)[1].paid;
+    prompter->questions.clear();
+    prompter->answers = {true};
+    tab->btPagata->click();
+    EXPECT_TRUE(prompter->questions.isEmpty()) << prompter->questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo Rata»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(stored(a)[1].paid, paid);
+    EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("666.70"));
+    EXPECT_EQ(tab->DBEdit2->text(), QStringLiteral("120,555"));
 }
 
 // "Importo Rata" takes the cents when its field is left: what it shows is

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QFocusEvent>
 #include <QTest>
 
 namespace { namespace ORV_FILE_NS {
@@ -97,16 +98,22 @@ TEST_F(ShownForm, AFigureTypedAsTheProgramShowsItIsThatFigure) {
         EXPECT_EQ(dec(row.value(QStringLiteral("QUANTITA_ART"))), dec(c.storedQta));
         EXPECT_EQ(dec(row.value(QStringLiteral("PREZZO_ART"))), dec(c.storedPrezzo));
     }
-    // "1,25," cannot be a figure: refused by the caption on screen, the
-    // field back to the figure it held.
-    f.ePrezzo->setText(QStringLiteral("1.400,00"));
+    // A doubled comma typed fast into an empty «Prezzo UM»: refused by the
+    // caption on screen, it takes only itself, and the keys after it
+    // continue the figure: 1.250,00, which the line's amount follows.
+    f.ePrezzo->clear();
+    f.eQta->setText(QStringLiteral("1"));
     prompter->messages.clear();
     f.ePrezzo->setFocus();
-    f.ePrezzo->selectAll();
-    QTest::keyClicks(f.ePrezzo, QStringLiteral("1,25,"));
+    QTest::keyClicks(f.ePrezzo, QStringLiteral("1.250,,00"));
     QApplication::processEvents();
-    EXPECT_EQ(f.ePrezzo->text(), QStringLiteral("1.400,00"));
+    EXPECT_EQ(f.ePrezzo->text(), QStringLiteral("1.250,00"));
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.ePrezzo, &left);
+    QApplication::processEvents();
+    EXPECT_EQ(figureOf(f.ePrezzo).value, Decimal(1250));
+    EXPECT_EQ(takeFigure(QString(), f.eImporto->text(), 2).value, Decimal(1250)) << f.eImporto->text().toStdString();
 }
 
 // A sales line of -2 x -10 has a positive amount, but -10 is no price of

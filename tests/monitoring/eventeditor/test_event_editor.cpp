@@ -17,6 +17,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -225,6 +227,35 @@ TEST_F(EventEditorTest, YesCommitsTheRowOnce) {
     EXPECT_EQ(row.value(QStringLiteral("MITTENTE")).toLongLong(), FieldEstate::kUser);
     EXPECT_EQ(row.value(QStringLiteral("MOLTIPLICATORE")).toInt(), 3);
     EXPECT_EQ(row.value(QStringLiteral("TIPO_EVENTO")).toInt(), 900);
+}
+
+// «N.Persone» (1 to 20) typed as a hurried user types: a key the spin box
+// refuses is told in a note naming it, and the row stores the figure shown
+// ("1,5" is 15 with the comma told, "25" is 2 with the "5" told).
+TEST_F(EventEditorTest, ThePersonsStoredAreThoseShownAndARefusedKeyIsTold) {
+    for (const auto& [keys, shown] : {std::pair{"1,5", 15}, std::pair{"25", 2}}) {
+        SCOPED_TRACE(keys);
+        TfrmEventi form(nullptr);
+        form.logic.fromFORM = QString::fromLatin1(monitoring::kModeRisorseUmane);
+        form.show();
+        QCoreApplication::processEvents();
+        fillClock(form.logic);
+        auto* persons = form.findChild<QSpinBox*>(QStringLiteral("seNPersone"));
+        ASSERT_NE(persons, nullptr);
+        persons->setFocus(Qt::TabFocusReason);
+        persons->selectAll();
+        prompter->notes.clear();
+        QTest::keyClicks(persons, QString::fromLatin1(keys));
+        QTest::keyClick(persons, Qt::Key_Tab);
+        EXPECT_EQ(persons->text(), QString::number(shown));
+        ASSERT_EQ(prompter->notes.size(), 1);
+        EXPECT_TRUE(prompter->notes[0].contains(QStringLiteral("«N.Persone»"))) << prompter->notes[0].toStdString();
+        prompter->answers = {true};
+        form.btInsMod->click();
+        ASSERT_GT(form.logic.eventoID, 0);
+        const QVariantMap row = *monitoring::eventq::event(form.logic.eventoID);
+        EXPECT_EQ(row.value(QStringLiteral("MOLTIPLICATORE")).toInt(), shown);
+    }
 }
 
 TEST_F(EventEditorTest, AnEditedReportKeepsItsPlotsAndTag) {

@@ -68,14 +68,18 @@ TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
     // A figure takes a figure's keys only: any other is refused and takes
-    // the field back to what it held.
-    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), ""},
-                                   std::pair{edit("eCostoORA"), ""}}) {
+    // only itself, the keys after it continuing the figure.
+    for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "112,5234"},
+                                   std::pair{edit("eCostoORA"), "112,5234"}}) {
         e->setFocus();
         e->clear();
         QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4 q"));
         EXPECT_EQ(e->text(), QString::fromLatin1(shown)) << e->objectName().toStdString();
     }
+    // «Costo h» "15,,80" typed fast: the doubled comma takes only itself.
+    edit("eCostoORA")->clear();
+    QTest::keyClicks(edit("eCostoORA"), QStringLiteral("15,,80"));
+    EXPECT_EQ(edit("eCostoORA")->text(), QStringLiteral("15,80"));
     EXPECT_EQ(dtpData->date(), day);
     EXPECT_TRUE(prompter->questions.isEmpty());
     edit("eCostoORA")->setText(QStringLiteral("0"));
