@@ -16,6 +16,7 @@
 #include <functional>
 #include <QTest>
 #include "accounting/window/MainContabilita.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "base/Clock.h"
 #include "toolkit/AreaRegistry.h"
 #include "estate/Estate.h"
@@ -784,6 +785,23 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     EXPECT_FALSE(tab.cbTipoML->isEnabled());   // a stored plan keeps its kind
     tab.btDettagliML->click();
     EXPECT_EQ(tab.dbgDettML->rowCount(), 8);
+    // A click on "Data Rata" sorts the instalments by day across the years,
+    // a second the other way, a third back.
+    const auto days = [&] {
+        QStringList out;
+        for (int r = 0; r < tab.dbgDettML->rowCount(); ++r)
+            out << tab.dbgDettML->item(r, 1)->text();
+        return out.join(QLatin1Char(' '));
+    };
+    const QString byDay = QStringLiteral("01/03/2025 01/06/2025 01/09/2025 01/12/2025 01/03/2026 01/06/2026 "
+                                         "01/09/2026 01/12/2026");
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), byDay);
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), QStringLiteral("01/12/2026 01/09/2026 01/06/2026 01/03/2026 01/12/2025 01/09/2025 "
+                                     "01/06/2025 01/03/2025"));
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), byDay);
     // The instalments show their euros with cents; the list keeps its "#,0.0".
     EXPECT_EQ(tab.dbgDettML->item(0, 3)->text(), QStringLiteral("1.000,00"));
     EXPECT_EQ(tab.dbgML->item(0, 7)->text(), QStringLiteral("1.000,0"));
