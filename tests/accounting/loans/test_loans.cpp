@@ -590,6 +590,47 @@ TEST_F(LoansTest, ListWithBalances) {
     }
 }
 
+// The list of plans sorts on a click of «Data Fine» by the day the plans
+// end and of «€ Rata» by the instalment, a second click the other way.
+TEST_F(LoansTest, TheListSortsByItsEndDayAndItsInstalmentBothWays) {
+    const struct {
+        const char* description;
+        const char* total;
+        int perYear, years;
+    } plans[] = {{"MUTUO A", "90000", 12, 3}, {"MUTUO B", "6000", 1, 10}, {"MUTUO C", "90210", 12, 1}};
+    for (const auto& p : plans) {
+        prompter->answers = {true};
+        ASSERT_TRUE(creaMutuo(header(p.description), loanEntry(p.total, "6", p.perYear, p.years, p.perYear * p.years),
+                              Mode::Inserisci)
+                        .written);
+    }
+    LoansTab tab(nullptr, nullptr);
+    tab.resize(1340, 640);
+    tab.show();
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 3);
+    const auto order = [&] {
+        QStringList out;
+        for (int r = 0; r < tab.dbgML->rowCount(); ++r)
+            out << tab.dbgML->item(r, 2)->text().right(1);
+        return out.join(QString());
+    };
+    const int end = 5, rata = 7;
+    ASSERT_EQ(tab.dbgML->horizontalHeaderItem(end)->text(), QStringLiteral("Data Fine"));
+    ASSERT_EQ(tab.dbgML->horizontalHeaderItem(rata)->text(), QStringLiteral("€ Rata"));
+    HeadingSort::of(tab.dbgML)->click(end);
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    HeadingSort::of(tab.dbgML)->click(end);
+    EXPECT_EQ(order(), QStringLiteral("BAC"));
+    HeadingSort::of(tab.dbgML)->click(rata);
+    EXPECT_EQ(order(), QStringLiteral("BAC"));
+    HeadingSort::of(tab.dbgML)->click(rata);
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    // The order chosen holds when the list is read again.
+    tab.filtra();
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+}
+
 class CashFlowTest : public LoansTest {
 protected:
     void plan(const char* kind, const char* direction, const QDate& due, const char* amount) {
