@@ -39,8 +39,11 @@ using namespace orv::test;
 namespace {
 
 const QDate kDay(2024, 8, 31);
+// Days whose texts sort otherwise than the days: 30/11/2023 between
+// 31/08/2024 and 30/04/2024 by its letters, 05/08/2024 after 29/02/2024.
 const QDate kDays[] = {QDate(2024, 8, 31), QDate(2024, 4, 30), QDate(2024, 4, 29), QDate(2024, 2, 29),
-                       QDate(2023, 12, 1)};
+                       QDate(2023, 12, 1), QDate(2023, 11, 30), QDate(2024, 8, 5)};
+constexpr int kDayCount = int(std::size(kDays));
 const char* const kFigures[] = {"9.50", "82.20", "704.00", "1250.00"};
 const char* const kAreas[] = {"200", "15000", "950", "1250"};
 
@@ -62,7 +65,7 @@ void writeFixture() {
             MDBData().write(DbRole::Main,
                             S("UPDATE %1 SET %2 = :DAY, %3 = CAST(:FIGURE AS DECIMAL(18,2)) WHERE ID = :ID")
                                 .arg(S(m.table), S(m.day), S(m.figure)),
-                            {{S("DAY"), kDays[i % 5]}, {S("FIGURE"), S(m.figures[i % 4])}, {S("ID"), ids[i].value(S("ID"))}});
+                            {{S("DAY"), kDays[i % kDayCount]}, {S("FIGURE"), S(m.figures[i % 4])}, {S("ID"), ids[i].value(S("ID"))}});
     }
     // A planned work a day, on the first operator hours' companies, work
     // type and operator.
@@ -76,7 +79,7 @@ void writeFixture() {
               "CAST(:DAY AS DATE), CAST(:DAY AS DATE), CAST(:DAY AS DATE), 1, TIPOLAVO, 1, "
               "CAST(OPERATORE AS VARCHAR(20)), 0, '', 0, '', 0, '', CAST(:AREA AS DECIMAL(18,2)) "
               "FROM ORE_OPERATORI ORDER BY ID"),
-            {{S("ID"), 990001 + i}, {S("GROUP"), S("T%1").arg(i)}, {S("DAY"), kDays[(i + 2) % 5]},
+            {{S("ID"), 990001 + i}, {S("GROUP"), S("T%1").arg(i)}, {S("DAY"), kDays[(i + 2) % kDayCount]},
              {S("AREA"), S(kAreas[i % 4])}});
 }
 
