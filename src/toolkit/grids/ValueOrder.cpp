@@ -29,6 +29,21 @@ ListValue dayValue(const QDate& d, qint64 msecs = 0) {
     return d.isValid() ? momentValue(ListValue::Kind::Day, d.toJulianDay() * kDayMs + msecs) : ListValue{};
 }
 
+ListValue textValue(const QString& t) {
+    ListValue v;
+    v.kind = ListValue::Kind::Text;
+    v.text = t;
+    v.folded = t.toCaseFolded();
+    return v;
+}
+
+bool startsLikeAFigure(const QString& t) {
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.front();
+    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QChar(0x20AC);
+}
+
 qint64 clockMs(const QString& h, const QString& m, const QString& s) {
     return ((h.toLongLong() * 60 + m.toLongLong()) * 60 + (s.isEmpty() ? 0 : s.toLongLong())) * 1000;
 }
@@ -39,6 +54,10 @@ ListValue ListValue::ofShown(const QString& shown) {
     const QString t = shown.trimmed();
     if (t.isEmpty())
         return {};
+    // A name, a code or a note is read at once as a text: every day, time
+    // and figure starts with a digit, a sign or the euro.
+    if (!startsLikeAFigure(t))
+        return textValue(t);
     // A day, as the lists write it, with its time after it.
     static const QRegularExpression day(
         QStringLiteral("^(\\d{1,2})([/.])(\\d{1,2})\\2(\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
@@ -83,10 +102,7 @@ ListValue ListValue::ofShown(const QString& shown) {
         if (ok)
             return figureValue(d);
     }
-    ListValue v;
-    v.kind = Kind::Text;
-    v.text = t;
-    return v;
+    return textValue(t);
 }
 
 ListValue ListValue::of(const QVariant& v) {
@@ -125,7 +141,7 @@ ListValue ListValue::of(const QVariant& v) {
     }
     const QString t = v.toString();
     static const QRegularExpression machine(QStringLiteral("^\\s*[-+]?\\d+(?:\\.\\d+)?\\s*$"));
-    if (machine.match(t).hasMatch()) {
+    if (startsLikeAFigure(t.trimmed()) && machine.match(t).hasMatch()) {
         bool ok = false;
         const Decimal d = Decimal::fromString(t.trimmed(), &ok);
         if (ok)
@@ -153,7 +169,7 @@ int compareListValues(const ListValue& a, const ListValue& b) {
     case ListValue::Kind::Text:
         break;
     }
-    const int r = QString::compare(a.text, b.text, Qt::CaseInsensitive);
+    const int r = QString::compare(a.folded, b.folded, Qt::CaseSensitive);
     if (r != 0)
         return r < 0 ? -1 : 1;
     const int s = QString::compare(a.text, b.text, Qt::CaseSensitive);

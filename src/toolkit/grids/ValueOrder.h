@@ -24,6 +24,7 @@ struct ListValue {
     Decimal figure;       // a figure
     qint64 moment = 0;    // a day (its day and time in milliseconds) or a time (milliseconds)
     QString text;         // a text
+    QString folded;       // the text, capitals and small letters alike
 
     // A value as a row holds it: a text of digits with a point is a figure
     // in machine form ("1.234" is 1,234, as the driver hands it).
