@@ -931,4 +931,13 @@ forbid_in_src '' 'setTickCount\([^)]*\b(top|max|count|n|size)\b[^)]*\)' \
 forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
   "Queste righe sospendono il disegno con setUpdatesEnabled (usare GridPause del toolkit):"
 
+# 25. A list sorts by what its values are, one way for every list: a click
+#     on a heading sorts through the toolkit's HeadingSort (or OrderColumn of
+#     a query's grid), never Qt's own sort of a view or of a table's items,
+#     which sorts by the shown text ("30/11" after "31/08", "82,20" above
+#     "704,00") and, switched on, sorts the list by its first column as it
+#     opens, an arrow on a heading the list's order does not have.
+forbid_in_src 'src/toolkit/grids/' 'setSortingEnabled\(true\)|\bsortItems\(|\bsortByColumn\(' \
+  "Queste liste si ordinano col sort di Qt, per il testo mostrato (usare HeadingSort del toolkit):"
+
 exit $status

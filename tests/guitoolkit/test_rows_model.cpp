@@ -1,7 +1,8 @@
-// The model of a list whose rows the window keeps: a title's click sorts as
-// a list of items sorts (by the shown text, ties in their order, empty and
-// missing texts where the items put them), the selection and the current
-// row follow their rows, and a refill is one reset of any size.
+// The model of a list whose rows the window keeps: a title's click sorts by
+// what the values are (days by day, figures by number, times by time, texts
+// as texts, empty and missing values first, ties in their order), the
+// selection and the current row follow their rows, and a refill is one reset
+// of any size.
 #include "toolkit/grids/RowsModel.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -19,41 +19,43 @@ using namespace orv;
 
 namespace {
 
-// The texts of column c of a grid, in the grid's order.
-QStringList columnTexts(const QAbstractItemModel& m, int c) {
-    QStringList out;
+// The keys (column 1) of a grid's rows, in the grid's order.
+QString keysShown(const QAbstractItemModel& m) {
+    QString out;
     for (int r = 0; r < m.rowCount(); ++r)
-        out << m.index(r, c).data().toString() + QLatin1Char('/') + m.index(r, 1).data().toString();
+        out += m.index(r, 1).data().toString();
     return out;
 }
 
 } // namespace
 
-TEST(RowsModelTest, ATitlesClickSortsAsAListOfItemsSorts) {
-    // Dates as texts, ties, an empty text, capitals before small letters,
-    // and a row without a value in the sorted column.
-    const QList<QStringList> rows{{"30/04/2024", "a"}, {"29/05/2024", "b"}, {"", "c"},     {"30/04/2024", "d"},
-                                  {"Vigna", "e"},      {"vigna", "f"},      {"01/12/2023", "g"}, {"#", "h"}};
-    QStandardItemModel items;
-    items.setHorizontalHeaderLabels({"Data", "Chiave"});
-    for (const QStringList& r : rows) {
-        QList<QStandardItem*> cells;
-        for (const QString& t : r)
-            cells << (t == QLatin1String("#") ? new QStandardItem : new QStandardItem(t));
-        items.appendRow(cells);
-    }
-    RowsModel model({"Data", "Chiave"});
+TEST(RowsModelTest, ATitlesClickSortsByWhatTheValuesAre) {
+    // Days across months and years, figures and times of different lengths,
+    // ties, an empty text, capitals and small letters, and a row without a
+    // value in the sorted column ("#").
+    const QList<QStringList> rows{{"30/04/2024", "a", "704,00", "11:00"}, {"29/02/2024", "b", "9,50", "105:00"},
+                                  {"", "c", "1.250,00", "7:30"},           {"30/04/2024", "d", "82,20", "#"},
+                                  {"Vigna", "e", "#", "11:00"},            {"vigna", "f", "82,20", "0:45"},
+                                  {"01/12/2023", "g", "", "24:00"},        {"#", "h", "-3,5", "8:15"}};
+    RowsModel model({"Data", "Chiave", "Costo", "Ore"});
     model.setRows(int(rows.size()), [&](int row, int column, int role) -> QVariant {
         if (role != Qt::DisplayRole || rows[row][column] == QLatin1String("#"))
             return {};
         return rows[row][column];
     });
-    ASSERT_EQ(columnTexts(model, 0), columnTexts(items, 0));
-    for (const auto& [column, order] : {std::pair{0, Qt::DescendingOrder}, {0, Qt::AscendingOrder},
-                                       {1, Qt::DescendingOrder}, {0, Qt::DescendingOrder}}) {
-        items.sort(column, order);
-        model.sort(column, order);
-        EXPECT_EQ(columnTexts(model, 0), columnTexts(items, 0)) << column << " " << order;
+    ASSERT_EQ(keysShown(model), "abcdefgh");
+    // Each sort starts from the order the one before it left.
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        const char* keys;
+    } cases[] = {{0, Qt::DescendingOrder, "feadbgch"}, {0, Qt::AscendingOrder, "chgbadef"},
+                 {1, Qt::DescendingOrder, "hgfedcba"}, {0, Qt::DescendingOrder, "fedabghc"},
+                 {2, Qt::AscendingOrder, "eghbfdac"}, {2, Qt::DescendingOrder, "cafdbheg"},
+                 {3, Qt::AscendingOrder, "dfchaegb"}, {3, Qt::DescendingOrder, "bgaehcfd"}};
+    for (const auto& c : cases) {
+        model.sort(c.column, c.order);
+        EXPECT_EQ(keysShown(model).toStdString(), c.keys) << c.column << " " << c.order;
     }
     // The window's row behind each grid row.
     for (int r = 0; r < model.rowCount(); ++r)

@@ -4,6 +4,7 @@
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "LoansPanel.h"
 
@@ -276,6 +277,8 @@ void LoansTab::fillList() {
             dbgML->setItem(r, c, it);
         }
     }
+    // The order a heading's click chose holds for the rows read again.
+    HeadingSort::of(dbgML)->apply();
     // Each column as wide as its longest text, the description within reason.
     dbgML->resizeColumnsToContents();
     dbgML->setColumnWidth(2, std::min(dbgML->columnWidth(2), cbVediSaldiML->isChecked() ? 200 : 280));
@@ -414,8 +417,9 @@ void LoansTab::fillDetail() {
             dbgDettML->setItem(r, c, it);
         }
     }
+    HeadingSort::of(dbgDettML)->apply();
     dbgDettML->resizeColumnsToContents();
-    const int current = rowOfYear(detailRowsShown, Clock::today().year());
+    const int current = HeadingSort::gridRow(dbgDettML, rowOfYear(detailRowsShown, Clock::today().year()));
     if (current >= 0)
         dbgDettML->setCurrentCell(current, 0);
 }

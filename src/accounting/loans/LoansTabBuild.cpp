@@ -8,6 +8,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "LoansPanel.h"
 
 #include "base/Clock.h"
@@ -479,8 +480,9 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
         m.exec(QCursor::pos() - QPoint(250, 150));
     });
     connect(dbgML, &QTableWidget::currentCellChanged, this, [this] { copiaMutuo(); });
-    connect(dbgML->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { dbgML->sortItems(c); });
-    connect(dbgDettML->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { dbgDettML->sortItems(c); });
+    // A heading's click sorts by its values, a second the other way.
+    HeadingSort::install(dbgML);
+    HeadingSort::install(dbgDettML);
     connect(btEliminaML, &QPushButton::clicked, this, [this] {
         const int row = dbgML->currentRow();
         if (row < 0)

@@ -2,6 +2,7 @@
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/items/ArticoliTab.h"
@@ -146,7 +147,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     dbgMag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgMag->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMag->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgMag->setSortingEnabled(true);
+    HeadingSort::install(dbgMag);
     dbgMag->verticalHeader()->hide();
     const int widths[] = {70, 200, 40, 80, 80, 100, 150, 120, 60, 80};
     for (int c = 0; c < 10; ++c)
@@ -257,7 +258,6 @@ void MagazzinoTab::filtraMagazzino() {
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return;
     }
-    dbgMag->setSortingEnabled(false);
     dbgMag->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap& r = rows.at(i);
@@ -289,7 +289,8 @@ void MagazzinoTab::filtraMagazzino() {
             dbgMag->setItem(i, c, it);
         }
     }
-    dbgMag->setSortingEnabled(true);
+    // The order a heading's click chose holds for the rows read again.
+    HeadingSort::of(dbgMag)->apply();
     if (!rows.isEmpty())
         dbgMag->setCurrentCell(0, 0);
     visSaldiMagART();

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include <QBrush>
 #include <QTableView>
@@ -59,6 +60,8 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     DBGAziende = readOnlyGrid(tab, "DBGAziende");
     mAziende = new RowsModel({}, this);
     DBGAziende->setModel(mAziende);
+    // A heading's click sorts by its values, a second the other way.
+    HeadingSort::install(DBGAziende);
     left->addWidget(DBGAziende, 1);
     auto* nav = new QHBoxLayout;
     btNuovaAz = namedButton(tab, "btNuovaAz", QStringLiteral("Nuova"));
@@ -194,12 +197,12 @@ void TfrmTerzisti::refreshCompanies() {
     });
     DBGAziende->resizeColumnsToContents();
     if (select >= 0)
-        DBGAziende->setCurrentIndex(mAziende->index(select, 0));
+        DBGAziende->setCurrentIndex(mAziende->index(mAziende->rowOfSource(select), 0));
     UpdateImgAzienda();
 }
 
 QVariantMap TfrmTerzisti::currentCompanyRow() const {
-    const int r = DBGAziende ? DBGAziende->currentIndex().row() : -1;
+    const int r = DBGAziende ? mAziende->sourceRow(DBGAziende->currentIndex().row()) : -1;
     return r >= 0 && r < m_companies.size() ? m_companies[r] : QVariantMap();
 }
 

@@ -36,6 +36,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include <QBrush>
 #include <QStyle>
@@ -98,6 +99,7 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     dbgTerziAPP = readOnlyGrid(tab, "dbgTerziAPP");
     mTerziAPP = new RowsModel({}, this);
     dbgTerziAPP->setModel(mTerziAPP);
+    HeadingSort::install(dbgTerziAPP);
     lay->addWidget(dbgTerziAPP, 3);
 
     auto* pr = new QHBoxLayout;

@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include <QBrush>
 #include <QToolButton>
@@ -120,6 +121,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     dbg1 = readOnlyGrid(tab, "dbg1");
     m1 = new RowsModel({}, this);
     dbg1->setModel(m1);
+    HeadingSort::install(dbg1);
     body->addWidget(dbg1, 3);
 
     auto* side = new QVBoxLayout;
@@ -221,11 +223,12 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     connect(fromApp, &QAction::triggered, this, [this] { eliminaOre(QStringLiteral("APP")); });
     connect(imgImportaOreAPP, &QToolButton::clicked, this, [this] { importaOreApp(); });
     connect(dbg1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.row() < 0 || i.row() >= m_hourly.size()) {
+        const int row = m1->sourceRow(i.row());
+        if (row < 0 || row >= m_hourly.size()) {
             lbDettaglio->clear();
             return;
         }
-        const QVariantMap& r = m_hourly[i.row()];
+        const QVariantMap& r = m_hourly[row];
         auto v = [&](const char* c) { return cellText(r.value(QLatin1String(c)), QLatin1String(c)); };
         QString apz = v("NOME_APZ");
         apz.replace(QLatin1Char('\r'), QStringLiteral(", "));
@@ -308,6 +311,9 @@ void TfrmTerzisti::filtraOre(int limit) {
             const QString& f = fields[column];
             return cellText(r.value(f), f);
         }
+        // The day shows without its year: a heading's click sorts by the day.
+        if (role == RowsModel::kSortValueRole)
+            return fields[column] == QLatin1String("DATA_LAVORAZIONE") ? r.value(fields[column]) : QVariant();
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
         const std::optional<QColor> bg = hourlyCellColour(hourlyTitles()[column], r, m_hourlyLook);
@@ -321,7 +327,7 @@ void TfrmTerzisti::filtraOre(int limit) {
     paintHourly();
     dbg1->resizeColumnsToContents();
     if (select >= 0)
-        dbg1->setCurrentIndex(m1->index(select, 0));
+        dbg1->setCurrentIndex(m1->index(m1->rowOfSource(select), 0));
     QApplication::restoreOverrideCursor();
     calcolaTotMese();
     m_stale = false;
@@ -383,7 +389,7 @@ void TfrmTerzisti::calcolaTotMese() {
 }
 
 qint64 TfrmTerzisti::currentHourlyId() const {
-    const int r = dbg1 ? dbg1->currentIndex().row() : -1;
+    const int r = dbg1 ? m1->sourceRow(dbg1->currentIndex().row()) : -1;
     return r >= 0 && r < m_hourly.size() ? m_hourly[r].value(QStringLiteral("ID")).toLongLong() : 0;
 }
 

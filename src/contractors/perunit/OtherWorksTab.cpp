@@ -12,6 +12,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/grids/ColumnSort.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/grids/ListDef.h"
 #include "toolkit/grids/QuantityItem.h"
@@ -250,7 +251,7 @@ void OtherWorksTab::filtraHA() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rows = groupingRows(filter());
-        m_sortColumn = -1;
+        m_sort = ColumnSort{};
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -317,26 +318,9 @@ void OtherWorksTab::sortBy(int column) {
     if (column < 0 || column >= columns().size())
         return;
     const QString field = columns()[column].second;
-    m_sortAscending = m_sortColumn == column ? !m_sortAscending : true;
-    m_sortColumn = column;
-    const bool asc = m_sortAscending;
-    const bool number = field == QLatin1String("COSTO") || field == QLatin1String("QUANTITA_TOTALE") ||
-                        field == QLatin1String("COSTO_TOTALE_LAVORO") || field == QLatin1String("GG_DI_LAVO");
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
-        const QVariant x = a.value(field), y = b.value(field);
-        bool less, more;
-        if (number) {
-            less = Decimal::fromVariant(x) < Decimal::fromVariant(y);
-            more = Decimal::fromVariant(y) < Decimal::fromVariant(x);
-        } else if (field.startsWith(QLatin1String("DATA"))) {
-            less = x.toDate() < y.toDate();
-            more = y.toDate() < x.toDate();
-        } else {
-            less = x.toString().localeAwareCompare(y.toString()) < 0;
-            more = y.toString().localeAwareCompare(x.toString()) < 0;
-        }
-        return asc ? less : more;
-    });
+    m_sort.click(column);
+    const bool asc = !m_sort.descending;
+    m_sort.apply(m_rows, [&field](const QVariantMap& r) { return r.value(field); });
     render();
     paint();
     dbgTerziHA->horizontalHeader()->setSortIndicatorShown(true);

@@ -5,6 +5,7 @@
 // entry form or deletes a grouping, the payment marks and the highlight of
 // the groupings.
 #include "PerUnitWorks.h"
+#include "toolkit/grids/ColumnSort.h"
 
 #include <QColor>
 #include <QHash>
@@ -69,8 +70,7 @@ private:
     void showDetail();
     QList<QVariantMap> m_rows;
     QHash<QString, QColor> m_colours;   // slEvTerziHA with AColors
-    int m_sortColumn = -1;
-    bool m_sortAscending = true;
+    ColumnSort m_sort;   // the column clicked and its way
 };
 
 } // namespace orv::contractors

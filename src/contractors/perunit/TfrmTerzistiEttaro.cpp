@@ -11,6 +11,7 @@
 #include "toolkit/editors/Checks.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -184,16 +185,9 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
                                              QStringLiteral("Luogo")},
                                  this);
     dbgGiaInseriti->setModel(mGiaInseriti);
-    // A title click sorts by that column; the rows come newest day first.
-    connect(dbgGiaInseriti->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        QHeaderView* h = dbgGiaInseriti->horizontalHeader();
-        const Qt::SortOrder o = h->sortIndicatorSection() == col && h->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(col, o);
-        mGiaInseriti->sort(col, o);
-    });
+    // A title click sorts by that column's values, a second the other way;
+    // the rows come newest day first.
+    HeadingSort::install(dbgGiaInseriti);
     dbgGiaInseriti->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(dbgGiaInseriti, 1);
 

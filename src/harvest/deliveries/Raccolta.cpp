@@ -5,6 +5,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
@@ -293,6 +294,9 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
                                {QStringLiteral("Doc"), QStringLiteral("Proprietario"), QStringLiteral("Destinatario"),
                                 QStringLiteral("Data Doc."), QStringLiteral("N. Doc"), QStringLiteral("Babo"),
                                 QStringLiteral("Q.li"), QStringLiteral("Podere"), QStringLiteral("Resa %")});
+    // A heading's click sorts the two reference panels by its values, a
+    // second the other way.
+    HeadingSort::install(dbgRaccolta);
     dl->addWidget(dbgRaccolta);
     auto* radios = new QHBoxLayout;
     auto* gDest = new QGroupBox(QStringLiteral("AZIENDA DESTINATARIA"), gbDocInseriti);
@@ -338,6 +342,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     dbgQtaDaEventi = raccoltaGrid(pnlInfoDaAPP, "dbgQtaDaEventi",
                                   {QStringLiteral("Data"), QStringLiteral("Ora"), QStringLiteral("Podere"),
                                    QStringLiteral("Q.li"), QStringLiteral("Note")});
+    HeadingSort::install(dbgQtaDaEventi);
     al->addWidget(dbgQtaDaEventi);
     panels->addWidget(pnlInfoDaAPP, 2);
     lay->addLayout(panels);
@@ -513,8 +518,9 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
                 refreshDatiDoc();
         });
     connect(dbgRaccolta, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        row = HeadingSort::filledRow(dbgRaccolta, row);
         m_logic->enteredLine = row;
-        if (column == 0 && row < m_logic->enteredShown().size()) {
+        if (column == 0 && row >= 0 && row < m_logic->enteredShown().size()) {
             const QVariant f = m_logic->enteredShown().at(row).value(QStringLiteral("NOME_FILE_DOC"));
             if (!f.isNull())
                 OpenFile(f, DeliveryLogic::fileFolder(), this);
@@ -527,7 +533,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     connect(dbgQtaDaEventi, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         storeControls();
         const QString title = dbgQtaDaEventi->horizontalHeaderItem(column)->text();
-        if (m_logic->copyWeight(row, title))
+        if (m_logic->copyWeight(HeadingSort::filledRow(dbgQtaDaEventi, row), title))
             showState();
     });
 
@@ -805,6 +811,7 @@ void TfrmRaccolta::refreshDatiDoc() {
         dbgRaccolta->setItem(i, 7, raccoltaCell(v("NOME_PODERE").toString()));
         dbgRaccolta->setItem(i, 8, raccoltaCell(ftos(v("RESA_PERC"))));
     }
+    HeadingSort::of(dbgRaccolta)->apply();
     eQliTOT->setText(l.enteredTotalText());
     visualizzaInfoAPP();
 }
@@ -833,6 +840,7 @@ void TfrmRaccolta::visualizzaInfoAPP() {
         dbgQtaDaEventi->setItem(i, 3, quantityCell(w.value(QStringLiteral("QUANTITA_QLI")), fg));
         dbgQtaDaEventi->setItem(i, 4, raccoltaCell(w.value(QStringLiteral("NOTE")).toString(), fg));
     }
+    HeadingSort::of(dbgQtaDaEventi)->apply();
 }
 
 void TfrmRaccolta::done(int r) {

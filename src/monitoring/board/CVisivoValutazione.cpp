@@ -12,6 +12,8 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/grids/HeadingSort.h"
+#include "toolkit/grids/RowsModel.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -63,9 +65,10 @@ void showFile(QLabel* l, const QString& file) {
 // A date cell that sorts by its date, not by its "dd.mm" text.
 class DateItem : public QTableWidgetItem {
 public:
-    explicit DateItem(const QDate& d) : QTableWidgetItem(d.toString(QStringLiteral("dd.MM"))) { setData(Qt::UserRole, d); }
-    bool operator<(const QTableWidgetItem& o) const override {
-        return data(Qt::UserRole).toDate() < o.data(Qt::UserRole).toDate();
+    // The day shows without its year: a heading's click sorts by the day.
+    explicit DateItem(const QDate& d) : QTableWidgetItem(d.toString(QStringLiteral("dd.MM"))) {
+        setData(Qt::UserRole, d);
+        setData(RowsModel::kSortValueRole, d);
     }
 };
 
@@ -255,7 +258,7 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     dbgNavLavo->setColumnWidth(0, 44);
     dbgNavLavo->setColumnWidth(1, 110);
     dbgNavLavo->setColumnWidth(2, 34);
-    dbgNavLavo->horizontalHeader()->setSortIndicatorShown(true);
+    HeadingSort::install(dbgNavLavo);
     g2->addWidget(dbgNavLavo, 1);
     auto* hr = new QHBoxLayout;
     rbEffettuate = named(new QRadioButton(QStringLiteral("Effettuate"), gb2), QStringLiteral("rbEffettuate"));
@@ -440,7 +443,6 @@ void TfrmCVisivoValutazione::updateMeteo() {
 }
 
 void TfrmCVisivoValutazione::showWorks(const QList<WorkRow>& rows, const QString& thirdTitle) {
-    dbgNavLavo->setSortingEnabled(false);
     dbgNavLavo->setRowCount(rows.size());
     dbgNavLavo->setHorizontalHeaderItem(2, new QTableWidgetItem(thirdTitle));
     for (int r = 0; r < rows.size(); ++r) {
@@ -459,9 +461,8 @@ void TfrmCVisivoValutazione::showWorks(const QList<WorkRow>& rows, const QString
         dbgNavLavo->setItem(r, 1, n);
         dbgNavLavo->setItem(r, 2, f);
     }
-    // The statement's order until a title is clicked.
-    dbgNavLavo->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    dbgNavLavo->setSortingEnabled(true);
+    // The statement's order until a title is clicked, the order clicked after.
+    HeadingSort::of(dbgNavLavo)->apply();
 }
 
 void TfrmCVisivoValutazione::FiltraLavorazioni() {

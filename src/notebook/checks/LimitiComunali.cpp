@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include <QTableView>
 #include <QTextEdit>
@@ -133,7 +134,6 @@ LimitiComunaliTab::LimitiComunaliTab(QWidget* parent) : QWidget(parent) {
     dbgLimCom->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLimCom->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgLimCom->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgLimCom->setSortingEnabled(true);
     dbgLimCom->verticalHeader()->hide();
     m_model = new RowsModel({QStringLiteral("Comune"), QStringLiteral("Prov."), QStringLiteral("Regione"),
                                         QStringLiteral("Codice Ind.Per."), QStringLiteral("Data Inserimento"),
@@ -143,6 +143,7 @@ LimitiComunaliTab::LimitiComunaliTab(QWidget* parent) : QWidget(parent) {
     m_sort->setSourceModel(m_model);
     m_sort->setSortRole(Qt::UserRole + 1);
     dbgLimCom->setModel(m_sort);
+    HeadingSort::install(dbgLimCom);
     const int widths[] = {160, 45, 120, 90, 120, 360, 90};
     for (int i = 0; i < 7; ++i)
         dbgLimCom->setColumnWidth(i, widths[i]);

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "land/editors/AziendaPriceList.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
@@ -59,7 +60,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
     g->setHorizontalHeaderLabels(titles);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSortingEnabled(true);
+    // In the statement's order until a heading's click sorts by its values.
+    HeadingSort::install(g);
     g->verticalHeader()->hide();
     QPalette p = g->palette();
     p.setColor(QPalette::Base, QColor(0x20, 0x28, 0x38));
@@ -416,8 +418,6 @@ void TfrmCliFor::syncControls() {
 void TfrmCliFor::loadDocuments() {
     docNumbers.clear();
     scadNumbers.clear();
-    dbgDoc->setSortingEnabled(false);
-    dbgScad->setSortingEnabled(false);
     dbgDoc->setRowCount(0);
     dbgScad->setRowCount(0);
     Decimal totDoc, totRes;
@@ -480,8 +480,8 @@ void TfrmCliFor::loadDocuments() {
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
-    dbgDoc->setSortingEnabled(true);
-    dbgScad->setSortingEnabled(true);
+    HeadingSort::of(dbgDoc)->apply();
+    HeadingSort::of(dbgScad)->apply();
     lbFatturato->setText(QStringLiteral("€  ") + totDoc.toItalian(2));
     lbSaldo->setText(QStringLiteral("€  ") + totRes.toItalian(2));
 }

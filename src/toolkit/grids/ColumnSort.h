@@ -1,9 +1,13 @@
 #pragma once
 // The sort of a list kept in memory by the column whose title was clicked:
 // a click sorts ascending, a second click on the same column descending;
-// rows with equal keys keep their order.
+// rows with equal keys keep their order. The keys are compared by what
+// they are, as every list compares them (ValueOrder).
+#include "toolkit/grids/ValueOrder.h"
+
 #include <QList>
 #include <QVariant>
+#include <QVector>
 #include <algorithm>
 
 namespace orv {
@@ -20,10 +24,22 @@ struct ColumnSort {
     // Sorts the rows by key(row), a QVariant of the sorted column.
     template <class Row, class Key>
     void apply(QList<Row>& rows, Key key) const {
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            const auto c = QVariant::compare(key(a), key(b));
-            return descending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+        const qsizetype n = rows.size();
+        QVector<ListValue> keys(n);
+        QVector<qsizetype> order(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            keys[i] = ListValue::of(key(rows[i]));
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const int c = compareListValues(keys[a], keys[b]);
+            return descending ? c > 0 : c < 0;
         });
+        QList<Row> out;
+        out.reserve(n);
+        for (qsizetype i : order)
+            out.append(std::move(rows[i]));
+        rows = std::move(out);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/GridPause.h"
 #include "toolkit/grids/GridValues.h"
+#include "toolkit/grids/ValueOrder.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
 #include "base/LineMoney.h"
@@ -39,6 +40,7 @@
 namespace orv {
 
 using namespace gridvalues;
+
 
 // ---- DBGridModel ----------------------------------------------------------------------
 
@@ -108,6 +110,12 @@ void DBGridModel::setIndexFieldNames(const QString& order) {
     endResetModel();
 }
 
+void DBGridModel::sort(int column, Qt::SortOrder order) {
+    const QString field = m_columns.value(column).field;
+    if (!field.isEmpty())
+        setIndexFieldNames(order == Qt::DescendingOrder ? field + QStringLiteral(":D") : field);
+}
+
 int DBGridModel::sourceColumn(const QString& field) const { return m_fieldColumns.value(field.toUpper(), -1); }
 
 void DBGridModel::rebuild() {
@@ -139,11 +147,11 @@ void DBGridModel::rebuild() {
         }
         const int c = sourceColumn(field);
         if (c >= 0) {
-            QVector<QVariant> keys(n);
+            QVector<ListValue> keys(n);
             for (int i = 0; i < n; ++i)
-                keys[i] = src->data(src->index(i, c), Qt::EditRole);
+                keys[i] = ListValue::of(src->data(src->index(i, c), Qt::EditRole));
             std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-                const int r = compareGridValues(keys[a], keys[b]);
+                const int r = compareListValues(keys[a], keys[b]);
                 return desc ? r > 0 : r < 0;
             });
         }
@@ -279,6 +287,8 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime:
+        return gridvalues::timeShown(v.toTime());
     default:
         return gridvalues::yesNoShown(v.toString(), field);
     }
@@ -402,38 +412,8 @@ bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int rol
     return true;
 }
 
-int compareGridValues(const QVariant& a, const QVariant& b) {
-    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    static const QRegularExpression numeric(QStringLiteral("^\\s*-?\\d+(\\.\\d+)?\\s*$"));
-    auto isNumber = [](const QVariant& v) {
-        switch (v.metaType().id()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-            return true;
-        case QMetaType::QString:
-            return numeric.match(v.toString()).hasMatch();
-        default:
-            return false;
-        }
-    };
-    if (isNumber(a) && isNumber(b)) {
-        const Decimal x = Decimal::fromVariant(a), y = Decimal::fromVariant(b);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const int ta = a.metaType().id(), tb = b.metaType().id();
-    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
-        const QDateTime x = ta == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
-        const QDateTime y = tb == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const int r = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-    if (r != 0)
-        return r < 0 ? -1 : 1;
-    const int s = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
-    return s < 0 ? -1 : (s > 0 ? 1 : 0);
-}
+
+int compareGridValues(const QVariant& a, const QVariant& b) { return compareListValues(ListValue::of(a), ListValue::of(b)); }
 
 // ---- Order, widths, selection -------------------------------------------------------------
 
@@ -441,8 +421,13 @@ void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view) {
     const QString field = SQLToOrder.column(Column).field;
     if (field.isEmpty())
         return;
-    SQLToOrder.setIndexFieldNames(SQLToOrder.indexFieldNames() == field ? field + QStringLiteral(":D") : field);
+    const bool descending = SQLToOrder.indexFieldNames() == field;
+    SQLToOrder.setIndexFieldNames(descending ? field + QStringLiteral(":D") : field);
     SQLToOrder.setCurrentRecord(0);
+    if (view) {
+        view->horizontalHeader()->setSortIndicatorShown(true);
+        view->horizontalHeader()->setSortIndicator(Column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     if (view && SQLToOrder.rowCount() > 0)
         view->setCurrentIndex(SQLToOrder.index(0, Column));
 }

@@ -58,6 +58,9 @@ public:
 
     QString indexFieldNames() const { return m_index; }
     void setIndexFieldNames(const QString& order);
+    // Sorts by a column's field, as setIndexFieldNames does (a column
+    // without a field leaves the order as it is).
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The source row shown at a grid row, and back (-1 when none).
     int sourceRow(int row) const;
@@ -123,15 +126,18 @@ private:
     CellReader m_reader;
 };
 
-// Compares two values for ordering: numbers (also numeric text at high
-// precision) as numbers, dates as dates, texts as texts; nulls first.
+// Compares two values for ordering: numbers (also a query's numeric text in
+// machine form, at high precision) as numbers; the rest as every list
+// compares its values (ValueOrder: days by day, times by time, texts as
+// texts); nulls first.
 int compareGridValues(const QVariant& a, const QVariant& b);
 
 
 // ---- Order, widths, selection --------------------------------------------------------
 
 // Sorts the grid by the clicked column (ascending, then descending on the
-// next click of the same column) and goes to the first record.
+// next click of the same column) and goes to the first record; the view's
+// heading shows the column and the way.
 void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view = nullptr);
 
 // New widths for a grid resized from oldSize to newSize: each width scaled by

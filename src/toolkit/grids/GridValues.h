@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 // Small conversions shared by the grid modules.
@@ -28,6 +29,9 @@ inline QString yesNoShown(const QString& value, const QString& field) {
         return QStringLiteral("\u2717");
     return value;
 }
+
+// A time of a TIME column as the program shows a time: "07:30".
+inline QString timeShown(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
 
 // Exact decimal without trailing zeros, in Italian form: 2.5 gives "2,5".
 inline QString shortItalian(const Decimal& d) {

@@ -73,6 +73,8 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
     case ColumnFormat::Text:
         break;
     }
+    if (v.metaType().id() == QMetaType::QTime)
+        return gridvalues::timeShown(v.toTime());
     return v.toString();
 }
 

@@ -1,6 +1,6 @@
 #include "toolkit/grids/RowsModel.h"
+#include "toolkit/grids/ValueOrder.h"
 
-#include <QDateTime>
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
@@ -60,36 +60,7 @@ void releaseRows(QList<QVariantMap>&& rows) {
     QThreadPool::globalInstance()->start([held] { held->clear(); });
 }
 
-bool itemValueLess(const QVariant& l, const QVariant& r) {
-    if (l.userType() == QMetaType::UnknownType)
-        return false;
-    if (r.userType() == QMetaType::UnknownType)
-        return true;
-    switch (l.userType()) {
-    case QMetaType::Int:
-        return l.toInt() < r.toInt();
-    case QMetaType::UInt:
-        return l.toUInt() < r.toUInt();
-    case QMetaType::LongLong:
-        return l.toLongLong() < r.toLongLong();
-    case QMetaType::ULongLong:
-        return l.toULongLong() < r.toULongLong();
-    case QMetaType::Float:
-        return l.toFloat() < r.toFloat();
-    case QMetaType::Double:
-        return l.toDouble() < r.toDouble();
-    case QMetaType::QChar:
-        return l.toChar() < r.toChar();
-    case QMetaType::QDate:
-        return l.toDate() < r.toDate();
-    case QMetaType::QTime:
-        return l.toTime() < r.toTime();
-    case QMetaType::QDateTime:
-        return l.toDateTime() < r.toDateTime();
-    default:
-        return l.toString().compare(r.toString(), Qt::CaseSensitive) < 0;
-    }
-}
+bool itemValueLess(const QVariant& l, const QVariant& r) { return compareListValues(l, r) < 0; }
 
 void RowsModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount() || m_count == 0 || !m_cell)
@@ -99,14 +70,20 @@ void RowsModel::sort(int column, Qt::SortOrder order) {
     for (int i = 0; i < m_count; ++i)
         shown[i] = sourceRow(i);
     // Each key once: the window's row gives it.
-    QVector<QVariant> keys(m_count);
-    for (int s = 0; s < m_count; ++s)
-        keys[s] = m_cell(s, column, m_sortRole);
+    QVector<ListValue> keys(m_count);
+    for (int s = 0; s < m_count; ++s) {
+        if (m_sortRole != Qt::DisplayRole) {
+            keys[s] = ListValue::of(m_cell(s, column, m_sortRole));
+            continue;
+        }
+        const QVariant value = m_cell(s, column, kSortValueRole);
+        keys[s] = value.isValid() ? ListValue::of(value) : ListValue::shown(m_cell(s, column, Qt::DisplayRole));
+    }
     QVector<int> sorted = shown;
     if (order == Qt::AscendingOrder)
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return itemValueLess(keys[a], keys[b]); });
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareListValues(keys[a], keys[b]) < 0; });
     else
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return itemValueLess(keys[b], keys[a]); });
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareListValues(keys[b], keys[a]) < 0; });
     QVector<int> newRowOfSource(m_count);
     for (int i = 0; i < m_count; ++i)
         newRowOfSource[sorted[i]] = i;

@@ -41,11 +41,15 @@ public:
     int sourceRow(int row) const;
     int rowOfSource(int sourceRow) const;
 
-    // The role a sort compares (Qt::DisplayRole unless set).
+    // The role a sort compares (Qt::DisplayRole unless set). Sorting by what
+    // is shown, a cell that shows less than its value (a day without its
+    // year) gives the value under kSortValueRole.
     void setSortRole(int role) { m_sortRole = role; }
-    // Sorts the rows shown as a list of items sorts them: by the value of
-    // the sort role, ascending or descending, rows of equal values keeping
-    // the order they had; the selection and the current row follow their rows.
+    static constexpr int kSortValueRole = Qt::UserRole + 175;
+    // Sorts the rows shown by what the sort role's values are (figures by
+    // number, days by day, times by time, texts as texts: ValueOrder),
+    // ascending or descending, rows of equal values keeping the order they
+    // had; the selection and the current row follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // The flags of every cell (enabled and selectable unless set).
     void setCellFlags(Qt::ItemFlags flags) { m_flags = flags; }
@@ -73,7 +77,7 @@ private:
 // a few hundred rows are freed at once.
 void releaseRows(QList<QVariantMap>&& rows);
 
-// Whether a comes before b as the grid of a list of items sorts them.
+// Whether a comes before b in a list sorted by its values (ValueOrder).
 bool itemValueLess(const QVariant& a, const QVariant& b);
 
 } // namespace orv

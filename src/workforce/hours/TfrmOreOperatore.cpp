@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include <QTimer>
 
@@ -137,6 +138,8 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     connect(u->rbVaiaOre, &QRadioButton::toggled, this, opening);
     m_model = new RowsModel(hoursform::listColumns(), this);
     u->dbgOreLavo->setModel(m_model);
+    // A heading's click sorts by its values, a second the other way.
+    HeadingSort::install(u->dbgOreLavo);
     u->dbgOreLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     u->dbgOreLavo->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->dbgOreLavo->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -282,7 +285,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
             return;
         const QString title = hoursform::listColumns().value(i.column());
         if (timeColumnOfTitle(title))
-            correggiOrario(i.row(), title);
+            correggiOrario(m_model->sourceRow(i.row()), title);
         else
             AggiornaDatiDaGrid(QString());
     });

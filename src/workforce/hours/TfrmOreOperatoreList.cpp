@@ -87,6 +87,9 @@ void TfrmOreOperatore::paintList() {
             }
             return colour.isEmpty() ? QVariant() : QVariant(QBrush(QColor(colour)));
         }
+        // The day shows without its year: a heading's click sorts by the day.
+        if (role == RowsModel::kSortValueRole)
+            return column == 2 ? v("DATA") : QVariant();
         if (role != Qt::DisplayRole)
             return {};
         switch (column) {
@@ -122,7 +125,7 @@ void TfrmOreOperatore::calcolaTotMese() {
 
 QVariantMap TfrmOreOperatore::currentRow() const {
     const QModelIndex i = m_ui->dbgOreLavo->currentIndex();
-    return i.isValid() ? m_rows.value(i.row()) : QVariantMap();
+    return i.isValid() ? m_rows.value(m_model->sourceRow(i.row())) : QVariantMap();
 }
 
 void TfrmOreOperatore::showDetail() {
@@ -159,7 +162,8 @@ void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
     const std::optional<TimeColumn> col = timeColumnOfTitle(columnTitle);
     if (r.isEmpty() || !col)
         return;
-    const QString current = m_model->index(row, int(hoursform::listColumns().indexOf(columnTitle))).data().toString();
+    const QString current =
+        m_model->index(m_model->rowOfSource(row), int(hoursform::listColumns().indexOf(columnTitle))).data().toString();
     const std::optional<QString> answer = Prompter::instance().askText(
         QStringLiteral("Modifica ORE"), QStringLiteral("Inserisci il nuovo Orario \r\n(es. 08.30 o 18:45)"), false, current);
     if (!answer)
@@ -174,7 +178,7 @@ void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
     FiltraGrid();
-    m_ui->dbgOreLavo->selectRow(row);
+    m_ui->dbgOreLavo->selectRow(m_model->rowOfSource(row));
 }
 
 bool TfrmOreOperatore::eliminaSelezionato() {

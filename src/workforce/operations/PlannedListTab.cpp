@@ -9,6 +9,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/RowsModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -124,7 +125,7 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
     dbgLavoProg->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLavoProg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgLavoProg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgLavoProg->setSortingEnabled(true);
+    HeadingSort::install(dbgLavoProg);
     dbgLavoProg->verticalHeader()->hide();
     dbgLavoProg->verticalHeader()->setDefaultSectionSize(20);
     lay->addWidget(dbgLavoProg, 1);
@@ -312,7 +313,6 @@ void PlannedListTab::refresh() {
 }
 
 void PlannedListTab::fillModel() {
-    dbgLavoProg->setSortingEnabled(false);
     QStringList titles;
     for (const GridColumn& c : kColumns)
         titles << QString::fromLatin1(c.title);
@@ -359,8 +359,6 @@ void PlannedListTab::fillModel() {
     });
     for (int c = 0; c < int(std::size(kColumns)); ++c)
         dbgLavoProg->setColumnWidth(c, kColumns[c].width);
-    dbgLavoProg->setSortingEnabled(true);
-    dbgLavoProg->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setCurrentRow(0);
 }
 

@@ -2,6 +2,7 @@
 #include "toolkit/window/SteadyLayout.h"
 
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "WorkTypesLogic.h"
 #include "WorksPrints.h"
 
@@ -129,7 +130,6 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     dbgLavo->setObjectName(QStringLiteral("dbgLavo"));
     dbgLavo->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgLavo->setSortingEnabled(true);
     dbgLavo->setStyleSheet(QStringLiteral("QTableView { background-color: #3c3f41; color: white; }"));
     dbgLavo->verticalHeader()->setDefaultSectionSize(20);
     QStringList titles;
@@ -137,6 +137,9 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         titles << QString::fromLatin1(c.title);
     m_model = new RowsModel(titles, this);
     dbgLavo->setModel(m_model);
+    // Opens in the statement's order (newest day first, then work type); a
+    // heading's click sorts by its values.
+    HeadingSort::install(dbgLavo);
     for (int i = 0; i < int(std::size(kCols)); ++i)
         dbgLavo->setColumnWidth(i, kCols[i].width);
     lay->addWidget(dbgLavo, 1);
@@ -436,7 +439,6 @@ void WorksTab::refresh() {
 void WorksTab::showRows() {
     // The grid asks each cell when it draws it: a year of works fills,
     // empties and fills again in one reset.
-    dbgLavo->setSortingEnabled(false);
     m_model->setRows(int(m_rows.size()), [this, rule = worksGridRule(), today = Clock::today()](int row, int column,
                                                                                                 int role) -> QVariant {
         const GridCol& c = kCols[column];
@@ -470,7 +472,6 @@ void WorksTab::showRows() {
             return {};
         }
     });
-    dbgLavo->setSortingEnabled(true);
     lbTotLav->setText(worksTotalsText(m_rows));
 }
 

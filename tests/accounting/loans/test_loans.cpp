@@ -17,6 +17,7 @@
 #include <functional>
 #include <QTest>
 #include "accounting/window/MainContabilita.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "base/Clock.h"
 #include "toolkit/AreaRegistry.h"
 #include "estate/Estate.h"
@@ -646,6 +647,47 @@ TEST_F(LoansTest, ListWithBalances) {
     }
 }
 
+// The list of plans sorts on a click of «Data Fine» by the day the plans
+// end and of «€ Rata» by the instalment, a second click the other way.
+TEST_F(LoansTest, TheListSortsByItsEndDayAndItsInstalmentBothWays) {
+    const struct {
+        const char* description;
+        const char* total;
+        int perYear, years;
+    } plans[] = {{"MUTUO A", "90000", 12, 3}, {"MUTUO B", "6000", 1, 10}, {"MUTUO C", "90210", 12, 1}};
+    for (const auto& p : plans) {
+        prompter->answers = {true};
+        ASSERT_TRUE(creaMutuo(header(p.description), loanEntry(p.total, "6", p.perYear, p.years, p.perYear * p.years),
+                              Mode::Inserisci)
+                        .written);
+    }
+    LoansTab tab(nullptr, nullptr);
+    tab.resize(1340, 640);
+    tab.show();
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 3);
+    const auto order = [&] {
+        QStringList out;
+        for (int r = 0; r < tab.dbgML->rowCount(); ++r)
+            out << tab.dbgML->item(r, 2)->text().right(1);
+        return out.join(QString());
+    };
+    const int end = 5, rata = 7;
+    ASSERT_EQ(tab.dbgML->horizontalHeaderItem(end)->text(), QStringLiteral("Data Fine"));
+    ASSERT_EQ(tab.dbgML->horizontalHeaderItem(rata)->text(), QStringLiteral("€ Rata"));
+    HeadingSort::of(tab.dbgML)->click(end);
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    HeadingSort::of(tab.dbgML)->click(end);
+    EXPECT_EQ(order(), QStringLiteral("BAC"));
+    HeadingSort::of(tab.dbgML)->click(rata);
+    EXPECT_EQ(order(), QStringLiteral("BAC"));
+    HeadingSort::of(tab.dbgML)->click(rata);
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    // The order chosen holds when the list is read again.
+    tab.filtra();
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+}
+
 class CashFlowTest : public LoansTest {
 protected:
     void plan(const char* kind, const char* direction, const QDate& due, const char* amount) {
@@ -867,6 +909,23 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     EXPECT_FALSE(tab.cbTipoML->isEnabled());   // a stored plan keeps its kind
     tab.btDettagliML->click();
     EXPECT_EQ(tab.dbgDettML->rowCount(), 8);
+    // A click on "Data Rata" sorts the instalments by day across the years,
+    // a second the other way, a third back.
+    const auto days = [&] {
+        QStringList out;
+        for (int r = 0; r < tab.dbgDettML->rowCount(); ++r)
+            out << tab.dbgDettML->item(r, 1)->text();
+        return out.join(QLatin1Char(' '));
+    };
+    const QString byDay = QStringLiteral("01/03/2025 01/06/2025 01/09/2025 01/12/2025 01/03/2026 01/06/2026 "
+                                         "01/09/2026 01/12/2026");
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), byDay);
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), QStringLiteral("01/12/2026 01/09/2026 01/06/2026 01/03/2026 01/12/2025 01/09/2025 "
+                                     "01/06/2025 01/03/2025"));
+    HeadingSort::of(tab.dbgDettML)->click(1);
+    EXPECT_EQ(days(), byDay);
     // The instalments show their euros with cents; the list keeps its "#,0.0".
     EXPECT_EQ(tab.dbgDettML->item(0, 3)->text(), QStringLiteral("1.000,00"));
     EXPECT_EQ(tab.dbgML->item(0, 7)->text(), QStringLiteral("1.000,0"));

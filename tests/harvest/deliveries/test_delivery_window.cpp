@@ -19,6 +19,7 @@
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/grids/RegisterView.h"
 
@@ -89,6 +90,41 @@ TEST_F(DeliveryTest, TheDocumentsPanelMarksEachLinesFileWithItsPicture) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     }
     EXPECT_EQ(image(gridIcon(4)), image(QPixmap(iconFolderFile(QStringLiteral("Lista_04.png")))));
+    f.done(QDialog::Accepted);
+}
+
+// The documents already entered sort on a click of «Q.li» by the quintals,
+// a second click the other way; a row clicked after is its own document.
+TEST_F(DeliveryTest, TheDocumentsPanelSortsByTheQuintalsBothWays) {
+    QListWidget plots;
+    for (const auto& [number, qli] : {std::pair{"DDT 1", "82,2"}, std::pair{"DDT 2", "704"}, std::pair{"DDT 3", "9,5"}}) {
+        DeliveryLogic l(&plots);
+        l.startInsert();
+        fillHeader(l, QString::fromLatin1(number));
+        l.chooseFarm(HarvestEstate::kPoggio);
+        l.qli = QString::fromLatin1(qli);
+        ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    }
+    TfrmRaccolta f(nullptr);
+    showNewDocument(f);
+    fillHeader(f.logic(), QStringLiteral("DDT 9"));
+    f.btDoc->click();
+    ASSERT_EQ(f.dbgRaccolta->rowCount(), 3);
+    const auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < f.dbgRaccolta->rowCount(); ++r)
+            out << f.dbgRaccolta->item(r, c)->text();
+        return out.join(QLatin1Char(' '));
+    };
+    HeadingSort::of(f.dbgRaccolta)->click(6);
+    EXPECT_EQ(column(6), QStringLiteral("9,50 82,20 704"));
+    EXPECT_EQ(column(4), QStringLiteral("DDT 3 DDT 1 DDT 2"));
+    HeadingSort::of(f.dbgRaccolta)->click(6);
+    EXPECT_EQ(column(6), QStringLiteral("704 82,20 9,50"));
+    emit f.dbgRaccolta->cellClicked(0, 1);
+    ASSERT_GE(f.logic().enteredLine, 0);
+    EXPECT_EQ(f.logic().enteredShown().at(f.logic().enteredLine).value(QStringLiteral("NUMERO_DOC")).toString(),
+              QStringLiteral("DDT 2"));
     f.done(QDialog::Accepted);
 }
 

@@ -7,6 +7,7 @@
 #include "WorkforceFixture.h"
 #include "GridDump.h"
 
+#include "toolkit/grids/HeadingSort.h"
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/CommunicationsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
@@ -87,11 +88,12 @@ TEST_F(ListModelsTest, TheWorksRegisterShowsWhatItShowed) {
         const char* digest;
     };
     // The views without days show the program's today (the test's clock,
-    // 15/05/2024), never the engine's date.
+    // 15/05/2024), never the engine's date; the view by day opens newest
+    // day first, as its statement reads it.
     const Case cases[] = {{"works-noterreni-2024", t->rbNoTerreniST, 2024, "c250b6706f68e30c"},
-                          {"works-data-2024", t->rbDataST, 2024, "ef2aec49a95a688b"},
+                          {"works-data-2024", t->rbDataST, 2024, "9eeaa4317d9e7993"},
                           {"works-poderi-2024", t->rbSinteticaST, 2024, "bec21276ee305463"},
-                          {"works-data-2023", t->rbDataST, 2023, "4f817d7d9f2e7a75"}};
+                          {"works-data-2023", t->rbDataST, 2023, "04d3e6c216665ea3"}};
     for (const Case& c : cases) {
         t->seAnnoST->setValue(c.year);
         c.view->click();
@@ -101,10 +103,10 @@ TEST_F(ListModelsTest, TheWorksRegisterShowsWhatItShowed) {
     }
     // A click on a title sorts, again the other way; the current row follows its row.
     t->dbgLavo->selectRow(3);
-    t->dbgLavo->sortByColumn(3, Qt::AscendingOrder);
-    expectShown("works-data-2023-by-lavorazione", t->dbgLavo, t->lbTotLav->text(), "c3c41b4d1197d222");
-    t->dbgLavo->sortByColumn(3, Qt::DescendingOrder);
-    expectShown("works-data-2023-by-lavorazione-desc", t->dbgLavo, t->lbTotLav->text(), "2c8e5aaba1cfdb5f");
+    HeadingSort::of(t->dbgLavo)->click(3);
+    expectShown("works-data-2023-by-lavorazione", t->dbgLavo, t->lbTotLav->text(), "c9979178f4bc7794");
+    HeadingSort::of(t->dbgLavo)->click(3);
+    expectShown("works-data-2023-by-lavorazione-desc", t->dbgLavo, t->lbTotLav->text(), "8efc8b817b4f9081");
     t->refresh();   // the order holds over a refresh
     expectShown("works-data-2023-again", t->dbgLavo, t->lbTotLav->text(), "f4d7615c85aae39e");
     TearDownShown();

@@ -1,0 +1,184 @@
+#include "toolkit/grids/HeadingSort.h"
+
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/QuantityItem.h"
+#include "toolkit/grids/RowsModel.h"
+#include "toolkit/grids/ValueOrder.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// The row a hand-filled table's item was filled in, kept on the item the
+// first time its table is sorted.
+constexpr int kFilledRowRole = Qt::UserRole + 174;
+
+// The value a hand-filled table's cell is sorted by: the figure a quantity
+// cell keeps, else what it shows.
+QVariant itemValue(const QTableWidgetItem* item) {
+    if (!item)
+        return {};
+    if (const QVariant f = item->data(QuantityItem::kFigureRole); f.isValid())
+        return QVariant::fromValue(Decimal::fromVariant(f));
+    if (const QVariant v = item->data(RowsModel::kSortValueRole); v.isValid())
+        return v;
+    return item->data(Qt::DisplayRole);
+}
+
+int taggedRow(const QTableWidget* t, int row) {
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (const QTableWidgetItem* it = t->item(row, c)) {
+            const QVariant v = it->data(kFilledRowRole);
+            return v.isValid() ? v.toInt() : row;
+        }
+    return row;
+}
+
+} // namespace
+
+HeadingSort::HeadingSort(QTableView* view) : QObject(view), m_view(view) {
+    setObjectName(QStringLiteral("headingSort"));
+}
+
+HeadingSort* HeadingSort::install(QTableView* view, std::function<bool()> before) {
+    if (HeadingSort* had = of(view)) {
+        had->m_before = std::move(before);
+        return had;
+    }
+    auto* s = new HeadingSort(view);
+    s->m_before = std::move(before);
+    view->setSortingEnabled(false);
+    QHeaderView* h = view->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(false);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(h, &QHeaderView::sectionClicked, s, &HeadingSort::click);
+    if (QAbstractItemModel* m = view->model(); m && !qobject_cast<QTableWidget*>(view) && !qobject_cast<DBGridModel*>(m))
+        // The rows read again come in the order they were read: the order
+        // chosen is made again.
+        connect(m, &QAbstractItemModel::modelReset, s, [s] {
+            if (!s->m_sorting)
+                s->apply();
+        });
+    return s;
+}
+
+HeadingSort* HeadingSort::of(const QTableView* view) {
+    return view ? view->findChild<HeadingSort*>(QStringLiteral("headingSort"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void HeadingSort::click(int column) {
+    if (column < 0 || (m_before && !m_before()))
+        return;
+    m_sort.click(column);
+    apply();
+    if (sorted)
+        sorted();
+}
+
+void HeadingSort::apply() {
+    QAbstractItemModel* m = m_view->model();
+    if (m_sort.column >= 0 && m && m_sort.column < m->columnCount()) {
+        m_sorting = true;
+        if (qobject_cast<QTableWidget*>(m_view))
+            sortTable();
+        else
+            m->sort(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_sorting = false;
+    }
+    showArrow();
+}
+
+void HeadingSort::forget() {
+    m_sort = ColumnSort{};
+    showArrow();
+}
+
+void HeadingSort::showArrow() {
+    QHeaderView* h = m_view->horizontalHeader();
+    const QSignalBlocker quiet(h);
+    h->setSortIndicatorShown(m_sort.column >= 0);
+    h->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void HeadingSort::sortTable() {
+    auto* t = static_cast<QTableWidget*>(m_view);
+    const int n = t->rowCount(), cols = t->columnCount();
+    if (n < 2)
+        return;
+    QVector<ListValue> keys(n);
+    for (int r = 0; r < n; ++r)
+        keys[r] = ListValue::shown(itemValue(t->item(r, m_sort.column)));
+    QVector<int> order(n);
+    for (int r = 0; r < n; ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareListValues(keys[a], keys[b]);
+        return m_sort.descending ? c > 0 : c < 0;
+    });
+    const int current = t->currentRow(), currentColumn = std::max(0, t->currentColumn());
+    {
+        // The items move with their rows, each keeping the row it was filled
+        // in; the grid is told once.
+        const QSignalBlocker quiet(t->model());
+        QVector<QVector<QTableWidgetItem*>> taken(n, QVector<QTableWidgetItem*>(cols, nullptr));
+        for (int r = 0; r < n; ++r) {
+            const int filled = taggedRow(t, r);
+            for (int c = 0; c < cols; ++c)
+                if (QTableWidgetItem* it = t->takeItem(r, c)) {
+                    if (!it->data(kFilledRowRole).isValid())
+                        it->setData(kFilledRowRole, filled);
+                    taken[r][c] = it;
+                }
+        }
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (QTableWidgetItem* it = taken[order[r]][c])
+                    t->setItem(r, c, it);
+    }
+    emit t->model()->dataChanged(t->model()->index(0, 0), t->model()->index(n - 1, cols - 1));
+    if (current >= 0) {
+        const int at = int(std::find(order.cbegin(), order.cend(), current) - order.cbegin());
+        t->setCurrentCell(at, currentColumn, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    t->viewport()->update();
+}
+
+int HeadingSort::filledRow(const QTableView* view, int row) {
+    const QAbstractItemModel* m = view ? view->model() : nullptr;
+    if (!m || row < 0 || row >= m->rowCount())
+        return -1;
+    if (auto* t = qobject_cast<const QTableWidget*>(view))
+        return taggedRow(t, row);
+    if (auto* rows = qobject_cast<const RowsModel*>(m))
+        return rows->sourceRow(row);
+    if (auto* grid = qobject_cast<const DBGridModel*>(m))
+        return grid->sourceRow(row);
+    return row;
+}
+
+int HeadingSort::gridRow(const QTableView* view, int filled) {
+    const QAbstractItemModel* m = view ? view->model() : nullptr;
+    if (!m || filled < 0)
+        return -1;
+    if (auto* t = qobject_cast<const QTableWidget*>(view)) {
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (taggedRow(t, r) == filled)
+                return r;
+        return -1;
+    }
+    if (auto* rows = qobject_cast<const RowsModel*>(m))
+        return rows->rowOfSource(filled);
+    if (auto* grid = qobject_cast<const DBGridModel*>(m))
+        return grid->rowOfSource(filled);
+    return filled < m->rowCount() ? filled : -1;
+}
+
+} // namespace orv
