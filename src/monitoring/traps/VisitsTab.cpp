@@ -214,11 +214,8 @@ void VisitsTab::filtraMonitoraggi() {
     f.operatore = cbOperatoreMON->currentData().toLongLong();
     f.luogo = cbLuogoMON->currentData().toLongLong();
     f.tipoLavo = cbTipoLavoMON->currentData().toLongLong();
-    m_visits->setFiltered(false);
-    if (f.any()) {
-        m_visits->setFilter([f](const QSqlRecord& r) { return f.matches(r); });
-        m_visits->setFiltered(true);
-    }
+    m_visits->setFilter([f](const QSqlRecord& r) { return f.matches(r); });
+    m_visits->setFiltered(true);
     m_visits->open();
     if (gm(dbgMON)->rowCount() > 0)
         dbgMON->selectRow(0);

@@ -85,6 +85,7 @@ private:
     void showDetail();
     void goTo(qint64 id);
     void load();   // the events of the filter, sorted
+    void sortHeld();
     ClockPickers m_p;
     QDateEdit *m_from, *m_to;
     QList<QVariantMap> m_rows;
