@@ -9,6 +9,7 @@
 #include "reports/RowSource.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/sql/PlaceOfList.h"
 
 #include <QHash>
 #include <QSet>
@@ -47,7 +48,7 @@ QString trimBlanks(const QString& t) {
 // of their id, the plots of each place, the plots' names and the visits
 // that have a report.
 struct VisitNames {
-    QHash<QString, std::pair<qint64, QString>> placeByText;
+    PlaceOfList places;
     QHash<qint64, QList<qint64>> plotsOfPlace;
     QHash<qint64, QString> plotName;   // trimmed
     QList<qint64> plotOrder;           // the plots by id
@@ -57,9 +58,7 @@ struct VisitNames {
 VisitNames readVisitNames() {
     VisitNames n;
     const QVariantMap b = accVisitsLogic();
-    QSqlQuery lu = MDBData().read(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b);
-    while (lu.next())
-        n.placeByText.insert(QString::number(lu.value(0).toLongLong()), {lu.value(0).toLongLong(), lu.value(1).toString()});
+    n.places = PlaceOfList::read();
     QSqlQuery p = MDBData().read(
         DbRole::Main, QStringLiteral("SELECT ID, LUOGO, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT ORDER BY ID"), b);
     while (p.next()) {
@@ -102,15 +101,11 @@ namespace {
 // trailing blanks aside, as the engine compares texts), its plots' names,
 // "TUTTI APZ" when it holds every plot of its place, and its report mark.
 void fillVisit(QSqlRecord& r, const VisitNames& n) {
-    QString list = r.value(QStringLiteral("LUOGHI_IDS")).toString();
-    while (list.endsWith(QLatin1Char(' ')))
-        list.chop(1);
-    const auto place = n.placeByText.constFind(list);
-    if (place != n.placeByText.cend()) {
-        r.setValue(QStringLiteral("ID_LUOGO"), place->first);
-        r.setValue(QStringLiteral("NOME_LUOGO"), place->second);
+    if (const auto place = n.places.of(r.value(QStringLiteral("LUOGHI_IDS")).toString())) {
+        r.setValue(QStringLiteral("ID_LUOGO"), place->id);
+        r.setValue(QStringLiteral("NOME_LUOGO"), place->name);
         const QSet<qint64> plots = integerListIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString());
-        const QList<qint64> ofPlace = n.plotsOfPlace.value(place->first);
+        const QList<qint64> ofPlace = n.plotsOfPlace.value(place->id);
         if (std::all_of(ofPlace.begin(), ofPlace.end(), [&](qint64 id) { return plots.contains(id); })) {
             r.setValue(QStringLiteral("NOME_APZ"), QStringLiteral("TUTTI APZ"));
         } else {

@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
+#include "toolkit/sql/PlaceOfList.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -19,13 +20,7 @@ QList<Group> groups(const QDate& startFrom, const QDate& to, std::optional<qint6
     // The places by the text of their id: a register row that names one
     // place matches it (its list is that id, trailing blanks aside, as the
     // engine compares texts); one naming several places is left out.
-    QHash<QString, std::pair<qint64, QString>> placeByText;
-    {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), account);
-        while (q.next())
-            placeByText.insert(QString::number(q.value(0).toLongLong()), {q.value(0).toLongLong(), q.value(1).toString()});
-    }
+    const PlaceOfList places = PlaceOfList::read();
     // The period's covering treatments, read once by their day, each with its
     // place list's copy (the list itself only where the copy is NULL).
     QVariantMap binds = account;
@@ -53,17 +48,14 @@ QList<Group> groups(const QDate& startFrom, const QDate& to, std::optional<qint6
     const db::ListPairs lists(q.record());
     const QSqlRecord layout = q.record();
     while (q.next()) {
-        QString list = lists.value(q, 4, &layout).toString();
-        while (list.endsWith(QLatin1Char(' ')))
-            list.chop(1);
-        const auto p = placeByText.constFind(list);
-        if (p == placeByText.cend() || (place && p->first != *place))
+        const auto p = places.of(lists.value(q, 4, &layout).toString());
+        if (!p || (place && p->id != *place))
             continue;
         const bool pestNull = q.value(1).isNull();
         const QString pest = q.value(1).toString();
-        Acc& a = acc[{q.value(0).toDate(), p->second, !pestNull, pest}];
+        Acc& a = acc[{q.value(0).toDate(), p->name, !pestNull, pest}];
         if (!a.started) {
-            a.g = Group{q.value(0).toDate(), p->second, pest, QString(), q.value(2).toInt()};
+            a.g = Group{q.value(0).toDate(), p->name, pest, QString(), q.value(2).toInt()};
             a.started = true;
         }
         a.g.days = std::max(a.g.days, q.value(2).toInt());
