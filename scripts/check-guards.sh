@@ -937,32 +937,18 @@ forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
 #     of the list is then matched against every row of the other table by
 #     text, which no index serves (the visits tab took minutes for a month);
 #     the list's place, machine or operator is found in memory from one read
-#     of that table (toolkit/sql/PlaceOfList.h, the lists' ids as whole
-#     elements). A sub-select run for every row of a list (SELECT FIRST 1,
+#     of that table (toolkit/sql/PlaceOfList.h), or joined by the id the list
+#     names, which the table's key serves (db::listIsId, data/ListMatch.h). A sub-select run for every row of a list (SELECT FIRST 1,
 #     SELECT LIST(...) inside a statement's columns or joins) is one read of
 #     the referenced table kept for the pass. The entries below are the
 #     statements not mended yet, each named by its file and its words, and
 #     those whose sub-select takes a value by a bound key (one row, not one
 #     a row of a list) or runs over the few rows of one record or print.
 id_text_allowed=(
-  "src/contractors/billing/Exports.cpp|CAST(lu.ID"                    # not mended yet: the balance export's places
-  "src/contractors/billing/WorkDetails.cpp|CAST(lu.ID"                # not mended yet: the counts' details
-  "src/contractors/perunit/PerUnitWorks.cpp|CAST(lu.ID"               # not mended yet: the per-unit works
-  "src/monitoring/reports/ReportQueries.cpp|CAST(apn.ID"              # not mended yet: the reports' plot name
-  "src/monitoring/reports/ReportQueries.cpp|CAST(apv.ID"              # not mended yet: the reports' variety
-  "src/monitoring/traps/TrapsLogic.cpp|CAST(lu.ID"                    # not mended yet: the traps' treatments
-  "src/monitoring/traps/VisitsLogic.cpp|CAST(lu.ID"                   # the print of the chosen visits' reports
-  "src/notebook/prints/NotebookPrintQueries.cpp|CAST(LU.ID"           # not mended yet: the notebook print
-  "src/notebook/window/ChartsQueries.cpp|CAST(L.ID"                   # not mended yet: the notebook's charts
   "src/queries/WorkQueries.cpp|CAST(O.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
   "src/queries/WorkQueries.cpp|CAST(E.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
   "src/registries/statistics/EquipmentStatsQueries.cpp|CAST(lu.ID"    # not mended yet: the equipment statistics
-  "src/workforce/exports/PlacePrints.cpp|CAST(lu.ID"                  # not mended yet: the places' prints
-  "src/workforce/operations/PlannedListLogic.cpp|CAST(atr.ID"         # not mended yet: the planned works list
-  "src/workforce/operations/PlannedListLogic.cpp|CAST(tra.ID"         # not mended yet: the planned works list
-  "src/workforce/operations/PlannedListLogic.cpp|CAST(op.ID"          # not mended yet: the planned works list
-  "src/workforce/operations/StatsLogic.cpp|CAST(lu.ID"                # not mended yet: the operations statistics
-  "src/workforce/operations/WorksPrints.cpp|CAST(lu.ID"               # not mended yet: the works register's prints
+  "src/workforce/operations/WorksPrints.cpp|CAST(lu.ID AS VARCHAR(12))\"))) +"   # a print: the treatments that hold a place, not one id
 )
 per_row_allowed=(
   "src/accounting/duedates/ScadenzeLogic.cpp|SELECT FIRST 1 dg.TOTALE_DOCUMENTO"   # not mended yet

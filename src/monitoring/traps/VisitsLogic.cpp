@@ -246,7 +246,7 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
                        "JOIN AZIENDA azChe ON azChe.ID = op.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
                        "JOIN AZIENDA azDove ON azDove.ID = op.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
                        "JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
-            db::listEquals(visitPlaces(QStringLiteral("op")), QStringLiteral("CAST(lu.ID AS VARCHAR(12))")) +
+            db::listIsId(visitPlaces(QStringLiteral("op")), QStringLiteral("lu.ID")) +
             QStringLiteral(" JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
                        "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO IN (SELECT ID FROM GetIntegerList(:IDS)) "
                        "ORDER BY op.AZIENDA, op.DATA DESC"),
