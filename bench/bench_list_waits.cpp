@@ -157,14 +157,18 @@ QStringList visitePavimento(const QDate& da, const QDate& al, int* istruzioni) {
                            "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT "
                            "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "
                            "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
-                           "WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DA AND :AL"),
+                           "WHERE a.ACCOUNT = :A AND a.DATA BETWEEN :DA AND :AL "
+                           "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC"),
         {{"A", kAccount}, {"DA", da}, {"AL", al}});
     ++*istruzioni;
     QStringList out;
+    qint64 prima = 0;   // the first visit, whose report the tab shows
     while (q.next()) {
         const auto l = luoghi.constFind(senzaCoda(listaDi(q, 7).toString()));
         if (l == luoghi.cend())
             continue;
+        if (prima == 0)
+            prima = q.value(0).toLongLong();
         const QSet<qint64> ids = [&] {
             QSet<qint64> s;
             for (qint64 id : idsDi(listaDi(q, 9).toString()))
@@ -189,6 +193,12 @@ QStringList visitePavimento(const QDate& da, const QDate& al, int* istruzioni) {
                            q.value(5).toString(), q.value(6).toString(), nomeApz,
                            conRapporto.contains(q.value(0).toLongLong()) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}
                    .join(QLatin1Char('|'));
+    }
+    if (prima > 0) {
+        readRaw(db, QStringLiteral("SELECT ID, OPERAZIONI_AGRONOMICHE, NUTRIZIONE, DIFESA, GESTIONE_INFESTANTI, "
+                                   "PROGRAMMAZIONE_FUTURA FROM RAPPORTI WHERE ACCOUNT = :A AND ID_MONITORAGGIO = :V"),
+                {{"A", kAccount}, {"V", prima}});
+        ++*istruzioni;
     }
     out.sort();
     return out;

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <memory>
 
 namespace orv::monitoring {
@@ -51,7 +52,6 @@ struct VisitNames {
     PlaceOfList places;
     QHash<qint64, QList<qint64>> plotsOfPlace;
     QHash<qint64, QString> plotName;   // trimmed
-    QList<qint64> plotOrder;           // the plots by id
     QSet<qint64> reported;
 };
 
@@ -66,7 +66,6 @@ VisitNames readVisitNames() {
         if (!p.value(1).isNull())
             n.plotsOfPlace[p.value(1).toLongLong()] << id;
         n.plotName.insert(id, trimBlanks(p.value(2).toString()));
-        n.plotOrder << id;
     }
     QSqlQuery r = MDBData().read(
         DbRole::Main, QStringLiteral("SELECT DISTINCT ID_MONITORAGGIO FROM RAPPORTI WHERE ACCOUNT = :ACCOUNT"), b);
@@ -109,10 +108,14 @@ void fillVisit(QSqlRecord& r, const VisitNames& n) {
         if (std::all_of(ofPlace.begin(), ofPlace.end(), [&](qint64 id) { return plots.contains(id); })) {
             r.setValue(QStringLiteral("NOME_APZ"), QStringLiteral("TUTTI APZ"));
         } else {
+            QList<qint64> named;   // the account's plots of the list, by id
+            for (qint64 id : plots)
+                if (n.plotName.contains(id))
+                    named << id;
+            std::sort(named.begin(), named.end());
             QStringList names;
-            for (qint64 id : n.plotOrder)
-                if (plots.contains(id))
-                    names << n.plotName.value(id);
+            for (qint64 id : named)
+                names << n.plotName.value(id);
             if (!names.isEmpty())
                 r.setValue(QStringLiteral("NOME_APZ"), names.join(QLatin1Char('\n')));
         }
@@ -137,7 +140,7 @@ NamedQueryDef monitoraggiDef() {
         "SUBSTRING(CAST(a.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, a.ORE_GIORNO_ALL_TOT_S, "
         "a.AZIENDA, a.AZIENDA_CHE_ESEGUE, azChe.NOME_BREVE AS NOME_AZIENDA, azDove.NOME_BREVE AS NOME_AZIENDA_DOVE, "
         "%1, %2, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
-        "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOME_LUOGHI, a.NOTE "
+        "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOTE "
         "FROM ORE_OPERATORI a "
         "JOIN OPERATORI b ON b.ID = a.OPERATORE AND b.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
