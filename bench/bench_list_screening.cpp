@@ -11,13 +11,9 @@
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BenchWindow.h"
+#include "ListWindows.h"
 
-#include "land/LandArea.h"
-#include "monitoring/MonitoringArea.h"
 #include "monitoring/traps/VisitsTab.h"
-#include "notebook/NotebookArea.h"
-#include "registries/RegistriesArea.h"
-#include "workforce/WorkforceArea.h"
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/CommunicationsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
@@ -40,15 +36,7 @@ namespace { namespace ORV_FILE_NS {
 using namespace orv;
 using namespace orv::benchestate;
 
-void prepare() {
-    prepareEstate([](AreaRegistry& a) {
-        land::registerLandArea(a);
-        registries::registerRegistriesArea(a);
-        notebook::registerNotebookArea(a);
-        monitoring::registerMonitoringArea(a);
-        workforce::registerWorkforceArea(a);
-    });
-}
+void prepare() { prepareListWindows(); }
 
 struct Walk {
     int past = 0;

@@ -19,15 +19,11 @@
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BenchWindow.h"
+#include "ListWindows.h"
 
-#include "land/LandArea.h"
-#include "monitoring/MonitoringArea.h"
 #include "monitoring/traps/VisitsTab.h"
-#include "notebook/NotebookArea.h"
 #include "notebook/checks/Copertura.h"
-#include "registries/RegistriesArea.h"
 #include "toolkit/grids/GridModel.h"
-#include "workforce/WorkforceArea.h"
 #include "workforce/console/CommunicationsTab.h"
 #include "workforce/console/MainRisorseUmane.h"
 
@@ -50,15 +46,7 @@ namespace { namespace ORV_FILE_NS {
 using namespace orv;
 using namespace orv::benchestate;
 
-void prepare() {
-    prepareEstate([](AreaRegistry& a) {
-        land::registerLandArea(a);
-        registries::registerRegistriesArea(a);
-        notebook::registerNotebookArea(a);
-        monitoring::registerMonitoringArea(a);
-        workforce::registerWorkforceArea(a);
-    });
-}
+void prepare() { prepareListWindows(); }
 
 // A text without the blanks the engine leaves at its end.
 QString senzaCoda(QString t) {

@@ -9,6 +9,7 @@
 #include "reports/RowSource.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/PlaceOfList.h"
 
 #include <QHash>
@@ -35,16 +36,6 @@ db::TableList visitPlaces(const QString& alias) {
 
 namespace {
 
-// TRIM of the engine: blanks only, both ends.
-QString trimBlanks(const QString& t) {
-    qsizetype b = 0, e = t.size();
-    while (b < e && t.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && t.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return t.mid(b, e - b);
-}
-
 // What the program reads once for a read of visits: the places by the text
 // of their id, the plots of each place, the plots' names and the visits
 // that have a report.
@@ -65,7 +56,7 @@ VisitNames readVisitNames() {
         const qint64 id = p.value(0).toLongLong();
         if (!p.value(1).isNull())
             n.plotsOfPlace[p.value(1).toLongLong()] << id;
-        n.plotName.insert(id, trimBlanks(p.value(2).toString()));
+        n.plotName.insert(id, trimBlanks(p.value(2).toString()).toString());
     }
     QSqlQuery r = MDBData().read(
         DbRole::Main, QStringLiteral("SELECT DISTINCT ID_MONITORAGGIO FROM RAPPORTI WHERE ACCOUNT = :ACCOUNT"), b);
@@ -79,7 +70,7 @@ VisitNames readVisitNames() {
 QSet<qint64> integerListIds(const QString& list) {
     QSet<qint64> out;
     for (const QString& part : list.split(QLatin1Char(','))) {
-        const QString e = trimBlanks(part);
+        const QStringView e = trimBlanks(part);
         if (e.isEmpty() || e.size() > 10)
             continue;
         bool digits = true;

@@ -6,6 +6,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
@@ -88,12 +89,8 @@ QList<QVariantMap> loadCommunications(const CommunicationFilter& f) {
         return n == names.cend() ? QVariant() : QVariant(*n);
     };
     for (QVariantMap& r : rows) {
-        QString machine = r.take(QStringLiteral("ATTREZZATURE_IDS")).toString();
-        while (machine.startsWith(QLatin1Char(' ')))
-            machine.remove(0, 1);
-        while (machine.endsWith(QLatin1Char(' ')))
-            machine.chop(1);
-        r.insert(QStringLiteral("NOME_ATR"), named(machines, machine));
+        const QString machine = r.take(QStringLiteral("ATTREZZATURE_IDS")).toString();
+        r.insert(QStringLiteral("NOME_ATR"), named(machines, trimBlanks(machine).toString()));
         const QVariant article = r.take(QStringLiteral("ID_ARTICOLO"));
         r.insert(QStringLiteral("ARTICOLO"),
                  article.isNull() ? QVariant() : named(articles, QString::number(article.toLongLong())));
