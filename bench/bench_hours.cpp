@@ -12,6 +12,7 @@
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursRegister.h"
 #include "workforce/operations/WorksRegister.h"
+#include "base/Clock.h"
 #include "base/Decimal.h"
 #include "queries/QueryKit.h"
 
@@ -145,6 +146,11 @@ QStringList pavimentoLavori(const WorksFilter& f, int* statements) {
                               "WHERE a.ACCOUNT = :A AND a.%6 >= :DA AND a.%6 <= :AL AND a.TIPOLAVO NOT IN (950, 951, 952)%7 "
                               "AND CHAR_LENGTH(a.LUOGHI_IDS_BREVE) <= 32 "
                               "GROUP BY 1, 2, 3, 4, 5, 6");
+    // In a view without days the engine's date only groups the rows: the
+    // register shows its clock's today there, and so does the floor.
+    const auto giornoMostrato = [perGiorno](const QVariant& v) {
+        return perGiorno ? testo(v) : testo(QVariant(Clock::today()));
+    };
     std::map<QStringList, RigaLavori> righe;
     const auto leggi = [&](const QString& sql) {
         QSqlQuery q = rawQuery(db, sql, b);
@@ -159,7 +165,7 @@ QStringList pavimentoLavori(const WorksFilter& f, int* statements) {
                 continue;
             const QStringList k{QString::number(kAccount), testo(q.value(0)), dove->at(0), dove->at(1),
                                 testo(q.value(1)),          che->at(0),       che->at(1),  testo(q.value(2)),
-                                tipo->at(0),                testo(q.value(3)), QStringLiteral("TUTTI I LUOGHI"),
+                                tipo->at(0),                giornoMostrato(q.value(3)), QStringLiteral("TUTTI I LUOGHI"),
                                 testo(q.value(4)),          tipo->at(1),      tipo->at(2)};
             RigaLavori& r = righe[k];
             r.chiave = k;
@@ -208,7 +214,7 @@ QStringList pavimentoLavori(const WorksFilter& f, int* statements) {
         while (q.next()) {
             QStringList k{QString::number(kAccount)};
             for (int c = 0; c < 9; ++c)
-                k << testo(q.value(c));
+                k << (c == 8 ? giornoMostrato(q.value(c)) : testo(q.value(c)));
             k << QStringLiteral("TUTTI I LUOGHI") << QStringLiteral("EVENTI DA IMP.") << testo(q.value(9))
               << testo(q.value(10)) << QStringLiteral("0.00") << QStringLiteral("0:00") << QStringLiteral("0.00");
             out << k.join(QLatin1Char('|'));

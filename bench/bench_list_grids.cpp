@@ -24,6 +24,7 @@
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
+#include "workforce/hours/HeldRowsSort.h"
 #include "workforce/hours/HoursRegister.h"
 #include "workforce/operations/TfrmOperativita.h"
 #include "workforce/operations/WorksRegister.h"
@@ -274,8 +275,8 @@ std::unique_ptr<TfrmMainRisorseUmane> console() {
 }
 
 // The year's hours: the refresh (its first screen and the totals), a click
-// on "Data" (the year read whole and sorted), the refresh again (the year
-// whole, sorted, and the totals); the window closed.
+// on "Data" (the rows held sorted), the refresh again (the first screen,
+// sorted, and the totals); the window closed.
 void BM_GrigliaRegistroOre(benchmark::State& state) {
     prepare();
     RegisterFilter filter;
@@ -303,9 +304,8 @@ void BM_GrigliaRegistroOre(benchmark::State& state) {
         [&] {
             QList<QVariantMap> rows = loadRegister(filter, kFirstScreenRows);
             benchmark::DoNotOptimize(registerTotals(filter).minutes);
-            rows = loadRegister(filter, -1);
             sortRegister(rows, sort);
-            rows = loadRegister(filter, -1);
+            rows = loadRegister(filter, kFirstScreenRows);
             sortRegister(rows, sort);
             benchmark::DoNotOptimize(registerTotals(filter).minutes);
             return rowColumns(rows, {"NOME_OPE", "DATA"});
@@ -314,8 +314,8 @@ void BM_GrigliaRegistroOre(benchmark::State& state) {
 BENCHMARK(BM_GrigliaRegistroOre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The year's clock events, every kind: the refresh (its first screen), a
-// click on "Utente" (read whole and sorted), the refresh again (whole and
-// sorted); the window closed.
+// click on "Utente" (the rows held sorted), the refresh again (the first
+// screen, sorted); the window closed.
 void BM_GrigliaTimbrature(benchmark::State& state) {
     prepare();
     ClockEventFilter filter;
@@ -343,13 +343,81 @@ void BM_GrigliaTimbrature(benchmark::State& state) {
             sort.click(kColumn);
             QList<QVariantMap> rows = loadClockEvents(filter, kFirstScreenRows);
             for (int i = 0; i < 2; ++i) {
-                rows = loadClockEvents(filter, -1);
-                sort.apply(rows, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+                sortByKeys(rows, sort, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+                if (i == 0)
+                    rows = loadClockEvents(filter, kFirstScreenRows);
             }
             return rowColumns(rows, {"NOME_UTENTE", "DATA", "ORA"});
         });
 }
 BENCHMARK(BM_GrigliaTimbrature)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// ---- A click on a heading beside its floor ------------------------------------------
+
+// A click on a heading of a list refreshed on the year, beside its floor:
+// the rows the list held just before the click, sorted by the column's
+// value (each row's key made once), both ways in turns. The rows compared
+// by their ids in order.
+template <class Tab>
+void clickTurns(benchmark::State& state, Tab& tab, int column, const std::function<QVariant(const QVariantMap&)>& key) {
+    QList<QVariantMap> held;
+    bool descending = true;   // the next click sorts ascending first
+    QStringList shown, floor;
+    int differences = 0, statements = 0;
+    auto ids = [](const QList<QVariantMap>& rows) {
+        QStringList out;
+        for (const QVariantMap& r : rows)
+            out << r.value(QStringLiteral("ID")).toString();
+        return out;
+    };
+    const auto [pm, fm] = alternate(
+        state,
+        [&] {
+            held = tab.rows();   // shared, not copied
+            descending = !descending;
+            CountStatements n;
+            tab.OrderColumn(column);
+            settle();
+            statements = n.count;
+            shown = ids(tab.rows());
+        },
+        [&] {
+            ColumnSort sort;
+            sort.column = column;
+            sort.descending = descending;
+            QList<QVariantMap> rows = held;
+            sortByKeys(rows, sort, key);
+            floor = ids(rows);
+            differences = std::max(differences, differentLines(shown, floor));
+        });
+    state.counters["righe"] = shown.size();
+    floorFigures(state, pm, fm, statements, 0, differences);
+}
+
+void BM_IntestazioneTimbrature(benchmark::State& state) {
+    prepare();
+    auto w = console();
+    w->dtpDaDataDET->setDate(QDate(kYear, 1, 1));
+    w->dtpADataDET->setDate(QDate(kYear, 12, 31));
+    w->timbrature->rbTutti->setChecked(true);
+    w->timbrature->filtraEventi();
+    settle();
+    clickTurns(state, *w->timbrature, kColumn, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+}
+BENCHMARK(BM_IntestazioneTimbrature)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_IntestazioneRegistroOre(benchmark::State& state) {
+    prepare();
+    auto w = console();
+    w->dtpDaData->setDate(QDate(kYear, 1, 1));
+    w->dtpAData->setDate(QDate(kYear, 12, 31));
+    w->registro->filtraOre();
+    settle();
+    const int data = int(registerTitles().indexOf(QStringLiteral("Data")));
+    clickTurns(state, *w->registro, data, [data](const QVariantMap& r) { return registerSortKey(r, data); });
+}
+BENCHMARK(BM_IntestazioneRegistroOre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace ORV_FILE_NS
 } // namespace

@@ -940,4 +940,55 @@ forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
 forbid_in_src 'src/toolkit/grids/' 'setSortingEnabled\(true\)|\bsortItems\(|\bsortByColumn\(' \
   "Queste liste si ordinano col sort di Qt, per il testo mostrato (usare HeadingSort del toolkit):"
 
+# 26. No list waits on a statement the engine cannot index. An id cast to
+#     text (CAST(x.ID AS VARCHAR ...)) is compared with an id list: every row
+#     of the list is then matched against every row of the other table by
+#     text, which no index serves (the visits tab took minutes for a month);
+#     the list's place, machine or operator is found in memory from one read
+#     of that table (toolkit/sql/PlaceOfList.h), or joined by the id the list
+#     names, which the table's key serves (db::listIsId, data/ListMatch.h). A sub-select run for every row of a list (SELECT FIRST 1,
+#     SELECT LIST(...) inside a statement's columns or joins) is one read of
+#     the referenced table kept for the pass. The entries below are the
+#     statements not mended yet, each named by its file and its words, and
+#     those whose sub-select takes a value by a bound key (one row, not one
+#     a row of a list) or runs over the few rows of one record or print.
+id_text_allowed=(
+  "src/queries/WorkQueries.cpp|CAST(O.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
+  "src/queries/WorkQueries.cpp|CAST(E.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
+  "src/registries/statistics/EquipmentStatsQueries.cpp|CAST(lu.ID"    # not mended yet: the equipment statistics
+  "src/workforce/operations/WorksPrints.cpp|CAST(lu.ID AS VARCHAR(12))\"))) +"   # a print: the treatments that hold a place, not one id
+)
+per_row_allowed=(
+  "src/accounting/duedates/ScadenzeLogic.cpp|SELECT FIRST 1 dg.TOTALE_DOCUMENTO"   # not mended yet
+  "src/contractors/console/AppEvents.cpp|SELECT LIST(DISTINCT azd.NOME_BREVE)"     # not mended yet
+  "src/events/EventQueries.cpp|SELECT FIRST 1"                                    # not mended yet: the app events' company
+  "src/harvest/window/HarvestPrints.cpp|SELECT FIRST 1 TRIM(di.NOME)"             # a print's few groups
+  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 apn.NOME"              # not mended yet
+  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 pd.AZIENDA"            # not mended yet
+  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 azd.NOME_BREVE"        # not mended yet
+  "src/monitoring/reports/ReportQueries.cpp|lu.ID = :LUOGO"                        # one value by its bound key
+  "src/monitoring/reports/ReportQueries.cpp|te.ID = :TIPO"                         # one value by its bound key
+  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 vc.NOME_VARIETA"       # not mended yet
+  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 pd.AZIENDA"     # not mended yet
+  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 o.AZIENDA"      # not mended yet
+  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 tl.NOME"        # not mended yet
+  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT LIST(DISTINCT p.NOME_PRODOTTO"   # not mended yet
+  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 tp.NOME"        # not mended yet
+  "src/notebook/editor/TreatmentEditorQueries.cpp|SELECT FIRST 1 f.ETICHETTA"     # one treatment's lines
+  "src/notebook/editor/TreatmentEditorQueries.cpp|SELECT FIRST 1 fc.ID"           # one treatment's lines
+  "src/notebook/register/MaintenanceQueries.cpp|SELECT FIRST 1 FC.DOSE_HA_MAX"    # not mended yet
+  "src/notebook/register/RegisterQueries.cpp|SELECT LIST("                        # the summary's screen of groups, a hundred at most
+  "src/registries/statistics/EquipmentStatsQueries.cpp|SELECT LIST(lu.NOME"       # not mended yet
+  "src/workforce/operations/PlannedWorkHint.cpp|SELECT LIST(%3"                   # one planned work's hint
+)
+id_text_src=$(printf '%s\n' "$src_files" | grep -v '^src/schema/' | grep -v '^$' || true)
+id_text_hits=$(grep_hits "$id_text_src" 'CAST\(\s*([A-Za-z_][A-Za-z0-9_]*\.)?ID\s+AS\s+VARCHAR' | grep -v '|//' || true)
+check_allowed id_text_allowed "$id_text_hits" "" \
+  "Queste istruzioni confrontano un id reso testo con un elenco di id (nessun indice lo serve: la tabella si legge una volta e l'elenco si confronta in memoria):" \
+  "Questa voce degli id resi testo ammessi non nomina piu' un'istruzione:"
+per_row_hits=$(grep_hits "$id_text_src" '\(SELECT\s+(FIRST\s+1\b|LIST\()' | grep -v '|//' || true)
+check_allowed per_row_allowed "$per_row_hits" "" \
+  "Queste istruzioni ripetono una sotto-interrogazione per ogni riga di un elenco (la tabella si legge una volta per tutta la lettura):" \
+  "Questa voce delle sotto-interrogazioni ammesse non nomina piu' un'istruzione:"
+
 exit $status

@@ -28,6 +28,25 @@ QString listEquals(const TableList& list, const QString& text) {
     return onList(list, [&](const QString& e) { return QStringLiteral("%1 = %2").arg(e, text); });
 }
 
+namespace {
+QString oneIdOf(const QString& e, bool withLeadingBlanks) {
+    return QStringLiteral("CASE WHEN %1 SIMILAR TO '%2(0|[1-9][0-9]{0,17}) *' THEN CAST(TRIM(%1) AS BIGINT) END")
+        .arg(e, withLeadingBlanks ? QStringLiteral(" *") : QString());
+}
+} // namespace
+
+QString listIsId(const QString& expr, const QString& idColumn, bool withLeadingBlanks) {
+    return QStringLiteral("%1 = %2").arg(idColumn, oneIdOf(expr, withLeadingBlanks));
+}
+
+QString listIsId(const TableList& list, const QString& idColumn, bool withLeadingBlanks) {
+    const QString copy = rowCopyOf(list);
+    if (copy.isEmpty())
+        return listIsId(list.expr(), idColumn, withLeadingBlanks);
+    return QStringLiteral("%1 = (CASE WHEN %2 IS NOT NULL THEN %3 END)")
+        .arg(idColumn, copy, oneIdOf(copy, withLeadingBlanks));
+}
+
 QString groupList(const TableList& list, const QString& alias) {
     const QString copy = rowCopyOf(list);
     if (copy.isEmpty())

@@ -39,6 +39,17 @@ QString listHolds(const QString& expr, const QString& idText);
 // with that id's text.
 QString listEquals(const TableList& list, const QString& text);
 
+// A row's list that is one id, joined by that id: "idColumn = <the id the
+// list names>", which an index on idColumn serves, in place of a join on
+// the id made text (every row of the other table compared by text). The
+// list names an id when it is its digits (no zero in front of them), trailing
+// blanks aside as the engine compares texts; withLeadingBlanks takes
+// blanks in front too (a list compared after TRIM). A list with a copy in
+// its row is read on its copy: one longer than the copy names several ids.
+QString listIsId(const TableList& list, const QString& idColumn, bool withLeadingBlanks = false);
+// The same on a plain text column (no copy).
+QString listIsId(const QString& expr, const QString& idColumn, bool withLeadingBlanks = false);
+
 // The list of a group whose rows all hold the same list (grouped on
 // listGroupKey), as its two columns for the data layer's readers:
 // "MAX(copy) AS alias, MAX(CASE WHEN copy IS NULL THEN list END) AS alias$L".

@@ -183,6 +183,30 @@ TEST(ListMatch, EveryFormOnTheCopyAnswersAsTheBlobItself) {
 // The repository's guard, run on a file of planted lines: it names each
 // statement that works on such a list's blob, and none that reads it through
 // the data layer or names another column.
+// A list that is one id joins by that id (the other table's key serves):
+// the same rows as the id made text compared with the list, with trailing
+// blanks (as the engine compares texts) and, after TRIM, leading ones.
+TEST(ListMatch, AListThatIsOneIdJoinsByThatId) {
+    test::TestInstallation inst(test::TestInstallation::Options{.upgraded = true});
+    inst.connectAccount();
+    const QSqlDatabase db = MDBData().main();
+    const char* const lists[] = {"12", "12  ", " 12", "012", "112", "12,13", "1 2", "12a", "", "0", "123456789012"};
+    db::inTransaction(db, [&] { db::execRaw(db, QStringLiteral("DELETE FROM ORE_OPERATORI")); });
+    for (int i = 0; i < int(std::size(lists)); ++i)
+        test::insertRequiredRow(QStringLiteral("ORE_OPERATORI"), {{QStringLiteral("ID"), i + 1}, {QStringLiteral("ACCOUNT"), 100},
+                                                                  {QStringLiteral("LUOGHI_IDS"), QString::fromLatin1(lists[i])}});
+    const db::TableList list{QStringLiteral("ORE_OPERATORI"), QStringLiteral("t"), QStringLiteral("LUOGHI_IDS")};
+    for (const char* id : {"12", "13", "112", "0", "123456789012"}) {
+        SCOPED_TRACE(id);
+        const QVariantMap b{{QStringLiteral("P"), QString::fromLatin1(id).toLongLong()}};
+        const QString ids = QStringLiteral("SELECT t.ID FROM ORE_OPERATORI t WHERE t.ACCOUNT = 100 AND %1 ORDER BY t.ID");
+        EXPECT_EQ(answers(ids.arg(db::listIsId(list, QStringLiteral("CAST(:P AS BIGINT)"))), b),
+                  answers(ids.arg(QStringLiteral("t.LUOGHI_IDS = CAST(CAST(:P AS BIGINT) AS VARCHAR(20))")), b));
+        EXPECT_EQ(answers(ids.arg(db::listIsId(list, QStringLiteral("CAST(:P AS BIGINT)"), true)), b),
+                  answers(ids.arg(QStringLiteral("TRIM(t.LUOGHI_IDS) = CAST(CAST(:P AS BIGINT) AS VARCHAR(20))")), b));
+    }
+}
+
 TEST(ListMatch, TheGuardFindsAStatementOnAListsBlob) {
     struct Planted {
         const char* line;

@@ -181,7 +181,7 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
                                    : QString(),
                                db::listColumns(luoghi, QStringLiteral("LUOGHI_IDS")),
                                db::listColumns(apzLista, QStringLiteral("APPEZZAMENTI_IDS")),
-                               db::listEquals(luoghi, QStringLiteral("CAST(lu.ID AS VARCHAR(20))")));
+                               db::listIsId(luoghi, QStringLiteral("lu.ID")));
         QVariantMap binds = acc;
         Where w;
         w.ge(data, f.daData).le(data, f.aData);

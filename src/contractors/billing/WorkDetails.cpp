@@ -274,8 +274,7 @@ QString listeRecord(const QString& table) {
 }
 QString luogoDellaLista(const QString& table) {
     return QStringLiteral(" LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
-           db::listEquals(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
-                          QStringLiteral("CAST(lu.ID AS VARCHAR(20))"));
+           db::listIsId(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, QStringLiteral("lu.ID"));
 }
 
 void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool terzisti) {

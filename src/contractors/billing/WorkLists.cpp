@@ -1,4 +1,5 @@
 #include "WorkLists.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "base/Decimal.h"
 
 #include "BillingTab.h"
@@ -34,14 +35,7 @@ bool lista(const QString& modo) { return modo == kConDataEDipendenteLista; }
 QVariant testoNullo() { return QVariant(QMetaType(QMetaType::QString)); }
 
 // A text without the blanks at its ends (the engine's TRIM).
-QStringView senzaSpazi(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && t.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return t.mid(a, b - a);
-}
+QStringView senzaSpazi(QStringView t) { return trimBlanks(t); }
 
 bool cifre(QStringView t) {
     if (t.isEmpty())

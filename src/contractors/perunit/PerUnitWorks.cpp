@@ -447,7 +447,7 @@ QList<QVariantMap> PerUnitEntry::storedRows() const {
                        "LEFT JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
                        "LEFT JOIN TIPO_COLTURA tc ON tc.ID = a.TIPO_COLTURA AND tc.ACCOUNT = a.ACCOUNT "
                        "LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
-            db::listEquals(worksList("LUOGHI_IDS"), QStringLiteral("CAST(lu.ID AS VARCHAR(20))")) +
+            db::listIsId(worksList("LUOGHI_IDS"), QStringLiteral("lu.ID")) +
             QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.NUMERO_DOC_INTERNO = :K AND a.ORE_GIORNO_TOT IS NULL "
                        "ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ID"),
         b, -1);

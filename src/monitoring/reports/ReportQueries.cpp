@@ -2,6 +2,7 @@
 // shape of each statement are constants of this file; every value (account,
 // ids, dates, names, tags) is bound.
 #include "monitoring/reports/ReportQueries.h"
+#include "data/ListMatch.h"
 #include "base/Latin1.h"
 
 #include "data/Session.h"
@@ -105,9 +106,10 @@ QString countedReports() {
 const char* const kCount = "SUM(COALESCE(a.QUANTITA, 1))";
 
 // The name of the plot whose id is the report's plot text.
-const char* const kPlotName =
-    "(SELECT FIRST 1 apn.NOME FROM APPEZZAMENTO apn WHERE apn.ACCOUNT = :ACCOUNT "
-    "AND CAST(apn.ID AS VARCHAR(20)) = TRIM(a.APPEZZAMENTI_IDS))";
+QString plotName() {
+    return QStringLiteral("(SELECT FIRST 1 apn.NOME FROM APPEZZAMENTO apn WHERE apn.ACCOUNT = :ACCOUNT AND ") +
+           db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apn.ID"), true) + QLatin1Char(')');
+}
 
 // The company of the first farm of the report's place, and its short name.
 const char* const kCompanyId =
@@ -273,7 +275,7 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
     const QString placeWithPlot =
         QStringLiteral("UPPER(lu.NOME) || CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN '' ELSE ' Apz ' || "
                        "COALESCE(%1, '') END")
-            .arg(latin1(kPlotName));
+            .arg(plotName());
     QString select, from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te"), group, order;
     QString joins = QStringLiteral(" AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");
     switch (mode) {
@@ -308,10 +310,11 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'NON DICHIARATA' ELSE"
                      " (SELECT FIRST 1 vc.NOME_VARIETA FROM APPEZZAMENTO apv JOIN VARIETA_COLTURA vc"
                      " ON vc.ID = apv.VARIETA_COLTURA AND vc.ACCOUNT = :ACCOUNT WHERE apv.ACCOUNT = :ACCOUNT"
-                     " AND CAST(apv.ID AS VARCHAR(20)) = TRIM(a.APPEZZAMENTI_IDS)) END AS NOME_VARIETA,"
+                     " AND %3) END AS NOME_VARIETA,"
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'APZ NON DICHIARATO' ELSE %1 END AS NOME_APZ,"
                      " a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(latin1(kPlotName), latin1(kCount));
+                     .arg(plotName(), latin1(kCount),
+                          db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apv.ID"), true));
         group = QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, lu.NOME, a.APPEZZAMENTI_IDS");
         order = QStringLiteral(" ORDER BY 5, 2");
         break;

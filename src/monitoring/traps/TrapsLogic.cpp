@@ -534,8 +534,8 @@ QVector<CatchBar> catchesChart(const QDate& from, const QDate& to, qint64 place,
             DbRole::Main,
             QStringLiteral("SELECT DISTINCT lu.NOME_BREVE, r.DATA FROM TRATTAMENTI r JOIN LUOGO lu "
                            "ON lu.ACCOUNT = :ACCOUNT AND ") +
-                db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("r"), QStringLiteral("LUOGHI_IDS")},
-                               QStringLiteral("CAST(lu.ID AS VARCHAR(12))")) +
+                db::listIsId(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("r"), QStringLiteral("LUOGHI_IDS")},
+                             QStringLiteral("lu.ID")) +
                 QStringLiteral(" WHERE r.ACCOUNT = :ACCOUNT AND r.AVVERSITA = 'CICALINA' AND r.DATA BETWEEN :DA AND :A "
                            "AND (CAST(:LUOGO AS INTEGER) = 0 OR lu.ID = :LUOGO)"),
             b);

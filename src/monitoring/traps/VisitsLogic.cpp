@@ -9,9 +9,15 @@
 #include "reports/RowSource.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/PlaceOfList.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <memory>
 
 namespace orv::monitoring {
 
@@ -28,40 +34,128 @@ db::TableList visitPlaces(const QString& alias) {
 }
 } // namespace
 
+namespace {
+
+// What the program reads once for a read of visits: the places by the text
+// of their id, the plots of each place, the plots' names and the visits
+// that have a report.
+struct VisitNames {
+    PlaceOfList places;
+    QHash<qint64, QList<qint64>> plotsOfPlace;
+    QHash<qint64, QString> plotName;   // trimmed
+    QSet<qint64> reported;
+};
+
+VisitNames readVisitNames() {
+    VisitNames n;
+    const QVariantMap b = accVisitsLogic();
+    n.places = PlaceOfList::read();
+    QSqlQuery p = MDBData().read(
+        DbRole::Main, QStringLiteral("SELECT ID, LUOGO, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT ORDER BY ID"), b);
+    while (p.next()) {
+        const qint64 id = p.value(0).toLongLong();
+        if (!p.value(1).isNull())
+            n.plotsOfPlace[p.value(1).toLongLong()] << id;
+        n.plotName.insert(id, trimBlanks(p.value(2).toString()).toString());
+    }
+    QSqlQuery r = MDBData().read(
+        DbRole::Main, QStringLiteral("SELECT DISTINCT ID_MONITORAGGIO FROM RAPPORTI WHERE ACCOUNT = :ACCOUNT"), b);
+    while (r.next())
+        n.reported.insert(r.value(0).toLongLong());
+    return n;
+}
+
+} // namespace
+
+QSet<qint64> integerListIds(const QString& list) {
+    QSet<qint64> out;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        const QStringView e = trimBlanks(part);
+        if (e.isEmpty() || e.size() > 10)
+            continue;
+        bool digits = true;
+        for (QChar c : e)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digits)
+            continue;
+        const qint64 id = e.toLongLong();
+        if (id <= 2147483647)
+            out.insert(id);
+    }
+    return out;
+}
+
+namespace {
+
+// A visit's place (the one its list names: the list is that place's id,
+// trailing blanks aside, as the engine compares texts), its plots' names,
+// "TUTTI APZ" when it holds every plot of its place, and its report mark.
+void fillVisit(QSqlRecord& r, const VisitNames& n) {
+    if (const auto place = n.places.of(r.value(QStringLiteral("LUOGHI_IDS")).toString())) {
+        r.setValue(QStringLiteral("ID_LUOGO"), place->id);
+        r.setValue(QStringLiteral("NOME_LUOGO"), place->name);
+        const QSet<qint64> plots = integerListIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString());
+        const QList<qint64> ofPlace = n.plotsOfPlace.value(place->id);
+        if (std::all_of(ofPlace.begin(), ofPlace.end(), [&](qint64 id) { return plots.contains(id); })) {
+            r.setValue(QStringLiteral("NOME_APZ"), QStringLiteral("TUTTI APZ"));
+        } else {
+            QList<qint64> named;   // the account's plots of the list, by id
+            for (qint64 id : plots)
+                if (n.plotName.contains(id))
+                    named << id;
+            std::sort(named.begin(), named.end());
+            QStringList names;
+            for (qint64 id : named)
+                names << n.plotName.value(id);
+            if (!names.isEmpty())
+                r.setValue(QStringLiteral("NOME_APZ"), names.join(QLatin1Char('\n')));
+        }
+    }
+    r.setValue(QStringLiteral("COMPILATO_RAPPORTO"),
+               n.reported.contains(r.value(QStringLiteral("ID")).toLongLong()) ? QStringLiteral("TRUE")
+                                                                              : QStringLiteral("FALSE"));
+}
+
+} // namespace
+
 NamedQueryDef monitoraggiDef() {
     NamedQueryDef d;
     d.name = QStringLiteral("SQLMonitoraggi");
     d.rowset = 0;
+    // The period's hours rows, each joined by its ids only; the place each
+    // names, its plots' names and its report mark are made in memory from
+    // one read of the places, the plots and the reports (readVisitNames).
     d.sql = QStringLiteral(
         "SELECT a.ID, a.DATA, EXTRACT(MONTH FROM a.DATA) AS MESE, EXTRACT(YEAR FROM a.DATA) AS ANNO, "
         "SUBSTRING(CAST(a.ORA_IN AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_IN, "
         "SUBSTRING(CAST(a.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, a.ORE_GIORNO_ALL_TOT_S, "
         "a.AZIENDA, a.AZIENDA_CHE_ESEGUE, azChe.NOME_BREVE AS NOME_AZIENDA, azDove.NOME_BREVE AS NOME_AZIENDA_DOVE, "
-        "%1, lu.ID AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
-        "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOME_LUOGHI, "
-        // The visit's plots one a line, or "TUTTI APZ" when it covers every
-        // plot of its place; the id list is matched element by element.
-        "CASE WHEN NOT EXISTS (SELECT 1 FROM APPEZZAMENTO px WHERE px.ACCOUNT = :ACCOUNT AND px.LUOGO = lu.ID "
-        "AND px.ID NOT IN (SELECT gx.ID FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) gx)) THEN 'TUTTI APZ' "
-        "ELSE (SELECT LIST(TRIM(p.NOME), ASCII_CHAR(10)) "
-        "FROM APPEZZAMENTO p WHERE p.ACCOUNT = :ACCOUNT "
-        "AND p.ID IN (SELECT gp.ID FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) gp)) END AS NOME_APZ, "
-        "TRIM(CASE WHEN EXISTS (SELECT 1 FROM RAPPORTI r WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO = a.ID) "
-        "THEN 'TRUE' ELSE 'FALSE' END) AS COMPILATO_RAPPORTO, a.NOTE "
+        "%1, %2, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
+        "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOTE "
         "FROM ORE_OPERATORI a "
         "JOIN OPERATORI b ON b.ID = a.OPERATORE AND b.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
         "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = :ACCOUNT "
-        "JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND %2 "
         "WHERE a.ACCOUNT = :ACCOUNT AND a.DATA BETWEEN :DA AND :A "
         "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC")
                 .arg(db::listColumns(visitPlaces(QStringLiteral("a")), QStringLiteral("LUOGHI_IDS")),
-                     db::listEquals(visitPlaces(QStringLiteral("a")), QStringLiteral("CAST(lu.ID AS VARCHAR(12))")));
+                     db::listColumns(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"),
+                                                   QStringLiteral("APPEZZAMENTI_IDS")},
+                                     QStringLiteral("APPEZZAMENTI_IDS")));
+    d.computedFields = {QStringLiteral("ID_LUOGO"), QStringLiteral("NOME_LUOGO"), QStringLiteral("NOME_APZ"),
+                        QStringLiteral("COMPILATO_RAPPORTO")};
+    d.prepareCompute = [] {
+        auto n = std::make_shared<VisitNames>(readVisitNames());
+        return std::function<void(QSqlRecord&)>([n](QSqlRecord& r) { fillVisit(r, *n); });
+    };
     return d;
 }
 
 bool VisitFilter::matches(const QSqlRecord& r) const {
+    // A visit names one place: a row whose list names none or several is no visit.
+    if (r.value(QStringLiteral("ID_LUOGO")).isNull())
+        return false;
     auto is = [&](const char* f, qint64 v) { return v <= 0 || r.value(QLatin1String(f)).toLongLong() == v; };
     return is("OPERATORE", operatore) && is("ID_LUOGO", luogo) && is("AZIENDA", azienda) && is("TIPOLAVO", tipoLavo);
 }
@@ -146,7 +240,7 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
                        "JOIN AZIENDA azChe ON azChe.ID = op.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
                        "JOIN AZIENDA azDove ON azDove.ID = op.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
                        "JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
-            db::listEquals(visitPlaces(QStringLiteral("op")), QStringLiteral("CAST(lu.ID AS VARCHAR(12))")) +
+            db::listIsId(visitPlaces(QStringLiteral("op")), QStringLiteral("lu.ID")) +
             QStringLiteral(" JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
                        "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO IN (SELECT ID FROM GetIntegerList(:IDS)) "
                        "ORDER BY op.AZIENDA, op.DATA DESC"),

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -16,13 +17,19 @@ class QWidget;
 // and the print "RapportoMonitoraggio.rtm".
 namespace orv::monitoring {
 
-// The visits of a period (:DA, :A), with COMPILATO_RAPPORTO.
+// The hours rows of a period (:DA, :A) with their place (ID_LUOGO,
+// NOME_LUOGO), plots' names (NOME_APZ) and COMPILATO_RAPPORTO; a visit is
+// a row whose list names one place (VisitFilter shows only those).
 NamedQueryDef monitoraggiDef();
+
+// The ids of a list as the engine's GETINTEGERLIST takes them: elements
+// trimmed of blanks, of 1 to 10 digits, within a 32-bit integer.
+QSet<qint64> integerListIds(const QString& list);
 
 struct VisitFilter {
     qint64 azienda = 0, operatore = 0, luogo = 0, tipoLavo = 0;
+    // A visit (one place named) that passes the choices made.
     bool matches(const QSqlRecord& r) const;
-    bool any() const { return azienda > 0 || operatore > 0 || luogo > 0 || tipoLavo > 0; }
 };
 
 // The five texts, in the order of RAPPORTI's columns.

@@ -214,15 +214,15 @@ void VisitsTab::filtraMonitoraggi() {
     f.operatore = cbOperatoreMON->currentData().toLongLong();
     f.luogo = cbLuogoMON->currentData().toLongLong();
     f.tipoLavo = cbTipoLavoMON->currentData().toLongLong();
-    m_visits->setFiltered(false);
-    if (f.any()) {
-        m_visits->setFilter([f](const QSqlRecord& r) { return f.matches(r); });
-        m_visits->setFiltered(true);
-    }
+    m_visits->setFilter([f](const QSqlRecord& r) { return f.matches(r); });
+    m_visits->setFiltered(true);
     m_visits->open();
+    // Choosing the first row shows its report; with no row the panel is cleared here.
+    const int before = dbgMON->currentIndex().row();
     if (gm(dbgMON)->rowCount() > 0)
         dbgMON->selectRow(0);
-    VediRapporto();
+    if (gm(dbgMON)->rowCount() == 0 || before == 0)
+        VediRapporto();
 }
 
 void VisitsTab::reset() {

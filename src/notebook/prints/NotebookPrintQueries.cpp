@@ -324,7 +324,7 @@ std::shared_ptr<reports::MemoryRows> costRows(CostReport which, const QDate& fro
     sql += QStringLiteral(
         " FROM TRATTAMENTI A "
         "JOIN LUOGO LU ON LU.ACCOUNT = :ACCOUNT AND ") +
-           db::listEquals(registerList("LUOGHI_IDS"), QStringLiteral("CAST(LU.ID AS VARCHAR(20))")) +
+           db::listIsId(registerList("LUOGHI_IDS"), QStringLiteral("LU.ID")) +
            QStringLiteral(" JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
         "LEFT JOIN FITOFARMACI FI ON FI.ID = A.FITOFARMACO AND FI.ACCOUNT = :ACCOUNT "
         "LEFT JOIN FERTILIZZANTI FE ON FE.ID = A.FERTILIZZANTE AND FE.ACCOUNT = :ACCOUNT "

@@ -76,8 +76,8 @@ QList<QVariantMap> statisticsRows(int year, qint64 company, qint64 place, qint64
     // A treatment row of the place names it alone; its list is compared on
     // its copy in the row (data/ListMatch.h).
     const QString onePlace =
-        db::listEquals(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("TR"), QStringLiteral("LUOGHI_IDS")},
-                       QStringLiteral("CAST(L.ID AS VARCHAR(20))"));
+        db::listIsId(db::TableList{QStringLiteral("TRATTAMENTI"), QStringLiteral("TR"), QStringLiteral("LUOGHI_IDS")},
+                     QStringLiteral("L.ID"));
     auto cost = [&](const char* kind) {
         return QStringLiteral("(SELECT SUM(TR.COSTO_TOTALE) FROM TRATTAMENTI TR WHERE TR.ACCOUNT = :ACCOUNT "
                               "AND %2 AND TR.%1 IS NOT NULL "

@@ -48,6 +48,15 @@ QListWidgetItem* addCheckItem(QListWidget* clb, const QString& text, const QStri
 
 bool isChecked(const QListWidgetItem* item) { return item && item->checkState() == Qt::Checked; }
 
+QStringView trimBlanks(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && t.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return t.mid(a, b - a);
+}
+
 QStringList splitIdList(const QString& ids) {
     QStringList out;
     const QStringList parts = QString(ids).remove(QLatin1Char('"')).split(QLatin1Char(','));

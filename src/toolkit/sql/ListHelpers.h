@@ -47,6 +47,9 @@ QListWidgetItem* addCheckItem(QListWidget* clb, const QString& text, const QStri
 bool isChecked(const QListWidgetItem* item);
 
 // Id lists.
+// A text without the blanks at its ends, as the engine's TRIM takes them
+// (blanks only, not tabs or line ends).
+QStringView trimBlanks(QStringView t);
 QStringList splitIdList(const QString& ids);            // trimmed, empty elements dropped
 bool sameId(const QString& a, const QString& b);
 bool idListContains(const QString& ids, const QString& id);

@@ -21,11 +21,6 @@ const char* const kEventsHead =
     "AS IMPORTATO, op.COGNOME || '  ' || op.NOME AS NOME_UTENTE, op.COGNOME, op.NOME, lu.NOME_BREVE AS NOME_LUOGO, "
     "az.NOME_BREVE AS NOME_AZ, az.COLORE AS COLORE_AZ, a.*, CAST(a.DATA_EVENTO AS DATE) AS DATA, "
     "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5) AS ORA, "
-    "(SELECT tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = :ACCOUNT AND tl.ID = a.TIPO_LAVORAZIONE) AS NOME_LAVORO, "
-    "(SELECT FIRST 1 po.AZIENDA FROM PODERE po WHERE po.ACCOUNT = :ACCOUNT AND po.LUOGO = a.LUOGO ORDER BY po.ID) "
-    "AS ID_AZ_DOVE, "
-    "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE po2, AZIENDA azd WHERE po2.ACCOUNT = :ACCOUNT AND azd.ACCOUNT = "
-    ":ACCOUNT AND po2.LUOGO = a.LUOGO AND azd.ID = po2.AZIENDA ORDER BY po2.ID) AS NOME_AZ_DOVE, "
     "CAST(CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS VARCHAR(3)) AS FONTE, "
     "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT "
     "FROM EVENTO a JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
@@ -118,11 +113,53 @@ void addNames(QList<QVariantMap>& rows) {
 
 } // namespace
 
+PlaceCompanies PlaceCompanies::read() {
+    PlaceCompanies c;
+    const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    QHash<qint64, QString> names;
+    for (const QVariantMap& r :
+         readFirstRows(QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b, -1))
+        names.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME_BREVE")).toString());
+    for (const QVariantMap& r : readFirstRows(
+             QStringLiteral("SELECT LUOGO, AZIENDA FROM PODERE WHERE ACCOUNT = :ACCOUNT AND LUOGO IS NOT NULL ORDER BY ID"),
+             b, -1)) {
+        const qint64 place = r.value(QStringLiteral("LUOGO")).toLongLong();
+        const QVariant company = r.value(QStringLiteral("AZIENDA"));
+        if (!c.m_first.contains(place))
+            c.m_first.insert(place, company);
+        const auto name = company.isNull() ? names.cend() : names.constFind(company.toLongLong());
+        if (name != names.cend() && !c.m_firstName.contains(place))
+            c.m_firstName.insert(place, *name);
+    }
+    return c;
+}
+
+void PlaceCompanies::fill(QVariantMap& row) const {
+    const QVariant place = row.value(QStringLiteral("LUOGO"));
+    const qint64 p = place.isNull() ? -1 : place.toLongLong();
+    row.insert(QStringLiteral("ID_AZ_DOVE"), m_first.value(p));
+    const auto name = m_firstName.constFind(p);
+    row.insert(QStringLiteral("NOME_AZ_DOVE"), name == m_firstName.cend() ? QVariant() : QVariant(*name));
+}
+
 QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = clockEventStatement(f, binds);
     QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
     addNames(rows);
+    // The work type's name and the company of the place's first farm, from
+    // one read of each table.
+    QHash<qint64, QString> works;
+    for (const QVariantMap& r : readFirstRows(QStringLiteral("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"),
+                                              {{QStringLiteral("ACCOUNT"), accountUtente()}}, -1))
+        works.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME")).toString());
+    const PlaceCompanies companies = PlaceCompanies::read();
+    for (QVariantMap& r : rows) {
+        const QVariant work = r.value(QStringLiteral("TIPO_LAVORAZIONE"));
+        const auto name = work.isNull() ? works.cend() : works.constFind(work.toLongLong());
+        r.insert(QStringLiteral("NOME_LAVORO"), name == works.cend() ? QVariant() : QVariant(*name));
+        companies.fill(r);
+    }
     return rows;
 }
 

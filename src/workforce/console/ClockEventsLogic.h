@@ -5,6 +5,7 @@
 // changed in the event editor after the warnings. The communications tab
 // uses the same actions on its own grid.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -18,6 +19,21 @@ struct ClockEventFilter {
     qint64 aziendaDove = 0, operatore = 0, luogo = 0;
     EventValidity validity = EventValidity::Valid;
     bool byUser = false;   // the order of the clock-event print
+};
+
+// The company "where" of an event's place: the company of the place's first
+// farm (ID_AZ_DOVE, by the farms' ids) and the name of the first of its
+// farms whose company the account has (NOME_AZ_DOVE), from one read of the
+// farms and one of the companies for a whole list.
+class PlaceCompanies {
+public:
+    static PlaceCompanies read();
+    // Sets ID_AZ_DOVE and NOME_AZ_DOVE of a row by its LUOGO (null without).
+    void fill(QVariantMap& row) const;
+
+private:
+    QHash<qint64, QVariant> m_first;
+    QHash<qint64, QString> m_firstName;
 };
 
 QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds);

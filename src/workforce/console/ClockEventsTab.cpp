@@ -1,4 +1,5 @@
 #include "ClockEventsTab.h"
+#include "workforce/hours/HeldRowsSort.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
@@ -238,12 +239,14 @@ void ClockEventsTab::fillOperators() {
 }
 
 void ClockEventsTab::load() {
-    // A sorted list is sorted whole, not only its first screen.
-    m_rows = loadClockEvents(filter(), m_sort.column >= 0 ? -1 : m_limit);
-    if (m_sort.column >= 0) {
-        const int c = m_sort.column;
-        m_sort.apply(m_rows, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
-    }
+    // The rows read in the list's order, then in the order of the heading clicked.
+    m_rows = loadClockEvents(filter(), m_limit);
+    sortHeld();
+}
+
+void ClockEventsTab::sortHeld() {
+    const int c = m_sort.column;
+    sortByKeys(m_rows, m_sort, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
 }
 
 void ClockEventsTab::OrderColumn(int column) {
@@ -251,15 +254,10 @@ void ClockEventsTab::OrderColumn(int column) {
     m_sort.click(column);
     dbgEventi->horizontalHeader()->setSortIndicatorShown(true);
     dbgEventi->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        load();
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
+    // The rows the list holds, sorted: the period is not read again.
+    sortHeld();
     paint();
     goTo(id);
-    QApplication::restoreOverrideCursor();
 }
 
 void ClockEventsTab::resetFilter() {

@@ -57,6 +57,8 @@ public:
     void resetFilter();
     // A click on a column title.
     void OrderColumn(int column);
+    // The rows the list holds, in its order.
+    const QList<QVariantMap>& rows() const { return m_rows; }
 
     // The utility menu, built once for a grid's owner.
     // Fills an operator choice (an empty first item, then "COGNOME NOME" by
@@ -85,6 +87,7 @@ private:
     void showDetail();
     void goTo(qint64 id);
     void load();   // the events of the filter, sorted
+    void sortHeld();
     ClockPickers m_p;
     QDateEdit *m_from, *m_to;
     QList<QVariantMap> m_rows;

@@ -6,6 +6,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
@@ -21,14 +22,7 @@ const char* const kCommunicationsHead =
     "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5) AS ORA, "
     "ut.NOME_BREVE AS NOME_UTENTE, lu.NOME_BREVE AS NOME_LUOGO, a.NOTE, te.ID AS ID_TIPO_COMUNICAZIONE, a.ID, "
     "a.DATA_ELIMINAZIONE, a.DATA_LAVORAZIONE, tl.NOME AS COMUNICAZIONE, COALESCE(a.QUANTITA, 0) AS QUANTITA, "
-    "te.COLOR, a.TIPO_EVENTO, a.UTENTE, "
-    "(SELECT FIRST 1 r.DESCRIZIONE FROM ATTREZZATURE r WHERE r.ACCOUNT = :ACCOUNT "
-    "AND CAST(r.ID AS VARCHAR(20)) = TRIM(a.ATTREZZATURE_IDS)) AS NOME_ATR, "
-    "(SELECT FIRST 1 ar.DESCRIZIONE FROM ARTICOLI ar WHERE ar.ACCOUNT = :ACCOUNT AND ar.ID = a.ARTICOLO) AS ARTICOLO, "
-    "(SELECT FIRST 1 po.AZIENDA FROM PODERE po WHERE po.ACCOUNT = :ACCOUNT AND po.LUOGO = a.LUOGO ORDER BY po.ID) "
-    "AS ID_AZ_DOVE, "
-    "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE po2, AZIENDA azd WHERE po2.ACCOUNT = :ACCOUNT AND azd.ACCOUNT = "
-    ":ACCOUNT AND po2.LUOGO = a.LUOGO AND azd.ID = po2.AZIENDA ORDER BY po2.ID) AS NOME_AZ_DOVE "
+    "te.COLOR, a.TIPO_EVENTO, a.UTENTE, a.ATTREZZATURE_IDS, a.ARTICOLO AS ID_ARTICOLO, a.LUOGO "
     "FROM EVENTO a JOIN UTENTE ut ON ut.ID = a.UTENTE "
     "JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
     "LEFT JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
@@ -75,7 +69,35 @@ QString communicationStatement(const CommunicationFilter& f, QVariantMap& binds)
 QList<QVariantMap> loadCommunications(const CommunicationFilter& f) {
     QVariantMap binds;
     const QString sql = communicationStatement(f, binds);
-    return readFirstRows(sql, binds, -1);
+    QList<QVariantMap> rows = readFirstRows(sql, binds, -1);
+    // The implement (the list when it is one machine's id, blanks aside),
+    // the article and the company of the place's first farm, from one read
+    // of each table.
+    const QVariantMap account{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    auto names = [&](const char* sql) {
+        QHash<QString, QString> out;
+        for (const QVariantMap& r : readFirstRows(QLatin1String(sql), account, -1))
+            out.insert(QString::number(r.value(QStringLiteral("ID")).toLongLong()),
+                       r.value(QStringLiteral("DESCRIZIONE")).toString());
+        return out;
+    };
+    const QHash<QString, QString> machines = names("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT");
+    const QHash<QString, QString> articles = names("SELECT ID, DESCRIZIONE FROM ARTICOLI WHERE ACCOUNT = :ACCOUNT");
+    const PlaceCompanies companies = PlaceCompanies::read();
+    auto named = [](const QHash<QString, QString>& names, const QString& key) {
+        const auto n = names.constFind(key);
+        return n == names.cend() ? QVariant() : QVariant(*n);
+    };
+    for (QVariantMap& r : rows) {
+        const QString machine = r.take(QStringLiteral("ATTREZZATURE_IDS")).toString();
+        r.insert(QStringLiteral("NOME_ATR"), named(machines, trimBlanks(machine).toString()));
+        const QVariant article = r.take(QStringLiteral("ID_ARTICOLO"));
+        r.insert(QStringLiteral("ARTICOLO"),
+                 article.isNull() ? QVariant() : named(articles, QString::number(article.toLongLong())));
+        companies.fill(r);
+        r.remove(QStringLiteral("LUOGO"));
+    }
+    return rows;
 }
 
 QList<QVariantMap> communicationTypes() {

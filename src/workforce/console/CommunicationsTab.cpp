@@ -1,4 +1,5 @@
 #include "CommunicationsTab.h"
+#include "workforce/hours/HeldRowsSort.h"
 #include "ClockEventsTab.h"
 
 #include "base/Clock.h"
@@ -230,7 +231,7 @@ void CommunicationsTab::OrderColumn(int column) {
     dbgComunicazioni->horizontalHeader()->setSortIndicatorShown(true);
     dbgComunicazioni->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder
                                                                                      : Qt::AscendingOrder);
-    m_sort.apply(m_rows, [column](const QVariantMap& r) { return communicationSortKey(r, column); });
+    sortByKeys(m_rows, m_sort, [column](const QVariantMap& r) { return communicationSortKey(r, column); });
     paint();
     goTo(id);
 }

@@ -363,8 +363,9 @@ void HoursRegisterTab::filtraOre() {
 }
 
 void HoursRegisterTab::load() {
-    // A sorted register is sorted whole, not only its first screen.
-    m_rows = loadRegister(filter(), m_sort.column >= 0 ? -1 : m_limit);
+    // The rows read in the register's order, then in the order of the
+    // heading clicked.
+    m_rows = loadRegister(filter(), m_limit);
     sortRegister(m_rows, m_sort);
     if (m_dateBands) {
         QStringList days;
@@ -404,14 +405,8 @@ void HoursRegisterTab::OrderColumn(int column) {
     dbg1->horizontalHeader()->setSortIndicatorShown(true);
     dbg1->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (m_rows.size() == m_limit)
-            load();   // the rest of the period first
-        else
-            sortRegister(m_rows, m_sort);
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
+    // The rows the list holds, sorted: the period is not read again.
+    sortRegister(m_rows, m_sort);
     paint();
     QApplication::restoreOverrideCursor();
 }

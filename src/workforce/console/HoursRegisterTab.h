@@ -61,6 +61,8 @@ public:
     void fillOperators(bool clearChoice = false);
     // A click on a column title.
     void OrderColumn(int column);
+    // The rows the list holds, in its order.
+    const QList<QVariantMap>& rows() const { return m_rows; }
     // "EVIDENZIA DATE": rows coloured by their date, off every second click.
     void evidenziaDate();
     bool datesHighlighted() const { return m_dateBands; }

@@ -123,8 +123,8 @@ QList<PlaceHours> loadPlaceHours(const HoursSelection& s, bool operatorsCompany)
     // The place of a row that names one place, its list compared on its
     // copy in the row (data/ListMatch.h).
     const QString onePlace =
-        db::onList(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
-                   [](const QString& e) { return QStringLiteral("CAST(lu.ID AS VARCHAR(20)) = TRIM(%1)").arg(e); });
+        db::listIsId(db::TableList{QStringLiteral("ORE_OPERATORI"), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                     QStringLiteral("lu.ID"), true);
     QString sql = QStringLiteral(
                       "SELECT a.DATA, a.TIPOLAVO, a.ORE_GIORNO_TOT, a.COSTO_GG, a.RETRIBUZIONE_GG, "
                       "az.ID AS AZ_ID, az.NOME_BREVE AS AZ_BREVE, az.NOME AS AZ_NOME, tl.NOME AS LAVORAZIONE, "

@@ -1,4 +1,5 @@
 #include "HoursEntry.h"
+#include "toolkit/sql/PlaceOfList.h"
 #include "HoursTimes.h"
 
 #include "workforce/records/WorkWriter.h"
@@ -539,9 +540,9 @@ SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
 
 namespace {
 
-// The lists' columns of the list's rows, and the place named by a list of
-// one place's id: read and compared on their copies in the row
-// (data/ListMatch.h).
+// The lists' columns of the list's rows, read on their copies in the row
+// (data/ListColumns.h); the place a list names is found in memory
+// (PlaceOfList).
 QString listColumnsOf(const char* table) {
     static const QStringList lists{QStringLiteral("LUOGHI_IDS"), QStringLiteral("PODERI_IDS"),
                                    QStringLiteral("APPEZZAMENTI_IDS"), QStringLiteral("NOME_LUOGHI")};
@@ -549,17 +550,11 @@ QString listColumnsOf(const char* table) {
            db::columnsWithLists(DBData::instance().main(), QLatin1String(table), QStringLiteral("a"), lists) +
            QStringLiteral(", ");
 }
-QString placeOfList(const char* table) {
-    return QStringLiteral("LEFT JOIN LUOGO lu ON lu.ACCOUNT = :ACCOUNT AND ") +
-           db::listEquals(db::TableList{QLatin1String(table), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
-                          QStringLiteral("CAST(lu.ID AS VARCHAR(20))")) +
-           QLatin1Char(' ');
-}
 
 const char* const kOperatorList =
     "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, "
     "azDove.NOME_BREVE AS NOME_AZ_DOVE, azDove.NOME_BREVE AS NOME_AZ_DA_ADD, tl.NOME AS NOMELAVO, tl.UM_SECONDARIA, "
-    "lu.NOME_BREVE AS NOME_LUOGO, EXTRACT(MONTH FROM a.DATA) AS MESE, EXTRACT(YEAR FROM a.DATA) AS ANNO, "
+    "EXTRACT(MONTH FROM a.DATA) AS MESE, EXTRACT(YEAR FROM a.DATA) AS ANNO, "
     "CAST(CASE a.TIPOLAVO WHEN 950 THEN 'CAS' WHEN 951 THEN 'MAL' WHEN 952 THEN 'FER' ELSE 'LAV' END AS VARCHAR(3)) "
     "AS TIPO_ORE, CAST(NULL AS INTEGER) AS ID_SQUADRA, a.COSTO_ORA AS COSTO, a.COSTO_GG_ALL_TOT AS COSTO_TOTALE "
     "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
@@ -570,13 +565,13 @@ const char* const kOperatorWhere = "WHERE a.ACCOUNT = :ACCOUNT";
 
 const char* const kContractorList =
     "azChe.NOME_BREVE AS NOME_OPE, azChe.NOME_BREVE AS AZ_CHE_NOME_BREVE, azDove.NOME_BREVE AS NOME_AZ_DOVE, "
-    "(SELECT azAdd.NOME_BREVE FROM AZIENDA azAdd WHERE azAdd.ACCOUNT = :ACCOUNT AND azAdd.ID = a.AZIENDA_DA_ADDEBITARE) "
-    "AS NOME_AZ_DA_ADD, tl.NOME AS NOMELAVO, tl.UM_SECONDARIA, lu.NOME_BREVE AS NOME_LUOGO, "
+    "azAdd.NOME_BREVE AS NOME_AZ_DA_ADD, tl.NOME AS NOMELAVO, tl.UM_SECONDARIA, "
     "EXTRACT(MONTH FROM a.DATA_LAVORAZIONE) AS MESE, EXTRACT(YEAR FROM a.DATA_LAVORAZIONE) AS ANNO, "
     "a.DATA_LAVORAZIONE AS DATA, CAST('LAV' AS VARCHAR(3)) AS TIPO_ORE "
     "FROM LAVORAZIONI a JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
     "JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
-    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT ";
+    "JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN AZIENDA azAdd ON azAdd.ID = a.AZIENDA_DA_ADDEBITARE AND azAdd.ACCOUNT = :ACCOUNT ";
 const char* const kContractorWhere = "WHERE a.ACCOUNT = :ACCOUNT AND a.ORE_GIORNO_TOT IS NOT NULL";
 
 Where listWhere(HoursMode m, const ListFilter& f, const QString& a) {
@@ -607,7 +602,7 @@ QString listStatement(HoursMode m, const ListFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     const bool ru = m == HoursMode::Operators;
     const char* table = ru ? "ORE_OPERATORI" : "LAVORAZIONI";
-    return listColumnsOf(table) + QLatin1String(ru ? kOperatorList : kContractorList) + placeOfList(table) +
+    return listColumnsOf(table) + QLatin1String(ru ? kOperatorList : kContractorList) +
            QLatin1String(ru ? kOperatorWhere : kContractorWhere) + listWhere(m, f, QStringLiteral("a.")).sql(binds) +
            (ru ? QStringLiteral(" ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID")
                : QStringLiteral(" ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ORA_IN DESC, a.ID"));
@@ -619,22 +614,30 @@ QList<QVariantMap> loadList(HoursMode m, const ListFilter& f, int maxRows) {
     QList<QVariantMap> rows = readFirstRows(sql, binds, f.origin.isEmpty() ? maxRows : -1);
     if (!f.origin.isEmpty())   // the origin buttons filter the loaded rows
         rows.removeIf([&](const QVariantMap& r) { return !r.value(QStringLiteral("TIPO_EU")).toString().contains(f.origin); });
+    // The place a row's list names, from one read of the places.
+    const PlaceOfList places = PlaceOfList::read();
+    for (QVariantMap& r : rows) {
+        const auto p = places.of(r.value(QStringLiteral("LUOGHI_IDS")).toString());
+        r.insert(QStringLiteral("NOME_LUOGO"), p ? QVariant(p->name) : QVariant());
+    }
     return rows;
 }
 
 ListTotals listTotals(HoursMode m, const ListFilter& f) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     const bool ru = m == HoursMode::Operators;
+    // Summed by the engine, grouped on the hours' text; each text's minutes
+    // counted here as often as it comes.
     const QString sql =
-        (ru ? QStringLiteral("SELECT a.ID, a.ORE_GIORNO_ALL_TOT_DT AS ORE_ALL, a.COSTO_GG_ALL_TOT AS COSTO_ALL, "
-                             "a.RETRIBUZIONE_GG_ALL_TOT AS RETRI_ALL FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT")
-            : QStringLiteral("SELECT a.ID, a.ORE_GIORNO_ALL_TOT_DT AS ORE_ALL, a.COSTO_TOTALE AS COSTO_ALL, "
-                             "a.COSTO_TOTALE AS RETRI_ALL FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT "
+        (ru ? QStringLiteral("SELECT a.ORE_GIORNO_ALL_TOT_DT AS ORE_ALL, COUNT(*) AS N, SUM(a.COSTO_GG_ALL_TOT) AS COSTO_ALL, "
+                             "SUM(a.RETRIBUZIONE_GG_ALL_TOT) AS RETRI_ALL FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT")
+            : QStringLiteral("SELECT a.ORE_GIORNO_ALL_TOT_DT AS ORE_ALL, COUNT(*) AS N, SUM(a.COSTO_TOTALE) AS COSTO_ALL, "
+                             "SUM(a.COSTO_TOTALE) AS RETRI_ALL FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT "
                              "AND a.ORE_GIORNO_TOT IS NOT NULL")) +
-        listWhere(m, f, QStringLiteral("a.")).sql(binds);
+        listWhere(m, f, QStringLiteral("a.")).sql(binds) + QStringLiteral(" GROUP BY a.ORE_GIORNO_ALL_TOT_DT");
     ListTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
-        t.minutes += spanMinutes(r.value(QStringLiteral("ORE_ALL")).toString());
+        t.minutes += spanMinutes(r.value(QStringLiteral("ORE_ALL")).toString()) * r.value(QStringLiteral("N")).toInt();
         t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_ALL")));
         t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRI_ALL")));
     }

@@ -97,7 +97,7 @@ void sortRegister(QList<QVariantMap>& rows, const ColumnSort& sort) {
     if (sort.column < 0)
         return;
     const int c = sort.column;
-    sort.apply(rows, [c](const QVariantMap& r) { return registerSortKey(r, c); });
+    sortByKeys(rows, sort, [c](const QVariantMap& r) { return registerSortKey(r, c); });
 }
 
 QString totalsLabel(HoursKind k) {
@@ -277,14 +277,18 @@ qint64 chartHours(int minutes) {
 
 RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    const QString sql = QStringLiteral("SELECT ID, ORE_GIORNO_ALL_TOT_DT, COSTO_GG_ALL_TOT, RETRIBUZIONE_GG_ALL_TOT "
+    // Summed by the engine, grouped on the hours' text (a few hundred texts
+    // for a year), each text's minutes counted here as often as it comes.
+    const QString sql = QStringLiteral("SELECT ORE_GIORNO_ALL_TOT_DT, COUNT(*) AS N, SUM(COSTO_GG_ALL_TOT) AS COSTO, "
+                                       "SUM(RETRIBUZIONE_GG_ALL_TOT) AS RETRIBUZIONE "
                                        "FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT") +
-                        filterWhere(f, QString()).sql(binds);
+                        filterWhere(f, QString()).sql(binds) + QStringLiteral(" GROUP BY ORE_GIORNO_ALL_TOT_DT");
     RegisterTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
-        t.minutes += spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString());
-        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_GG_ALL_TOT")));
-        t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_GG_ALL_TOT")));
+        t.minutes += spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString()) *
+                     r.value(QStringLiteral("N")).toInt();
+        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO")));
+        t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE")));
     }
     if (writeChart) {
         runInUnit([&] {

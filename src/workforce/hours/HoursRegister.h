@@ -6,6 +6,7 @@
 // which for the app's rows also releases the marks of the clock events.
 #include "HoursRows.h"
 #include "toolkit/grids/ColumnSort.h"
+#include "workforce/hours/HeldRowsSort.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
@@ -71,6 +72,7 @@ const QStringList& registerTitles();
 // Sorting by a click on a column title: times, dates and amounts by value,
 // the total of hours of all persons by its minutes.
 QVariant registerSortKey(const QVariantMap& row, int column);
+// The rows the list holds sorted: no statement.
 void sortRegister(QList<QVariantMap>& rows, const ColumnSort& sort);
 
 // The question before deleting one row.

@@ -57,10 +57,19 @@ void addConditions(SqlText& s, const PlannedListFilter& f) {
     }
 }
 
-// The implement and tractor names, read by the ids the rows carry.
-const char* const kResourceJoins =
-    " LEFT JOIN ATTREZZATURE atr ON atr.ACCOUNT = a.ACCOUNT AND CAST(atr.ID AS VARCHAR(20)) = TRIM(a.ATTREZZATURA_IDS)"
-    " LEFT JOIN ATTREZZATURE tra ON tra.ACCOUNT = a.ACCOUNT AND CAST(tra.ID AS VARCHAR(20)) = TRIM(a.TRATTRICE_IDS)";
+// The implement and tractor names, read by the id each row's list names
+// (a list of several names none), by the machines' key.
+QString resourceJoins() {
+    return QStringLiteral(" LEFT JOIN ATTREZZATURE atr ON atr.ACCOUNT = a.ACCOUNT AND ") +
+           db::listIsId(QStringLiteral("a.ATTREZZATURA_IDS"), QStringLiteral("atr.ID"), true) +
+           QStringLiteral(" LEFT JOIN ATTREZZATURE tra ON tra.ACCOUNT = a.ACCOUNT AND ") +
+           db::listIsId(QStringLiteral("a.TRATTRICE_IDS"), QStringLiteral("tra.ID"), true);
+}
+// The operator of a row whose list names one, by the operators' key.
+QString operatorJoin() {
+    return QStringLiteral(" JOIN OPERATORI op ON op.ACCOUNT = a.ACCOUNT AND ") +
+           db::listIsId(QStringLiteral("a.OPERATORE_IDS"), QStringLiteral("op.ID"), true);
+}
 
 } // namespace
 
@@ -92,12 +101,11 @@ QList<QVariantMap> plannedList(const PlannedListFilter& f) {
         "FROM LAVORAZIONI_PROG a "
         "JOIN AZIENDA b ON b.ID = a.AZIENDA AND b.ACCOUNT = a.ACCOUNT "
         "JOIN AZIENDA azz ON azz.ID = a.AZIENDA_CHE_ESEGUE AND azz.ACCOUNT = a.ACCOUNT "
-        "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
-        "JOIN OPERATORI op ON CAST(op.ID AS VARCHAR(20)) = TRIM(a.OPERATORE_IDS) AND op.ACCOUNT = a.ACCOUNT")
+        "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT%4")
              .arg(db::listColumns(plannedWorkList("LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS")),
                   db::listColumns(plannedWorkList("PODERI_IDS"), QStringLiteral("PODERI_IDS")),
-                  db::listColumns(plannedWorkList("APPEZZAMENTI_IDS"), QStringLiteral("APPEZZAMENTI_IDS")))
-      << QString::fromLatin1(kResourceJoins) << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
+                  db::listColumns(plannedWorkList("APPEZZAMENTI_IDS"), QStringLiteral("APPEZZAMENTI_IDS")), operatorJoin())
+      << resourceJoins() << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
     addConditions(s, f);
     s << QStringLiteral(" ORDER BY a.DATA_INS DESC, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, 15, a.RAGGRUPPAMENTO");
     // The lists are read from their copies, but a long one and the farms'
@@ -210,9 +218,8 @@ QList<QVariantMap> plannedPrintRows(const PlannedListFilter& f, const QString& m
         "FROM LAVORAZIONI_PROG a "
         "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
         "JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT "
-        "JOIN AZIENDA azz ON azz.ID = a.AZIENDA_CHE_ESEGUE AND azz.ACCOUNT = a.ACCOUNT "
-        "JOIN OPERATORI op ON CAST(op.ID AS VARCHAR(20)) = TRIM(a.OPERATORE_IDS) AND op.ACCOUNT = a.ACCOUNT")
-      << QString::fromLatin1(kResourceJoins) << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
+        "JOIN AZIENDA azz ON azz.ID = a.AZIENDA_CHE_ESEGUE AND azz.ACCOUNT = a.ACCOUNT")
+      << operatorJoin() << resourceJoins() << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
     addConditions(s, f);
     if (mode == QLatin1String("PER DIPENDENTE"))
         s << QStringLiteral(" ORDER BY a.AZIENDA_CHE_ESEGUE, op.NOME, a.DATA_ESEC_PREVISTA, a.AZIENDA, a.TIPOLAVO");

@@ -48,7 +48,8 @@ QList<QVariantMap> costRows(const StatsFilter& f, bool byPlace) {
     auto arm = [&](const char* table, const char* cost, const char* date, const char* source) {
         const QString joinCond =
             byPlace ? QStringLiteral(" AND lu.ACCOUNT = %1 AND ").arg(acc) +
-                          onePlace(table, QStringLiteral("CAST(lu.ID AS VARCHAR(12))"))
+                          db::listIsId(db::TableList{QLatin1String(table), QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
+                                       QStringLiteral("lu.ID"), true)
                     : QString();
         return QStringLiteral("SELECT ") + key +
                QStringLiteral("CAST(COALESCE(SUM(a.%1), 0) AS NUMERIC(18,2)) AS COSTO, CAST('%2' AS VARCHAR(16)) AS FONTE "

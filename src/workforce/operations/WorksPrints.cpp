@@ -28,8 +28,8 @@ QString registerPlaces(land::SqlText& s, const QString& acc, const QString& comp
 // The place lu is the one place that the row a of table names; the list is
 // compared on its copy in the row (data/ListMatch.h).
 QString onePlace(const QString& table) {
-    return db::onList(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")},
-                      [](const QString& e) { return QStringLiteral("CAST(lu.ID AS VARCHAR(12)) = TRIM(%1)").arg(e); });
+    return db::listIsId(db::TableList{table, QStringLiteral("a"), QStringLiteral("LUOGHI_IDS")}, QStringLiteral("lu.ID"),
+                        true);
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include "monitoring/traps/VisitsTab.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
+#include "toolkit/grids/GridModel.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QPainter>
 #include <QTableView>
 #include <QPlainTextEdit>
@@ -112,6 +114,69 @@ TEST_F(VisitsTest, PrintAndTab) {
     ASSERT_EQ(tab.listedVisits(), QList<qint64>{v1});
     EXPECT_EQ(tab.mApz->toPlainText(), QStringLiteral("Filari Nord")) << "plot 12, not 112 or the other of its place";
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// The visits tab reads the period's hours once and finds each row's place,
+// plots' names and report mark in memory: the rows, places, names and marks
+// are those of the statement that joined the places by the text of each
+// row's place list and named the plots with a sub-select a row.
+TEST_F(VisitsTest, TheVisitsAreThoseOfTheStatementThatJoinedThePlacesByText) {
+    estate::Writer w(100);
+    const qint64 work = scalar(QStringLiteral("SELECT MIN(ID) FROM TIPOLAVO WHERE ACCOUNT = 100")).toLongLong();
+    const QString a = QString::number(Field::kPlaceA), b = QString::number(Field::kPlaceB);
+    const QString every = scalar(QStringLiteral("SELECT LIST(ID) FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND LUOGO = ") + a)
+                              .toString();
+    const struct {
+        QString places, plots;
+    } rows[] = {
+        {a + QStringLiteral("  "), every},              // trailing blanks: place A, every plot of it
+        {QStringLiteral(" ") + a, QStringLiteral("12")}, // a leading blank names no place
+        {a + QLatin1Char(',') + b, QStringLiteral("12")},
+        {b, QString()},                                  // place B, none of its plots
+        {a, QStringLiteral(" 112 , 12,x,012")},          // a plot of another place named too
+        {a, QStringLiteral("1120")},                     // 1120 is not 112
+    };
+    for (const auto& r : rows)
+        estate::workforce::hours(w, Field::kCompanyA, 3001, QDate(2024, 5, 10), work,
+                                 {{"LUOGHI", 1}, {"LUOGHI_IDS", r.places}, {"PODERI", 0}, {"PODERI_IDS", ""},
+                                  {"APPEZZAMENTI", 1}, {"APPEZZAMENTI_IDS", r.plots}});
+    ASSERT_TRUE(saveReport(v1, 0, {QStringLiteral("Sfogliatura"), QString(), QString(), QString(), QString()}));
+
+    const QString before = QStringLiteral(
+        "SELECT a.ID, lu.ID, lu.NOME_BREVE, "
+        "CASE WHEN NOT EXISTS (SELECT 1 FROM APPEZZAMENTO px WHERE px.ACCOUNT = 100 AND px.LUOGO = lu.ID "
+        "AND px.ID NOT IN (SELECT gx.ID FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) gx)) THEN 'TUTTI APZ' "
+        "ELSE (SELECT LIST(TRIM(p.NOME), ASCII_CHAR(10)) FROM APPEZZAMENTO p WHERE p.ACCOUNT = 100 "
+        "AND p.ID IN (SELECT gp.ID FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) gp)) END, "
+        "TRIM(CASE WHEN EXISTS (SELECT 1 FROM RAPPORTI r WHERE r.ACCOUNT = 100 AND r.ID_MONITORAGGIO = a.ID) "
+        "THEN 'TRUE' ELSE 'FALSE' END) "
+        "FROM ORE_OPERATORI a JOIN LUOGO lu ON lu.ACCOUNT = 100 AND (CASE WHEN a.LUOGHI_IDS_BREVE IS NOT NULL "
+        "THEN a.LUOGHI_IDS_BREVE = CAST(lu.ID AS VARCHAR(12)) ELSE a.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) END) "
+        "WHERE a.ACCOUNT = 100 AND a.DATA BETWEEN '2024-05-01' AND '2024-05-31' "
+        "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID");
+    QStringList expected;
+    QSqlQuery q = MDBData().read(DbRole::Main, before);
+    while (q.next())
+        expected << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString()}
+                        .join(QLatin1Char('|'));
+    ASSERT_EQ(expected.size(), 6) << expected.join(QLatin1Char('\n')).toStdString();
+
+    VisitsTab tab(nullptr);
+    tab.filtraMonitoraggi();
+    auto* m = static_cast<DBGridModel*>(tab.dbgMON->model());
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList v;
+        for (const char* f : {"ID", "ID_LUOGO", "NOME_LUOGO", "NOME_APZ", "COMPILATO_RAPPORTO"})
+            v << m->value(r, QLatin1String(f)).toString();
+        shown << v.join(QLatin1Char('|'));
+    }
+    // The same rows: the tab keeps its own order of rows of the same day.
+    QStringList e = expected, sh = shown;
+    e.sort();
+    sh.sort();
+    EXPECT_EQ(sh.join(QLatin1Char('\n')).toStdString(), e.join(QLatin1Char('\n')).toStdString());
 }
 
 // A tab in a visit's note or in an advice: read off the printed report, it

@@ -165,7 +165,13 @@ TEST_F(CoverageTest, OneBarPerDatePlaceAndPestWithTheLongestCoverage) {
     row(PrintEstate::kFito, "1301", QDate(2024, 3, 1));
     row(1502, "1301", QDate(2024, 3, 1));
     row(1502, "1301,1302", QDate(2024, 3, 2));   // several places: not shown
-    const QList<CoverageBar> bars = coverageBars(QDate(2024, 3, 1), QDate(2024, 3, 31), std::nullopt);
+    row(1502, "01301", QDate(2024, 3, 3));       // not the place's id: not shown
+    row(1502, "1301  ", QDate(2024, 3, 4));      // trailing blanks aside, the place
+    const QList<CoverageBar> all = coverageBars(QDate(2024, 3, 1), QDate(2024, 3, 31), std::nullopt);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[1].start, QDate(2024, 3, 4));
+    EXPECT_EQ(all[1].products, QStringLiteral("RAMATO - VALTA - PERONOSPORA"));
+    const QList<CoverageBar> bars = coverageBars(QDate(2024, 3, 1), QDate(2024, 3, 3), PrintEstate::kPlace1);
     ASSERT_EQ(bars.size(), 1);
     EXPECT_EQ(bars[0].start, QDate(2024, 3, 1));
     EXPECT_EQ(bars[0].end, QDate(2024, 3, 15));

@@ -8,6 +8,8 @@
 #include "workforce/console/CommunicationsLogic.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -118,6 +120,41 @@ TEST_F(CommunicationsTest, FiltersNarrowTheListNewestFirst) {
     EXPECT_EQ(r.value("ORA").toString(), QStringLiteral("08:00"));
     EXPECT_EQ(r.value("ID_AZ_DOVE").toLongLong(), LandEstate::kRossi);
     EXPECT_EQ(loadCommunications({QDate(2024, 5, 3), QDate(2024, 5, 3)}).value(0).value("QUANTITA").toDouble(), 0);
+}
+
+// The implement, the article and the company "where" come from one read of
+// each table: the same as the sub-selects each row ran before.
+TEST_F(CommunicationsTest, NamesAreThoseOfTheSubSelectsOfEachRow) {
+    const char* const implements[] = {" 4012 ", "04012", "11,4012", "", "999999"};
+    int hour = 6;
+    for (const char* atr : implements)
+        send(kMarioApp, kComunica, 20, ++hour,
+             {{"ATTREZZATURE_IDS", QLatin1String(atr)}, {"LUOGO", hour % 2 ? LandEstate::kColle : LandEstate::kValle},
+              {"ARTICOLO", hour % 3 ? QVariant(kConcime) : QVariant(4242)}});
+    send(kMarioApp, kComunica, 20, ++hour);   // no place, no article
+    const QString before = QStringLiteral(
+        "SELECT a.ID, (SELECT FIRST 1 r.DESCRIZIONE FROM ATTREZZATURE r WHERE r.ACCOUNT = 100 "
+        "AND CAST(r.ID AS VARCHAR(20)) = TRIM(a.ATTREZZATURE_IDS)), "
+        "(SELECT FIRST 1 ar.DESCRIZIONE FROM ARTICOLI ar WHERE ar.ACCOUNT = 100 AND ar.ID = a.ARTICOLO), "
+        "(SELECT FIRST 1 po.AZIENDA FROM PODERE po WHERE po.ACCOUNT = 100 AND po.LUOGO = a.LUOGO ORDER BY po.ID), "
+        "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE po2, AZIENDA azd WHERE po2.ACCOUNT = 100 AND azd.ACCOUNT = 100 "
+        "AND po2.LUOGO = a.LUOGO AND azd.ID = po2.AZIENDA ORDER BY po2.ID) "
+        "FROM EVENTO a WHERE a.ACCOUNT = 100 AND a.TIPO_EVENTO = 905 ORDER BY a.ID");
+    QStringList expected, shown;
+    QSqlQuery q = MDBData().read(DbRole::Main, before);
+    const auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+    while (q.next())
+        expected << QStringList{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))}
+                        .join(QLatin1Char('|'));
+    QList<QVariantMap> rows = loadCommunications({QDate(2024, 5, 20), QDate(2024, 5, 20)});
+    std::sort(rows.begin(), rows.end(),
+              [](const QVariantMap& a, const QVariantMap& b) { return a.value("ID").toLongLong() < b.value("ID").toLongLong(); });
+    for (const QVariantMap& r : rows)
+        shown << QStringList{text(r.value("ID")), text(r.value("NOME_ATR")), text(r.value("ARTICOLO")),
+                             text(r.value("ID_AZ_DOVE")), text(r.value("NOME_AZ_DOVE"))}
+                     .join(QLatin1Char('|'));
+    ASSERT_EQ(expected.size(), 6);
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(CommunicationsTest, CancelledCommunicationsFollowTheValidityChoice) {

@@ -1,0 +1,137 @@
+// A walk over lists a user opens on the large generated estate, each in its
+// window shown and settled: refreshed on a year (2023), sorted on each of
+// its headings by a click, and closed. Every step past 2 s is told on
+// stderr with its time; the lists whose floor another suite measures name
+// that benchmark. The walk covers the workforce console's hours register,
+// clock events and communications, the field-report browser's visits tab
+// and the operations window's works register (the estate given the clock
+// events of bench_list_grids is not needed here: the clock events list the
+// estate's own). `passati_2s` counts the steps past 2 s.
+#include "BenchMain.h"
+#include "BenchCompare.h"
+#include "BenchEstate.h"
+#include "BenchWindow.h"
+#include "ListWindows.h"
+
+#include "monitoring/traps/VisitsTab.h"
+#include "workforce/console/ClockEventsTab.h"
+#include "workforce/console/CommunicationsTab.h"
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+#include "workforce/operations/TfrmOperativita.h"
+#include "workforce/operations/WorksTab.h"
+
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::benchestate;
+
+void prepare() { prepareListWindows(); }
+
+struct Walk {
+    int past = 0;
+    std::vector<double> steps;
+    // Times one step, shown and settled; told when past 2 s.
+    void step(const QString& list, const QString& what, const QString& floor, const std::function<void()>& act) {
+        QElapsedTimer t;
+        t.start();
+        act();
+        settle();
+        const double ms = t.nsecsElapsed() / 1e6;
+        steps.push_back(ms);
+        if (ms > 2000) {
+            ++past;
+            std::fprintf(stderr, "oltre 2 s: %s, %s: %.0f ms%s\n", qPrintable(list), qPrintable(what), ms,
+                         floor.isEmpty() ? "" : qPrintable(QStringLiteral(" (pavimento: ") + floor + QLatin1Char(')')));
+        } else {
+            std::fprintf(stderr, "%s, %s: %.0f ms\n", qPrintable(list), qPrintable(what), ms);
+        }
+    }
+    // A click on each heading of the grid.
+    void headings(const QString& list, QTableView* grid, const QString& floor) {
+        QHeaderView* h = grid->horizontalHeader();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            step(list, QStringLiteral("clic su «%1»").arg(title), floor, [&] { emit h->sectionClicked(c); });
+        }
+    }
+};
+
+void BM_GiroDelleListe(benchmark::State& state) {
+    prepare();
+    const QDate da(2023, 1, 1), al(2023, 12, 31);
+    Walk walk;
+    for (auto _ : state) {
+        walk = Walk{};
+        {
+            auto w = std::make_unique<workforce::TfrmMainRisorseUmane>(nullptr);
+            w->resize(1366, 728);
+            walk.step(QStringLiteral("console del personale"), QStringLiteral("apertura"), QString(),
+                      [&] { showAndSettle(*w); });
+            w->dtpDaData->setDate(da);
+            w->dtpAData->setDate(al);
+            walk.step(QStringLiteral("registro ore 2023"), QStringLiteral("aggiorna"), QString(),
+                      [&] { w->registro->filtraOre(); });
+            walk.headings(QStringLiteral("registro ore 2023"), w->registro->dbg1, QStringLiteral("BM_IntestazioneRegistroOre"));
+            w->dtpDaDataDET->setDate(da);
+            w->dtpADataDET->setDate(al);
+            walk.step(QStringLiteral("timbrature 2023"), QStringLiteral("aggiorna"), QString(),
+                      [&] { w->timbrature->filtraEventi(); });
+            walk.headings(QStringLiteral("timbrature 2023"), w->timbrature->dbgEventi, QStringLiteral("BM_IntestazioneTimbrature"));
+            w->dtpDaDataSE->setDate(da);
+            w->dtpaDataSE->setDate(al);
+            walk.step(QStringLiteral("comunicazioni 2023"), QStringLiteral("aggiorna"), QStringLiteral("BM_ComunicazioniAnno"),
+                      [&] { w->comunicazioni->filtraComunicazioni(); });
+            walk.headings(QStringLiteral("comunicazioni 2023"), w->comunicazioni->dbgComunicazioni, QString());
+            walk.step(QStringLiteral("console del personale"), QStringLiteral("chiusura"), QString(), [&] {
+                w->close();
+                w.reset();
+            });
+        }
+        {
+            auto tab = std::make_unique<monitoring::VisitsTab>(nullptr);
+            tab->resize(1366, 728);
+            walk.step(QStringLiteral("monitoraggi"), QStringLiteral("apertura"), QString(), [&] { showAndSettle(*tab); });
+            tab->dtpDaDataMON->setDate(da);
+            tab->dtpADataMON->setDate(al);
+            walk.step(QStringLiteral("monitoraggi 2023"), QStringLiteral("aggiorna"), QStringLiteral("BM_MonitoraggiVisite/anno:1"),
+                      [&] { tab->filtraMonitoraggi(); });
+            walk.headings(QStringLiteral("monitoraggi 2023"), tab->dbgMON, QString());
+            walk.step(QStringLiteral("monitoraggi"), QStringLiteral("chiusura"), QString(), [&] {
+                tab->close();
+                tab.reset();
+            });
+        }
+        {
+            auto w = std::make_unique<workforce::ops::TfrmOperativita>();
+            w->resize(1366, 728);
+            walk.step(QStringLiteral("operatività"), QStringLiteral("apertura"), QString(), [&] { showAndSettle(*w); });
+            w->tsLavorazioni->seAnnoST->setValue(2023);
+            w->tsLavorazioni->rbDataST->click();
+            walk.step(QStringLiteral("registro lavorazioni 2023 per data"), QStringLiteral("aggiorna"),
+                      QStringLiteral("BM_RegistroLavorazioniAnno/1"), [&] { w->tsLavorazioni->refresh(); });
+            walk.headings(QStringLiteral("registro lavorazioni 2023 per data"), w->tsLavorazioni->dbgLavo, QString());
+            walk.step(QStringLiteral("operatività"), QStringLiteral("chiusura"), QString(), [&] {
+                w->close();
+                w.reset();
+            });
+        }
+    }
+    state.counters["passi"] = double(walk.steps.size());
+    state.counters["passati_2s"] = walk.past;
+    state.counters["passo_max_ms"] = walk.steps.empty() ? 0 : *std::max_element(walk.steps.begin(), walk.steps.end());
+}
+BENCHMARK(BM_GiroDelleListe)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace ORV_FILE_NS
+} // namespace
