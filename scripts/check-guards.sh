@@ -931,4 +931,20 @@ forbid_in_src '' 'setTickCount\([^)]*\b(top|max|count|n|size)\b[^)]*\)' \
 forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
   "Queste righe sospendono il disegno con setUpdatesEnabled (usare GridPause del toolkit):"
 
+# 25. A control given a ground of its own colour takes a text colour readable
+#     on it in every style (toolkit/window/OwnGround: setOwnGround): a style
+#     sheet that sets a ground and no text colour left the style's text on
+#     it (near-white on light grey under the dark styles, cream on white
+#     under the light ones). Sheets that colour their texts on the next line
+#     and colour swatches without text are listed.
+ground_hits=$(grep_hits "$src_files" 'setStyleSheet\(.*background' | grep -vE '(^|[^-])color:' | grep -vE 'background(-color)?: transparent' || true)
+ground_allowed=(
+  "src/core/SplashScreen.cpp|QWidget#frmSplashScreen"
+  "src/workforce/operations/TfrmProgrammaSquadre.cpp|QFrame#%1 { background: white"
+  "src/workforce/operations/WorkTypesTab.cpp|QToolButton { background-color: %1"
+)
+check_allowed ground_allowed "$ground_hits" "" \
+  "Questi fogli di stile danno uno sfondo senza un colore del testo (usare setOwnGround del toolkit):" \
+  "Eccezione non più usata (sfondo senza colore del testo):"
+
 exit $status

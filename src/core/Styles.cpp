@@ -437,6 +437,8 @@ QString styleSheet(const Scheme& s) {
         " border-right: 1px solid %GROUPBORDER%; border-bottom: 1px solid %GROUPBORDER%; padding: 4px 6px; }"
         "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENT%;"
         " selection-color: %ACCENTTEXT%; }"
+        // A figure the window works out: on the panel ground, in the text's colour.
+        "QLineEdit[orvComputedFigure=\"true\"] { background: %PANEL%; color: %TEXT%; }"
         "QFrame#gbInfo { background: %PANEL%; border: 1px solid %GROUPBORDER%; border-radius: 6px; }"
         "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%;"
         " border-radius: 3px; background: %BASE%; }"

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "toolkit/grids/RowsModel.h"
+#include "toolkit/window/OwnGround.h"
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -130,7 +131,7 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     clbAppezza = named(new QListWidget(land), "clbAppezza");
     // The plot marks are coloured for a dark list.
     land::evidenziaTerreniNonAttivi_OBJ(clbAppezza);
-    clbAppezza->setStyleSheet(QStringLiteral("QListWidget { background: #34373e; }"));
+    setOwnGround(clbAppezza, QColor(0x34, 0x37, 0x3e));
     auto tn = [&](QListWidget* clb, int col, const QString& title) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(title, land), 1);

@@ -13,6 +13,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -142,7 +143,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     addList(QStringLiteral("APPEZZAMENTO"), clbAppezza, "clbAppezza", tAp, nAp);
     // The plot marks are coloured for a dark list.
     land::evidenziaTerreniNonAttivi_OBJ(clbAppezza);
-    clbAppezza->setStyleSheet(QStringLiteral("QListWidget { background: #34373e; }"));
+    setOwnGround(clbAppezza, QColor(0x34, 0x37, 0x3e));
     auto* sup = new QGridLayout;
     lbSuperficie = new QLabel(QStringLiteral("10.000"), gbDove);
     lbSuperficie->setObjectName(QStringLiteral("lbSuperficie"));
