@@ -5,10 +5,14 @@
 #include "RegistriesFixture.h"
 
 #include "registries/customers/CliFor.h"
+#include "registries/operators/Operatori.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -70,6 +74,69 @@ TEST_F(UntouchedCustomerTest, AnEditedShortNameFollowsTheRule) {
     form.findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
     EXPECT_EQ(form.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
     EXPECT_EQ(row(id), QStringLiteral("Cantina Sociale Colli Senesi|CANTINA|-|-|0000000"));
+}
+
+// A municipality is one of the list's: a typo left with Tab, or confirmed
+// at once, is refused naming the field, and the stored one stays. A row per
+// registry editor with the field.
+TEST_F(UntouchedCustomerTest, AMunicipalityNotInTheListIsRefusedAndTheStoredOneKept) {
+    MDBData().write(DbRole::Reference, QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, CAP) "
+                                                      "VALUES (1, 'F402', 'MONTALCINO', 'SI', '53024')"));
+    const qint64 party = storedParty();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET LOCALITA = 'MONTALCINO' WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), party}});
+    insertLandRow("OPERATORI", {{"ID", 2101}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"COGNOME", "ROSSI"},
+                                {"NOME", "Mario"}, {"TIPO_OPERATORE", "DIP INDETERMINATO"}, {"COSTO_ORA", "10.00"},
+                                {"RETRIBUZIONE_ORA", "9.00"}, {"PREZZO_ORA", "20.00"}, {"LOCALITA", "MONTALCINO"}});
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* stored;
+        std::function<EditorForm*()> open;
+    };
+    const Row rows[] = {
+        {"cliente", "Località", "SELECT LOCALITA FROM ANACLIFOR WHERE ID = %1",
+         [party] {
+             auto* f = new TfrmCliFor(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->cliForID = party;
+             return f;
+         }},
+        {"operatore", "Località", "SELECT LOCALITA FROM OPERATORI WHERE ID = 2101",
+         [] {
+             auto* f = new TfrmOperatori(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->operatoreID = 2101;
+             return f;
+         }},
+    };
+    for (const Row& r : rows) {
+        for (const bool leftWithTab : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (leftWithTab ? " left with Tab" : " confirmed at once"));
+            const QString stored = QString::fromLatin1(r.stored).arg(party);
+            EditorForm* f = r.open();
+            f->show();
+            QApplication::setActiveWindow(f);
+            auto* cb = f->findChild<QComboBox*>(QStringLiteral("cbComune"));
+            ASSERT_NE(cb, nullptr);
+            EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
+            cb->setFocus();
+            cb->lineEdit()->selectAll();
+            prompter->messages.clear();
+            QTest::keyClicks(cb, QStringLiteral("Montalcinox"));
+            if (leftWithTab) {
+                QTest::keyClick(cb, Qt::Key_Tab);
+                EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
+            }
+            f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
+            const QString told = prompter->messages.join(QLatin1Char('|'));
+            EXPECT_TRUE(told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << told.toStdString();
+            if (f->isVisible())
+                f->reject();
+            delete f;
+            EXPECT_EQ(MDBData().scalar(DbRole::MainAux, stored).toString(), QStringLiteral("MONTALCINO"));
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

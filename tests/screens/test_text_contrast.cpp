@@ -104,17 +104,19 @@ QStringList shortTexts(QWidget* w, const QString& where) {
         } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
             // Each line of a rich text in its own patch: a summary writes
             // its lines in colours of their own.
+            // (Lines wholly in sight: the edit may stand in a panel that
+            // scrolls.)
             const QPointF scrolled(-t->horizontalScrollBar()->value(), -t->verticalScrollBar()->value());
-            const QRect seen = t->viewport()->rect();
+            const QRect seen = t->viewport()->visibleRegion().boundingRect();
             int lines = 0;
             for (QTextBlock b = t->document()->begin(); b.isValid() && lines < 40; b = b.next()) {
                 if (!saysSomething(b.text()))
                     continue;
                 ++lines;
-                const QRect r = t->document()->documentLayout()->blockBoundingRect(b).translated(scrolled)
-                                    .toAlignedRect()
-                                    .intersected(seen);
-                if (r.height() >= 4)
+                const QRect whole =
+                    t->document()->documentLayout()->blockBoundingRect(b).translated(scrolled).toAlignedRect();
+                const QRect r = whole.intersected(seen);
+                if (r.height() >= 4 && r.height() == whole.height())
                     check(t->viewport(), r, b.text());
             }
         } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {

@@ -13,13 +13,17 @@ namespace orv {
 namespace {
 
 constexpr const char* kListedCaption = "orvListedCaption";
+// Found by name: the guard has no meta-object of its own to be cast to.
+constexpr const char* kGuardName = "orvListedValueGuard";
 
 // Takes what the user typed as the list's item, or refuses it, when the user
 // leaves the field or presses Enter or Tab in it; the text held when the
 // user came in is what a refusal goes back to.
 class ListedValueGuard : public QObject {
 public:
-    explicit ListedValueGuard(QComboBox* cb) : QObject(cb), m_cb(cb), m_entered(cb->currentText()) {}
+    explicit ListedValueGuard(QComboBox* cb) : QObject(cb), m_cb(cb), m_entered(cb->currentText()) {
+        setObjectName(QString::fromLatin1(kGuardName));
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
@@ -56,6 +60,15 @@ public:
             break;
         }
         return QObject::eventFilter(o, e);
+    }
+
+    // What the user typed when the list does not hold it and it is not what
+    // the field showed: the refusal, else empty.
+    QString pending() const {
+        const QString typed = m_cb->currentText();
+        if (typed.trimmed() == m_entered.trimmed())
+            return {};
+        return listedValueRefusal(m_cb, typed);
     }
 
 private:
@@ -152,6 +165,22 @@ void holdListedValue(QComboBox* cb, const QString& caption) {
         cb->lineEdit()->installEventFilter(guard);
         guard->follow(cb->lineEdit());
     }
+}
+
+bool tellListedRefusalIn(QWidget* window) {
+    if (!window)
+        return false;
+    for (QComboBox* cb : window->findChildren<QComboBox*>()) {
+        if (!isListedValueHeld(cb) || !cb->isVisibleTo(window))
+            continue;
+        const auto* guard = static_cast<const ListedValueGuard*>(
+            cb->findChild<QObject*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly));
+        if (const QString no = guard ? guard->pending() : QString(); !no.isEmpty()) {
+            tellAtField(cb, no);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isListedValueHeld(const QComboBox* cb) { return cb && cb->property(kListedCaption).isValid(); }

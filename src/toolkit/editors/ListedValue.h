@@ -9,6 +9,7 @@
 #include <QString>
 
 class QComboBox;
+class QWidget;
 
 namespace orv {
 
@@ -25,6 +26,11 @@ int listedItemFor(const QComboBox* cb, const QString& text);
 // The refusal of `text` for the held list `cb`: empty when it is empty or
 // stands for an item.
 QString listedValueRefusal(const QComboBox* cb, const QString& text);
+
+// The first held list of `window` whose text the user changed to one the
+// list does not hold: its refusal is told at it and true comes back (a
+// window's confirmation then stops); false when every one stands.
+bool tellListedRefusalIn(QWidget* window);
 
 // The refusal told at a field of a reference list for a text not in it.
 QString notInListText(const QString& caption, const QString& text);
