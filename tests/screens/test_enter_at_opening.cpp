@@ -85,8 +85,9 @@ QList<Held> heldValues(const QWidget* window) {
             out << Held{w, name, s->text(), true};
         else if (auto* c = qobject_cast<const QComboBox*>(w))
             out << Held{w, name, c->currentText(), c->isEditable()};
-        else if (auto* e = qobject_cast<const QLineEdit*>(w);
-                 e && !qobject_cast<const QAbstractSpinBox*>(owner) && !qobject_cast<const QComboBox*>(owner))
+        else if (auto* e = qobject_cast<const QLineEdit*>(w); e && !e->isReadOnly() && e->isEnabled() &&
+                                                             !qobject_cast<const QAbstractSpinBox*>(owner) &&
+                                                             !qobject_cast<const QComboBox*>(owner))
             out << Held{w, name, e->text(), true};
         else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
             out << Held{w, name, b->isChecked() ? S("1") : S("0"), false};
@@ -231,12 +232,17 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
         });
         guard.start();
         QPointer<QDialog> alive(d);
+        // Where the last keys left the focus (Enter moves it on, as Tab):
+        // a page that leaves it there is not met afresh.
+        QPointer<QWidget> leftIn;
         // At the opening, then on each page of its tabs as it is shown.
         const QStringList found = onEveryTab(d, name, [&](QWidget*, const QString& where) -> QStringList {
             if (!alive || !d->isVisible())
                 return {};
             settleWindows(2);
             QStringList out;
+            if (leftIn && d->focusWidget() == leftIn)
+                return out;
             if (const QString hidden = focusNotShown(d); !hidden.isEmpty())
                 out << where + S(": il campo %1 non mostra il focus").arg(hidden);
             const QList<Held> held = heldValues(d);
@@ -254,6 +260,7 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
             }
             if (!alive || !d->isVisible() || d->result() == QDialog::Accepted)
                 return {where + S(": un tasto all'apertura chiude la finestra")};
+            leftIn = d->focusWidget();
             const QStringList lost = overtyped(held, heldValues(d));
             if (!lost.isEmpty())
                 out << where + S(": \"7\", \"a\", \"7-30\", \"7.30\" e Invio digitati all'apertura (in %1) cambiano ")

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTextEdit>
@@ -172,6 +173,10 @@ private:
                         first = v;
                         break;
                     }
+            // Nor a list: the tab itself, where a key changes nothing.
+            if (!first || isDateOrChoice(first))
+                if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                    first = tabs->tabBar();
             if (first && first != field && !isDateOrChoice(first))
                 first->setFocus(Qt::OtherFocusReason);
         }
