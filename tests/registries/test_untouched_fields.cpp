@@ -3,12 +3,11 @@
 // letters, the empty columns a new customer would get defaults for. What
 // the user types still follows the rules.
 #include "RegistriesFixture.h"
+#include "UnlistedTypo.h"
 
 #include "registries/customers/CliFor.h"
 #include "registries/operators/Operatori.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -114,26 +113,12 @@ TEST_F(UntouchedCustomerTest, AMunicipalityNotInTheListIsRefusedAndTheStoredOneK
         for (const bool leftWithTab : {true, false}) {
             SCOPED_TRACE(std::string(r.name) + (leftWithTab ? " left with Tab" : " confirmed at once"));
             const QString stored = QString::fromLatin1(r.stored).arg(party);
-            EditorForm* f = r.open();
-            f->show();
-            QApplication::setActiveWindow(f);
-            auto* cb = f->findChild<QComboBox*>(QStringLiteral("cbComune"));
-            ASSERT_NE(cb, nullptr);
-            EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
-            cb->setFocus();
-            cb->lineEdit()->selectAll();
-            prompter->messages.clear();
-            QTest::keyClicks(cb, QStringLiteral("Montalcinox"));
+            const UnlistedTypo t = typeUnlistedMunicipality(r.open(), *prompter, leftWithTab);
+            EXPECT_EQ(t.shownBefore, QStringLiteral("MONTALCINO"));
             if (leftWithTab) {
-                QTest::keyClick(cb, Qt::Key_Tab);
-                EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
+                EXPECT_EQ(t.shownAfterTab, QStringLiteral("MONTALCINO"));
             }
-            f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
-            const QString told = prompter->messages.join(QLatin1Char('|'));
-            EXPECT_TRUE(told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << told.toStdString();
-            if (f->isVisible())
-                f->reject();
-            delete f;
+            EXPECT_TRUE(t.told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << t.told.toStdString();
             EXPECT_EQ(MDBData().scalar(DbRole::MainAux, stored).toString(), QStringLiteral("MONTALCINO"));
         }
     }

@@ -127,8 +127,9 @@ QStringList shortTexts(QWidget* w, const QString& where) {
             for (int row = 0; row < std::min(3, m->rowCount()); ++row)
                 for (int col = 0; col < std::min(12, m->columnCount()); ++col) {
                     const QModelIndex i = m->index(row, col);
-                    if (m->data(i).toString().trimmed().isEmpty() || v->selectionModel()->isSelected(i) ||
-                        v->currentIndex() == i)
+                    // (A selected cell too: its text on the selection bar;
+                    // the current cell draws its focus frame over its text.)
+                    if (m->data(i).toString().trimmed().isEmpty() || v->currentIndex() == i)
                         continue;
                     const QRect cell = v->visualRect(i).intersected(v->viewport()->rect());
                     if (cell.isEmpty())

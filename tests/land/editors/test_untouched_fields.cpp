@@ -3,6 +3,7 @@
 // and a municipality completed from the list is stored as the list spells it.
 #include "EditWays.h"
 #include "LandFixture.h"
+#include "UnlistedTypo.h"
 
 #include "base/Prompter.h"
 #include "land/editors/AppezzamentoEditor.h"
@@ -165,26 +166,12 @@ TEST_F(UntouchedLandTest, AMunicipalityNotInTheListIsRefusedAndTheStoredOneKept)
                                                   "COD_NAZIONALE_COMUNE FROM %1 WHERE ID = %2")
                                        .arg(QString::fromLatin1(r.table))
                                        .arg(r.id);
-            EditorForm* f = r.open();
-            f->show();
-            QApplication::setActiveWindow(f);
-            auto* cb = f->findChild<QComboBox*>(QStringLiteral("cbComune"));
-            ASSERT_NE(cb, nullptr);
-            EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
-            cb->setFocus();
-            cb->lineEdit()->selectAll();
-            prompter->messages.clear();
-            QTest::keyClicks(cb, QStringLiteral("Montalcinox"));
+            const UnlistedTypo t = typeUnlistedMunicipality(r.open(), *prompter, leftWithTab);
+            EXPECT_EQ(t.shownBefore, QStringLiteral("MONTALCINO"));
             if (leftWithTab) {
-                QTest::keyClick(cb, Qt::Key_Tab);
-                EXPECT_EQ(cb->currentText(), QStringLiteral("MONTALCINO"));
+                EXPECT_EQ(t.shownAfterTab, QStringLiteral("MONTALCINO"));
             }
-            f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
-            const QString told = prompter->messages.join(QLatin1Char('|'));
-            EXPECT_TRUE(told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << told.toStdString();
-            if (f->isVisible())
-                f->reject();
-            delete f;
+            EXPECT_TRUE(t.told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << t.told.toStdString();
             EXPECT_EQ(value(stored), QStringLiteral("MONTALCINO:53024:SI:F402"));
         }
     }
