@@ -342,6 +342,24 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
              return openAndLook(*areas, id, requestIn(*areas, id, {OpenMode::Edit, {}}, &owner, worker),
                                 [&](QDialog* d) { visit(d, S("operatore (modifica)")); });
          }},
+        // A stored treatment: a key at once never lands in its name.
+        {"trattamento (modifica)", [&] {
+             const qint64 treatment =
+                 MDBData()
+                     .scalar(DbRole::Main, S("SELECT MIN(ID_TRATTAMENTO) FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT"),
+                             {{S("ACCOUNT"), 100}})
+                     .toLongLong();
+             const QString id = QString::fromLatin1(openers::kTrattamento);
+             return openAndLook(*areas, id, requestIn(*areas, id, {OpenMode::Edit, S("EFFETTUATO")}, &owner, treatment),
+                                [&](QDialog* d) {
+                                    auto* name = d->findChild<QLineEdit*>(S("eNomeTrattamento"));
+                                    const QString before = name ? name->text() : QString();
+                                    visit(d, S("trattamento (modifica)"));
+                                    if (name && name->text() != before)
+                                        faults << S("trattamento (modifica): il nome \"%1\" diventa \"%2\"")
+                                                      .arg(before, name->text());
+                                });
+         }},
         {"mail", [&] {
              return lookAtModal(
                  [&] {

@@ -23,6 +23,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/OwnGround.h"
+#include "toolkit/window/OpeningField.h"
 
 #include <QDialog>
 #include <QFile>
@@ -562,6 +563,10 @@ void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
     }
     layoutByMode();
     syncControls();
+    // A stored treatment opens on its products, where its user goes on:
+    // a key typed at once never lands in its stored name.
+    if (!logic.inserting())
+        setOpeningField(this, m_ui->dbgGiaInseriti);
 }
 
 void TfrmTrattamentiProgrammatiNEW::layoutByMode() {
