@@ -213,6 +213,8 @@ TEST_F(EventEditorTest, YesCommitsTheRowOnce) {
     form.show();
     QCoreApplication::processEvents();
     fillClock(form.logic);
+    // The hour as the user types it: the editor opens on it.
+    form.eOra->setText(QStringLiteral("07:05"));
     form.logic.hour = QStringLiteral("07:05");
     form.logic.persons = 3;
     prompter->answers = {false, true};
