@@ -564,9 +564,16 @@ void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
     layoutByMode();
     syncControls();
     // A stored treatment opens on its products, where its user goes on:
-    // a key typed at once never lands in its stored name.
-    if (!logic.inserting())
+    // a key typed at once never lands in its stored name (once the window
+    // has filled itself: its products' group is switched on by the model).
+    if (!logic.inserting()) {
         setOpeningField(this, m_ui->dbgGiaInseriti);
+        QTimer::singleShot(0, this, [this] {
+            QWidget* list = m_ui->dbgGiaInseriti;
+            if (list->isVisible() && list->isEnabled() && list->window()->isVisible())
+                list->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void TfrmTrattamentiProgrammatiNEW::layoutByMode() {
