@@ -991,4 +991,20 @@ check_allowed per_row_allowed "$per_row_hits" "" \
   "Queste istruzioni ripetono una sotto-interrogazione per ogni riga di un elenco (la tabella si legge una volta per tutta la lettura):" \
   "Questa voce delle sotto-interrogazioni ammesse non nomina piu' un'istruzione:"
 
+# 27. A control given a ground of its own colour takes a text colour readable
+#     on it in every style (toolkit/window/OwnGround: setOwnGround): a style
+#     sheet that sets a ground and no text colour left the style's text on
+#     it (near-white on light grey under the dark styles, cream on white
+#     under the light ones). Sheets that colour their texts on the next line
+#     and colour swatches without text are listed.
+ground_hits=$(grep_hits "$src_files" 'setStyleSheet\(.*background' | grep -vE '(^|[^-])color:' | grep -vE 'background(-color)?: transparent' || true)
+ground_allowed=(
+  "src/core/SplashScreen.cpp|QWidget#frmSplashScreen"
+  "src/workforce/operations/TfrmProgrammaSquadre.cpp|QFrame#%1 { background: white"
+  "src/workforce/operations/WorkTypesTab.cpp|QToolButton { background-color: %1"
+)
+check_allowed ground_allowed "$ground_hits" "" \
+  "Questi fogli di stile danno uno sfondo senza un colore del testo (usare setOwnGround del toolkit):" \
+  "Eccezione non più usata (sfondo senza colore del testo):"
+
 exit $status

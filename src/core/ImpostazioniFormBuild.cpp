@@ -17,6 +17,7 @@
 #include "toolkit/options/ProgramOptions.h"
 #include "CoreOptions.h"
 #include "Styles.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QKeyEvent>
 #include <QApplication>
@@ -355,7 +356,7 @@ void ImpostazioniForm::buildUi() {
     reInfoRU->setReadOnly(true);
     reInfoRU->setFrameShape(QFrame::NoFrame);
     reInfoRU->setFixedHeight(112);
-    reInfoRU->setStyleSheet(QStringLiteral("QTextEdit { background: #34373e; border-radius: 4px; }"));
+    setOwnGround(reInfoRU, QColor(0x34, 0x37, 0x3e), QStringLiteral("border-radius: 4px;"));
     ru->addWidget(reInfoRU, 4, 0, 1, 4);
     middle->addWidget(gbRU);
 

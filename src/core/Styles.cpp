@@ -78,6 +78,18 @@ Scheme fromDef(const Def& d) {
 
 QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
 
+// The accent as a ground for the accent's text (the selection bar, the
+// default button, the chosen menu item): the same hue, darker or lighter
+// until the text reads on it, a little above the least as thin letters
+// paint lighter than their colour.
+QColor accentGround(const Scheme& s) {
+    QColor bar = s.accent;
+    const bool lightText = s.accentText.lightnessF() > bar.lightnessF();
+    for (int i = 0; i < 40 && contrastRatio(s.accentText, bar) < 5.0; ++i)
+        bar = lightText ? bar.darker(106) : bar.lighter(106);
+    return bar;
+}
+
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
                             a.blueF() * (1 - t) + b.blueF() * t);
@@ -198,9 +210,11 @@ public:
                                           ? alternate
                                           : base;
                 setInEveryGroup(o.palette, QPalette::Text, readableOn(o.palette.color(QPalette::Text), ground));
+                // (On the selection bar a little above the least: thin
+                // letters paint lighter than their colour.)
                 setInEveryGroup(o.palette, QPalette::HighlightedText,
                                 readableOn(o.palette.color(QPalette::HighlightedText),
-                                           o.palette.color(QPalette::Highlight)));
+                                           o.palette.color(QPalette::Highlight), 5.0));
                 if (!g_directCells || !drawPlainCell(o, painter, widget))
                     QProxyStyle::drawControl(element, &o, painter, widget);
                 return;
@@ -369,7 +383,7 @@ QPalette palette(const Scheme& s) {
     p.setColor(QPalette::Button, s.button);
     p.setColor(QPalette::ButtonText, s.buttonText);
     p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Highlight, s.accent);
+    p.setColor(QPalette::Highlight, accentGround(s));
     p.setColor(QPalette::HighlightedText, s.accentText);
     p.setColor(QPalette::ToolTipBase, s.dark ? s.base : QColor(0xff, 0xfd, 0xe7));
     p.setColor(QPalette::ToolTipText, s.text);
@@ -392,7 +406,10 @@ QString styleSheet(const Scheme& s) {
     const QString groupBorder = hex(mix(s.window, s.border, 0.8));
     const QString buttonHover = hex(mix(s.button, s.accent, 0.18));
     const QString buttonPressed = hex(mix(s.button, s.accent, 0.32));
-    const QString accentHover = hex(s.dark ? s.accent.lighter(115) : s.accent.darker(112));
+    // The default button under the pointer: its ground a shade further from its text.
+    const QColor ground = accentGround(s);
+    const QString accentHover =
+        hex(s.accentText.lightnessF() > ground.lightnessF() ? ground.darker(112) : ground.lighter(112));
     const QColor panelColour = s.dark ? s.window.lighter(112) : mix(s.window, s.base, 0.55);
     const QString panel = hex(panelColour);
     // Group titles and the chosen tab in the accent's hue, lighter or darker
@@ -405,7 +422,7 @@ QString styleSheet(const Scheme& s) {
         "QPushButton[orvSegno=\"true\"] { padding: 0px 2px; min-height: 0px; }"
         "QPushButton:hover { background: %BUTTONHOVER%; border-color: %ACCENT%; }"
         "QPushButton:pressed { background: %BUTTONPRESSED%; }"
-        "QPushButton:default { background: %ACCENT%; color: %ACCENTTEXT%; border-color: %ACCENT%; }"
+        "QPushButton:default { background: %ACCENTGROUND%; color: %ACCENTTEXT%; border-color: %ACCENTGROUND%; }"
         "QPushButton:default:hover { background: %ACCENTHOVER%; }"
         "QPushButton:disabled { color: %DISABLED%; border-color: %GROUPBORDER%; }"
         // Where the keyboard is shows: a thicker frame, the button's size unchanged.
@@ -426,7 +443,7 @@ QString styleSheet(const Scheme& s) {
         "QStatusBar QLabel { color: %STATUSTEXT%; padding: 0 8px; }"
         "QMenu { background: %BASE%; color: %TEXT%; border: 1px solid %BORDER%; padding: 4px; }"
         "QMenu::item { padding: 5px 22px 5px 18px; border-radius: 3px; }"
-        "QMenu::item:selected { background: %ACCENT%; color: %ACCENTTEXT%; }"
+        "QMenu::item:selected { background: %ACCENTGROUND%; color: %ACCENTTEXT%; }"
         "QMenu::item:disabled { color: %DISABLED%; }"
         "QMenu::separator { height: 1px; background: %GROUPBORDER%; margin: 4px 6px; }"
         "QTabWidget::pane { border: 1px solid %GROUPBORDER%; border-radius: 4px; top: -1px; }"
@@ -435,8 +452,10 @@ QString styleSheet(const Scheme& s) {
         "QTabBar::tab:selected { background: %PANEL%; border-bottom-color: %PANEL%; color: %TITLE%; }"
         "QHeaderView::section { background: %BUTTON%; color: %BUTTONTEXT%; border: none;"
         " border-right: 1px solid %GROUPBORDER%; border-bottom: 1px solid %GROUPBORDER%; padding: 4px 6px; }"
-        "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENT%;"
+        "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENTGROUND%;"
         " selection-color: %ACCENTTEXT%; }"
+        // A figure the window works out: on the panel ground, in the text's colour.
+        "QLineEdit[orvComputedFigure=\"true\"] { background: %PANEL%; color: %TEXT%; }"
         "QFrame#gbInfo { background: %PANEL%; border: 1px solid %GROUPBORDER%; border-radius: 6px; }"
         "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%;"
         " border-radius: 3px; background: %BASE%; }"
@@ -458,6 +477,7 @@ QString styleSheet(const Scheme& s) {
         {QStringLiteral("%BUTTONPRESSED%"), buttonPressed},
         {QStringLiteral("%BUTTON%"), hex(s.button)},
         {QStringLiteral("%ACCENTTEXT%"), hex(s.accentText)},
+        {QStringLiteral("%ACCENTGROUND%"), hex(accentGround(s))},
         {QStringLiteral("%ACCENTHOVER%"), accentHover},
         {QStringLiteral("%ACCENT%"), hex(s.accent)},
         {QStringLiteral("%DISABLED%"), hex(mix(s.window, s.text, 0.45))},

@@ -3,12 +3,15 @@
 // letters, the empty columns a new customer would get defaults for. What
 // the user types still follows the rules.
 #include "RegistriesFixture.h"
+#include "UnlistedTypo.h"
 
 #include "registries/customers/CliFor.h"
+#include "registries/operators/Operatori.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -70,6 +73,55 @@ TEST_F(UntouchedCustomerTest, AnEditedShortNameFollowsTheRule) {
     form.findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
     EXPECT_EQ(form.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
     EXPECT_EQ(row(id), QStringLiteral("Cantina Sociale Colli Senesi|CANTINA|-|-|0000000"));
+}
+
+// A municipality is one of the list's: a typo left with Tab, or confirmed
+// at once, is refused naming the field, and the stored one stays. A row per
+// registry editor with the field.
+TEST_F(UntouchedCustomerTest, AMunicipalityNotInTheListIsRefusedAndTheStoredOneKept) {
+    MDBData().write(DbRole::Reference, QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, CAP) "
+                                                      "VALUES (1, 'F402', 'MONTALCINO', 'SI', '53024')"));
+    const qint64 party = storedParty();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET LOCALITA = 'MONTALCINO' WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), party}});
+    insertLandRow("OPERATORI", {{"ID", 2101}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"COGNOME", "ROSSI"},
+                                {"NOME", "Mario"}, {"TIPO_OPERATORE", "DIP INDETERMINATO"}, {"COSTO_ORA", "10.00"},
+                                {"RETRIBUZIONE_ORA", "9.00"}, {"PREZZO_ORA", "20.00"}, {"LOCALITA", "MONTALCINO"}});
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* stored;
+        std::function<EditorForm*()> open;
+    };
+    const Row rows[] = {
+        {"cliente", "Località", "SELECT LOCALITA FROM ANACLIFOR WHERE ID = %1",
+         [party] {
+             auto* f = new TfrmCliFor(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->cliForID = party;
+             return f;
+         }},
+        {"operatore", "Località", "SELECT LOCALITA FROM OPERATORI WHERE ID = 2101",
+         [] {
+             auto* f = new TfrmOperatori(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->operatoreID = 2101;
+             return f;
+         }},
+    };
+    for (const Row& r : rows) {
+        for (const bool leftWithTab : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (leftWithTab ? " left with Tab" : " confirmed at once"));
+            const QString stored = QString::fromLatin1(r.stored).arg(party);
+            const UnlistedTypo t = typeUnlistedMunicipality(r.open(), *prompter, leftWithTab);
+            EXPECT_EQ(t.shownBefore, QStringLiteral("MONTALCINO"));
+            if (leftWithTab) {
+                EXPECT_EQ(t.shownAfterTab, QStringLiteral("MONTALCINO"));
+            }
+            EXPECT_TRUE(t.told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << t.told.toStdString();
+            EXPECT_EQ(MDBData().scalar(DbRole::MainAux, stored).toString(), QStringLiteral("MONTALCINO"));
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

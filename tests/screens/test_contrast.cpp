@@ -68,6 +68,16 @@ TEST(Contrast, EveryCompanyColourIsReadableOnEveryGround) {
     }
 }
 
+// The selection bar's text (a selected row, a chosen menu item, the default
+// button) reads on it in every style, a little above the least.
+TEST(Contrast, TheSelectionBarsTextReadsInEveryStyle) {
+    for (const QString& name : styles::names()) {
+        const QPalette p = styles::palette(styles::scheme(name));
+        EXPECT_GE(contrastRatio(p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)), 5.0)
+            << name.toStdString();
+    }
+}
+
 class GridContrast : public ScreensFixture {};
 
 // A navy company on a dark grid: the painted text reaches the contrast.

@@ -6,6 +6,8 @@
 #include "ScreensFixture.h"
 
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RowsModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,23 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
                 ++lists;
                 if (emptyNote(v).isEmpty())
                     out << where + S(": ") + nameOf(v);
+                // A list a choice fills says what to choose, not that it
+                // waits for a refresh it has none of.
+                if (qobject_cast<const QListWidget*>(v) && emptyNote(v) == QLatin1String(kNotReadYet))
+                    out << where + S(": ") + nameOf(v) + S(" dice \"%1\" invece di cosa scegliere").arg(S(kNotReadYet));
+                // Its headings within its width: no column wider than the
+                // grid but for a heading that needs it.
+                if (auto* t = qobject_cast<const QTableView*>(v); t && !t->horizontalHeader()->isHidden()) {
+                    const QHeaderView* h = t->horizontalHeader();
+                    for (int c = 0; c < h->count(); ++c)
+                        if (!h->isSectionHidden(c) && h->sectionSize(c) > std::max(t->viewport()->width(), 1) &&
+                            h->sectionSize(c) > h->sectionSizeHint(c))
+                            out << where + S(": %1 colonna %2 larga %3 px in una griglia di %4")
+                                               .arg(nameOf(v))
+                                               .arg(c)
+                                               .arg(h->sectionSize(c))
+                                               .arg(t->viewport()->width());
+                }
             }
             return out;
         });
@@ -77,6 +97,25 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
     silent.removeDuplicates();
     EXPECT_TRUE(silent.isEmpty()) << silent.size() << " elenchi vuoti senza una nota:\n"
                                   << silent.join(QLatin1Char('\n')).toStdString();
+}
+
+// A grid that never held a row, resized from the few pixels of a tab not yet
+// laid out to a laptop's width: its columns are not scaled (they were made
+// thousands of pixels wide, their headings out of sight), and one already
+// wider than the grid comes back to its heading.
+TEST_F(EmptyLists, AGridThatNeverHeldARowKeepsItsHeadingsInSight) {
+    QTableView grid;
+    RowsModel model({S("Data"), S("Documento"), S("Importo")});
+    grid.setModel(&model);
+    grid.resize(1300, 300);
+    grid.show();
+    settleWindows(2);
+    grid.setColumnWidth(1, 5000);
+    const int data = grid.columnWidth(0);
+    FixDBGridColumnsWidth(&grid, 90, 1300);
+    EXPECT_EQ(grid.columnWidth(0), data);
+    EXPECT_LE(grid.columnWidth(1), grid.viewport()->width());
+    EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
 }
 
 // The two the office met silent: the notebook's app treatments say how to

@@ -6,9 +6,12 @@
 //   button of a window is auto-default (Qt would make the first one, a "−"
 //   or a "T" as often as a "Conferma", the button Enter presses), and a
 //   window that has a field opens on a field, not on a button.
-// - Then a digit and a letter typed at once go where the user begins: no
-//   stored value is selected to be typed over (a text keeps what it held),
-//   no date, time or choice changes, and the window stays open.
+// - Then "7", "a", "7-30", "7.30" and Enter typed at once, at the opening
+//   and as each page of its tabs shows, go where the user begins: no stored
+//   value is selected to be typed over (a text keeps what it held), no
+//   date, time or choice changes, nothing is asked (a form's own keys, the
+//   hours dialog's "-" and ".", wait for its list), and the window stays
+//   open. The field the focus is in shows it (a caret or a frame).
 // The hours dialog, the company and operator editors on a stored record and
 // the mail form with its sender filled are the first rows. Started on no
 // screen, the test runs itself again on a screen of its own with Openbox.
@@ -37,6 +40,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -80,8 +85,9 @@ QList<Held> heldValues(const QWidget* window) {
             out << Held{w, name, s->text(), true};
         else if (auto* c = qobject_cast<const QComboBox*>(w))
             out << Held{w, name, c->currentText(), c->isEditable()};
-        else if (auto* e = qobject_cast<const QLineEdit*>(w);
-                 e && !qobject_cast<const QAbstractSpinBox*>(owner) && !qobject_cast<const QComboBox*>(owner))
+        else if (auto* e = qobject_cast<const QLineEdit*>(w); e && !e->isReadOnly() && e->isEnabled() &&
+                                                             !qobject_cast<const QAbstractSpinBox*>(owner) &&
+                                                             !qobject_cast<const QComboBox*>(owner))
             out << Held{w, name, e->text(), true};
         else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
             out << Held{w, name, b->isChecked() ? S("1") : S("0"), false};
@@ -138,6 +144,33 @@ bool storedValueSelected(const QWidget* window) {
     if (auto* p = qobject_cast<const QPlainTextEdit*>(f))
         return p->textCursor().hasSelection();
     return false;
+}
+
+// Whether the field the focus is in shows it: a line that takes typing its
+// caret, any other control the frame the style draws only once the window
+// shows where the keyboard is.
+QString focusNotShown(const QWidget* window) {
+    const QWidget* f = window->focusWidget();
+    if (!f || !window->isActiveWindow())
+        return {};
+    const QWidget* owner = f->parentWidget();
+    const auto* line = qobject_cast<const QLineEdit*>(f);
+    if (line && !line->isReadOnly())
+        return {};
+    if (auto* c = qobject_cast<const QComboBox*>(f); c && c->isEditable())
+        return {};
+    if ((qobject_cast<const QComboBox*>(owner) && static_cast<const QComboBox*>(owner)->isEditable()) ||
+        qobject_cast<const QAbstractSpinBox*>(owner))
+        return {};
+    if (auto* t = qobject_cast<const QTextEdit*>(f); t && !t->isReadOnly())
+        return {};
+    if (qobject_cast<const QPlainTextEdit*>(f))
+        return {};
+    QStyleOption o;
+    o.initFrom(f);
+    if ((o.state & QStyle::State_HasFocus) && (o.state & QStyle::State_KeyboardFocusChange))
+        return {};
+    return focusName(window);
 }
 
 qint64 firstId(const char* table, const char* where = "") {
@@ -199,23 +232,46 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
         });
         guard.start();
         QPointer<QDialog> alive(d);
-        const QList<Held> held = heldValues(d);
-        const QString typedInto = focusName(d);
-        for (const char key : {'7', 'a'}) {
-            QWidget* target = d->focusWidget();
-            QTest::keyClick(target && target->window() == d ? target : d, key);
-            QApplication::processEvents();
+        // Where the last keys left the focus (Enter moves it on, as Tab):
+        // a page that leaves it there is not met afresh.
+        QPointer<QWidget> leftIn;
+        // At the opening, then on each page of its tabs as it is shown.
+        const QStringList found = onEveryTab(d, name, [&](QWidget*, const QString& where) -> QStringList {
             if (!alive || !d->isVisible())
-                break;
-        }
+                return {};
+            settleWindows(2);
+            QStringList out;
+            if (leftIn && d->focusWidget() == leftIn)
+                return out;
+            if (const QString hidden = focusNotShown(d); !hidden.isEmpty())
+                out << where + S(": il campo %1 non mostra il focus").arg(hidden);
+            const QList<Held> held = heldValues(d);
+            const QString typedInto = focusName(d);
+            prompter->questions.clear();
+            for (const QString& typed : {S("7"), S("a"), S("7-30"), S("7.30"), S("\r")}) {
+                QWidget* target = d->focusWidget();
+                if (typed == S("\r"))
+                    QTest::keyClick(target && target->window() == d ? target : d, Qt::Key_Return);
+                else
+                    QTest::keyClicks(target && target->window() == d ? target : d, typed);
+                QApplication::processEvents();
+                if (!alive || !d->isVisible())
+                    break;
+            }
+            if (!alive || !d->isVisible() || d->result() == QDialog::Accepted)
+                return {where + S(": un tasto all'apertura chiude la finestra")};
+            leftIn = d->focusWidget();
+            const QStringList lost = overtyped(held, heldValues(d));
+            if (!lost.isEmpty())
+                out << where + S(": \"7\", \"a\", \"7-30\", \"7.30\" e Invio digitati all'apertura (in %1) cambiano ")
+                                   .arg(typedInto) +
+                           lost.join(S("; "));
+            for (const QString& q : prompter->questions)
+                out << where + S(": un tasto all'apertura chiede \"%1\"").arg(q.left(120));
+            return out;
+        });
         guard.stop();
-        if (!alive || !d->isVisible() || d->result() == QDialog::Accepted) {
-            faults << name + S(": un tasto all'apertura chiude la finestra");
-            return;
-        }
-        const QStringList lost = overtyped(held, heldValues(d));
-        if (!lost.isEmpty())
-            faults << name + S(": \"7a\" digitato all'apertura (in %1) cambia ").arg(typedInto) + lost.join(S("; "));
+        faults << found;
     };
     bool typing = false;
     const WindowVisit visit = [&](QDialog* d, const QString& name) {
@@ -285,6 +341,24 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
              const QString id = QString::fromLatin1(registries::kOperatoriOpener);
              return openAndLook(*areas, id, requestIn(*areas, id, {OpenMode::Edit, {}}, &owner, worker),
                                 [&](QDialog* d) { visit(d, S("operatore (modifica)")); });
+         }},
+        // A stored treatment: a key at once never lands in its name.
+        {"trattamento (modifica)", [&] {
+             const qint64 treatment =
+                 MDBData()
+                     .scalar(DbRole::Main, S("SELECT MIN(ID_TRATTAMENTO) FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT"),
+                             {{S("ACCOUNT"), 100}})
+                     .toLongLong();
+             const QString id = QString::fromLatin1(openers::kTrattamento);
+             return openAndLook(*areas, id, requestIn(*areas, id, {OpenMode::Edit, S("EFFETTUATO")}, &owner, treatment),
+                                [&](QDialog* d) {
+                                    auto* name = d->findChild<QLineEdit*>(S("eNomeTrattamento"));
+                                    const QString before = name ? name->text() : QString();
+                                    visit(d, S("trattamento (modifica)"));
+                                    if (name && name->text() != before)
+                                        faults << S("trattamento (modifica): il nome \"%1\" diventa \"%2\"")
+                                                      .arg(before, name->text());
+                                });
          }},
         {"mail", [&] {
              return lookAtModal(

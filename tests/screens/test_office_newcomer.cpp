@@ -220,8 +220,8 @@ TEST_F(OfficeNewcomer, TheHoursDialogShowsItsLists) {
 }
 
 // 2. The form's keys "+", "-", "*", "/", "." are text in a text field: the
-// note keeps its characters and the day stays; elsewhere they keep their
-// meaning.
+// note keeps its characters and the day stays; elsewhere, once the user has
+// been on the list, they keep their meaning.
 TEST_F(OfficeNewcomer, AKeyTypedIntoATextFieldIsThatText) {
     workforce::TfrmOreOperatore f(owner.get());
     prepareHours(f);
@@ -235,7 +235,11 @@ TEST_F(OfficeNewcomer, AKeyTypedIntoATextFieldIsThatText) {
     EXPECT_EQ(u->eNote->text(), S("Potatura filari 1-12, ore 7.30 + 2/3 * 4"));
     EXPECT_EQ(u->dtpData->date(), day);
     EXPECT_EQ(prompter->questions.size(), questions);
-    // Away from a text field the keys act: "+" moves the day.
+    // Away from a text field, once the user has been on the list, the keys
+    // act: "+" moves the day.
+    QApplication::setActiveWindow(&f);
+    f.findChild<QTableView*>(S("dbgOreLavo"))->setFocus();
+    QApplication::processEvents();
     u->seNPersone->setFocus();
     QTest::keyClick(u->seNPersone, Qt::Key_Plus, Qt::NoModifier);
     EXPECT_EQ(u->dtpData->date(), day.addDays(1));

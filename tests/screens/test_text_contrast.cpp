@@ -5,6 +5,8 @@
 #include "ScreensFixture.h"
 
 #include "core/Styles.h"
+#include "harvest/regulations/Disciplinare.h"
+#include "land/lookups/SurfaceLookups.h"
 #include "toolkit/grids/ColorNames.h"
 
 #include <QAbstractButton>
@@ -15,7 +17,12 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -89,6 +96,29 @@ QStringList shortTexts(QWidget* w, const QString& where) {
             // The caption beside the box.
             const int box = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) + 4;
             check(b, b->rect().adjusted(box, 0, 0, 0), b->text());
+        } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            // A field's text (a computed figure, a stored name), the combo
+            // boxes' own fields included.
+            if (saysSomething(e->text()) && e->echoMode() == QLineEdit::Normal)
+                check(e, e->contentsRect().adjusted(2, 2, -2, -2), e->text());
+        } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
+            // Each line of a rich text in its own patch: a summary writes
+            // its lines in colours of their own.
+            // (Lines wholly in sight: the edit may stand in a panel that
+            // scrolls.)
+            const QPointF scrolled(-t->horizontalScrollBar()->value(), -t->verticalScrollBar()->value());
+            const QRect seen = t->viewport()->visibleRegion().boundingRect();
+            int lines = 0;
+            for (QTextBlock b = t->document()->begin(); b.isValid() && lines < 40; b = b.next()) {
+                if (!saysSomething(b.text()))
+                    continue;
+                ++lines;
+                const QRect whole =
+                    t->document()->documentLayout()->blockBoundingRect(b).translated(scrolled).toAlignedRect();
+                const QRect r = whole.intersected(seen);
+                if (r.height() >= 4 && r.height() == whole.height())
+                    check(t->viewport(), r, b.text());
+            }
         } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
             // A few cells of the first rows.
             const QAbstractItemModel* m = v->model();
@@ -97,8 +127,9 @@ QStringList shortTexts(QWidget* w, const QString& where) {
             for (int row = 0; row < std::min(3, m->rowCount()); ++row)
                 for (int col = 0; col < std::min(12, m->columnCount()); ++col) {
                     const QModelIndex i = m->index(row, col);
-                    if (m->data(i).toString().trimmed().isEmpty() || v->selectionModel()->isSelected(i) ||
-                        v->currentIndex() == i)
+                    // (A selected cell too: its text on the selection bar;
+                    // the current cell draws its focus frame over its text.)
+                    if (m->data(i).toString().trimmed().isEmpty() || v->currentIndex() == i)
                         continue;
                     const QRect cell = v->visualRect(i).intersected(v->viewport()->rect());
                     if (cell.isEmpty())
@@ -138,6 +169,47 @@ TEST(TextContrastPatch, AFaintTextFailsAndAPlainGroundPasses) {
     EXPECT_GE(textPatchContrast(img, img.rect()), 4.5);
 }
 
+// The regulation group editor's computed figures and totals, and the
+// companies' summary: near-white on light grey under the dark styles, cream
+// on white under the light ones.
+TEST_F(TextContrast, ComputedFiguresAndTheCompaniesSummaryInEveryStyle) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    const QList<land::SummaryLine> summary = {
+        {QStringLiteral("GENERALE"), QColor(31, 193, 150), true},
+        {QStringLiteral("  Aziende        : .........3"), QColor(0xFF, 0xFB, 0xF0)},
+        {QStringLiteral("TOTALI ROSSI"), QColor(Qt::yellow), true},
+        {QStringLiteral("MONTALCINO"), QColor(0x00, 0xFF, 0x00), true}};
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        styles::apply(style);
+        QStringList faults;
+        {
+            harvest::TfrmDisciplinare f(&owner);
+            f.show();
+            settleWindows();
+            for (QLineEdit* e : {f.eQProducibiliBase, f.eQRidottoBase, f.eQDeltaBase, f.eEProducibiliBase,
+                                 f.eERidottoBase, f.eEDeltaBase, f.eQProducibiliTot, f.eQDeltaTot, f.eEProducibiliTot,
+                                 f.eEDeltaTot, f.eEEttatoTot})
+                e->setText(QStringLiteral("12.345,67"));
+            faults << shortTexts(&f, QStringLiteral("frmDisciplinare"));
+            f.hide();
+        }
+        {
+            QDialog d(&owner);
+            auto* edit = new QTextEdit(&d);
+            edit->setReadOnly(true);
+            edit->setGeometry(0, 0, 400, 200);
+            d.resize(400, 200);
+            d.show();
+            land::writeSummary(edit, summary);
+            faults << shortTexts(&d, QStringLiteral("riepilogo aziende"));
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(TextContrast, EveryWindowInEveryStyle) {
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
@@ -146,18 +218,9 @@ TEST_F(TextContrast, EveryWindowInEveryStyle) {
         SCOPED_TRACE(style.toStdString());
         styles::apply(style);
         QStringList faults;
-        for (int tile : areas->tiles()) {
-            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-            d->show();
-            faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), shortTexts);
-            d->done(QDialog::Rejected);
-        }
-        for (const QString& id : areas->formIds()) {
-            std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-            d->show();
-            faults << onEveryTab(d.get(), id, shortTexts);
-            d->done(QDialog::Rejected);
-        }
+        // Every console, form and opener's window, each page of its tabs.
+        forEveryWindow(*areas, &owner,
+                       [&](QDialog* d, const QString& name) { faults << onEveryTab(d, name, shortTexts); });
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << "\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -18,6 +18,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -523,7 +524,7 @@ void DocumentEntryForm::build() {
         InfoDialog info(this);
         info.setWindowTitle(QStringLiteral("Note Dipendenti"));
         info.setGeometry(QRect(geometry().left(), geometry().top(), 450, height()));
-        info.reInfo->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(52, 55, 62); }"));
+        setOwnGround(info.reInfo, QColor(52, 55, 62));
         info.reInfo->setHtml(employeeNotesHtml(*notes));
         info.reInfo->moveCursor(QTextCursor::Start);
         info.exec();

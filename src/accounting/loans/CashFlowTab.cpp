@@ -18,6 +18,7 @@
 #include "toolkit/grids/GridPause.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -94,7 +95,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     dbgPFT->verticalHeader()->setVisible(false);
     dbgPFT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPFT->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgPFT->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
+    setOwnGround(dbgPFT, QColor(0x34, 0x37, 0x3E));
     main->addWidget(dbgPFT, 1);
     dbcPF = new QChartView(new QChart, this);
     dbcPF->setObjectName(QStringLiteral("dbcPF"));

@@ -22,6 +22,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,7 @@ QTableWidget* grid(QWidget* parent, const char* name, const QList<LoanColumn>& c
     g->verticalHeader()->setDefaultSectionSize(22);
     g->setWordWrap(false);
     g->setSortingEnabled(false);
-    g->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
+    setOwnGround(g, QColor(0x34, 0x37, 0x3E));
     return g;
 }
 

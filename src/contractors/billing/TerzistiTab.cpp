@@ -19,6 +19,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -170,7 +171,7 @@ void TerzistiTab::build() {
     dbgConteggio->verticalHeader()->setDefaultSectionSize(20);
     dbgConteggio->verticalHeader()->hide();
     dbgConteggio->horizontalHeader()->setSectionsClickable(true);
-    dbgConteggio->setStyleSheet(QStringLiteral("QTableView { background: #202830; gridline-color: #3a4650; }"));
+    setOwnGround(dbgConteggio, QColor(0x20, 0x28, 0x30), QStringLiteral("gridline-color: #3a4650;"));
     const int widths[kColonne] = {20, 20, 90, 110, 70, 70, 30, 110, 50, 35, 160, 70, 60, 60, 75, 45};
     for (int i = 0; i < kColonne; ++i)
         dbgConteggio->setColumnWidth(i, widths[i]);

@@ -9,6 +9,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/editors/TextWindow.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QHash>
 #include <QMap>
@@ -475,7 +476,7 @@ std::unique_ptr<InfoDialog> finestraDettagli(const QList<RigaDettaglio>& righe, 
     re->clear();
     re->setReadOnly(true);
     re->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    re->setStyleSheet(QStringLiteral("QTextEdit { background-color: #34373E; }"));
+    setOwnGround(re, QColor(0x34, 0x37, 0x3E));
     re->setTabStopDistance(40);
     QTextCursor cur(re->document());
     bool first = true;

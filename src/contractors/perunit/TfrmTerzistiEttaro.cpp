@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "toolkit/grids/RowsModel.h"
+#include "toolkit/window/OwnGround.h"
+#include "toolkit/grids/EmptyNote.h"
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -131,7 +133,10 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     clbAppezza = named(new QListWidget(land), "clbAppezza");
     // The plot marks are coloured for a dark list.
     land::evidenziaTerreniNonAttivi_OBJ(clbAppezza);
-    clbAppezza->setStyleSheet(QStringLiteral("QListWidget { background: #34373e; }"));
+    setOwnGround(clbAppezza, QColor(0x34, 0x37, 0x3e));
+    // The lists a choice fills say what to choose.
+    setEmptyNote(clbPoderi, QStringLiteral("Scegliere l'Azienda DOVE: qui compaiono i suoi PODERI."));
+    setEmptyNote(clbAppezza, QStringLiteral("Spuntare un PODERE: qui compaiono i suoi APPEZZAMENTI."));
     auto tn = [&](QListWidget* clb, int col, const QString& title) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(title, land), 1);

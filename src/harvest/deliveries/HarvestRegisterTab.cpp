@@ -20,6 +20,7 @@
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -110,7 +111,7 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
     auto* side = new QVBoxLayout;
     reLuoghi = named(new QTextEdit(this), "reLuoghi");
     reLuoghi->setReadOnly(true);
-    reLuoghi->setStyleSheet(QStringLiteral("QTextEdit { background: #1F252B; }"));
+    setOwnGround(reLuoghi, QColor(0x1F, 0x25, 0x2B));
     side->addWidget(reLuoghi, 1);
     gbDocSelezionato = named(new QGroupBox(QStringLiteral("DOCUMENTO SELEZIONATO"), this), "gbDocSelezionato");
     auto* dl = new QGridLayout(gbDocSelezionato);

@@ -20,6 +20,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -233,7 +234,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
                                   {QStringLiteral("Podere"), QStringLiteral("Qli"), QStringLiteral("Racc."),
                                    QStringLiteral("Lt"), QStringLiteral("Qta")});
     dbgDocCorrente->setToolTip(QStringLiteral("DOPPIO CLICK per copiare la informazioni dei TERRENI"));
-    dbgDocCorrente->setStyleSheet(QStringLiteral("QTableWidget { background: #1F252B; }"));
+    setOwnGround(dbgDocCorrente, QColor(0x1F, 0x25, 0x2B));
     dbgDocCorrente->setMinimumHeight(110);
     docLeft->addWidget(dbgDocCorrente);
     auto* tot = new QHBoxLayout;
@@ -257,7 +258,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     docRight->addWidget(new QLabel(QStringLiteral("RIEPILOGO TERRENI "), body));
     reLuoghi = named(new QTextEdit(body), "reLuoghi");
     reLuoghi->setReadOnly(true);
-    reLuoghi->setStyleSheet(QStringLiteral("QTextEdit { background: #1F252B; }"));
+    setOwnGround(reLuoghi, QColor(0x1F, 0x25, 0x2B));
     docRight->addWidget(reLuoghi);
     auto* files = new QHBoxLayout;
     imgCaricaImgDoc = imageButton(body, QStringLiteral("Carica"), QStringLiteral("CARICA IMMAGINE DEL DOCUMENTO"));

@@ -13,6 +13,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/window/OwnGround.h"
 #include "toolkit/window/StatusLine.h"
 
 #include <QApplication>
@@ -37,10 +38,8 @@ namespace {
 
 QLineEdit* disciplinareReadOnly(QWidget* parent, const char* name) {
     auto* e = namedEdit(parent, name);
-    e->setReadOnly(true);
+    showAsComputed(e);
     e->setAlignment(Qt::AlignRight);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #E8E8E8; }"));
     e->setMinimumWidth(70);
     return e;
 }

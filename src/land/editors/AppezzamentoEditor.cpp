@@ -376,18 +376,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
             out.append({r.value(0).toLongLong(), r.value(1).toString()});
         return out;
     }());
-    if (DBData::instance().isConnected(DbRole::Reference)) {
-        try {
-            cbComune->addItem(QString());
-            for (const QVariantList& r : ListSource::reference(QStringLiteral("COMUNI_IT"))
-                                             .columns(QStringLiteral("NOME"))
-                                             .where(Where().isNull(QStringLiteral("DATA_CESSAZIONE")))
-                                             .orderBy(QStringLiteral("NOME"))
-                                             .rows())
-                cbComune->addItem(r.value(0).toString());
-        } catch (const std::exception&) {
-        }
-    }
+    fillMunicipalityList(cbComune, QStringLiteral("Comune"));
 
     setLogic(&logic);
     const QString dk = QString::fromLatin1(kDecimalKeys);

@@ -1,4 +1,5 @@
 #include "land/editors/AppezzamentoLogic.h"
+#include "land/lookups/LandPickers.h"
 
 #include "land/browser/IdBusy.h"
 #include "land/editors/LandEditing.h"
@@ -255,31 +256,26 @@ bool AppezzamentoLogic::farmIsHomogeneous(qint64 farm) {
                           Where().eq(QStringLiteral("ID"), farm)) == QLatin1String("TRUE");
 }
 
-void AppezzamentoLogic::setComune(const QString& nome) {
+bool AppezzamentoLogic::setComune(const QString& nome) {
     const QString n = nome.trimmed();
+    bool known = false;
+    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
+    // A name the list does not hold leaves the municipality, its codes and
+    // the place's position as they were.
+    if (!n.isEmpty() && known && !m)
+        return false;
     m_latComune = m_lngComune = QVariant();
     if (n.isEmpty()) {
         for (const char* c : {"CAP", "PROVINCIA", "COD_NAZIONALE_COMUNE", "LOCALITA", "LAT", "LNG"})
             setValue(QString::fromLatin1(c), QVariant());
-        return;
+        return true;
     }
     setValue(QStringLiteral("LOCALITA"), n);
-    QVariantList v(5);
-    if (DBData::instance().isConnected(DbRole::Reference)) {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Reference,
-            QStringLiteral("SELECT FIRST 1 CAP, SIGLA_PROV, COD_CATASTALE, LAT, LNG FROM COMUNI_IT "
-                           "WHERE UPPER(NOME) = :K ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
-            {{QStringLiteral("K"), n.toUpper()}});
-        if (q.next())
-            for (int i = 0; i < 5; ++i)
-                v[i] = q.value(i);
-    }
-    setValue(QStringLiteral("CAP"), v[0]);
-    setValue(QStringLiteral("PROVINCIA"), v[1]);
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), v[2]);
-    m_latComune = coordinateText(v[3], 6);
-    m_lngComune = coordinateText(v[4], 6);
+    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
+    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
+    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
+    m_latComune = coordinateText(m ? m->lat : QVariant(), 6);
+    m_lngComune = coordinateText(m ? m->lng : QVariant(), 6);
     const qint64 place = key(value(QStringLiteral("LUOGO")));
     if (place > 0) {
         SqlText s;
@@ -291,6 +287,7 @@ void AppezzamentoLogic::setComune(const QString& nome) {
         setValue(QStringLiteral("LAT"), has ? coordinateText(q.value(0)) : m_latComune);
         setValue(QStringLiteral("LNG"), has ? coordinateText(q.value(1)) : m_lngComune);
     }
+    return true;
 }
 
 void AppezzamentoLogic::realignPlace(const QString& oldComune) {

@@ -85,7 +85,8 @@ public:
 
     // The municipality: postcode, province, code; the position of the place
     // (or of the municipality where the place has none).
-    void setComune(const QString& nome);
+    // False (nothing changed) for a name the municipalities list does not hold.
+    bool setComune(const QString& nome);
     // Leaving the municipality: a changed one on a stored plot with a place
     // rewrites the place and its farms with the plot's location.
     void realignPlace(const QString& oldComune);

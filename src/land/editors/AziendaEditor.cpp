@@ -24,6 +24,8 @@
 #include "toolkit/net/WebStorage.h"
 #include "data/NamedQuery.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/editors/ListedValue.h"
+#include "toolkit/window/ReadingOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,6 +91,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     cbComune->setObjectName(QStringLiteral("cbComune"));
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
+    holdListedValue(cbComune, QStringLiteral("Comune"));
     eProvincia = namedEdit(data, "eProvincia", 2);
     eProvincia->setEnabled(false);
     eCodNazComune = namedEdit(data, "eCodNazComune", 8);
@@ -183,6 +186,8 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     form->setColumnStretch(3, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{cbComune, eMail, ePEC, ePiva, eCF, eTelefono, DBEdit1})
         w->setMinimumWidth(170);
+    // Tab and Enter from «Telefono» go on to «Legale Rappr.», not back up.
+    tabInReadingOrder(form);
 
     // ---- Switches, picture ----
     pnlInfo = new QWidget(this);

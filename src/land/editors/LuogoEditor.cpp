@@ -219,19 +219,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     main->addLayout(plotsDocsButtons(this, btApz, btDoc, btAnnulla, btConferma));
 
     // The municipalities of the reference list.
-    if (DBData::instance().isConnected(DbRole::Reference)) {
-        try {
-            const auto rows = ListSource::reference(QStringLiteral("COMUNI_IT"))
-                                  .columns(QStringLiteral("NOME"))
-                                  .where(Where().isNull(QStringLiteral("DATA_CESSAZIONE")))
-                                  .orderBy(QStringLiteral("NOME"))
-                                  .rows();
-            cbComune->addItem(QString());
-            for (const QVariantList& r : rows)
-                cbComune->addItem(r.value(0).toString());
-        } catch (const std::exception&) {
-        }
-    }
+    fillMunicipalityList(cbComune, QStringLiteral("Località"));
     for (QWidget* w : {static_cast<QWidget*>(eDescrizione), static_cast<QWidget*>(eNomeBreve),
                        static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune)})
         refuseMarkup(w);

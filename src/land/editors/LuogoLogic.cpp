@@ -1,4 +1,5 @@
 #include "land/editors/LuogoLogic.h"
+#include "land/lookups/LandPickers.h"
 
 #include "land/editors/LandEditing.h"
 #include "land/LandRules.h"
@@ -111,25 +112,20 @@ void LuogoLogic::applyDefaults() {
         setValue(QStringLiteral("CODICE"), newCode(CodeKind::Place));
 }
 
-void LuogoLogic::setComune(const QString& nome) {
+bool LuogoLogic::setComune(const QString& nome) {
     const QString n = nome.trimmed();
+    bool known = false;
+    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
+    // A name the list does not hold leaves the municipality as it was.
+    if (!n.isEmpty() && known && !m)
+        return false;
     setValue(QStringLiteral("LOCALITA"), n.isEmpty() ? QVariant() : QVariant(n));
-    QVariantList v(5);
-    if (!n.isEmpty() && DBData::instance().isConnected(DbRole::Reference)) {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Reference,
-            QStringLiteral("SELECT FIRST 1 CAP, SIGLA_PROV, COD_CATASTALE, LAT, LNG FROM COMUNI_IT "
-                           "WHERE UPPER(NOME) = :K ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
-            {{QStringLiteral("K"), n.toUpper()}});
-        if (q.next())
-            for (int i = 0; i < 5; ++i)
-                v[i] = q.value(i);
-    }
-    setValue(QStringLiteral("CAP"), v[0]);
-    setValue(QStringLiteral("PROVINCIA"), v[1]);
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), v[2]);
-    setValue(QStringLiteral("LAT"), coordinate(v[3]));
-    setValue(QStringLiteral("LNG"), coordinate(v[4]));
+    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
+    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
+    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
+    setValue(QStringLiteral("LAT"), coordinate(m ? m->lat : QVariant()));
+    setValue(QStringLiteral("LNG"), coordinate(m ? m->lng : QVariant()));
+    return true;
 }
 
 void LuogoLogic::propagateComune(const QString& oldComune) {

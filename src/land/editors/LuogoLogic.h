@@ -53,7 +53,8 @@ public:
 
     // The municipality step: postcode, province, national code and the
     // municipality's position; without a municipality all five are emptied.
-    void setComune(const QString& nome);
+    // False (nothing changed) for a name the municipalities list does not hold.
+    bool setComune(const QString& nome);
     // Leaving the municipality combo: a stored place whose municipality is no
     // longer oldComune asks about its farms and about its plots, each Yes
     // giving them the place's position, zoom, address, municipality,

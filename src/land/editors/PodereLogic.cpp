@@ -1,4 +1,5 @@
 #include "land/editors/PodereLogic.h"
+#include "land/lookups/LandPickers.h"
 
 #include "land/browser/IdBusy.h"
 #include "land/editors/LandEditing.h"
@@ -98,25 +99,18 @@ void PodereLogic::choosePlace(qint64 luogo) {
     setComune(v[4].toString());
 }
 
-void PodereLogic::setComune(const QString& nome) {
+bool PodereLogic::setComune(const QString& nome) {
     const QString n = nome.trimmed();
+    bool known = false;
+    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
+    // A name the list does not hold leaves the municipality as it was.
+    if (!n.isEmpty() && known && !m)
+        return false;
     setValue(QStringLiteral("LOCALITA"), n.isEmpty() ? QVariant() : QVariant(n));
-    QVariant cap, prov, code;
-    if (!n.isEmpty() && DBData::instance().isConnected(DbRole::Reference)) {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Reference,
-            QStringLiteral("SELECT FIRST 1 CAP, SIGLA_PROV, COD_CATASTALE FROM COMUNI_IT WHERE UPPER(NOME) = :K "
-                           "ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
-            {{QStringLiteral("K"), n.toUpper()}});
-        if (q.next()) {
-            cap = q.value(0);
-            prov = q.value(1);
-            code = q.value(2);
-        }
-    }
-    setValue(QStringLiteral("CAP"), cap);
-    setValue(QStringLiteral("PROVINCIA"), prov);
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), code);
+    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
+    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
+    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
+    return true;
 }
 
 void PodereLogic::pickContractEnd(const QDate& d) {

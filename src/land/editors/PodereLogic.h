@@ -64,7 +64,8 @@ public:
     void choosePlace(qint64 luogo);
     // The municipality step: postcode, province and national code of the
     // named municipality, or empty without one.
-    void setComune(const QString& nome);
+    // False (nothing changed) for a name the municipalities list does not hold.
+    bool setComune(const QString& nome);
 
     // Touching an amount, a date, the periodicity or the supplier: the plots
     // are to be brought up to date.

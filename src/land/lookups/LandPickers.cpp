@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/editors/ListedValue.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -316,6 +317,42 @@ void openComuneSite(const QString& CodiNazionaleComune) {
     const QUrl url = comuneSiteUrl(CodiNazionaleComune);
     if (url.isEmpty() || !QDesktopServices::openUrl(url))
         Prompter::instance().message(QStringLiteral("Sito NON DISPONIBILE."));
+}
+
+void fillMunicipalityList(QComboBox* cb, const QString& caption) {
+    if (!cb)
+        return;
+    holdListedValue(cb, caption);
+    if (!DBData::instance().isConnected(DbRole::Reference))
+        return;
+    try {
+        const auto rows = ListSource::reference(QStringLiteral("COMUNI_IT"))
+                              .columns(QStringLiteral("NOME"))
+                              .where(Where().isNull(QStringLiteral("DATA_CESSAZIONE")))
+                              .orderBy(QStringLiteral("NOME"))
+                              .rows();
+        cb->addItem(QString());
+        for (const QVariantList& r : rows)
+            cb->addItem(r.value(0).toString());
+    } catch (const std::exception&) {
+    }
+}
+
+std::optional<MunicipalityRow> municipalityNamed(const QString& name, bool* known) {
+    const QString n = name.trimmed();
+    const bool readable = DBData::instance().isConnected(DbRole::Reference);
+    if (known)
+        *known = readable;
+    if (n.isEmpty() || !readable)
+        return std::nullopt;
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Reference,
+        QStringLiteral("SELECT FIRST 1 CAP, SIGLA_PROV, COD_CATASTALE, LAT, LNG FROM COMUNI_IT "
+                       "WHERE UPPER(NOME) = :K ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
+        {{QStringLiteral("K"), n.toUpper()}});
+    if (!q.next())
+        return std::nullopt;
+    return MunicipalityRow{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
 }
 
 void aggiornaInfoComune(QWidget* Form, NamedQuery* SQLRef) {

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVariant>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
@@ -88,6 +89,21 @@ void evidenziaTerreniNonAttivi_OBJ(QListWidget* clb);
 QUrl comuneSiteUrl(const QString& CodiNazionaleComune);
 // Opens it with the desktop's browser, or tells "Sito NON DISPONIBILE.".
 void openComuneSite(const QString& CodiNazionaleComune);
+
+// Fills an editable list with the municipalities in force (a blank item
+// first) and holds it to them, naming it `caption` in a refusal. Nothing
+// when the reference list cannot be read.
+void fillMunicipalityList(QComboBox* cb, const QString& caption);
+
+// What the reference list gives with a municipality's name: its postcode,
+// province, national code and place.
+struct MunicipalityRow {
+    QVariant cap, provincia, codice, lat, lng;
+};
+// The municipality of that name (but for capitals; the current one before a
+// ceased one): nothing when the list holds no such name. `known` is false
+// when the list cannot be read (then nothing is refused).
+std::optional<MunicipalityRow> municipalityNamed(const QString& name, bool* known = nullptr);
 
 // After a municipality is picked in the form's combo "cbComune" (its items
 // carry the municipality's national code as data; its text is the name):

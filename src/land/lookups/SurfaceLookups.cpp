@@ -6,6 +6,8 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -319,12 +321,19 @@ QString totalCaption(const Decimal& catastale, const Decimal& coltivata, qint64 
 void writeSummary(QTextEdit* edit, const QList<SummaryLine>& lines) {
     if (!edit)
         return;
+    // The summary's colours are made for a dark ground: the edit takes one
+    // whatever the style, and each colour is kept readable on it.
+    const QColor ground(0x1F, 0x25, 0x2B);
+    if (!edit->property("orvSummaryGround").toBool()) {
+        setOwnGround(edit, ground);
+        edit->setProperty("orvSummaryGround", true);
+    }
     edit->clear();
     QTextCursor c(edit->document());
     bool first = true;
     for (const SummaryLine& l : lines) {
         QTextCharFormat f;
-        f.setForeground(l.color);
+        f.setForeground(readableOn(l.color, ground));
         f.setFontWeight(l.bold ? QFont::Bold : QFont::Normal);
         if (!first)
             c.insertBlock();

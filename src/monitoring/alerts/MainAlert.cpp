@@ -11,6 +11,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/window/OpeningField.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/editors/FieldEdits.h"
@@ -173,6 +174,9 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     sensorsTab->loadImgSensori();
     followFormSize(this);
     showCurrentAlert();
+    // The user begins on the list of the page it opens on, never in the
+    // stored type's fields beside it.
+    setOpeningField(this, dbgTipoAlert);
 }
 
 TfrmMainAlert::~TfrmMainAlert() = default;

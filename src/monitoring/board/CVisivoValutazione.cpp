@@ -17,6 +17,7 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -254,7 +255,7 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     dbgNavLavo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Lavorazione"), QStringLiteral("Chi")});
     dbgNavLavo->verticalHeader()->hide();
     dbgNavLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgNavLavo->setStyleSheet(QStringLiteral("QTableWidget { background: #33414d; }"));
+    setOwnGround(dbgNavLavo, QColor(0x33, 0x41, 0x4d));
     dbgNavLavo->setColumnWidth(0, 44);
     dbgNavLavo->setColumnWidth(1, 110);
     dbgNavLavo->setColumnWidth(2, 34);

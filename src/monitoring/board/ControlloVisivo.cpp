@@ -17,6 +17,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/net/MapView.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -350,7 +351,7 @@ void TfrmControlloVisivo::CreaComponenti(const QString& modo) {
         img->setScaledContents(true);
         img->setProperty("Tag", n);
         img->setToolTip(title);
-        img->setStyleSheet(QStringLiteral("background: #2b4a60;"));
+        setOwnGround(img, QColor(0x2b, 0x4a, 0x60));
         try {
             loadImgDB(img, accountUtente(), QStringLiteral("LUOGO"), 0, place, QStringLiteral("png"),
                       QStringLiteral("IMG1"));

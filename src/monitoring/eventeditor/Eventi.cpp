@@ -10,6 +10,7 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OpeningField.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,6 +93,9 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     cbAppezzamento = named(new QComboBox(gbATR), "cbAppezzamento");
     eNomeATR = named(new QLineEdit(gbATR), "eNomeATR");
     eNomeATR->installEventFilter(this);
+    // An optional search: a key typed as the editor opens goes where the
+    // user begins, not here.
+    setSearchField(eNomeATR);
     cbATR = named(new QComboBox(gbATR), "cbATR");
     clbATR = named(new QListWidget(gbATR), "clbATR");
     clbATR->setMaximumHeight(80);

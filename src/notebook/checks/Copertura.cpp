@@ -8,6 +8,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/StationChartPanel.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -75,7 +76,7 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     lay->addWidget(dbcAvversita, 3);
     Panel_Hint = new QLabel(dbcAvversita);
     Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
-    Panel_Hint->setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080; padding: 2px;"));
+    setOwnGround(Panel_Hint, QColor(0xFF, 0xFF, 0xE1), QStringLiteral("border: 1px solid #808080; padding: 2px;"));
     Panel_Hint->hide();
 
     if (const FormFactory f = AreaRegistry::current().form(QString::fromLatin1(openers::kStationChartForm))) {

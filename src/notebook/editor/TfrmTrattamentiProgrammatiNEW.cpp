@@ -22,6 +22,8 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OwnGround.h"
+#include "toolkit/window/OpeningField.h"
 
 #include <QDialog>
 #include <QFile>
@@ -113,7 +115,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgGiaInseriti->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->dbgGiaInseriti->setSelectionMode(QAbstractItemView::SingleSelection);
     u->dbgGiaInseriti->verticalHeader()->hide();
-    u->dbgGiaInseriti->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    setOwnGround(u->dbgGiaInseriti, QColor(0x20, 0x28, 0x30));
     for (int c = 0; c < 3; ++c)
         u->dbgGiaInseriti->setColumnWidth(c, 58);
     u->dbgGiaInseriti->setColumnWidth(3, 150);
@@ -204,7 +206,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     keepWidestRoom(u->lbDeltaText, {TreatmentEditorLogic::kStockMissing, TreatmentEditorLogic::kStockAvailable});
     keepPlaceWhenHidden({u->imgvediPDFSCA});
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
-        l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
+        setOwnGround(l, QColor(0x2b, 0x34, 0x40), QStringLiteral("padding: 1px 4px;"));
     m_unloadModel = new UnloadGridModel(this);
     m_unloadModel->setColumns({{QStringLiteral("DATA_ORA"), QStringLiteral("Data  e  Ora"), 110},
                                {QStringLiteral("NOME"), QStringLiteral("Utente"), 130},
@@ -230,7 +232,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgTaraturaATR->setColumnWidth(1, 130);   // the litres per hectare whole beside it at 1366
     u->dbgTaraturaATR->setWordWrap(false);
     u->layout24->setStretch(0, 1);
-    u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    setOwnGround(u->dbgTaraturaATR, QColor(0x20, 0x28, 0x30));
     setEmptyNote(u->dbgTaraturaATR, QStringLiteral("Nessuna taratura: scegliere l'attrezzatura qui sopra e premere + "
                                                    "per inserirla."));
     u->lbNoteTaratura->setWordWrap(true);
@@ -240,7 +242,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgMoviMag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     u->dbgMoviMag->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->dbgMoviMag->verticalHeader()->hide();
-    u->dbgMoviMag->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    setOwnGround(u->dbgMoviMag, QColor(0x20, 0x28, 0x30));
     for (const auto& [column, width] : {std::pair{0, 80}, {1, 200}, {2, 40}, {3, 80}, {4, 120}})
         u->dbgMoviMag->setColumnWidth(column, width);
     // The ledger's long title must not widen the column of the product lines;
@@ -269,7 +271,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     // the grids above, not between a note's caption and its box.
     for (QWidget* w : std::initializer_list<QWidget*>{u->lbNote, u->lbNoteQDC, u->reNote, u->reNoteQDC})
         w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-    u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
+    setOwnGround(u->reVerifica, QColor(0x00, 0x00, 0x00));
     showCheckReport(u->reVerifica, QString());
     // The checks' pane keeps its place whether or not it holds a report, so
     // the product lines do not move when a check writes one; empty, it says
@@ -282,7 +284,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->btAnnulla->setToolTip(QStringLiteral("CHIUDE senza chiedere: ciò che non è stato salvato con CONFERMA "
                                             "viene annullato."));
     for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
-        l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
+        setOwnGround(l, QColor(0x2b, 0x34, 0x40));
     u->lbAlertFiltraTR->setVisible(false);
     keepPlaceWhenHidden({u->lbAlertFiltraTR});   // blinking, it moves nothing beside it
     // The name and notes stop at what their columns hold.
@@ -561,6 +563,17 @@ void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
     }
     layoutByMode();
     syncControls();
+    // A stored treatment opens on its products, where its user goes on:
+    // a key typed at once never lands in its stored name (once the window
+    // has filled itself: its products' group is switched on by the model).
+    if (!logic.inserting()) {
+        setOpeningField(this, m_ui->dbgGiaInseriti);
+        QTimer::singleShot(0, this, [this] {
+            QWidget* list = m_ui->dbgGiaInseriti;
+            if (list->isVisible() && list->isEnabled() && list->window()->isVisible())
+                list->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void TfrmTrattamentiProgrammatiNEW::layoutByMode() {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPainter>
 #include "toolkit/grids/RowsModel.h"
+#include "toolkit/window/OwnGround.h"
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -439,7 +440,7 @@ void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qi
     auto* lay = new QVBoxLayout(&info);
     auto* text = new QTextBrowser(&info);
     text->setObjectName(QStringLiteral("reInfo"));
-    text->setStyleSheet(QStringLiteral("QTextBrowser { background-color: #000000; }"));
+    setOwnGround(text, QColor(0x00, 0x00, 0x00));
     showCheckReport(text, CheckReports::instance().html(name));
     lay->addWidget(text);
     info.exec();

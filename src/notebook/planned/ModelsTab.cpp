@@ -9,6 +9,7 @@
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -383,7 +384,7 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     // The land marks are painted in light colours on the lists' dark ground.
     for (QListWidget* clb : {clbPoderiModello, clbAppezzaModelli}) {
         land::evidenziaTerreniNonAttivi_OBJ(clb);
-        clb->setStyleSheet(QStringLiteral("QListWidget { background: rgb(52,55,62); }"));
+        setOwnGround(clb, QColor(52, 55, 62));
     }
     g->addWidget(clbPoderiModello, 3, 0, 1, 2);
     g->addWidget(clbAppezzaModelli, 3, 2, 1, 2);

@@ -13,6 +13,8 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
+#include "toolkit/grids/EmptyNote.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -142,7 +144,11 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     addList(QStringLiteral("APPEZZAMENTO"), clbAppezza, "clbAppezza", tAp, nAp);
     // The plot marks are coloured for a dark list.
     land::evidenziaTerreniNonAttivi_OBJ(clbAppezza);
-    clbAppezza->setStyleSheet(QStringLiteral("QListWidget { background: #34373e; }"));
+    setOwnGround(clbAppezza, QColor(0x34, 0x37, 0x3e));
+    // The lists a choice fills say what to choose.
+    setEmptyNote(clbAziende, QStringLiteral("Scegliere un TRATTAMENTO: qui compaiono le sue AZIENDE."));
+    setEmptyNote(clbPoderi, QStringLiteral("Scegliere un TRATTAMENTO: qui compaiono i suoi PODERI."));
+    setEmptyNote(clbAppezza, QStringLiteral("Scegliere un TRATTAMENTO: qui compaiono i suoi APPEZZAMENTI."));
     auto* sup = new QGridLayout;
     lbSuperficie = new QLabel(QStringLiteral("10.000"), gbDove);
     lbSuperficie->setObjectName(QStringLiteral("lbSuperficie"));

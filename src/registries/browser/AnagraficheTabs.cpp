@@ -282,13 +282,6 @@ CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {
     reAziendaTutte = new QTextEdit(this);
     reAziendaTutte->setObjectName(QStringLiteral("reAziendaTutte"));
     reAziendaTutte->setReadOnly(true);
-    {
-        // The summary's colours are made for a dark ground.
-        QPalette pal = reAziendaTutte->palette();
-        pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
-        pal.setColor(QPalette::Text, Qt::white);
-        reAziendaTutte->setPalette(pal);
-    }
     side->addWidget(reAziendaTutte, 1);
     eRiepilogo = new QLabel(this);
     eRiepilogo->setObjectName(QStringLiteral("eRiepilogo"));

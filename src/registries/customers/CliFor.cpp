@@ -13,6 +13,7 @@
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/editors/ListedValue.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -126,6 +127,7 @@ void TfrmCliFor::build() {
     cbComune->setObjectName(QStringLiteral("cbComune"));
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
+    holdListedValue(cbComune, QStringLiteral("Località"));
     eComune = edit(this, "eComune", 60);
     setTextCaption(eComune, QStringLiteral("Località"));
     lbLocalita = row(QStringLiteral("Località(*)"), cbComune, 0);

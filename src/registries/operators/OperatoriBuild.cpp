@@ -3,6 +3,7 @@
 #include "registries/operators/OperatoriInternal.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/editors/ListedValue.h"
 
 namespace orv::registries {
 
@@ -27,6 +28,7 @@ void TfrmOperatori::build() {
     cbComune = combo(data, "cbComune");
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
+    holdListedValue(cbComune, QStringLiteral("Località"));
     eProvincia = namedEdit(data, "eProvincia", 4);
     eProvincia->setReadOnly(true);
     // Filled by the municipality's pick, not shown here.
@@ -40,6 +42,7 @@ void TfrmOperatori::build() {
     cbComuneNascita = combo(data, "cbComuneNascita");
     cbComuneNascita->setEditable(true);
     cbComuneNascita->setInsertPolicy(QComboBox::NoInsert);
+    holdListedValue(cbComuneNascita, QStringLiteral("Comune di nascita"));
     eComunediNascita = namedEdit(data, "eComunediNascita", 60);
     setTextCaption(eComunediNascita, QStringLiteral("Comune di Nascita"));
     eProvinciaNascita = namedEdit(data, "eProvinciaNascita", 4);

@@ -2,6 +2,7 @@
 // on confirming and the writing of the operator, its alerts and its documents.
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriInternal.h"
+#include "toolkit/editors/ListedValue.h"
 
 namespace orv::registries {
 
@@ -14,6 +15,9 @@ QString TfrmOperatori::cancelQuestion() const {
 bool TfrmOperatori::hasPendingChanges() const { return m_dirty || EditorForm::hasPendingChanges(); }
 
 void TfrmOperatori::accept() {
+    // A municipality is one of the list's (a stored one shown as it is stays).
+    if (tellListedRefusalIn(this))
+        return;
     // The birth place of the chosen country.
     const QString paese = cbNazione->currentText();
     m_logic.setValue(f("PAESE_NASCITA"), paese.isEmpty() ? QVariant() : QVariant(paese));

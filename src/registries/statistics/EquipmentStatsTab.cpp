@@ -13,6 +13,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -237,7 +238,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     reHint->setFrameShape(QFrame::NoFrame);
     reHint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reHint->setLineWrapMode(QTextEdit::NoWrap);
-    reHint->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(52, 55, 62); }"));
+    setOwnGround(reHint, QColor(52, 55, 62));
     QFont paneFont(QStringLiteral("Tahoma"), 8);
     paneFont.setStyleHint(QFont::SansSerif);
     reHint->setFont(paneFont);

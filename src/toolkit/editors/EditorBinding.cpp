@@ -6,6 +6,7 @@
 #include "toolkit/editors/FieldCaptions.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/ListedValue.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/ListHelpers.h"
 
@@ -360,6 +361,12 @@ QVariant EditorBinding::widgetValue(const FieldBinding& r) {
             const qlonglong n = id.toLongLong(&ok);
             return ok ? normalizedValue(n, r.type) : QVariant();
         }
+        // A value of a reference list is one of its items (a stored one
+        // shown as it is stays, though the list no longer holds it).
+        if (const QString no = isListedValueHeld(cb) && !untouched(r) ? listedValueRefusal(cb, cb->currentText())
+                                                                       : QString();
+            !no.isEmpty())
+            throw BindingError(no);
         // A typed name stores as the list spells it ("montalcino" is "MONTALCINO").
         const int item = cb->isEditable() ? itemSpelledAs(cb, cb->currentText()) : -1;
         return parseText(item >= 0 ? cb->itemText(item) : cb->currentText(), r.type, labelOf(r));

@@ -12,6 +12,7 @@
 #include "data/NamedQuery.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
+#include "toolkit/editors/ListedValue.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -265,6 +266,9 @@ bool EditorForm::storeControls() {
 }
 
 void EditorForm::accept() {
+    // A value of a reference list typed and not in it stops the confirmation.
+    if (tellListedRefusalIn(this))
+        return;
     // The controls reach the record only now.
     if (!storeControls())
         return;

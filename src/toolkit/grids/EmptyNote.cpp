@@ -154,12 +154,13 @@ void followReadings(QAbstractItemView* view) {
     view->setProperty(kFollowedModel, QVariant::fromValue(static_cast<QObject*>(model)));
     // A model given to a list that showed another is a reading of its own.
     putNote(view, QString::fromLatin1(followed.isValid() ? kNothingFound : kNotReadYet));
-    QPointer<QAbstractItemView> v(view);
     // (The view repaints itself after a reading, with the note it then
-    // holds; a model deleted with its view tells its reset to a view half
-    // gone, which is only given the text.)
+    // holds. A model deleted with its view tells its reset to a view half
+    // gone, no longer a list: only its object's properties are read and
+    // written, the model it follows among them, never a list's member.)
+    const QPointer<QObject> v(view);
     const auto read = [v, model] {
-        if (v && v->model() == model && v->property(kGeneralNote).toBool())
+        if (v && v->property(kFollowedModel).value<QObject*>() == model && v->property(kGeneralNote).toBool())
             v->setProperty(kNoteProperty, QString::fromLatin1(kNothingFound));
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, read);

@@ -365,7 +365,7 @@ void ColorGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                 : opt.palette.color(QPalette::Base);
         opt.palette.setColor(QPalette::Text, readableOn(look.font, base));
         opt.palette.setColor(QPalette::HighlightedText,
-                             readableOn(look.font, opt.palette.color(QPalette::Highlight)));
+                             readableOn(look.font, opt.palette.color(QPalette::Highlight), 5.0));
     }
     if (look.iconOnly)
         opt.text.clear();

@@ -448,6 +448,18 @@ QVector<int> scaledColumnWidths(const QVector<int>& widths, int oldSize, int new
     return out;
 }
 
+void fitEmptyColumnsToHeadings(QTableView* grid) {
+    if (!grid || !grid->model() || grid->model()->rowCount() > 0)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    const int room = std::max(grid->viewport()->width(), 1);
+    GridPause held(grid);
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c) && header->sectionResizeMode(c) == QHeaderView::Interactive &&
+            header->sectionSize(c) > room)
+            header->resizeSection(c, std::min(header->sectionSizeHint(c), room));
+}
+
 void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
     if (!DBGrid || !DBGrid->model())
         return;
@@ -459,6 +471,14 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
     QVector<int> widths(n);
     for (int c = 0; c < n; ++c)
         widths[c] = DBGrid->columnWidth(c);
+    // A list with no row has no texts to give room to: its columns are not
+    // scaled (from the few pixels a grid on a tab not laid out yet has, that
+    // made them thousands of pixels wide, their headings out of sight); one
+    // wider than the grid comes back to its heading.
+    if (DBGrid->model()->rowCount() == 0) {
+        fitEmptyColumnsToHeadings(DBGrid);
+        return;
+    }
     QVector<int> scaled = scaledColumnWidths(widths, oldSize, newSize);
     // A narrower grid never cuts what a column shows: the column keeps the
     // width of its widest visible text and the grid scrolls sideways instead.

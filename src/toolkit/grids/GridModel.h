@@ -144,7 +144,10 @@ void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view = nullptr
 // newSize / oldSize, rounded to the nearest (halves to even). Unchanged when
 // the sizes differ by 5 or less, or oldSize is not positive.
 QVector<int> scaledColumnWidths(const QVector<int>& widths, int oldSize, int newSize);
+// A list with no row keeps its columns (none is scaled); a column wider
+// than the grid comes back to its heading's width.
 void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize);
+void fitEmptyColumnsToHeadings(QTableView* grid);
 
 // The TIPO_LAVO values of the grid's selected rows, in selection order,
 // joined by commas; the query is left on the last selected row.

@@ -34,6 +34,8 @@ namespace {
 
 // Set on a window: the field it names to open on.
 constexpr const char* kNamedField = "orvOpeningField";
+// Set on a search field that narrows a chooser.
+constexpr const char* kSearchField = "orvSearchField";
 
 // (A grid shown as a window of its own holds its cell editors too.)
 bool insideItemView(const QWidget* w) {
@@ -91,7 +93,19 @@ QWidget* openingField(QWidget* window) {
     if (auto* named = qobject_cast<QWidget*>(window->property(kNamedField).value<QObject*>());
         named && !named->isWindow() && takesTabFocusIn(named, window))
         return named;
-    const QList<QWidget*> fields = fieldsOf(window);
+    QList<QWidget*> fields = fieldsOf(window);
+    // (A search that narrows a chooser is optional: the user begins
+    // elsewhere, unless the window has nothing else.)
+    const QList<QWidget*> searches = [&fields] {
+        QList<QWidget*> out;
+        for (QWidget* f : fields)
+            if (f->property(kSearchField).toBool())
+                out << f;
+        return out;
+    }();
+    if (searches.size() < fields.size())
+        for (QWidget* f : searches)
+            fields.removeOne(f);
     // (An empty figure is not where a user begins: it is the quantity or
     // the price of what is chosen first, and it takes its zero when left.)
     // (Nor is a note of many lines, which Enter fills with a new line.)
@@ -112,6 +126,11 @@ QWidget* openingField(QWidget* window) {
         if (!isDateOrChoice(f))
             return f;
     return fields.value(0);
+}
+
+void setSearchField(QWidget* field) {
+    if (field)
+        field->setProperty(kSearchField, true);
 }
 
 void setOpeningField(QWidget* window, QWidget* field) {

@@ -21,6 +21,10 @@ QWidget* openingField(QWidget* window);
 // passed over for the general rule; null gives the general rule back.
 void setOpeningField(QWidget* window, QWidget* field);
 
+// Marks a search that narrows a chooser beside it (an optional equipment
+// search): never the field a window opens on while it has another.
+void setSearchField(QWidget* field);
+
 // Shows a stored value of the field unselected, the cursor after it, so that
 // a key typed at once adds to it and never replaces it: a name takes the key
 // after its last letter, a date or a year refuses a digit past its end.

@@ -3,6 +3,7 @@
 #include "toolkit/window/OpeningField.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
@@ -10,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTextEdit>
 #include <QWidget>
@@ -68,6 +72,20 @@ protected:
                 b->setAutoDefault(false);
             return false;
         }
+        // A tab's page shown in an open window: the focus that the page
+        // took from a control it hid (Qt hands it on as a Tab would) never
+        // leaves a date or a choice selected, so a key typed changes no
+        // period; it goes to the page's first field that takes typing.
+        if (event->type() == QEvent::Show && !w->isWindow() && isTabPage(w)) {
+            if (w->window()->property(kOpened).toBool()) {
+                const QPointer<QWidget> page(w);
+                QTimer::singleShot(0, w, [page] {
+                    if (page && page->isVisible())
+                        settleTabFocus(page);
+                });
+            }
+            return false;
+        }
         // A window opens on the field its user fills first, nothing stored
         // selected (OpeningField).
         if (!w->isWindow() || isQtOwnDialog(w))
@@ -121,11 +139,49 @@ protected:
             // Qt's dialog hands its first field a Tab's focus as it shows,
             // which selects a stored value whole.
             unselectAtOpening(window->focusWidget());
+            // The field the user begins in shows its focus at once, as after
+            // a Tab: the style draws a choice's or a button's focus frame
+            // only once the keyboard has moved the focus in the window.
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* f = window->focusWidget())
+                f->update();
         });
         return false;
     }
 
 private:
+    static bool isTabPage(const QWidget* w) {
+        const QWidget* stack = w->parentWidget();
+        return stack && qobject_cast<const QStackedWidget*>(stack) &&
+               qobject_cast<const QTabWidget*>(stack->parentWidget());
+    }
+    static void settleTabFocus(QWidget* page) {
+        QWidget* focus = page->window()->focusWidget();
+        if (!focus || !page->isAncestorOf(focus))
+            return;
+        const QWidget* field = focus;
+        if (qobject_cast<const QComboBox*>(field->parentWidget()) ||
+            qobject_cast<const QAbstractSpinBox*>(field->parentWidget()))
+            field = field->parentWidget();
+        if (isDateOrChoice(field)) {
+            QWidget* first = openingField(page);
+            // A page of choices and dates alone (a list's filters): its list.
+            if (!first || isDateOrChoice(first))
+                for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>())
+                    if (v->isVisible() && v->isEnabled() && (v->focusPolicy() & Qt::TabFocus) &&
+                        !qobject_cast<QComboBox*>(v->parentWidget()) && v->window() == page->window()) {
+                        first = v;
+                        break;
+                    }
+            // Nor a list: the tab itself, where a key changes nothing.
+            if (!first || isDateOrChoice(first))
+                if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                    first = tabs->tabBar();
+            if (first && first != field && !isDateOrChoice(first))
+                first->setFocus(Qt::OtherFocusReason);
+        }
+        unselectStoredValue(page->window()->focusWidget());
+    }
     static QWidget* toOpeningField(QWidget* w) {
         QWidget* field = openingField(w);
         if (field && w->focusWidget() != field)

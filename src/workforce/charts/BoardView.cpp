@@ -2,6 +2,7 @@
 
 #include "data/Session.h"
 #include "toolkit/pictures/Images.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,7 +36,7 @@ void BoardView::setBoxes(const QList<BoardBox>& boxes, const QString& title) {
         auto* box = new QFrame(this);
         box->setObjectName(QStringLiteral("pnlBox_") + id);
         box->setFrameShape(QFrame::StyledPanel);
-        box->setStyleSheet(QStringLiteral("QFrame#pnlBox_%1 { background: #303030; }").arg(id));
+        setOwnGround(box, QColor(0x30, 0x30, 0x30), {}, QStringLiteral("QFrame#pnlBox_") + id);
         box->resize(m_g.boxWidth, m_g.boxHeight);
         const int inner = m_g.boxHeight - 29;   // below the caption line
         auto* name = new QLabel(b.name, box);
@@ -56,7 +57,7 @@ void BoardView::setBoxes(const QList<BoardBox>& boxes, const QString& title) {
         auto* list = new QTextEdit(box);
         list->setObjectName(QStringLiteral("mmP_") + id);
         list->setReadOnly(true);
-        list->setStyleSheet(QStringLiteral("background: #202020;"));
+        setOwnGround(list, QColor(0x20, 0x20, 0x20));
         QString html;
         for (const BoardLine& l : b.lines)
             html += QStringLiteral("<div style='color:%1'>%2</div>")

@@ -197,6 +197,9 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     side->addWidget(lbAtr);
     lbTotOre = new QLabel(QStringLiteral("TOT ORE"), this);
     lbTotOre->setObjectName(QStringLiteral("lbTotOre"));
+    // The totals wrap between their figures in the panel's rows below,
+    // never cut: a money total is read whole.
+    lbTotOre->setWordWrap(true);
     eOreMese = new QLineEdit(this);
     eCostoTotMese = new QLineEdit(this);
     eRetriMese = new QLineEdit(this);

@@ -146,6 +146,11 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     u->dbgOreLavo->verticalHeader()->setDefaultSectionSize(20);
     u->dbgOreLavo->setStyleSheet(QStringLiteral("QTableView { background: #202020; color: white; }"));
     setEmptyNote(u->dbgOreLavo, notReadYetNote(u->imgRefreshTER));
+    // The lists a choice fills say what to choose.
+    setEmptyNote(u->clbPoderi, QStringLiteral("Scegliere l'AZIENDA DOVE: qui compaiono i suoi PODERI."));
+    setEmptyNote(u->clbAppezza, QStringLiteral("Spuntare un PODERE: qui compaiono i suoi APPEZZAMENTI."));
+    setEmptyNote(u->clbAtr, QStringLiteral("Scegliere un'ATTREZZATURA qui sopra: qui compaiono quelle scelte."));
+    setEmptyNote(u->clbVarieta, QStringLiteral("Scegliere una VARIETÀ qui sopra: qui compaiono quelle scelte."));
     // The note stops at what its column holds (the same in both tables).
     bindTextToColumn(u->eNote, QStringLiteral("ORE_OPERATORI"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     // The form sees every key first (its command keys never reach a field).
@@ -288,6 +293,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
             correggiOrario(m_model->sourceRow(i.row()), title);
         else
             AggiornaDatiDaGrid(QString());
+        m_recordChosen = true;
     });
     connect(u->dbgOreLavo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (v == m_ui->dbgOreLavo->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
@@ -514,6 +520,8 @@ void TfrmOreOperatore::enterInTime(QLineEdit* edit, bool back) {
         InsMod(QStringLiteral("Inserisci"));
 }
 
+bool TfrmOreOperatore::commandKeysAct() const { return m_recordChosen; }
+
 bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -522,22 +530,27 @@ bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
         // field (the note, a search, a figure) a key is the character typed.
         if (typesText(o) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return QDialog::eventFilter(o, e);
-        if (t == QLatin1String("+") || t == QLatin1String("-")) {
-            moveDate(t == QLatin1String("+") ? 1 : -1);
-            return true;
-        }
-        if (t == QLatin1String("*")) {
-            InsMod(QStringLiteral("Inserisci"));
-            return true;
-        }
-        if (t == QLatin1String("/")) {
-            copiaOreStandard();
-            return true;
-        }
-        if (t == QLatin1String(".")) {
-            if (Prompter::instance().question(QStringLiteral("Vuoi MODIFICARE il record selezionato")))
-                InsMod(QStringLiteral("Modifica"));
-            return true;
+        // Nor before the user has been on the list or chosen a record in
+        // it: "7-30" or "7.30" typed as the dialog opens (or after INSERISCI)
+        // moves no day and asks nothing.
+        if (commandKeysAct()) {
+            if (t == QLatin1String("+") || t == QLatin1String("-")) {
+                moveDate(t == QLatin1String("+") ? 1 : -1);
+                return true;
+            }
+            if (t == QLatin1String("*")) {
+                InsMod(QStringLiteral("Inserisci"));
+                return true;
+            }
+            if (t == QLatin1String("/")) {
+                copiaOreStandard();
+                return true;
+            }
+            if (t == QLatin1String(".")) {
+                if (Prompter::instance().question(QStringLiteral("Vuoi MODIFICARE il record selezionato")))
+                    InsMod(QStringLiteral("Modifica"));
+                return true;
+            }
         }
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (edit && m_timeEdits.contains(edit)) {
@@ -570,6 +583,9 @@ bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     } else if (e->type() == QEvent::FocusIn) {
+        // The user on the list: the form's own keys act from now on.
+        if (o == m_ui->dbgOreLavo)
+            m_recordChosen = true;
         // However a time is reached (Tab, click, Enter), it is all selected,
         // so that typing replaces it.
         auto* edit = qobject_cast<QLineEdit*>(o);

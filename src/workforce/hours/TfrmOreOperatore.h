@@ -98,6 +98,11 @@ private:
     QList<QLineEdit*> m_timeEdits;
     QString m_oldUM;
     bool m_shown = false;
+    // The user has been on the list or chosen a record of it (loaded into
+    // the fields to change it): the form's own keys act, until INSERISCI
+    // or "Reset TUTTO" start a new record.
+    bool m_recordChosen = false;
+    bool commandKeysAct() const;
     int m_limit = 300;
 };
 

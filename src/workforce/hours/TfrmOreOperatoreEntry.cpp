@@ -321,6 +321,8 @@ bool TfrmOreOperatore::InsMod(const QString& how) {
         if (m_rows[i].value(QStringLiteral("ID")).toLongLong() == r.id)
             u->dbgOreLavo->selectRow(i);
     updatelbData();
+    // Back where the next record begins: the form's keys wait for the list.
+    m_recordChosen = false;
     (u->rbVaiaOre->isChecked() ? static_cast<QWidget*>(u->eIN) : u->cbOperatore)->setFocus();
     return true;
 }

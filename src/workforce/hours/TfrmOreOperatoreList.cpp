@@ -152,6 +152,7 @@ void TfrmOreOperatore::AggiornaDatiDaGrid(const QString& how) {
         setEntry(e);
         m_ui->lbAlert->setText(QStringLiteral("..."));
         m_ui->lbAlert->setStyleSheet(QStringLiteral("color: lime; background: black;"));
+        m_recordChosen = false;
         return;
     }
     setEntry(copyBack(mode(), currentRow()));

@@ -9,6 +9,7 @@
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QChart>
 #include <QComboBox>
@@ -99,7 +100,7 @@ PlanningTab::PlanningTab(QWidget* parent) : QWidget(parent) {
     reHint->setObjectName(QStringLiteral("reHint"));
     reHint->setReadOnly(true);
     reHint->resize(260, 220);
-    reHint->setStyleSheet(QStringLiteral("QTextEdit { background-color: #2b2b2b; }"));
+    setOwnGround(reHint, QColor(0x2b, 0x2b, 0x2b));
     reHint->hide();
     dbcAP->onClick = [this](int index, const QPoint& pos) {
         if (index < 0 || index >= m_bars.size())

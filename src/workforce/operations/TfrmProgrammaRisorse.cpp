@@ -17,6 +17,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
 #include "toolkit/window/StatusLine.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -259,7 +260,7 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     reHint->setObjectName(QStringLiteral("reHint"));
     reHint->setReadOnly(true);
     reHint->resize(260, 220);
-    reHint->setStyleSheet(QStringLiteral("QTextEdit { background-color: #2b2b2b; }"));
+    setOwnGround(reHint, QColor(0x2b, 0x2b, 0x2b));
     reHint->hide();
     reHint->viewport()->installEventFilter(this);
     reHint->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "toolkit/sql/ListHelpers.h"
 
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/window/OwnGround.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ QScrollArea* cardBox(const QString& name, QWidget* parent) {
     content->setObjectName(name + QStringLiteral("_contenuto"));
     content->resize(10, 10);
     a->setWidget(content);
-    a->setStyleSheet(QStringLiteral("QScrollArea { background: #F5F7F2; }"));
+    setOwnGround(a, QColor(0xF5, 0xF7, 0xF2));
     return a;
 }
 

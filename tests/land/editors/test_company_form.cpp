@@ -13,6 +13,7 @@
 #include "EditorContract.h"
 #include "toolkit/editors/TextLimits.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,6 +93,26 @@ protected:
 };
 
 } // namespace
+
+// Tab goes through the company's data as it is read, row by row and left to
+// right (Enter, a Tab in the program, follows it): from «Telefono» on to
+// «Legale Rappr.» and «Mail(*)», never back up to «Comune(*)».
+TEST_F(CompanyForm, TabFollowsTheReadingOrder) {
+    TfrmAzienda* f = open(LandEstate::kRossi);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("-");
+    };
+    f->eTelefono->setFocus();
+    QTest::keyClick(f->eTelefono, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->DBEdit1) << focused();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->eMail) << focused();
+}
 
 TEST_F(CompanyForm, AnnullaRollsBackPriceRowsAttachmentsAndAlertsTogether) {
     TfrmAzienda* f = open(LandEstate::kBianchi);

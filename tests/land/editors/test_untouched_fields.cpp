@@ -3,9 +3,11 @@
 // and a municipality completed from the list is stored as the list spells it.
 #include "EditWays.h"
 #include "LandFixture.h"
+#include "UnlistedTypo.h"
 
 #include "base/Prompter.h"
 #include "land/editors/AppezzamentoEditor.h"
+#include "land/editors/AziendaEditor.h"
 #include "land/editors/LuogoEditor.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -113,6 +116,65 @@ TEST_F(UntouchedLandTest, ACompletedMunicipalityIsStoredAsTheListSpellsIt) {
     EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
     delete f;
     EXPECT_EQ(value(QStringLiteral("SELECT LOCALITA FROM LUOGO WHERE ID = 1201")), QStringLiteral("MONTALCINO"));
+}
+
+// A municipality is one of the list's: a typo left with Tab, or confirmed
+// at once, is refused naming the field; the stored name and its postcode,
+// province and code stay as they were. A row per editor with the field (a
+// farm takes its place's).
+TEST_F(UntouchedLandTest, AMunicipalityNotInTheListIsRefusedAndTheStoredOneKept) {
+    MDBData().write(DbRole::Main, "UPDATE LUOGO SET LOCALITA = 'MONTALCINO', CAP = '53024', PROVINCIA = 'SI', "
+                                  "COD_NAZIONALE_COMUNE = 'F402' WHERE ID = 1201");
+    MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET LOCALITA = 'MONTALCINO', CAP = '53024', "
+                                  "PROVINCIA = 'SI', COD_NAZIONALE_COMUNE = 'F402' WHERE ID = 1401");
+    MDBData().write(DbRole::Main, "UPDATE AZIENDA SET LOCALITA = 'MONTALCINO', CAP = '53024', PROVINCIA = 'SI', "
+                                  "COD_NAZIONALE_COMUNE = 'F402' WHERE ID = 1101");
+    struct Row {
+        const char* table;
+        int id;
+        const char* caption;
+        std::function<EditorForm*()> open;
+    };
+    const Row rows[] = {
+        {"APPEZZAMENTO", LandEstate::kAlta, "Comune",
+         [] {
+             auto* f = new TfrmAppezzamento(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->appezzamentoID = LandEstate::kAlta;
+             return f;
+         }},
+        {"LUOGO", LandEstate::kColle, "Località",
+         [] {
+             auto* f = new TfrmLuogo(nullptr);
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->luogoID = LandEstate::kColle;
+             return f;
+         }},
+        {"AZIENDA", LandEstate::kRossi, "Comune",
+         [] {
+             auto* f = new TfrmAzienda(nullptr);
+             f->daCHI = QStringLiteral("PROPRIA");
+             f->frmSTATO = QStringLiteral("MODIFICA");
+             f->idAzienda = LandEstate::kRossi;
+             return f;
+         }},
+    };
+    for (const Row& r : rows) {
+        for (const bool leftWithTab : {true, false}) {
+            SCOPED_TRACE(std::string(r.table) + (leftWithTab ? " left with Tab" : " confirmed at once"));
+            const QString stored = QStringLiteral("SELECT LOCALITA || ':' || CAP || ':' || PROVINCIA || ':' || "
+                                                  "COD_NAZIONALE_COMUNE FROM %1 WHERE ID = %2")
+                                       .arg(QString::fromLatin1(r.table))
+                                       .arg(r.id);
+            const UnlistedTypo t = typeUnlistedMunicipality(r.open(), *prompter, leftWithTab);
+            EXPECT_EQ(t.shownBefore, QStringLiteral("MONTALCINO"));
+            if (leftWithTab) {
+                EXPECT_EQ(t.shownAfterTab, QStringLiteral("MONTALCINO"));
+            }
+            EXPECT_TRUE(t.told.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(r.caption)))) << t.told.toStdString();
+            EXPECT_EQ(value(stored), QStringLiteral("MONTALCINO:53024:SI:F402"));
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

@@ -213,8 +213,11 @@ TEST_F(EventEditorTest, YesCommitsTheRowOnce) {
     TfrmEventi form(nullptr);
     form.logic.fromFORM = QString::fromLatin1(monitoring::kModeRisorseUmane);
     form.show();
-    QCoreApplication::processEvents();
+    // Done with its opening (the field it opens on given the focus).
+    QTest::qWait(50);
     fillClock(form.logic);
+    // The hour as the user types it: the editor opens on it.
+    form.eOra->setText(QStringLiteral("07:05"));
     form.logic.hour = QStringLiteral("07:05");
     form.logic.persons = 3;
     prompter->answers = {false, true};
@@ -223,7 +226,8 @@ TEST_F(EventEditorTest, YesCommitsTheRowOnce) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(FieldEstate::events(), 1);
     const QVariantMap row = *monitoring::eventq::event(form.logic.eventoID);
-    EXPECT_EQ(row.value(QStringLiteral("DATA_EVENTO")).toDateTime(), QDateTime(FieldEstate::today(), QTime(7, 5)));
+    EXPECT_EQ(row.value(QStringLiteral("DATA_EVENTO")).toDateTime(), QDateTime(FieldEstate::today(), QTime(7, 5)))
+        << row.value(QStringLiteral("DATA_EVENTO")).toDateTime().toString(Qt::ISODate).toStdString();
     EXPECT_EQ(row.value(QStringLiteral("MITTENTE")).toLongLong(), FieldEstate::kUser);
     EXPECT_EQ(row.value(QStringLiteral("MOLTIPLICATORE")).toInt(), 3);
     EXPECT_EQ(row.value(QStringLiteral("TIPO_EVENTO")).toInt(), 900);

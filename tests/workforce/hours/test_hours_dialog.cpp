@@ -61,12 +61,26 @@ namespace {
 TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     TfrmOreOperatore f(nullptr);
     f.show();
+    QApplication::setActiveWindow(&f);
     QApplication::processEvents();
     auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
     auto* dtpData = f.findChild<QDateEdit*>(QStringLiteral("dtpData"));
     auto* persons = f.findChild<QSpinBox*>(QStringLiteral("seNPersone"));
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
+    // Typed as the dialog opens, before the user has been on the list or
+    // chosen a record: the day stays and nothing is asked.
+    for (QWidget* at : {static_cast<QWidget*>(f.findChild<QComboBox*>(QStringLiteral("cbOperatore"))),
+                        static_cast<QWidget*>(persons)}) {
+        at->setFocus();
+        QTest::keyClicks(at, QStringLiteral("7-30"));
+        QTest::keyClicks(at, QStringLiteral("7.30"));
+        EXPECT_EQ(dtpData->date(), day) << at->objectName().toStdString();
+        EXPECT_TRUE(prompter->questions.isEmpty()) << at->objectName().toStdString();
+    }
+    persons->setValue(1);
+    // Once on the list, they are the form's.
+    f.findChild<QTableView*>(QStringLiteral("dbgOreLavo"))->setFocus();
     // A figure takes a figure's keys only: any other is refused and takes
     // only itself, the keys after it continuing the figure.
     for (const auto& [e, shown] : {std::pair{eNote, "1-12.5+2/3*4 q"}, std::pair{edit("eQuantita"), "112,5234"},
@@ -198,6 +212,14 @@ TEST_F(HoursTest, ADayTypedWithTabCorrectedByTypingOverAndStoredWithEnter) {
     for (int c = 0; c < 5; ++c)
         stored << q.value(c).toTime().toString(QStringLiteral("hh:mm"));
     EXPECT_EQ(stored.join(QLatin1Char(' ')), QStringLiteral("08:00 12:00 13:00 17:00 08:00"));
+    // After INSERISCI the dialog is back on the operator ("Vai a Ope."):
+    // the next record's first keys move no day and ask nothing.
+    const QDate day = f.findChild<QDateEdit*>(QStringLiteral("dtpData"))->date();
+    prompter->questions.clear();
+    keys(QStringLiteral("7-30"));
+    keys(QStringLiteral("7.30"));
+    EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("dtpData"))->date(), day);
+    EXPECT_TRUE(prompter->questions.isEmpty());
 }
 
 // The dialog's figures and times through their fields: typed, shown when
