@@ -282,8 +282,17 @@ Decimal Decimal::fromVariant(const QVariant& v, bool* ok) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::LongLong:
-    case QMetaType::Long:
-        return Decimal(std::int64_t(v.toLongLong()));
+    case QMetaType::Long: {
+        // A whole number past what a Decimal holds is not read (never
+        // saturated to the range's end as if it were read).
+        const qlonglong n = v.toLongLong();
+        if (n > INT64_MAX / kFactor || n < -(INT64_MAX / kFactor)) {
+            if (ok)
+                *ok = false;
+            return Decimal();
+        }
+        return Decimal(std::int64_t(n));
+    }
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:

@@ -73,7 +73,9 @@ public:
     static Decimal fromString(const QString& text, bool* ok = nullptr);
     // A value as the database gives it: a QString at high precision, an
     // integer, a double, a Decimal. Null and invalid give 0 (ok stays true
-    // for null); other types give 0 and ok false.
+    // for null); other types, and a figure past what a Decimal holds, give 0
+    // and ok false. A stored figure is read through db::figure, which keeps
+    // such a figure whole.
     static Decimal fromVariant(const QVariant& v, bool* ok = nullptr);
 
     constexpr std::int64_t raw() const { return m_raw; }

@@ -9,6 +9,7 @@
 #include "land/browser/PodereSplit.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
@@ -143,7 +144,23 @@ QStringList AppezzamentoLogic::formeAllevamento() {
 }
 
 Decimal AppezzamentoLogic::dec(const char* column) const {
-    return Decimal::fromVariant(value(QString::fromLatin1(column)));
+    return db::figure(value(QString::fromLatin1(column))).value();
+}
+
+QString AppezzamentoLogic::unreadRefusal(std::initializer_list<const char*> columns, const QString& what) const {
+    static const QHash<QString, QString> captions{{QStringLiteral("SUPERFICIE_CAT"), QStringLiteral("Superficie Catastale")},
+                                                  {QStringLiteral("SUPERFICIE_VITATA"), QStringLiteral("Superficie Coltivata")},
+                                                  {QStringLiteral("DISTANZA_VITI"), QStringLiteral("Distanza Viti")},
+                                                  {QStringLiteral("DISTANZA_FILARI"), QStringLiteral("Distanza Filari")},
+                                                  {QStringLiteral("DISTANZA_PALI"), QStringLiteral("Distanza Pali")}};
+    for (const char* c : columns) {
+        const QString column = QString::fromLatin1(c);
+        const db::StoredFigure f = db::figure(value(column));
+        if (!f.isRead())
+            return db::FigureNotRead::message(
+                QStringLiteral("%1 da «%2»").arg(what, captions.value(column, column)), f);
+    }
+    return {};
 }
 
 void AppezzamentoLogic::setDec(const char* column, const Decimal& d) {
@@ -388,6 +405,13 @@ ColumnRef plotColumn(const char* column) {
 } // namespace
 
 bool AppezzamentoLogic::recomputeCeppi() {
+    // The vines are never worked out from a figure the program cannot read.
+    if (const QString no = unreadRefusal({"SUPERFICIE_VITATA", "DISTANZA_VITI", "DISTANZA_FILARI"},
+                                         QStringLiteral("N. Ceppi"));
+        !no.isEmpty()) {
+        showMessage(no);
+        return false;
+    }
     const qint64 n = calcolaNCeppi(dec("SUPERFICIE_VITATA"), dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
     if (const QString no = figureBeyondColumn(QStringLiteral("N. Ceppi"), Decimal(n), plotColumn("N_CEPPI"));
         !no.isEmpty()) {
@@ -399,6 +423,8 @@ bool AppezzamentoLogic::recomputeCeppi() {
 }
 
 QString AppezzamentoLogic::ceppiRefusal(const QString& caption, const Decimal& surface) const {
+    if (const QString no = unreadRefusal({"DISTANZA_VITI", "DISTANZA_FILARI"}, caption); !no.isEmpty())
+        return no;
     const qint64 n = calcolaNCeppi(surface, dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
     return figureBeyondColumn(caption, Decimal(n), plotColumn("N_CEPPI"));
 }
@@ -411,6 +437,10 @@ Decimal stepped(const Decimal& v, int sign) {
 } // namespace
 
 void AppezzamentoLogic::spinDistViti(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_VITI"}, QStringLiteral("Distanza Viti")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
     const Decimal v = stepped(dec("DISTANZA_VITI"), sign);
     setDec("DISTANZA_VITI", v);
     setDec("DISTANZA_PALI", v * Decimal(4));
@@ -418,11 +448,21 @@ void AppezzamentoLogic::spinDistViti(int sign) {
 }
 
 void AppezzamentoLogic::spinDistFilari(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_FILARI"}, QStringLiteral("Distanza Filari")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
     setDec("DISTANZA_FILARI", stepped(dec("DISTANZA_FILARI"), sign));
     recomputeCeppi();
 }
 
-void AppezzamentoLogic::spinDistPali(int sign) { setDec("DISTANZA_PALI", stepped(dec("DISTANZA_PALI"), sign)); }
+void AppezzamentoLogic::spinDistPali(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_PALI"}, QStringLiteral("Distanza Pali")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
+    setDec("DISTANZA_PALI", stepped(dec("DISTANZA_PALI"), sign));
+}
 
 void AppezzamentoLogic::spinCeppi(int sign) {
     const qint64 n = key(value(QStringLiteral("N_CEPPI"))) + 5 * sign;
@@ -502,7 +542,7 @@ QStringList AppezzamentoLogic::furtherMissingItems() const {
     need("TIPO_COLTURA", "Tipo Coltura");
     need("VARIETA_COLTURA", "Varietà Coltura");
     need("VARIETA_SPECIFICA", "Varietà Coltura Specifica");
-    if (dec("SUPERFICIE_CAT").isZero())
+    if (dec("SUPERFICIE_CAT").isZero() && db::figure(value(QStringLiteral("SUPERFICIE_CAT"))).isRead())
         m << QStringLiteral("Superficie Catastale");
     if (dec("SUPERFICIE_VITATA").sign() > 0 && blank(value(QStringLiteral("ANNO_IMPIANTO"))))
         m << QStringLiteral("Fine Impianto");
