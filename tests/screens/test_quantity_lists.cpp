@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -305,6 +306,9 @@ protected:
     QList<Stored> stored;
 };
 
+// The grid cells met that hold a stored figure past what the program computes with.
+int s_pastRangeCells = 0;
+
 // A grid cell of a stored figure the program cannot compute with that shows
 // it as 0, or nothing, by window, tab, grid and column title.
 QStringList zerosForPastRange(QWidget* w, const QString& where) {
@@ -317,12 +321,16 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
         const QAbstractItemModel* m = v->model();
         for (int col = 0; col < m->columnCount(); ++col)
             for (int row = 0; row < std::min(50, m->rowCount()); ++row) {
-                const QModelIndex cell = gridCell(m->index(row, col));
-                if (!cell.isValid())
-                    continue;
-                const db::StoredFigure f = db::figure(cell.data(Qt::EditRole));
+                // The figure behind the cell: the grid model's value, a
+                // quantity item's figure, or what the cell holds.
+                const QModelIndex at = m->index(row, col), cell = gridCell(at);
+                const QVariant figure = at.data(QuantityItem::kFigureRole);
+                const db::StoredFigure f = db::figure(cell.isValid() ? cell.data(Qt::EditRole)
+                                                      : figure.isValid() ? figure
+                                                                         : at.data(Qt::EditRole));
                 if (f.isRead() || !f.isFigure())
                     continue;
+                ++s_pastRangeCells;
                 const QString shown = m->index(row, col).data(Qt::DisplayRole).toString().trimmed();
                 if (shown.isEmpty() || zero.match(shown).hasMatch())
                     out << where + QStringLiteral(": %1 colonna \"%2\" mostra \"%3\" per %4")
@@ -377,6 +385,8 @@ TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
         faults << onEveryTab(d.get(), id, zerosForPastRange);
         d->done(QDialog::Rejected);
     }
+    std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";
+    EXPECT_GT(s_pastRangeCells, 0) << "no window showed a figure past the range";
     for (const Stored& st : std::as_const(stored))
         if (const QString now = readBack(st.table, st.column, st.id); now != st.value)
             faults << QStringLiteral("%1.%2 (ID %3): %4 diventato %5").arg(st.table, st.column).arg(st.id).arg(st.value, now);
