@@ -1,4 +1,5 @@
 #include "StoredFigure.h"
+#include "ExactValues.h"
 
 #include <QMetaType>
 
@@ -201,6 +202,10 @@ Decimal figureFor(const QVariant& stored, const QString& what) {
     if (!f.isRead())
         throw FigureNotRead(what, f);
     return f.value();
+}
+
+Decimal figureFor(const QSqlQuery& q, int column) {
+    return figureFor(value(q, column), QStringLiteral("«%1»").arg(columnWords(q.record().fieldName(column))));
 }
 
 QString notReadHint() {

@@ -10,6 +10,8 @@
 #include "Db.h"
 #include "base/Decimal.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -96,6 +98,10 @@ public:
 // The figure to compute with (a total, a write): throws FigureNotRead naming
 // `what` ("«Costo TR» del trattamento del 12/03/2026") when it cannot be read.
 Decimal figureFor(const QVariant& stored, const QString& what);
+
+// The same for column `column` of a query's current row, read whole
+// (db::value), named by its column in words ("QTA_TOT" -> «Qta tot»).
+Decimal figureFor(const QSqlQuery& q, int column);
 
 // The hint a field or a cell shows beside a figure it keeps read-only.
 QString notReadHint();
