@@ -341,25 +341,32 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
     return out;
 }
 
-} // namespace
-
-TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
+// Every tile's console and every form of the areas opened over an owner
+// window at the laptop's size, each looked at on every tab, then closed.
+QStringList onEveryWindow(AreaRegistry& areas, const WindowLook& look) {
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
     QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+    for (int tile : areas.tiles()) {
+        std::unique_ptr<QDialog> d(areas.tileConsole(tile)(&owner));
         d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), machineFigures);
+        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), look);
         d->done(QDialog::Rejected);
     }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+    for (const QString& id : areas.formIds()) {
+        std::unique_ptr<QDialog> d(areas.form(id)(&owner));
         d->show();
-        faults << onEveryTab(d.get(), id, machineFigures);
+        faults << onEveryTab(d.get(), id, look);
         d->done(QDialog::Rejected);
     }
+    return faults;
+}
+
+} // namespace
+
+TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
+    const QStringList faults = onEveryWindow(*areas, machineFigures);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -369,22 +376,7 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, RoundAndLargeFigures, ::testing::Bool());
 // program computes with: no grid shows such a figure as 0 or nothing, and
 // opening and closing every window writes none of them.
 TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
-    QWidget owner;
-    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
-    owner.show();
-    QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), zerosForPastRange);
-        d->done(QDialog::Rejected);
-    }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), id, zerosForPastRange);
-        d->done(QDialog::Rejected);
-    }
+    QStringList faults = onEveryWindow(*areas, zerosForPastRange);
     std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";
     EXPECT_GT(s_pastRangeCells, 0) << "no window showed a figure past the range";
     for (const Stored& st : std::as_const(stored))
@@ -394,22 +386,7 @@ TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
 }
 
 TEST_F(QuantityLists, EveryListShowsItsQuantitiesWholeOnTheDemoEstate) {
-    QWidget owner;
-    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
-    owner.show();
-    QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), wrongQuantities);
-        d->done(QDialog::Rejected);
-    }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), id, wrongQuantities);
-        d->done(QDialog::Rejected);
-    }
+    const QStringList faults = onEveryWindow(*areas, wrongQuantities);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
