@@ -283,7 +283,7 @@ QList<ListRow> listRows(const Query& q) {
         while (!out.isEmpty() && out.last().at(cScadenza).toDate() == q.da)
             firstDay.prepend(out.takeLast());
         std::stable_sort(firstDay.begin(), firstDay.end(), [](const ListRow& x, const ListRow& y) {
-            return Decimal::fromVariant(x.at(cImporto)) < Decimal::fromVariant(y.at(cImporto));
+            return db::compareFigures(db::figure(x.at(cImporto)), db::figure(y.at(cImporto))) < 0;
         });
         out << firstDay;
     }
@@ -310,7 +310,7 @@ CellLook cellLook(const QString& field, const ListRow& row, const AccountingWind
         look.font = kind == QLatin1String("CREDITO") || kind == QLatin1String("CREDITO PREVENTIVO") ? darkGreen : red;
         own = true;
     } else if (field == QLatin1String("DELTA")) {
-        look.font = Decimal::fromVariant(row.value(QStringLiteral("DELTA"))).sign() >= 0 ? darkGreen : red;
+        look.font = db::figure(row.value(QStringLiteral("DELTA"))).sign() >= 0 ? darkGreen : red;
         own = true;
     } else if (field == QLatin1String("NOME_AZ")) {
         const QString c = row.value(QStringLiteral("COLORE_AZ")).toString().trimmed();

@@ -39,7 +39,7 @@ QString loanMoney1(const QVariant& v) {
     // A figure past what the program computes with shows whole.
     if (const db::StoredFigure f = db::figure(v); !f.isRead())
         return f.shown(1);
-    const Decimal d = Decimal::fromVariant(v);
+    const Decimal d = db::figure(v).value();
     const QString t = d.abs().toItalian(1);
     return d.rounded(1).sign() < 0 ? QStringLiteral("- ") + t : t;
 }
@@ -55,7 +55,7 @@ QString loanCellText(const LoanColumn& c, const QVariant& v) {
     case LoanColumn::Cents: {
         if (const db::StoredFigure f = db::figure(v); !f.isRead())
             return f.shown(2);
-        const Decimal d = Decimal::fromVariant(v);
+        const Decimal d = db::figure(v).value();
         return d.rounded(2).sign() < 0 ? QStringLiteral("- ") + d.abs().toItalian(2) : d.toItalian(2);
     }
     case LoanColumn::Number:

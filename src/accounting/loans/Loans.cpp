@@ -765,7 +765,7 @@ QColor listCellColour(const QString& field, const QVariantMap& row, const QDate&
     if (field == QLatin1String("DATA_FINE"))
         return row.value(QStringLiteral("DATA_FINE")).toDate() <= today ? lime : red;
     if (field == QLatin1String("IMPORTO_RESIDUO_RATA"))
-        return Decimal::fromVariant(row.value(field)).isZero() ? lime : red;
+        return db::figure(row.value(field)).sign() == 0 ? lime : red;
     if (field == QLatin1String("TIPO_INSERIMENTO")) {
         const QString k = row.value(field).toString();
         return k == kMutuo ? lime : k == kLeasing ? aqua : k == kImportoRate ? fuchsia : k == kImporto1Rata ? red

@@ -656,7 +656,7 @@ void PlannedTab::refresh() {
             if (field == QLatin1String("DATA"))
                 text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
             else if (field == QLatin1String("SUPERFICIE"))
-                text = v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(0);
+                text = db::figure(v).shown(0);
             else if (field == QLatin1String("COSTO_TR"))
                 text = money(v);
             else
