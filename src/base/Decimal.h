@@ -41,6 +41,10 @@ struct DigitText {
 // n / d rounded half away from zero (d != 0).
 __int128 divRound(__int128 n, __int128 d);
 
+// The ten-thousandths of a number (rounded half away from zero to four
+// decimals) in 128 bits; nullopt past mostWholeDigits whole digits (at most 34).
+std::optional<__int128> tenThousandths(const DigitText& d, size_t mostWholeDigits);
+
 } // namespace detail
 
 // An exact decimal for money, quantities and doses: a 64-bit fixed point

@@ -120,22 +120,6 @@ namespace {
 
 constexpr __int128 kI128Max = (static_cast<__int128>(INT64_MAX) << 64) | UINT64_MAX;
 
-// A figure's ten-thousandths in 128 bits (rounded half away from zero to
-// four decimals); nullopt past what 128 bits keep with room to sum.
-std::optional<__int128> rawOf(const detail::DigitText& d) {
-    const detail::DigitText r = d.rounded(Decimal::kScale);
-    if (r.whole.size() > 30)
-        return std::nullopt;
-    __int128 v = 0;
-    for (char c : r.whole)
-        v = v * 10 + (c - '0');
-    std::string frac = r.frac;
-    frac.resize(Decimal::kScale, '0');
-    for (char c : frac)
-        v = v * 10 + (c - '0');
-    return r.negative ? -v : v;
-}
-
 QString machineOf(__int128 raw) {
     const bool negative = raw < 0;
     unsigned __int128 u = negative ? -static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
@@ -161,7 +145,7 @@ void FigureTotal::add(const StoredFigure& f) {
         return;
     }
     const std::optional<detail::DigitText> d = f.isFigure() ? detail::DigitText::parse(f.machine()) : std::nullopt;
-    const std::optional<__int128> raw = d ? rawOf(*d) : std::nullopt;
+    const std::optional<__int128> raw = d ? detail::tenThousandths(*d, 30) : std::nullopt;
     if (!raw || (*raw > 0 && m_raw > kI128Max / 2) || (*raw < 0 && m_raw < -kI128Max / 2)) {
         m_stopped = true;
         m_stoppedBy = f;
