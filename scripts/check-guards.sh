@@ -1007,4 +1007,26 @@ check_allowed ground_allowed "$ground_hits" "" \
   "Questi fogli di stile danno uno sfondo senza un colore del testo (usare setOwnGround del toolkit):" \
   "Eccezione non più usata (sfondo senza colore del testo):"
 
+# 28. A stored figure is read through the data layer's one routine that says
+#     whether it could read it (db::figure, src/data/StoredFigure.h): a
+#     conversion that ignores that answer (Decimal::fromVariant without its
+#     ok, a value read as a double) turns a figure past what the program
+#     computes with into 0. The readers not yet converted are counted in
+#     scripts/figure-reads-pending.txt: a file not named there, or a count
+#     that grows, fails; a count that falls must be lowered there.
+figure_reads=$(printf '%s\n' "$src_files" | grep -vE '^src/(base|data)/' | grep -v '^$' |
+  xargs -d '\n' perl scripts/figure-reads.pl 2>/dev/null | sort || true)
+figure_reads_bad=$(awk 'NR == FNR { if ($0 !~ /^#/ && NF == 2) allowed[$1] = $2; next }
+  { if (!($1 in allowed)) print "  " $1 ": " $2 " letture che ignorano se la cifra e'"'"' stata letta";
+    else if ($2 > allowed[$1]) print "  " $1 ": " $2 " (ammesse " allowed[$1] ")";
+    else if ($2 < allowed[$1]) print "  " $1 ": ora " $2 ", abbassare il conto (" allowed[$1] ")";
+    seen[$1] = 1 }
+  END { for (f in allowed) if (!(f in seen)) print "  " f ": nessuna piu'"'"', togliere la voce" }' \
+  scripts/figure-reads-pending.txt - <<< "$figure_reads")
+if [ -n "$figure_reads_bad" ]; then
+  echo "Queste letture di una cifra memorizzata ignorano se e' stata letta (db::figure la legge intera):" >&2
+  printf '%s\n' "$figure_reads_bad" >&2
+  status=1
+fi
+
 exit $status

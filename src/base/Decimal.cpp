@@ -220,8 +220,17 @@ std::int64_t saturate(i128 v) {
 using detail::divRound;
 
 std::optional<std::int64_t> rawFromDigits(const detail::DigitText& d) {
-    const detail::DigitText r = d.rounded(Decimal::kScale);
-    if (r.whole.size() > 16)
+    const std::optional<i128> v = detail::tenThousandths(d, 16);
+    if (!v || *v > i128(kMaxRaw) || *v < -i128(kMaxRaw))
+        return std::nullopt;
+    return std::int64_t(*v);
+}
+
+} // namespace
+
+std::optional<__int128> detail::tenThousandths(const DigitText& d, size_t mostWholeDigits) {
+    const DigitText r = d.rounded(Decimal::kScale);
+    if (r.whole.size() > mostWholeDigits)
         return std::nullopt;
     i128 v = 0;
     for (char c : r.whole)
@@ -230,12 +239,8 @@ std::optional<std::int64_t> rawFromDigits(const detail::DigitText& d) {
     frac.resize(Decimal::kScale, '0');
     for (char c : frac)
         v = v * 10 + (c - '0');
-    if (v > i128(kMaxRaw))
-        return std::nullopt;
-    return std::int64_t(r.negative ? -v : v);
+    return r.negative ? -v : v;
 }
-
-} // namespace
 
 Decimal::Decimal(int units) : m_raw(std::int64_t(units) * kFactor) {}
 
@@ -282,8 +287,17 @@ Decimal Decimal::fromVariant(const QVariant& v, bool* ok) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::LongLong:
-    case QMetaType::Long:
-        return Decimal(std::int64_t(v.toLongLong()));
+    case QMetaType::Long: {
+        // A whole number past what a Decimal holds is not read (never
+        // saturated to the range's end as if it were read).
+        const qlonglong n = v.toLongLong();
+        if (n > INT64_MAX / kFactor || n < -(INT64_MAX / kFactor)) {
+            if (ok)
+                *ok = false;
+            return Decimal();
+        }
+        return Decimal(std::int64_t(n));
+    }
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:

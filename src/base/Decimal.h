@@ -41,6 +41,10 @@ struct DigitText {
 // n / d rounded half away from zero (d != 0).
 __int128 divRound(__int128 n, __int128 d);
 
+// The ten-thousandths of a number (rounded half away from zero to four
+// decimals) in 128 bits; nullopt past mostWholeDigits whole digits (at most 34).
+std::optional<__int128> tenThousandths(const DigitText& d, size_t mostWholeDigits);
+
 } // namespace detail
 
 // An exact decimal for money, quantities and doses: a 64-bit fixed point
@@ -73,7 +77,9 @@ public:
     static Decimal fromString(const QString& text, bool* ok = nullptr);
     // A value as the database gives it: a QString at high precision, an
     // integer, a double, a Decimal. Null and invalid give 0 (ok stays true
-    // for null); other types give 0 and ok false.
+    // for null); other types, and a figure past what a Decimal holds, give 0
+    // and ok false. A stored figure is read through db::figure, which keeps
+    // such a figure whole.
     static Decimal fromVariant(const QVariant& v, bool* ok = nullptr);
 
     constexpr std::int64_t raw() const { return m_raw; }

@@ -1,6 +1,7 @@
 #include "AccountLand.h"
 
 #include "base/Texts.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -21,7 +22,7 @@ AccountLand AccountLand::leggi() {
         DbRole::Main, QStringLiteral("SELECT ID, NOME, LUOGO, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b);
     while (q.next()) {
         t.appezzamenti.insert(q.value(0).toLongLong(),
-                              {q.value(1).toString(), q.value(3).isNull() ? Decimal() : Decimal::fromVariant(q.value(3))});
+                              {q.value(1).toString(), q.value(3).isNull() ? Decimal() : db::figureFor(q, 3)});
         if (!q.value(2).isNull())
             ++t.apzDelLuogo[q.value(2).toLongLong()];
     }

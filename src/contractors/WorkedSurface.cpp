@@ -1,5 +1,6 @@
 #include "WorkedSurface.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -14,7 +15,7 @@ Decimal getSuperficieLavorata(const WorkedSurfaceFilter& f) {
     QSqlQuery q = MDBData().read(DbRole::Main, sql, binds);
     Decimal mq;
     if (q.next())
-        mq = Decimal::fromVariant(q.value(0)) + Decimal::fromVariant(q.value(1));
+        mq = db::figureFor(q, 0) + db::figureFor(q, 1);
     else if (q.lastError().isValid())
         throw DbError(q.lastError().text());
     return mq / Decimal(10000);

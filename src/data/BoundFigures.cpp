@@ -275,7 +275,7 @@ ExactUnits requireFitting(const std::vector<BoundSlot>& kinds, const QStringList
         case SlotFit::TooLarge:
             throw DbError(figureTooLargeMessage(name));
         case SlotFit::Fits:
-            units[i] = u;
+            units[i] = ExactUnit(u, kinds[i].wholeType, kinds[i].decimals);
             break;
         case SlotFit::NoFigure:
             break;
@@ -306,6 +306,7 @@ struct PendingUnits {
     const ExactUnits* units = nullptr;
     bool applied = false;
     int refusedSlot = -1;
+    bool stale = false;
 };
 thread_local PendingUnits t_pending;
 
@@ -327,7 +328,7 @@ bool applyExactUnits(isc_stmt_handle statement, const XSQLDA* in) {
         return true;
     XSQLDA* da = const_cast<XSQLDA*>(in);
     for (size_t i = 0; i < p.units->size(); ++i) {
-        const std::optional<qint64>& u = (*p.units)[i];
+        const std::optional<ExactUnit>& u = (*p.units)[i];
         if (!u)
             continue;
         XSQLVAR* v = da && int(i) < da->sqld && int(i) < da->sqln ? &da->sqlvar[i] : nullptr;
@@ -337,18 +338,32 @@ bool applyExactUnits(isc_stmt_handle statement, const XSQLDA* in) {
             p.refusedSlot = int(i);
             return false;
         }
-        switch (type) {
+        // The parameter as the statement now has it: units counted for
+        // another scale or another integer are not its figure.
+        const int wholeType = type == SQL_SHORT ? 7 : type == SQL_LONG ? 8 : 16;
+        if (u->decimals >= 0 && (-v->sqlscale != u->decimals || (u->wholeType != 0 && wholeType != u->wholeType))) {
+            p.refusedSlot = int(i);
+            p.stale = true;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < p.units->size(); ++i) {
+        const std::optional<ExactUnit>& u = (*p.units)[i];
+        if (!u)
+            continue;
+        XSQLVAR* v = &da->sqlvar[i];
+        switch (v->sqltype & ~1) {
         case SQL_INT64:
-            *reinterpret_cast<qint64*>(v->sqldata) = *u;
+            *reinterpret_cast<qint64*>(v->sqldata) = u->units;
             break;
         case SQL_LONG:
             if (v->sqllen == 4)
-                *reinterpret_cast<qint32*>(v->sqldata) = qint32(*u);
+                *reinterpret_cast<qint32*>(v->sqldata) = qint32(u->units);
             else
-                *reinterpret_cast<qint64*>(v->sqldata) = *u;
+                *reinterpret_cast<qint64*>(v->sqldata) = u->units;
             break;
         default:
-            *reinterpret_cast<short*>(v->sqldata) = short(*u);
+            *reinterpret_cast<short*>(v->sqldata) = short(u->units);
             break;
         }
     }
@@ -384,13 +399,17 @@ ExactBinding::ExactBinding(const QSqlQuery& prepared, const ExactUnits& units, c
     const isc_stmt_handle stmt = statementOf(prepared);
     if (!stmt || !client::clientEntriesBound())
         throw DbError(figureNotExactMessage(slotName(names, counted)));
-    t_pending = {stmt, &units, false, -1};
+    t_pending = {stmt, &units, false, -1, false};
     m_counted = counted;
 }
 
 ExactBinding::~ExactBinding() {
     if (m_counted >= 0)
         t_pending = {};
+}
+
+bool ExactBinding::stale() const {
+    return m_counted >= 0 && t_pending.stale;
 }
 
 void ExactBinding::requireApplied(bool ran) const {

@@ -50,9 +50,20 @@ enum class SlotFit { NoFigure, Fits, TooLarge };
 SlotFit unitsOf(const QVariant& value, const BoundSlot& slot, qint64* units);
 bool fitsSlot(const QVariant& value, const BoundSlot& slot);
 
+// The exact units of a figure bound to an integer slot, with the slot's kind
+// and decimals they were counted for: when the statement runs, a parameter
+// of another scale or kind (its column changed since the statement was
+// described) is not given them (12,5 counted 1250 at two decimals would be
+// 0,125 at four); decimals -1 for units given as they are.
+struct ExactUnit {
+    ExactUnit(qint64 u, int whole = 0, int dec = -1) : units(u), wholeType(whole), decimals(dec) {}
+    qint64 units;
+    int wholeType;
+    int decimals;
+};
 // The exact units of the figures bound to integer slots, by position
 // (nullopt for every other value).
-using ExactUnits = std::vector<std::optional<qint64>>;
+using ExactUnits = std::vector<std::optional<ExactUnit>>;
 
 // The parameters of a prepared query (Qt's Firebird driver), in order; empty
 // when the driver gives no statement handle.
@@ -89,6 +100,10 @@ public:
     // (the caller's transaction undoes it). A statement that failed before
     // it reached the engine is left to tell its own failure.
     void requireApplied(bool ran) const;
+    // Whether the statement was refused before it ran because a parameter's
+    // scale or kind was not the one its units were counted for: the kept
+    // description is stale, the statement is described again and recounted.
+    bool stale() const;
 
 private:
     QStringList m_names;

@@ -173,11 +173,23 @@ struct Parameters {
     std::vector<BoundSlot> kinds;
 };
 
-Parameters parametersOf(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql) {
+QMutex& parametersLock() {
     static QMutex lock;
+    return lock;
+}
+
+QHash<QString, Parameters>& keptParameters() {
     static QHash<QString, Parameters> known;
-    QMutexLocker held(&lock);
-    const QString key = db.databaseName() + QLatin1Char('\n') + sql;
+    return known;
+}
+
+Parameters parametersOf(const QSqlQuery& prepared, const QSqlDatabase& db, const QString& sql) {
+    QMutexLocker held(&parametersLock());
+    QHash<QString, Parameters>& known = keptParameters();
+    // A change of the tables' shape made here forgets what was described
+    // before it; one made elsewhere is met when the statement runs
+    // (execExactly).
+    const QString key = QString::number(tableShapes()) + QLatin1Char('\n') + db.databaseName() + QLatin1Char('\n') + sql;
     auto it = known.constFind(key);
     if (it == known.constEnd()) {
         if (known.size() > 20000)   // statements made of many texts (lists of ids): start again
@@ -221,7 +233,28 @@ ExactUnits fittingFigures(const Parameters& p, const QVariantMap& binds) {
 qint64 execExactly(QSqlQuery& q, const ExactUnits& units, const QStringList& names) {
     QElapsedTimer waited;
     waited.start();
-    const ExactBinding exact(q, units, names);
+    bool stale = false;
+    {
+        const ExactBinding exact(q, units, names);
+        const bool ran = q.exec();
+        stale = exact.stale();
+        if (!stale) {
+            exact.requireApplied(ran);
+            if (!ran)
+                throwStatementError(q.lastError(), waited.elapsed());
+            return waited.elapsed();
+        }
+    }
+    // A parameter's column changed its scale or kind since the statement was
+    // described (another program's upgrade): nothing ran. What was kept of
+    // every statement goes, and the values are held to and counted for the
+    // parameters as they are now.
+    {
+        QMutexLocker held(&parametersLock());
+        keptParameters().clear();
+    }
+    const ExactUnits now = requireFitting(describeParameters(q), names, q.boundValues());
+    const ExactBinding exact(q, now, names);
     const bool ran = q.exec();
     exact.requireApplied(ran);
     if (!ran)

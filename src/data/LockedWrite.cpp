@@ -279,9 +279,9 @@ int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
         nulls[i] = v.isNull() || !v.isValid() ? -1 : 0;
         // A figure goes as the exact units counted for its column, never
         // through a double's digits.
-        const std::optional<qint64> exact = size_t(i) < units.size() ? units[size_t(i)] : std::nullopt;
+        const std::optional<db::ExactUnit> exact = size_t(i) < units.size() ? units[size_t(i)] : std::nullopt;
         const QByteArray value = nulls[i] ? QByteArray()
-                                 : exact  ? unitsText(*exact, kinds[size_t(i)].decimals)
+                                 : exact  ? unitsText(exact->units, kinds[size_t(i)].decimals)
                                           : textOf(db::boundValue(v));
         data[i] = QByteArray(2, '\0') + value;
         data[i][0] = char(value.size() & 0xff);

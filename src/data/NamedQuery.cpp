@@ -1,4 +1,5 @@
 #include "NamedQuery.h"
+#include "StoredFigure.h"
 #include "ExactValues.h"
 #include "ListColumns.h"
 #include "RowConflict.h"
@@ -563,8 +564,12 @@ QVariant NamedQuery::aggregate(const QString& name) const {
 namespace {
 QVariant finishAggregate(QueryAggregate::Kind kind, const QVariant& raw) {
     switch (kind) {
-    case QueryAggregate::Kind::Sum:
-        return Decimal::fromVariant(raw).toString();
+    case QueryAggregate::Kind::Sum: {
+        // A sum past what the program computes with stays whole, for its
+        // reader to refuse by name (db::figure), never 0.
+        const db::StoredFigure f = db::figure(raw);
+        return f.isRead() ? QVariant(f.value().toString()) : QVariant(f.machine());
+    }
     case QueryAggregate::Kind::Avg:
         return raw.isNull() ? QVariant(0.0) : QVariant(raw.toDouble());
     case QueryAggregate::Kind::Count:
@@ -591,14 +596,19 @@ QVariant NamedQuery::serverAggregate(const QueryAggregate& a) const {
             m_def.role, QStringLiteral("SELECT %1 FROM (%2) Q__").arg(expr.arg(a.field), m_def.sql), m_bound);
         return finishAggregate(a.kind, raw);
     } catch (const DbError&) {
-        return {};
+        // The engine's sum passed its own integer: the rows are summed here,
+        // where such a sum is kept whole.
+        if (a.kind != QueryAggregate::Kind::Sum)
+            return {};
     }
+    const_cast<NamedQuery*>(this)->fetchAll();
+    return clientAggregate(a);
 }
 
 QVariant NamedQuery::clientAggregate(const QueryAggregate& a) const {
     const bool useVisible = m_filtered && m_filter;
     const int n = useVisible ? m_visible.size() : m_rows.size();
-    Decimal sum;
+    db::FigureTotal sum;
     long double dsum = 0;
     qint64 count = 0;
     QVariant best;
@@ -609,7 +619,7 @@ QVariant NamedQuery::clientAggregate(const QueryAggregate& a) const {
             continue;
         ++count;
         switch (a.kind) {
-        case QueryAggregate::Kind::Sum: sum += Decimal::fromVariant(v); break;
+        case QueryAggregate::Kind::Sum: sum.add(db::figure(v)); break;
         case QueryAggregate::Kind::Avg: dsum += v.toString().toDouble(); break;
         case QueryAggregate::Kind::Min:
             if (!best.isValid() || QVariant::compare(v, best) == QPartialOrdering::Less)
@@ -623,7 +633,7 @@ QVariant NamedQuery::clientAggregate(const QueryAggregate& a) const {
         }
     }
     switch (a.kind) {
-    case QueryAggregate::Kind::Sum: return sum.toString();
+    case QueryAggregate::Kind::Sum: return sum.isRead() ? QVariant(sum.value().toString()) : QVariant(sum.figure().machine());
     case QueryAggregate::Kind::Avg: return count ? QVariant(double(dsum / count)) : QVariant(0.0);
     case QueryAggregate::Kind::Count: return QVariant(count);
     default: return best;

@@ -557,9 +557,9 @@ QVariant noteOf(const WeightNote& of, const QString& note) {
 
 } // namespace
 
-QString correctedWeightNote(const QVariant& note, const Decimal& oldKg) {
+QString correctedWeightNote(const QVariant& note, const db::StoredFigure& oldKg) {
     const QString current = note.isNull() ? QString() : note.toString();
-    const QString old = oldKg.toItalian(4, false).remove(QRegularExpression(QStringLiteral(",?0+$")));
+    const QString old = oldKg.isNull() ? QStringLiteral("0") : oldKg.shownAtLeast(0, false);
     if (current.contains(L(text::kOriginalWeight)))
         return current;
     if (current.isEmpty())
@@ -567,7 +567,7 @@ QString correctedWeightNote(const QVariant& note, const Decimal& oldKg) {
     return current + QLatin1Char(' ') + L(text::kOriginalWeight) + QLatin1Char(' ') + old;
 }
 
-void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const Decimal& oldKg) {
+void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const db::StoredFigure& oldKg) {
     runInUnit([&] {
         const WeightNote note = harvestWeightNote(eventId);
         update(QStringLiteral("QUANTITA = :QTA, NOTE = :NOTE"),

@@ -4,6 +4,8 @@
 // them and every change this program makes to them. Nothing outside this
 // library writes EVENTO; the areas that read it take their conditions and
 // derived columns from here.
+#include "data/StoredFigure.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -289,10 +291,12 @@ int releaseDocument(const QString& documentNumber);
 // (once); restoring clears the stamp and every "ANNULLATO " of the note.
 // Each is one unit of work on the account's row; a row that is not a
 // harvest weight of the account is an error.
-void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const Decimal& oldKg);
+// The old weight is the stored one, whole (also one past what the program
+// computes with), never 0 in its place.
+void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const db::StoredFigure& oldKg);
 void cancelHarvestWeight(qint64 eventId, const QDateTime& now);
 void restoreHarvestWeight(qint64 eventId);
 // The note of a harvest weight after a correction from oldKg.
-QString correctedWeightNote(const QVariant& note, const Decimal& oldKg);
+QString correctedWeightNote(const QVariant& note, const db::StoredFigure& oldKg);
 
 } // namespace orv::events

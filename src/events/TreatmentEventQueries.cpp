@@ -6,6 +6,8 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "toolkit/editors/TextLimits.h"
 
@@ -40,11 +42,12 @@ QString executionCondition() {
 
 } // namespace
 
-Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product) {
+Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product, const QString& productName) {
     const QVariant v = DBData::instance().scalar(
         DbRole::Main, QStringLiteral("SELECT COALESCE(SUM(e.QUANTITA), 0) FROM EVENTO e") + unloadCondition(kind),
         unloadBinds(plannedTreatment, product));
-    return Decimal::fromVariant(v);
+    return db::figureFor(v, QStringLiteral("Quantità scaricata da APP di «%1»")
+                                .arg(productName.isEmpty() ? QStringLiteral("ID %1").arg(product) : productName));
 }
 
 QList<UnloadTotal> unloadTotals(qint64 plannedTreatment) {
@@ -66,7 +69,7 @@ QList<UnloadTotal> unloadTotals(qint64 plannedTreatment) {
         t.product = (fito ? q.value(0) : q.value(1)).toLongLong();
         if (!q.value(2).isNull())
             t.place = q.value(2).toLongLong();
-        t.quantity = Decimal::fromVariant(q.value(3));
+        t.quantity = db::figure(db::value(q, 3));
         out << t;
     }
     return out;
@@ -90,7 +93,7 @@ QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 pro
         r.user = q.value(2).toString();
         r.product = q.value(3).toString();
         r.um = q.value(4).toString();
-        r.quantity = Decimal::fromVariant(q.value(5));
+        r.quantity = db::figure(db::value(q, 5));
         out << r;
     }
     return out;
@@ -231,7 +234,7 @@ std::optional<UnloadInfo> unloadInfo(qint64 id) {
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}, {QStringLiteral("T"), code::kUnload}});
     if (!q.next())
         return std::nullopt;
-    return UnloadInfo{Decimal::fromVariant(q.value(0)), q.value(1).toLongLong()};
+    return UnloadInfo{db::figure(db::value(q, 0)), q.value(1).toLongLong()};
 }
 
 } // namespace orv::events

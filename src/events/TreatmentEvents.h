@@ -5,6 +5,7 @@
 // current account and binds its values; rows cancelled never count, nor do
 // rows already taken into the notebook except where said.
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QPair>
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 namespace orv::events {
@@ -20,8 +22,11 @@ namespace orv::events {
 // fertiliser (FERTILIZZANTE).
 enum class UnloadProduct { Fito, Ferti };
 
-// The quantity the app unloaded for the planned treatment and product.
-Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
+// The quantity the app unloaded for the planned treatment and product. A sum
+// past what the program computes with is refused (db::FigureNotRead naming
+// the product, `productName` or its id), never read as 0.
+Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product,
+                         const QString& productName = {});
 
 // What the app unloaded for the planned treatment (live rows not yet
 // imported), summed by product and place.
@@ -29,7 +34,7 @@ struct UnloadTotal {
     UnloadProduct kind = UnloadProduct::Fito;
     qint64 product = 0;
     std::optional<qint64> place;   // the place the app named, if any
-    Decimal quantity;
+    db::StoredFigure quantity;
 };
 QList<UnloadTotal> unloadTotals(qint64 plannedTreatment);
 
@@ -39,7 +44,7 @@ struct UnloadRow {
     QString user;          // the app user's name
     QString product;       // the product's name
     QString um;
-    Decimal quantity;
+    db::StoredFigure quantity;   // whole, whether the program computes with it or not
 };
 // The unloads themselves, newest first.
 QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
@@ -55,7 +60,7 @@ qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, 
                         const QString& ip, const Decimal& quantity, const QDateTime& now);
 // The quantity and user of one live unload of the account (nullopt: none).
 struct UnloadInfo {
-    Decimal quantity;
+    db::StoredFigure quantity;
     qint64 user = 0;
 };
 std::optional<UnloadInfo> unloadInfo(qint64 id);

@@ -2,6 +2,7 @@
 
 #include "LandSql.h"
 #include "base/Clock.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -99,11 +100,11 @@ LandTotals totalsOn(Level level, qint64 id, const QDate& d) {
     if (q.next()) {
         t.plots = int(toInt(q.value(0)));
         t.places = int(toInt(q.value(1)));
-        t.superficieVitata = Decimal::fromVariant(q.value(2));
-        t.superficieCat = Decimal::fromVariant(q.value(3));
+        t.superficieVitata = db::figureFor(q, 2);
+        t.superficieCat = db::figureFor(q, 3);
         t.nCeppi = toInt(q.value(4));
         t.nFilari = toInt(q.value(5));
-        t.affitto = Decimal::fromVariant(q.value(6));
+        t.affitto = db::figureFor(q, 6);
     }
     return t;
 }
@@ -138,7 +139,7 @@ RowTotals vineRows(Level level, qint64 id) {
         t.rows = toInt(q.value(0));
         t.pieces = toInt(q.value(1));
         t.piante = toInt(q.value(2));
-        t.lunghezza = Decimal::fromVariant(q.value(3));
+        t.lunghezza = db::figureFor(q, 3);
         t.testate = toInt(q.value(4));
         t.pali = toInt(q.value(5));
         t.tondini = toInt(q.value(6));

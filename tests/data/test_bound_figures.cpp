@@ -183,4 +183,38 @@ TEST_F(BoundFigures, UnitsCountedButNotGivenAreRefusedAndNothingRuns) {
     EXPECT_EQ(stored(QStringLiteral("NUM_18_4")).toStdString(), "1.5");
 }
 
+// A statement run again after its column changed scale elsewhere (another
+// program's upgrade: nothing this process ran) stores the figure given, never
+// its units read at the new scale (12,5 as 0,125).
+TEST_F(BoundFigures, AColumnChangedElsewhereKeepsTheFigureGiven) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("RECREATE TABLE T_SCALA (ID INTEGER NOT NULL PRIMARY KEY, V NUMERIC(9,2))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO T_SCALA (ID, V) VALUES (1, 0)"));
+    const QString update = QStringLiteral("UPDATE T_SCALA SET V = :V WHERE ID = 1");
+    const QString read = QStringLiteral("SELECT V FROM T_SCALA WHERE ID = 1");
+    d.write(DbRole::Main, update, {{QStringLiteral("V"), QStringLiteral("12.5")}});
+    EXPECT_EQ(d.scalar(DbRole::Main, read).toString().toStdString(), "12.5");
+    // Another connection changes the column, as another program would: no
+    // statement of this one's data layer runs it.
+    const auto alter = [&](const char* type) {
+        QSqlDatabase other = d.mainAux();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE T_SCALA ALTER V TYPE %1").arg(QLatin1String(type))))
+            << q.lastError().text().toStdString();
+        other.commit();
+    };
+    d.commit(DbRole::Main);
+    alter("NUMERIC(18,4)");
+    d.commit(DbRole::Main);
+    ASSERT_EQ(d.scalar(DbRole::Main, QStringLiteral("SELECT -F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                                    "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                                                    "RF.RDB$RELATION_NAME = 'T_SCALA' AND RF.RDB$FIELD_NAME = 'V'"))
+                  .toInt(),
+              4);
+    d.write(DbRole::Main, update, {{QStringLiteral("V"), QStringLiteral("12.5")}});
+    EXPECT_EQ(d.scalar(DbRole::Main, read).toString().toStdString(), "12.5");
+    d.write(DbRole::Main, update, {{QStringLiteral("V"), QStringLiteral("7.1234")}});
+    EXPECT_EQ(d.scalar(DbRole::Main, read).toString().toStdString(), "7.1234");
+}
+
 }} // namespace

@@ -253,4 +253,33 @@ TEST_F(EditorBindingTest, AFieldEmptiedAndTypedBackAsShownIsStoredAgain) {
               QStringLiteral("Vigna Alta"));
 }
 
+// A stored figure past what the program computes with is shown whole in its
+// field, read-only with a hint, and left so it is never written back (not 0,
+// not a cap); the next record's readable figure makes the field editable again.
+TEST_F(EditorBindingTest, AFigurePastTheRangeIsShownWholeReadOnlyAndNeverWrittenBack) {
+    QVariantMap record{{QStringLiteral("SUPERFICIE"), QStringLiteral("9000000000000000")}};
+    QStringList written;
+    FieldStore store;
+    store.get = [&](const QString& f) { return record.value(f); };
+    store.set = [&](const QString& f, const QVariant& v) {
+        written << f;
+        record.insert(f, v);
+    };
+    QLineEdit field;
+    EditorBinding b(store);
+    b.add({QStringLiteral("SUPERFICIE"), &field, FieldType::Decimal, QStringLiteral("Superficie"), 2});
+    b.toWidgets();
+    EXPECT_EQ(field.text(), QStringLiteral("9.000.000.000.000.000,00"));
+    EXPECT_TRUE(field.isReadOnly());
+    EXPECT_FALSE(field.toolTip().isEmpty());
+    b.toStore();
+    EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(record.value(QStringLiteral("SUPERFICIE")).toString(), QStringLiteral("9000000000000000"));
+
+    record.insert(QStringLiteral("SUPERFICIE"), QStringLiteral("12.5"));
+    b.toWidgets();
+    EXPECT_EQ(field.text(), QStringLiteral("12,50"));
+    EXPECT_FALSE(field.isReadOnly());
+}
+
 } } // namespace ORV_FILE_NS

@@ -9,6 +9,7 @@
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListDef.h"
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -248,47 +250,143 @@ protected:
     }
 };
 
-} // namespace
+// The demo estate with one row per table whose figure columns are set past
+// what the program computes with: a scaled 64-bit column of up to three
+// decimals at its top (92.233.720.368.547.758,07 for two), a double at 1e16.
+class PastRangeFigures : public DemoEstateFixture {
+protected:
+    struct Stored {
+        QString table, column;
+        qint64 id = 0;
+        QString value;   // as read back
+    };
+    void SetUp() override {
+        DemoEstateFixture::SetUp();
+        QSqlQuery c = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
+                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                           "WHERE ((F.RDB$FIELD_TYPE = 16 AND F.RDB$FIELD_SCALE BETWEEN -3 AND -1) OR F.RDB$FIELD_TYPE = 27) "
+                           "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                           "AND RF.RDB$UPDATE_FLAG = 1 AND F.RDB$COMPUTED_BLR IS NULL "
+                           "AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS K WHERE K.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                           "AND K.RDB$FIELD_NAME IN ('ID', 'ACCOUNT') HAVING COUNT(*) = 2)"));
+        QMap<QString, QStringList> sets;
+        while (c.next()) {
+            const QString column = c.value(1).toString();
+            const int scale = -c.value(3).toInt();
+            const QString top = c.value(2).toInt() == 27 ? QStringLiteral("1e16")
+                                                         : QStringLiteral("9223372036854775807").insert(19 - scale, QLatin1Char('.'));
+            sets[c.value(0).toString()] << QStringLiteral("%1 = %2").arg(column, top);
+        }
+        ASSERT_FALSE(sets.isEmpty());
+        for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+            const QVariant id = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MIN(ID) FROM %1 WHERE ACCOUNT = 100").arg(it.key()));
+            if (id.isNull())
+                continue;
+            try {
+                MDBData().write(DbRole::Main, QStringLiteral("UPDATE %1 SET %2 WHERE ID = %3")
+                                                  .arg(it.key(), it->join(QStringLiteral(", ")), id.toString()));
+            } catch (const DbError&) {
+                continue;   // a row a rule of its table keeps from such figures
+            }
+            for (const QString& set : *it) {
+                const QString column = set.section(QLatin1Char(' '), 0, 0);
+                stored << Stored{it.key(), column, id.toLongLong(), readBack(it.key(), column, id.toLongLong())};
+            }
+        }
+        ASSERT_FALSE(stored.isEmpty());
+    }
+    static QString readBack(const QString& table, const QString& column, qint64 id) {
+        return MDBData()
+            .scalar(DbRole::Main, QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(column, table).arg(id))
+            .toString();
+    }
+    QList<Stored> stored;
+};
 
-TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
+// The grid cells met that hold a stored figure past what the program computes with.
+int s_pastRangeCells = 0;
+
+// A grid cell of a stored figure the program cannot compute with that shows
+// it as 0, or nothing, by window, tab, grid and column title.
+QStringList zerosForPastRange(QWidget* w, const QString& where) {
+    QApplication::processEvents();
+    static const QRegularExpression zero(QStringLiteral("^-?0([,.]0*)?$"));
+    QStringList out;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisible() || qobject_cast<QHeaderView*>(v) || !v->model())
+            continue;
+        const QAbstractItemModel* m = v->model();
+        for (int col = 0; col < m->columnCount(); ++col)
+            for (int row = 0; row < std::min(50, m->rowCount()); ++row) {
+                // The figure behind the cell: the grid model's value, a
+                // quantity item's figure, or what the cell holds.
+                const QModelIndex at = m->index(row, col), cell = gridCell(at);
+                const QVariant figure = at.data(QuantityItem::kFigureRole);
+                const db::StoredFigure f = db::figure(cell.isValid() ? cell.data(Qt::EditRole)
+                                                      : figure.isValid() ? figure
+                                                                         : at.data(Qt::EditRole));
+                if (f.isRead() || !f.isFigure())
+                    continue;
+                ++s_pastRangeCells;
+                const QString shown = m->index(row, col).data(Qt::DisplayRole).toString().trimmed();
+                if (shown.isEmpty() || zero.match(shown).hasMatch())
+                    out << where + QStringLiteral(": %1 colonna \"%2\" mostra \"%3\" per %4")
+                                       .arg(v->objectName(), m->headerData(col, Qt::Horizontal).toString(), shown,
+                                            f.shown(-1));
+            }
+    }
+    return out;
+}
+
+// Every tile's console and every form of the areas opened over an owner
+// window at the laptop's size, each looked at on every tab, then closed.
+QStringList onEveryWindow(AreaRegistry& areas, const WindowLook& look) {
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
     QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+    for (int tile : areas.tiles()) {
+        std::unique_ptr<QDialog> d(areas.tileConsole(tile)(&owner));
         d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), machineFigures);
+        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), look);
         d->done(QDialog::Rejected);
     }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+    for (const QString& id : areas.formIds()) {
+        std::unique_ptr<QDialog> d(areas.form(id)(&owner));
         d->show();
-        faults << onEveryTab(d.get(), id, machineFigures);
+        faults << onEveryTab(d.get(), id, look);
         d->done(QDialog::Rejected);
     }
+    return faults;
+}
+
+} // namespace
+
+TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
+    const QStringList faults = onEveryWindow(*areas, machineFigures);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherWay, RoundAndLargeFigures, ::testing::Bool());
 
+// Every window of the areas on the estate whose figures are past what the
+// program computes with: no grid shows such a figure as 0 or nothing, and
+// opening and closing every window writes none of them.
+TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
+    QStringList faults = onEveryWindow(*areas, zerosForPastRange);
+    std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";
+    EXPECT_GT(s_pastRangeCells, 0) << "no window showed a figure past the range";
+    for (const Stored& st : std::as_const(stored))
+        if (const QString now = readBack(st.table, st.column, st.id); now != st.value)
+            faults << QStringLiteral("%1.%2 (ID %3): %4 diventato %5").arg(st.table, st.column).arg(st.id).arg(st.value, now);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(QuantityLists, EveryListShowsItsQuantitiesWholeOnTheDemoEstate) {
-    QWidget owner;
-    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
-    owner.show();
-    QStringList faults;
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), wrongQuantities);
-        d->done(QDialog::Rejected);
-    }
-    for (const QString& id : areas->formIds()) {
-        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-        d->show();
-        faults << onEveryTab(d.get(), id, wrongQuantities);
-        d->done(QDialog::Rejected);
-    }
+    const QStringList faults = onEveryWindow(*areas, wrongQuantities);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

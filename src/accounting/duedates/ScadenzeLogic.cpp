@@ -1,6 +1,7 @@
 #include "ScadenzeLogic.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
@@ -115,8 +116,8 @@ ScadenzeTotals scadenzeTotals(const ScadenzeFilter& f) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     if (q.next()) {
         t.rows = q.value(0).toInt();
-        t.pagato = q.value(1).isNull() ? Decimal() : Decimal::fromVariant(q.value(1));
-        t.nonPagato = q.value(2).isNull() ? Decimal() : Decimal::fromVariant(q.value(2));
+        t.pagato = q.value(1).isNull() ? Decimal() : db::figureFor(q, 1);
+        t.nonPagato = q.value(2).isNull() ? Decimal() : db::figureFor(q, 2);
     }
     return t;
 }

@@ -7,6 +7,7 @@
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/records/DocumentTypes.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -52,11 +53,11 @@ void DocumentEntryLogic::reload() {
                                {20, &l.attrezzatura}, {21, &l.operatore}})
             *key = q.value(at).toLongLong();
         if (!q.value(22).isNull())
-            l.prezzoPieno = Decimal::fromVariant(q.value(22));
+            l.prezzoPieno = db::figureFor(q, 22);
         if (m_lines.isEmpty()) {
-            storedImp = Decimal::fromVariant(q.value(23));
-            storedIva = Decimal::fromVariant(q.value(24));
-            storedTot = Decimal::fromVariant(q.value(25));
+            storedImp = db::figureFor(q, 23);
+            storedIva = db::figureFor(q, 24);
+            storedTot = db::figureFor(q, 25);
         }
         l.tipoArt = lineKind(q.value(16), q.value(17), q.value(18), q.value(19));
         imported = imported && l.note.trimmed() == kDaXml;

@@ -1,5 +1,6 @@
 #include "CashFlow.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
@@ -62,8 +63,8 @@ Sums sumsBefore(const Query& q, const QDate& day, bool containing) {
     QSqlQuery r = DBData::instance().read(DbRole::Main, sql, b);
     Sums s;
     if (r.next()) {
-        s.credits = Decimal::fromVariant(r.value(0));
-        s.debits = Decimal::fromVariant(r.value(1));
+        s.credits = db::figureFor(r.value(0), QStringLiteral("Piano finanziario: crediti prima del %1").arg(dtos(day)));
+        s.debits = db::figureFor(r.value(1), QStringLiteral("Piano finanziario: debiti prima del %1").arg(dtos(day)));
     }
     return s;
 }
@@ -135,8 +136,11 @@ QList<ChartRow> chartRows(const Query& q) {
     QHash<int, Sums> months;
     QSqlQuery r = DBData::instance().read(DbRole::Main, sql, b);
     while (r.next())
+    {
+        const QString month = QStringLiteral("Piano finanziario: rate di %1/%2").arg(r.value(1).toInt()).arg(r.value(0).toInt());
         months.insert(r.value(0).toInt() * 100 + r.value(1).toInt(),
-                      Sums{Decimal::fromVariant(r.value(2)), Decimal::fromVariant(r.value(3))});
+                      Sums{db::figureFor(r.value(2), month), db::figureFor(r.value(3), month)});
+    }
     Decimal running = q.disponibilita + beforeFirst.credits - beforeFirst.debits;
     for (QDate m = firstMonth; m <= lastMonth; m = m.addMonths(1)) {
         const Sums s = months.value(m.year() * 100 + m.month());
@@ -240,7 +244,11 @@ QList<ListRow> listRows(const Query& q) {
         v.reserve(12);
         for (int i = 0; i < 9; ++i)
             v << r.value(i);
-        const Decimal amount = Decimal::fromVariant(v[cImporto]);
+        // An instalment past what the program computes with refuses the
+        // list naming it: no row or running balance shows 0 in its place.
+        const Decimal amount = db::figureFor(v[cImporto], QStringLiteral("Rata «%1» del %2")
+                                                              .arg(v[cDescrizione].toString().trimmed(),
+                                                                   dtos(v[cScadenza].toDate())));
         const QString kind = v[cTipo].toString();
         const bool credit = q.crediti ? kind.contains(credito) : kind == credito;
         const Decimal signedAmount = credit ? amount : -amount;
@@ -275,7 +283,7 @@ QList<ListRow> listRows(const Query& q) {
         while (!out.isEmpty() && out.last().at(cScadenza).toDate() == q.da)
             firstDay.prepend(out.takeLast());
         std::stable_sort(firstDay.begin(), firstDay.end(), [](const ListRow& x, const ListRow& y) {
-            return Decimal::fromVariant(x.at(cImporto)) < Decimal::fromVariant(y.at(cImporto));
+            return db::compareFigures(db::figure(x.at(cImporto)), db::figure(y.at(cImporto))) < 0;
         });
         out << firstDay;
     }
@@ -302,7 +310,7 @@ CellLook cellLook(const QString& field, const ListRow& row, const AccountingWind
         look.font = kind == QLatin1String("CREDITO") || kind == QLatin1String("CREDITO PREVENTIVO") ? darkGreen : red;
         own = true;
     } else if (field == QLatin1String("DELTA")) {
-        look.font = Decimal::fromVariant(row.value(QStringLiteral("DELTA"))).sign() >= 0 ? darkGreen : red;
+        look.font = db::figure(row.value(QStringLiteral("DELTA"))).sign() >= 0 ? darkGreen : red;
         own = true;
     } else if (field == QLatin1String("NOME_AZ")) {
         const QString c = row.value(QStringLiteral("COLORE_AZ")).toString().trimmed();

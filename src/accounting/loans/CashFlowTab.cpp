@@ -8,6 +8,7 @@
 #include "accounting/duedates/ScadenzeLogic.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -67,7 +68,7 @@ QString text(const QString& field, const QVariant& v) {
     if (field.startsWith(QLatin1String("DATA")))
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (field == QLatin1String("IMPORTO_RATA") || field == QLatin1String("DELTA"))
-        return Decimal::fromVariant(v).toItalian(2);
+        return db::figure(v).shown(2);   // whole, also past what the program computes with
     return v.toString().trimmed();
 }
 

@@ -1,4 +1,5 @@
 #include "accounting/loans/LoanColumns.h"
+#include "data/StoredFigure.h"
 
 #include "base/Decimal.h"
 
@@ -35,7 +36,10 @@ const QList<LoanColumn>& loanDetailColumns() {
 
 // "#,0.0;- #,0.0"
 QString loanMoney1(const QVariant& v) {
-    const Decimal d = Decimal::fromVariant(v);
+    // A figure past what the program computes with shows whole.
+    if (const db::StoredFigure f = db::figure(v); !f.isRead())
+        return f.shown(1);
+    const Decimal d = db::figure(v).value();
     const QString t = d.abs().toItalian(1);
     return d.rounded(1).sign() < 0 ? QStringLiteral("- ") + t : t;
 }
@@ -49,11 +53,13 @@ QString loanCellText(const LoanColumn& c, const QVariant& v) {
     case LoanColumn::Money:
         return loanMoney1(v);
     case LoanColumn::Cents: {
-        const Decimal d = Decimal::fromVariant(v);
+        if (const db::StoredFigure f = db::figure(v); !f.isRead())
+            return f.shown(2);
+        const Decimal d = db::figure(v).value();
         return d.rounded(2).sign() < 0 ? QStringLiteral("- ") + d.abs().toItalian(2) : d.toItalian(2);
     }
     case LoanColumn::Number:
-        return Decimal::fromVariant(v).toItalian(2, false);
+        return db::figure(v).shown(2, false);
     default:
         return v.toString().trimmed();
     }

@@ -2,6 +2,7 @@
 #include "LoansPanel.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -670,13 +671,19 @@ QList<QVariantMap> listRows(const ListFilter& f) {
 
 Balances balancesOf(const QList<QVariantMap>& rows) {
     Balances s;
+    // An amount past what the program computes with refuses the balances
+    // (and the print made of them) naming its loan, never counted as 0.
     for (const QVariantMap& r : rows) {
-        s.inizialeCapitale += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_INIZIALE_CAPITALE")));
-        s.pagatoCapitale += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_PAGATO_CAPITALE")));
-        s.residuoCapitale += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_RESIDUO_CAPITALE")));
-        s.inizialeRata += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_INIZIALE_RATA")));
-        s.pagatoRata += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_PAGATO_RATA")));
-        s.residuoRata += Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_RESIDUO_RATA")));
+        const QString loan = QStringLiteral("Finanziamento «%1»").arg(r.value(QStringLiteral("DESCRIZIONE")).toString().trimmed());
+        const auto amount = [&](const char* field) {
+            return db::figureFor(r.value(QString::fromLatin1(field)), loan);
+        };
+        s.inizialeCapitale += amount("IMPORTO_INIZIALE_CAPITALE");
+        s.pagatoCapitale += amount("IMPORTO_PAGATO_CAPITALE");
+        s.residuoCapitale += amount("IMPORTO_RESIDUO_CAPITALE");
+        s.inizialeRata += amount("IMPORTO_INIZIALE_RATA");
+        s.pagatoRata += amount("IMPORTO_PAGATO_RATA");
+        s.residuoRata += amount("IMPORTO_RESIDUO_RATA");
     }
     return s;
 }
@@ -693,7 +700,13 @@ QList<SummaryLine> balanceSummary(const ListFilter& f, const QList<QVariantMap>&
             << SummaryLine{QStringLiteral("SELEZIONA DEBITO O CREDITO"), {}};
         return out;
     }
-    const Balances s = balancesOf(rows);
+    Balances s;
+    try {
+        s = balancesOf(rows);
+    } catch (const db::FigureNotRead& e) {
+        out << SummaryLine{e.text(), QColor(255, 0, 0)};
+        return out;
+    }
     auto amount = [](const Decimal& d) {
         const QString t = ftos(d);
         return t.size() >= 15 ? t : QString(15 - t.size(), QLatin1Char('.')) + t;
@@ -775,7 +788,7 @@ QColor listCellColour(const QString& field, const QVariantMap& row, const QDate&
     if (field == QLatin1String("DATA_FINE"))
         return row.value(QStringLiteral("DATA_FINE")).toDate() <= today ? lime : red;
     if (field == QLatin1String("IMPORTO_RESIDUO_RATA"))
-        return Decimal::fromVariant(row.value(field)).isZero() ? lime : red;
+        return db::figure(row.value(field)).sign() == 0 ? lime : red;
     if (field == QLatin1String("TIPO_INSERIMENTO")) {
         const QString k = row.value(field).toString();
         return k == kMutuo ? lime : k == kLeasing ? aqua : k == kImportoRate ? fuchsia : k == kImporto1Rata ? red

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListColumns.h"
@@ -149,8 +150,8 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
         while (q.next()) {
             Record x = leggiComune(q, true, 13);
             x.atrIds = testo(q.value(10));
-            x.costo = Decimal::fromVariant(q.value(11));
-            x.costoTotale = Decimal::fromVariant(q.value(12));
+            x.costo = db::figureFor(q, 11);
+            x.costoTotale = db::figureFor(q, 12);
             x.um = kOra;
             m_records << x;
         }
@@ -173,9 +174,9 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(Accoun
         while (q.next()) {
             Record x = leggiComune(q, false, 14);
             x.um = testo(q.value(10));
-            x.quantita = Decimal::fromVariant(q.value(11));
-            x.costo = Decimal::fromVariant(q.value(12));
-            x.costoTotale = Decimal::fromVariant(q.value(13));
+            x.quantita = db::figureFor(q, 11);
+            x.costo = db::figureFor(q, 12);
+            x.costoTotale = db::figureFor(q, 13);
             m_records << x;
         }
     }

@@ -8,6 +8,7 @@
 #include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -81,7 +82,7 @@ struct Terreni {
             const qint64 id = q.value(0).toLongLong();
             t.nomeApz.insert(id, q.value(1).toString());
             if (!q.value(4).isNull())
-                t.vitata.insert(id, Decimal::fromVariant(q.value(4)));
+                t.vitata.insert(id, db::figureFor(q, 4));
             const QVariant luogo = q.value(2);
             if (luogo.isNull())
                 continue;
@@ -415,7 +416,7 @@ Anagrafiche leggiAnagrafiche(const DBData& db) {
                               b);
         while (q.next())
             an.tipi.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
-                                                     Decimal::fromVariant(q.value(3))});
+                                                     db::figureFor(q, 3)});
     }
     {
         QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID FROM OPERATORI WHERE ACCOUNT = :ACCOUNT"), b);
@@ -431,7 +432,7 @@ Anagrafiche leggiAnagrafiche(const DBData& db) {
             const QString k = withoutTrailingBlanks(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
             if (!an.listino.contains(k))
                 an.listino.insert(k, {q.value(2).isNull() ? QString() : q.value(2).toString(),
-                                      q.value(3).isNull() ? std::nullopt : std::optional(Decimal::fromVariant(q.value(3)))});
+                                      q.value(3).isNull() ? std::nullopt : std::optional(db::figureFor(q, 3))});
         }
     }
     return an;
@@ -448,7 +449,7 @@ void leggiArticoliEDocumenti(const DBData& db, Anagrafiche& an, bool articoli, c
                               b);
         while (q.next())
             an.articoli.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(4).toString(),
-                                                         Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3))});
+                                                         db::figureFor(q, 2), db::figureFor(q, 3)});
     }
     const QList<QString> numeri(link.begin(), link.end());
     for (qsizetype da = 0; da < numeri.size(); da += kMaxValoriIn) {

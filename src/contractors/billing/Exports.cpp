@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListMatch.h"
@@ -144,7 +145,7 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
                                              "WHERE ACCOUNT = :ACCOUNT"),
                               acc);
         while (q.next()) {
-            Appezzamento a{q.value(1).toLongLong(), testo(q.value(2)), Decimal::fromVariant(q.value(3))};
+            Appezzamento a{q.value(1).toLongLong(), testo(q.value(2)), db::figureFor(q, 3)};
             apz.insert(q.value(0).toLongLong(), a);
             ++apzPerLuogo[a.luogo];
         }

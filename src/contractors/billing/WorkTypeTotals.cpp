@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListColumns.h"
@@ -65,7 +66,7 @@ QHash<qint64, Righe> leggiRighe(WorkTable t, const FiltroTotali& f) {
         if (q.value(1).isNull())
             ++r.senzaQuantita;
         else
-            r.quantita += Decimal::fromVariant(q.value(1));
+            r.quantita += db::figureFor(q, 1);
         bool ok = false;
         const int m = TimeToMinutes(q.value(2).toString().trimmed(), &ok);
         if (ok)
@@ -78,7 +79,7 @@ QHash<qint64, Righe> leggiRighe(WorkTable t, const FiltroTotali& f) {
                     r.appezzamenti.insert(id);
             }
         } else {
-            r.dichiarata += Decimal::fromVariant(q.value(3));
+            r.dichiarata += db::figureFor(q, 3);
         }
     }
     return out;
@@ -105,7 +106,7 @@ QList<TotaleLavorazione> calcolaTotaliPerLavorazione(const FiltroTotali& f, cons
         QSqlQuery q = db.read(DbRole::Main,
                               QStringLiteral("SELECT ID, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), acc);
         while (q.next())
-            superficie.insert(q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)));
+            superficie.insert(q.value(0).toLongLong(), db::figureFor(q, 1));
     }
     const QHash<qint64, Righe> dip = leggiRighe(WorkTable::OreOperatori, f);
     const QHash<qint64, Righe> ter = leggiRighe(WorkTable::Lavorazioni, f);

@@ -3,6 +3,7 @@
 #include "base/LineMoney.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/ListColumns.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
@@ -136,7 +137,7 @@ Items readItems(const land::SqlText& s) {
 
 Decimal readDecimal(const land::SqlText& s) {
     QSqlQuery q = s.run();
-    return q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    return q.next() ? db::figureFor(q, 0) : Decimal();
 }
 
 } // namespace
@@ -335,7 +336,7 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
             b.row.tipoLavo = q.value(0).toLongLong();
             b.nullName = q.value(1).isNull();
             b.row.nomeLavo = q.value(1).toString();
-            b.row.costo = Decimal::fromVariant(q.value(4));
+            b.row.costo = db::figureFor(q, 4);
             b.row.fonte = q.value(5).toString();
             if (b.row.fonte == QLatin1String("DOCUMENTI"))
                 b.row.costo = w.scaled(b.row.costo);
@@ -479,8 +480,8 @@ Production CostStatsLogic::production(const CostSelection& sel) const {
     stats_sql::production(s, sel);
     QSqlQuery q = s.run();
     if (q.next()) {
-        p.delivered = Decimal::fromVariant(q.value(0));
-        p.allowed = Decimal::fromVariant(q.value(1));
+        p.delivered = db::figureFor(q, 0);
+        p.allowed = db::figureFor(q, 1);
     }
     return p;
 }
@@ -554,7 +555,7 @@ QList<DetailLine> CostStatsLogic::detail(const QString& mark, const CostSelectio
                               q.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Ft.n. ") + number};
             document = number;
         }
-        const Decimal amount = Decimal::fromVariant(q.value(3));
+        const Decimal amount = db::figureFor(q, 3);
         out << DetailLine{DetailLine::Kind::Item, TMCFP::FormatDx(q.value(2).toString().left(24), 24) +
                                                       QLatin1Char('\t') +
                                                       TMCFP::FormatSx(ftos(amount) + QStringLiteral(" €"), 15)};

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
@@ -328,6 +329,35 @@ QString DeliveryLogic::unstorable(bool withRow) const {
     return no;
 }
 
+QString DeliveryLogic::unreadFigure() const {
+    // A figure of the row the program cannot compute with (one a line
+    // copied back whole) is never written as 0 or a cap: the action is
+    // refused naming its field, nothing written.
+    for (const auto& [f, given] : {std::pair{FigureField::Quintals, qli}, std::pair{FigureField::Litres, litri},
+                                   std::pair{FigureField::Containers, qtaContenitori}}) {
+        bool ok = true;
+        if (!given.trimmed().isEmpty())
+            stoDecimal(given, &ok);
+        if (!ok && db::figure(QVariant(given)).isFigure())
+            return db::FigureNotRead::message(QStringLiteral("«%1»").arg(figureCaption(f)), db::figure(QVariant(given)));
+    }
+    return {};
+}
+
+DeliveryLogic::Totals DeliveryLogic::totals() const {
+    db::FigureTotal q, lt, c, perc;
+    for (const DeliveryLine& d : lines) {
+        q.add(d.quintals);
+        lt.add(d.litres);
+        c.add(d.containers);
+        perc.add(d.percent);
+    }
+    Totals t{q.shown(2), lt.shown(2), perc.shown(2), c.shown(2)};
+    if (perc.isRead())
+        t.percent = ftos(lines.isEmpty() ? Decimal() : perc.value() / Decimal(int(lines.size())));
+    return t;
+}
+
 QString DeliveryLogic::percentBeyond(FigureField typed) const {
     if (qli.trimmed().isEmpty() || litri.trimmed().isEmpty())
         return {};
@@ -341,8 +371,11 @@ bool DeliveryLogic::insMod(const QString& mode) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
         return false;
     }
-    // A text or figure its column cannot keep as given: nothing is written.
-    QString no = unstorable(true);
+    // A text or figure its column cannot keep as given, or a figure shown
+    // whole that the program cannot compute with: nothing is written.
+    QString no = unreadFigure();
+    if (no.isEmpty())
+        no = unstorable(true);
     // The yield percentage the row works out from its quintals and litres
     // fits its column, or nothing is written (named by the litres typed).
     if (no.isEmpty())
@@ -397,7 +430,7 @@ bool DeliveryLogic::deleteLine() {
     const QString ask = QStringLiteral("Sei SICURO di voler cancellare questo inserimento ? \r\n\r\n\tPodere   : \t") +
                         l.farmName + QStringLiteral("\r\n") + QStringLiteral("\t") + QStringLiteral("Raccolta : ") +
                         QStringLiteral("\t") + l.harvestType + QStringLiteral("\r\n") + QStringLiteral("\t") +
-                        QStringLiteral("Quintali : ") + QStringLiteral("\t") + ftos(l.quintals);
+                        QStringLiteral("Quintali : ") + QStringLiteral("\t") + l.quintals.shown(2);
     if (!Prompter::instance().question(ask))
         return false;
     try {
@@ -445,9 +478,11 @@ void DeliveryLogic::copyBack(int index) {
     for (const QString& t : containerKinds())
         if (!t.isEmpty() && !kind.isEmpty() && t.contains(kind))
             umContenitori = t;
-    qli = l.quintals.toItalian(2, false);
-    litri = l.litres.toItalian(2, false);
-    qtaContenitori = l.containers.toItalian(2, false);
+    // Each figure whole, also one past what the program computes with
+    // (which a change of the line then refuses by name).
+    qli = l.quintals.shown(2, false);
+    litri = l.litres.shown(2, false);
+    qtaContenitori = l.containers.shown(2, false);
 }
 
 void DeliveryLogic::nuovoDocumento() {
@@ -559,10 +594,10 @@ void DeliveryLogic::refreshDatiDoc() {
 }
 
 QString DeliveryLogic::enteredTotalText() const {
-    Decimal total;
+    db::FigureTotal total;
     for (const QVariantMap& r : m_shown)
-        total += Decimal::fromVariant(r.value(QStringLiteral("QLI_CONSEGNATI")));
-    return ftos(total);
+        total.add(db::figure(r.value(QStringLiteral("QLI_CONSEGNATI"))));
+    return total.shown(2);
 }
 
 // ---- App weights ----
@@ -589,10 +624,10 @@ QString DeliveryLogic::infoAppText() const {
 bool DeliveryLogic::weightUsed(const QVariantMap& w) const {
     const QDate day = w.value(QStringLiteral("DATA")).toDate();
     const qint64 place = w.value(QStringLiteral("LUOGO")).toLongLong();
-    const Decimal qli = Decimal::fromVariant(w.value(QStringLiteral("QUANTITA"))) / Decimal(100);
+    const db::StoredFigure qli = db::figure(w.value(QStringLiteral("QUANTITA_QLI")));
     for (const QVariantMap& r : m_shown)
         if (r.value(QStringLiteral("DATA_RACCOLTO")).toDate() == day && r.value(QStringLiteral("LUOGO")).toLongLong() == place &&
-            Decimal::fromVariant(r.value(QStringLiteral("QLI_CONSEGNATI"))) == qli)
+            db::compareFigures(db::figure(r.value(QStringLiteral("QLI_CONSEGNATI"))), qli) == 0)
             return true;
     return false;
 }

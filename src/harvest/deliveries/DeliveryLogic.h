@@ -134,6 +134,16 @@ public:
     // The refusal of the yield percentage worked out from the typed quintals
     // and litres (RESA_PERC) when its column cannot hold it, naming the
     // typed field `typed`; empty when it fits or either is missing.
+    // The refusal of a row figure the program cannot compute with (shown
+    // whole from a stored line), naming its field; empty when there is none.
+    QString unreadFigure() const;
+    // The document's totals as shown: quintals, litres, the average yield
+    // percentage and the containers; a total one of whose lines the program
+    // cannot compute with says so with that figure whole.
+    struct Totals {
+        QString quintals, litres, percent, containers;
+    };
+    Totals totals() const;
     QString percentBeyond(FigureField typed) const;
 
     QStringList missingItems() const;

@@ -298,10 +298,10 @@ QList<DeliveryLine> deliveryLines(qint64 documentId) {
         l.harvestType = r.value(QStringLiteral("TIPO_RACCOLTA")).toString();
         l.fileName = r.value(QStringLiteral("NOME_FILE_DOC"));
         l.containerKind = r.value(QStringLiteral("UM_CONTENITORI"));
-        l.litres = Decimal::fromVariant(r.value(QStringLiteral("RESA_LT")));
-        l.percent = Decimal::fromVariant(r.value(QStringLiteral("RESA_PERC")));
-        l.containers = Decimal::fromVariant(r.value(QStringLiteral("QTA_CONTENITORI")));
-        l.quintals = Decimal::fromVariant(r.value(QStringLiteral("QLI_TOT_RIGA")));
+        l.litres = db::figure(r.value(QStringLiteral("RESA_LT")));
+        l.percent = db::figure(r.value(QStringLiteral("RESA_PERC")));
+        l.containers = db::figure(r.value(QStringLiteral("QTA_CONTENITORI")));
+        l.quintals = db::figure(r.value(QStringLiteral("QLI_TOT_RIGA")));
         out << l;
     }
     return out;

@@ -9,6 +9,7 @@
 #include "harvest/deliveries/DeliveryRules.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 
 #include <QDate>
@@ -74,7 +75,9 @@ struct DeliveryLine {
     qint64 documentId = 0, row = 0, place = 0, farm = 0;
     QString farmName, plotIds, harvestType;   // harvestType: "MEC" / "MAN"
     QVariant fileName, containerKind;
-    Decimal litres, percent, containers, quintals;
+    // As stored: a figure past what the program computes with is kept whole
+    // and never written back (DeliveryLogic refuses a change of its line).
+    db::StoredFigure litres, percent, containers, quintals;
 };
 QList<DeliveryLine> deliveryLines(qint64 documentId);
 

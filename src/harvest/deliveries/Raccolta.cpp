@@ -691,27 +691,24 @@ void TfrmRaccolta::showLines() {
     const DeliveryLogic& l = *m_logic;
     lbRiepilogo->setText(QStringLiteral("RIEPILOGO DOCUMENTO  ") + l.nDoc);
     dbgDocCorrente->setRowCount(int(l.lines.size()));
-    Decimal q, lt, c, perc;
+    // Totals that leave no line out without a word (DeliveryLogic::totals).
     const QColor white(255, 255, 255), lime(0, 255, 0), yellow(255, 255, 0), black(0, 0, 0);
     for (int i = 0; i < l.lines.size(); ++i) {
         const DeliveryLine& d = l.lines[i];
         dbgDocCorrente->setItem(i, 0, raccoltaCell(d.farmName, white));
-        dbgDocCorrente->setItem(i, 1, quantityCell(d.quintals.toVariant(), white));
+        dbgDocCorrente->setItem(i, 1, quantityCell(d.quintals.stored(), white));
         dbgDocCorrente->setItem(i, 2, raccoltaCell(d.harvestType, black,
                                                    d.harvestType == QLatin1String("MAN") ? lime : yellow));
-        dbgDocCorrente->setItem(i, 3, quantityCell(d.litres.toVariant(), white));
-        dbgDocCorrente->setItem(i, 4, quantityCell(d.containers.toVariant(), white));
-        q += d.quintals;
-        lt += d.litres;
-        c += d.containers;
-        perc += d.percent;
+        dbgDocCorrente->setItem(i, 3, quantityCell(d.litres.stored(), white));
+        dbgDocCorrente->setItem(i, 4, quantityCell(d.containers.stored(), white));
     }
     if (l.selectedLine >= 0)
         dbgDocCorrente->selectRow(l.selectedLine);
-    eQliTotDoc->setText(ftos(q));
-    eResaLitriTOT->setText(ftos(lt));
-    eResaAVGTOT->setText(ftos(l.lines.isEmpty() ? Decimal() : perc / Decimal(int(l.lines.size()))));
-    eQtaCOntenitoriTOT->setText(ftos(c));
+    const DeliveryLogic::Totals t = l.totals();
+    eQliTotDoc->setText(t.quintals);
+    eResaLitriTOT->setText(t.litres);
+    eResaAVGTOT->setText(t.percent);
+    eQtaCOntenitoriTOT->setText(t.containers);
 }
 
 void TfrmRaccolta::showSummary() {

@@ -2,6 +2,7 @@
 // this file; the account and every value are bound.
 #include "harvest/regulations/YieldCheck.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -216,7 +217,7 @@ QList<QVariantMap> yieldCheckRows(const QString& mode, const YieldCheckFilter& f
     QHash<QPair<qint64, qint64>, Decimal> delivered;
     QSqlQuery d = db.read(DbRole::Main, deliveredSql, deliveredParams);
     while (d.next())
-        delivered.insert(qMakePair(d.value(0).toLongLong(), d.value(1).toLongLong()), Decimal::fromVariant(d.value(2)));
+        delivered.insert(qMakePair(d.value(0).toLongLong(), d.value(1).toLongLong()), db::figureFor(d, 2));
     QList<QVariantMap> out;
     const QList<QVariantMap> raw = db.readRows(DbRole::Main, sql, params);
     out.reserve(raw.size());

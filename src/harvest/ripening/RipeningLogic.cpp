@@ -4,6 +4,8 @@
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -99,8 +101,11 @@ QList<QPointF> RipeningLogic::curve(const RipeningEntry& e, const QString& facto
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     while (q.next()) {
         const QDate day = q.value(0).toDate();
+        // A chart's point is a double: a value past what the program
+        // computes with is placed where it is, from its own digits, never at 0.
+        const db::StoredFigure v = db::figure(db::value(q, 3));
         out << QPointF(double(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch()),
-                       Decimal::fromVariant(q.value(3)).toDouble());
+                       v.isRead() ? v.value().toDouble() : v.machine().toDouble());
     }
     return out;
 }

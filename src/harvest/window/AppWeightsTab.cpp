@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
@@ -39,10 +40,11 @@ namespace orv::harvest {
 
 namespace {
 
+// A weight whole, also one past what the program computes with.
 QString weightText(const QVariant& kg) {
     if (kg.isNull())
         return QStringLiteral("0");
-    return Decimal::withoutTrailingZeros(Decimal::fromVariant(kg).toItalian(4, false), QLatin1Char(','));
+    return db::figure(kg).shownAtLeast(0, false);
 }
 
 ListDef appWeightsView() {
@@ -128,10 +130,16 @@ bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const 
         return false;
     }
     const Decimal newKg = taken.value;
-    const Decimal before = okOld ? oldKg : Decimal();
-    if (newKg == before)
+    // The old weight as stored, whole: one the program cannot compute with
+    // is never taken as 0 (nor noted so).
+    const db::StoredFigure before = !w.kg.isNull() ? db::figure(w.kg)
+                                    : okOld        ? db::figure(oldKg.toVariant())
+                                                   : db::StoredFigure();
+    if (before.isRead() && newKg == before.value())
         return false;
-    if (!Prompter::instance().question(correctQuestion(w, weightText(before.toVariant()), weightText(newKg.toVariant()))))
+    if (!Prompter::instance().question(
+            correctQuestion(w, before.isNull() ? QStringLiteral("0") : before.shownAtLeast(0, false),
+                            weightText(newKg.toVariant()))))
         return false;
     try {
         events::correctHarvestWeight(w.id, newKg, before);

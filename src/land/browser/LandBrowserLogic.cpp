@@ -5,7 +5,9 @@
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "data/ExactValues.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/grids/ListDef.h"
@@ -16,6 +18,16 @@
 #include <QMap>
 
 namespace orv::land {
+
+namespace {
+
+// A variety's planted m² in the browser's lists: whole metres, or the figure
+// that stops the sum, whole.
+QString varietySurface(const db::FigureTotal& t) {
+    return t.isRead() ? t.value().rounded(0).toItalian(0, false) : t.shown(2);
+}
+
+} // namespace
 
 namespace {
 
@@ -43,7 +55,7 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
         // Variety name and id, in name order: varieties of one name (clones)
         // each keep their own line.
         QMap<QPair<QString, qint64>, bool> order;
-        QHash<qint64, Decimal> bySpecific;    // planted variety -> m²
+        QHash<qint64, db::FigureTotal> bySpecific;    // planted variety -> m²
     };
     QHash<qint64, VarietyTotals> varieties;
     QSqlQuery r = q.run();
@@ -62,15 +74,15 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
             if (!r.value(4).isNull())
                 v.order.insert(qMakePair(r.value(5).toString(), r.value(4).toLongLong()), true);
             if (!r.value(6).isNull())
-                v.bySpecific[r.value(6).toLongLong()] += Decimal::fromVariant(r.value(7));
+                v.bySpecific[r.value(6).toLongLong()].add(db::figure(db::value(r, 7)));
         }
     }
     for (auto it = varieties.cbegin(); it != varieties.cend(); ++it) {
         NameLists& n = out[it.key()];
         for (auto v = it->order.cbegin(); v != it->order.cend(); ++v)
             appendLimited(n.varieta,
-                          v.key().first + QStringLiteral(" mq ") +
-                              it->bySpecific.value(v.key().second).rounded(0).toItalian(0, false) + QLatin1Char('\n'),
+                          v.key().first + QStringLiteral(" mq ") + varietySurface(it->bySpecific.value(v.key().second)) +
+                              QLatin1Char('\n'),
                           256);
     }
 
@@ -112,18 +124,23 @@ QString multiSelectionHint(const QString& whatPlural) {
 QString selectionTotalText(const QList<QSqlRecord>& selected) {
     if (selected.isEmpty())
         return {};
-    Decimal surface, vines;
+    // A plot the program cannot compute with stops its total, which says so
+    // with the figure whole.
+    db::FigureTotal surface, vines;
     for (const QSqlRecord& r : selected) {
         const QVariant s = r.value(QStringLiteral("SUPERFICIE_VITATA"));
         if (!s.isNull() && !s.toString().trimmed().isEmpty())
-            surface += Decimal::fromVariant(s);
+            surface.add(db::figure(s));
         const QVariant c = r.value(QStringLiteral("N_CEPPI"));
         if (!c.isNull() && !c.toString().trimmed().isEmpty())
-            vines += Decimal::fromVariant(c);
+            vines.add(db::figure(c));
     }
+    const auto shown = [](const db::FigureTotal& t) {
+        return t.isRead() ? t.value().rounded(0).toItalian(0, true) : t.shown(2);
+    };
     return QStringLiteral("(") + QString::number(selected.size()) + QStringLiteral(")") +
-           QStringLiteral("Sup.Coltivata  ") + surface.rounded(0).toItalian(0, true) + QStringLiteral(" - ") +
-           QStringLiteral("N.Ceppi  ") + vines.rounded(0).toItalian(0, true);
+           QStringLiteral("Sup.Coltivata  ") + shown(surface) + QStringLiteral(" - ") + QStringLiteral("N.Ceppi  ") +
+           shown(vines);
 }
 
 QString timingLogPath() { return tmpFolder() + QStringLiteral("/logTerreni.csv"); }

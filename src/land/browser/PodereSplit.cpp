@@ -2,6 +2,7 @@
 
 #include "land/LandSql.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -35,7 +36,7 @@ QList<FarmPlot> plotsOfFarmPodereSplit(qint64 podere) {
     QSqlQuery q = s.run();
     QList<FarmPlot> out;
     while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toString(), Decimal::fromVariant(q.value(2))});
+        out.append({q.value(0).toLongLong(), q.value(1).toString(), db::figureFor(q, 2)});
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListColumns.h"
@@ -247,7 +248,7 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                                   {QStringLiteral("FOGLI"), g.value(8).toString()},
                                   {QStringLiteral("MAPPALI"), g.value(9).toString()},
                                   {QStringLiteral("CEPPI"), g.value(10)},
-                                  {QStringLiteral("S"), Decimal::fromVariant(g.value(11)).toString(2)},
+                                  {QStringLiteral("S"), db::figureFor(g, 11).toString(2)},
                                   {QStringLiteral("OGGI"), today}};
                     addPlace(b, ref.of(m.code));
                     groups << Group{b, key};

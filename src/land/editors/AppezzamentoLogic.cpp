@@ -10,6 +10,7 @@
 #include "land/browser/PodereSplit.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
@@ -145,7 +146,23 @@ QStringList AppezzamentoLogic::formeAllevamento() {
 }
 
 Decimal AppezzamentoLogic::dec(const char* column) const {
-    return Decimal::fromVariant(value(QString::fromLatin1(column)));
+    return db::figure(value(QString::fromLatin1(column))).value();
+}
+
+QString AppezzamentoLogic::unreadRefusal(std::initializer_list<const char*> columns, const QString& what) const {
+    static const QHash<QString, QString> captions{{QStringLiteral("SUPERFICIE_CAT"), QStringLiteral("Superficie Catastale")},
+                                                  {QStringLiteral("SUPERFICIE_VITATA"), QStringLiteral("Superficie Coltivata")},
+                                                  {QStringLiteral("DISTANZA_VITI"), QStringLiteral("Dist. Piante")},
+                                                  {QStringLiteral("DISTANZA_FILARI"), QStringLiteral("Dist. Filari")},
+                                                  {QStringLiteral("DISTANZA_PALI"), QStringLiteral("Dist. Pali")}};
+    for (const char* c : columns) {
+        const QString column = QString::fromLatin1(c);
+        const db::StoredFigure f = db::figure(value(column));
+        if (!f.isRead())
+            return db::FigureNotRead::message(
+                QStringLiteral("%1 da «%2»").arg(what, captions.value(column, column)), f);
+    }
+    return {};
 }
 
 void AppezzamentoLogic::setDec(const char* column, const Decimal& d) {
@@ -394,6 +411,11 @@ ColumnRef plotColumn(const char* column) {
 } // namespace
 
 bool AppezzamentoLogic::recomputeCeppi(const QString& caption) {
+    // The vines are never worked out from a figure the program cannot read.
+    if (const QString no = unreadRefusal({"SUPERFICIE_VITATA"}, QStringLiteral("N. Ceppi")); !no.isEmpty()) {
+        showMessage(no);
+        return false;
+    }
     if (const QString no = ceppiRefusal(caption, dec("SUPERFICIE_VITATA")); !no.isEmpty()) {
         showMessage(no);
         return false;
@@ -403,6 +425,8 @@ bool AppezzamentoLogic::recomputeCeppi(const QString& caption) {
 }
 
 QString AppezzamentoLogic::ceppiRefusal(const QString& caption, const Decimal& surface) const {
+    if (const QString no = unreadRefusal({"DISTANZA_VITI", "DISTANZA_FILARI"}, caption); !no.isEmpty())
+        return no;
     const qint64 n = calcolaNCeppi(surface, dec("DISTANZA_VITI"), dec("DISTANZA_FILARI"));
     return computedBeyond(caption, QStringLiteral("il numero dei ceppi"), Decimal(n), plotColumn("N_CEPPI"), false);
 }
@@ -423,6 +447,10 @@ Decimal stepped(const Decimal& v, int sign) {
 // A spin whose distance makes a count past what N_CEPPI holds puts the
 // distances back, told naming the distance.
 void AppezzamentoLogic::spinDistViti(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_VITI"}, QStringLiteral("Dist. Piante")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
     const QVariant viti = value(QStringLiteral("DISTANZA_VITI")), pali = value(QStringLiteral("DISTANZA_PALI"));
     const Decimal v = stepped(dec("DISTANZA_VITI"), sign);
     setDec("DISTANZA_VITI", v);
@@ -434,13 +462,23 @@ void AppezzamentoLogic::spinDistViti(int sign) {
 }
 
 void AppezzamentoLogic::spinDistFilari(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_FILARI"}, QStringLiteral("Dist. Filari")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
     const QVariant filari = value(QStringLiteral("DISTANZA_FILARI"));
     setDec("DISTANZA_FILARI", stepped(dec("DISTANZA_FILARI"), sign));
     if (!recomputeCeppi(QStringLiteral("Dist. Filari")))
         setValue(QStringLiteral("DISTANZA_FILARI"), filari);
 }
 
-void AppezzamentoLogic::spinDistPali(int sign) { setDec("DISTANZA_PALI", stepped(dec("DISTANZA_PALI"), sign)); }
+void AppezzamentoLogic::spinDistPali(int sign) {
+    if (const QString no = unreadRefusal({"DISTANZA_PALI"}, QStringLiteral("Dist. Pali")); !no.isEmpty()) {
+        showMessage(no);
+        return;
+    }
+    setDec("DISTANZA_PALI", stepped(dec("DISTANZA_PALI"), sign));
+}
 
 void AppezzamentoLogic::spinCeppi(int sign) {
     const qint64 n = key(value(QStringLiteral("N_CEPPI"))) + 5 * sign;
@@ -520,7 +558,7 @@ QStringList AppezzamentoLogic::furtherMissingItems() const {
     need("TIPO_COLTURA", "Tipo Coltura");
     need("VARIETA_COLTURA", "Varietà Coltura");
     need("VARIETA_SPECIFICA", "Varietà Coltura Specifica");
-    if (dec("SUPERFICIE_CAT").isZero())
+    if (dec("SUPERFICIE_CAT").isZero() && db::figure(value(QStringLiteral("SUPERFICIE_CAT"))).isRead())
         m << QStringLiteral("Superficie Catastale");
     if (dec("SUPERFICIE_VITATA").sign() > 0 && blank(value(QStringLiteral("ANNO_IMPIANTO"))))
         m << QStringLiteral("Fine Impianto");

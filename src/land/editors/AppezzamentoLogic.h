@@ -5,6 +5,7 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <initializer_list>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -154,7 +155,12 @@ protected:
     QVariant writeRecord(const QVariantMap& values, const QVariant& id) override;
 
 private:
+    // A figure of the record as the program computes with it (0 for one it
+    // cannot read: ask unreadRefusal before computing with it).
     Decimal dec(const char* column) const;
+    // The refusal of `what` worked out from one of the columns whose stored
+    // figure the program cannot compute with, naming it; empty when none.
+    QString unreadRefusal(std::initializer_list<const char*> columns, const QString& what) const;
     void setDec(const char* column, const Decimal& d);
     int placeZoom() const;
     QVariant m_latComune, m_lngComune;

@@ -6,6 +6,8 @@
 #include "land/LandSql.h"
 
 #include "base/Prompter.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
@@ -282,7 +284,7 @@ QList<FarmDocument> LuogoLogic::farmDocuments() const {
         d.tipo = q.value(0).toString();
         d.fornitore = q.value(1).toString();
         d.scadenza = q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        d.importo = q.value(3).isNull() ? QString() : Decimal::fromVariant(q.value(3)).toItalian(2, true);
+        d.importo = q.value(3).isNull() ? QString() : db::figure(db::value(q, 3)).shown(2);
         d.note = q.value(4).toString();
         d.formato = q.value(5).toString();
         d.azienda = q.value(6).toLongLong();

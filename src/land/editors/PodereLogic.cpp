@@ -8,6 +8,7 @@
 #include "land/browser/PodereSplit.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
@@ -185,9 +186,9 @@ FarmPlotSummary plotSummaryOf(const QString& column, qint64 id) {
     QSqlQuery q = s.run();
     if (q.next()) {
         r.plots = q.value(0).toInt();
-        r.cat = Decimal::fromVariant(q.value(1));
-        r.coltivato = Decimal::fromVariant(q.value(2));
-        r.buffer = Decimal::fromVariant(q.value(3));
+        r.cat = db::figureFor(q, 1);
+        r.coltivato = db::figureFor(q, 2);
+        r.buffer = db::figureFor(q, 3);
     }
     return r;
 }

@@ -3,7 +3,9 @@
 #include "land/LandRules.h"
 #include "land/LandSql.h"
 #include "base/Clock.h"
+#include "data/ExactValues.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/ColorNames.h"
@@ -275,12 +277,23 @@ CompanySummary companySummary(const LandFilter& filtro) {
         r.varietaSpec = whole(q.value(5));
         r.nFilari = whole(q.value(6));
         r.nCeppi = whole(q.value(7));
-        r.mqCatastale = dec(q.value(8));
-        r.mqColtivati = dec(q.value(9));
-        r.mqNonColtivati = r.mqCatastale - r.mqColtivati;
-        const qint64 spacings = whole(q.value(11));
-        if (spacings > 0)
-            r.mlFilari = dec(q.value(10)) * Decimal(r.nCeppi) / Decimal(spacings) / Decimal(100);
+        try {
+            r.mqCatastale = db::figureFor(db::value(q, 8), QStringLiteral("Riepilogo: «Catastale»"));
+            r.mqColtivati = db::figureFor(db::value(q, 9), QStringLiteral("Riepilogo: «SI Coltivata»"));
+            const Decimal spacing = db::figureFor(db::value(q, 10), QStringLiteral("Riepilogo: «M. Filari»"));
+            r.mqNonColtivati = r.mqCatastale - r.mqColtivati;
+            const qint64 spacings = whole(q.value(11));
+            // The metres of rows worked out exactly: the spacings' sum by the
+            // vines over the spacings counted, in centimetres.
+            if (spacings > 0) {
+                r.mlFilari = Decimal::mulDiv(spacing, Decimal(r.nCeppi), Decimal(1), Decimal(spacings) * Decimal(100), 0);
+                if (r.mlFilari.abs() >= Decimal::max() - Decimal(1))
+                    r.refused = QStringLiteral("Riepilogo: «M. Filari» è oltre quanto il programma può calcolare "
+                                               "(al massimo 922.337.203.685.477,5807). Operazione non eseguita.");
+            }
+        } catch (const db::FigureNotRead& e) {
+            r.refused = e.text();
+        }
     }
     return r;
 }
@@ -292,6 +305,10 @@ QList<SummaryLine> riepilogoAziendeLines(const CompanySummary& s) {
     };
     auto line = [&](const QString& t, const QString& v) { out << SummaryLine{t + v, kCream, false}; };
     auto gap = [&] { out << SummaryLine{QString(), kCream, false}; };
+    if (!s.refused.isEmpty()) {
+        out << SummaryLine{s.refused, kCream, false};
+        return out;
+    }
     heading(QStringLiteral("GENERALE"));
     line(QStringLiteral("  Aziende        : "), value(s.aziende));
     line(QStringLiteral("  Luoghi         : "), value(s.luoghi));
@@ -346,7 +363,7 @@ void riepilogoAziende(QTextEdit* reAziendaTutte, const LandFilter& Filtro, QLabe
     const CompanySummary s = companySummary(Filtro);
     writeSummary(reAziendaTutte, riepilogoAziendeLines(s));
     if (eRiepilogo)
-        eRiepilogo->setText(totalCaption(s.mqCatastale, s.mqColtivati, s.nCeppi));
+        eRiepilogo->setText(s.refused.isEmpty() ? totalCaption(s.mqCatastale, s.mqColtivati, s.nCeppi) : s.refused);
 }
 
 SupComunaleResult superficiPerComuneLines(const LandFilter& filtro) {

@@ -81,6 +81,10 @@ struct CompanySummary {
     qint64 aziende = 0, luoghi = 0, poderi = 0, appezzamenti = 0, varietaDisc = 0, varietaSpec = 0;
     qint64 nFilari = 0, nCeppi = 0;
     Decimal mqCatastale, mqColtivati, mqNonColtivati, mlFilari;
+    // A sum the program cannot compute with (a surface past its range, the
+    // metres of rows past what it holds): the summary is refused naming it,
+    // and no figure above is shown in its place.
+    QString refused;
 };
 CompanySummary companySummary(const LandFilter& filtro);
 

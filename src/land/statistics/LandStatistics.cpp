@@ -166,7 +166,9 @@ void riepilogo(TfrmMainMenuTerreni& b) {
         // Shown unless every register selects several rows (their own total then).
         const bool multiEverywhere = b.regLuogo && b.regPodere && b.regAppezzamento && b.regLuogo->multiSelection() &&
                                      b.regPodere->multiSelection() && b.regAppezzamento->multiSelection();
-        if (!multiEverywhere)
+        if (!multiEverywhere && !s.refused.isEmpty())
+            b.pnlFiltri->eRiepilogo->setText(s.refused);
+        else if (!multiEverywhere)
             b.pnlFiltri->eRiepilogo->setText(riepilogoLine(
                 b.pnlFiltri->lbRiepilogo->text(), b.regLuogo ? b.regLuogo->rowCount() : 0,
                 b.regPodere ? b.regPodere->rowCount() : 0, b.regAppezzamento ? b.regAppezzamento->rowCount() : 0,

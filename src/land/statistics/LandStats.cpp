@@ -5,6 +5,7 @@
 #include "land/lookups/SurfaceLookups.h"
 
 #include "base/Clock.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -168,8 +169,8 @@ void LandStatsLogic::refresh(const LandStatsFilter& f) {
             StatRow r;
             r.nomeBreve = q.value(0).toString().trimmed();
             r.prog = ++prog;
-            r.mqVitati = Decimal::fromVariant(q.value(1));
-            r.mqCatastale = Decimal::fromVariant(q.value(2));
+            r.mqVitati = db::figureFor(q, 1);
+            r.mqCatastale = db::figureFor(q, 2);
             r.mqLiberi = r.mqCatastale - r.mqVitati;
             r.nCeppi = q.value(3).toLongLong();
             r.nVarieta = q.value(4).toLongLong();

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Decimal.h"
 #include "base/Installation.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -267,7 +268,7 @@ QList<ReportCount> openReportSummary(qint64 place, const std::optional<qint64>& 
     QList<ReportCount> out;
     QSqlQuery q = DBData::instance().read(DbRole::Main, st.sql, st.binds);
     while (q.next())
-        out.append({text(q, 0), text(q, 1), int(Decimal::fromVariant(q.value(2)).rounded(0).toInteger())});
+        out.append({text(q, 0), text(q, 1), int(db::figureFor(q, 2).rounded(0).toInteger())});
     return out;
 }
 

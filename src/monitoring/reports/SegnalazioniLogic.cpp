@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
@@ -328,7 +329,7 @@ void SegnalazioniLogic::loadLookups() {
     {
         QSqlQuery q = readStatement(sql::placeStocks());
         while (q.next()) {
-            const Decimal surface = Decimal::fromVariant(q.value(1));
+            const Decimal surface = db::figureFor(q, 1);
             const qint64 stocks = q.value(2).toLongLong();
             lk.placeStocks.insert(q.value(0).toLongLong(), {surface, stocks});
             lk.allSurface += surface;
@@ -773,7 +774,7 @@ bool SegnalazioniLogic::attivaChart(const QDate& today) {
         chartBars << ChartBar{++prog,
                               q.value(0).toString().trimmed() + QLatin1Char(' ') +
                                   QString::number(year % 100).rightJustified(2, QLatin1Char('0')),
-                              year, Decimal::fromVariant(q.value(2))};
+                              year, db::figureFor(q, 2)};
     }
     QString sub = chart.from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" <---> ") +
                   chart.to.toString(QStringLiteral("dd/MM/yyyy"));

@@ -9,6 +9,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
 #include "reports/ReportModule.h"
@@ -89,7 +90,9 @@ AppUnloadRow unloadRow(QVariantMap m) {
     r.dataLavorazione = m.value(latin1("DATA_LAVORAZIONE"));
     r.dataEliminazione = m.value(latin1("DATA_ELIMINAZIONE"));
     r.note = notNullText(m.value(latin1("NOTE")));
-    r.quantita = Decimal::fromVariant(m.value(latin1("QUANTITA"))).toString(2);
+    // Every unload listed whole, with two decimals and any further one its
+    // column keeps ("100.000,00", "0,125").
+    r.quantita = db::figure(m.value(latin1("QUANTITA"))).shownAtLeast(2);
     r.chiEffettua = notNullText(m.value(latin1("CHI_EFFETTUA")));
     r.company = m.value(latin1("ID_AZIENDA")).toLongLong();
     r.azienda = notNullText(m.value(latin1("AZIENDA_NOME")));
@@ -291,8 +294,8 @@ void AppTreatmentsLogic::OrderColumn(int column) {
         if (x.isNull() || y.isNull())
             return m_sortDescending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
         if (number) {
-            const Decimal dx = Decimal::fromVariant(x), dy = Decimal::fromVariant(y);
-            return m_sortDescending ? dy < dx : dx < dy;
+            const int c = db::compareFigures(db::figure(x), db::figure(y));
+            return m_sortDescending ? c > 0 : c < 0;
         }
         const auto c = QVariant::compare(x, y);
         return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;

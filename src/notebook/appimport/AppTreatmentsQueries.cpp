@@ -5,6 +5,7 @@
 #include "notebook/appimport/AppTreatmentsQueries.h"
 #include "base/Latin1.h"
 
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -44,7 +45,7 @@ QList<QVariantMap> readAll(const QString& sql, const QVariantMap& binds) {
         const QSqlRecord r = q.record();
         QVariantMap m;
         for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), r.value(i));
+            m.insert(r.fieldName(i).toUpper(), db::value(q, i, &r));
         out << m;
     }
     return out;
@@ -107,7 +108,7 @@ QList<QVariantMap> unloads(const Filter& f, bool printOrder) {
     QVariantMap b{{latin1("ACCOUNT"), accountUtente()}, {latin1("DA"), f.from}, {latin1("A"), f.to}};
     QString sql =
         QStringLiteral("SELECT e.ID, e.DATA_EVENTO, e.TP_IMPORTATO, e.DATA_LAVORAZIONE, e.DATA_ELIMINAZIONE, e.NOTE, "
-                       "CAST(ABS(e.QUANTITA) AS DECIMAL(8,2)) AS QUANTITA, 'SCARICO MAG' AS EVENTO, ") +
+                       "ABS(e.QUANTITA) AS QUANTITA, 'SCARICO MAG' AS EVENTO, ") +
         events::sql::whoDidIt(QStringLiteral("ut")) + QStringLiteral(" AS CHI_EFFETTUA, ") + kUserCompany +
         QStringLiteral(" AS ID_AZIENDA, ") + companyColumn("NOME_BREVE", kUserCompany, false) +
         QStringLiteral(" AS AZIENDA_NOME, ") + companyColumn("COLORE", kUserCompany, false) +

@@ -549,7 +549,7 @@ void AppTreatmentsTab::fill() {
         put(dbgScarico, i, 5, r.fitoFerti, look, font(AppTreatmentsLogic::productColour(r)));
         put(dbgScarico, i, 6, r.prodotto, look, font(look.font));
         put(dbgScarico, i, 7, r.um, look, font(look.font));
-        put(dbgScarico, i, 8, quantityShown(r.record.value(QStringLiteral("QUANTITA"))), look,
+        put(dbgScarico, i, 8, r.quantita, look,
             font(look.font))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         put(dbgScarico, i, 9, r.note, look, font(look.font));
     }

@@ -7,6 +7,7 @@
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
@@ -80,7 +81,7 @@ QList<PlaceHectares> CalibrationsLogic::superficiATR() const {
         const QString place = q.value(0).toString().trimmed();
         if (place.isEmpty())
             continue;
-        const Decimal s = Decimal::fromVariant(q.value(2));
+        const Decimal s = db::figureFor(q, 2);
         if (!order.contains(place))
             order << place;
         if (s > mq.value(place))

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/EditorBinding.h"
@@ -194,11 +195,48 @@ Decimal TaraturaLogic::nozzleFlow(const QString& colour, const QString& pressure
     return v.isNull() ? Decimal() : Decimal::fromVariant(v);
 }
 
-Decimal TaraturaLogic::litresPerHectare(int nozzles, const Decimal& flow, const Decimal& width, const Decimal& speed) {
-    const Decimal divisor = width * speed;
-    if (divisor.isZero())
+Decimal TaraturaLogic::litresPerHectare(std::int64_t nozzles, const Decimal& flow, const Decimal& width,
+                                        const Decimal& speed) {
+    // In ten-thousandths: n x F x 600 x 10^8 / (W x S), in 128 bits.
+    const __int128 divisor = __int128(width.raw()) * speed.raw();
+    if (divisor == 0)
         return Decimal();
-    return Decimal(nozzles) * flow * Decimal(600) / divisor;
+    __int128 n = 0;
+    if (__builtin_mul_overflow(__int128(nozzles), __int128(flow.raw()), &n) ||
+        __builtin_mul_overflow(n, __int128(600) * 100000000, &n))
+        return (n < 0) != (divisor < 0) ? Decimal::min() : Decimal::max();
+    const __int128 raw = detail::divRound(n, divisor);
+    if (raw > Decimal::max().raw() || raw < Decimal::min().raw())
+        return raw < 0 ? Decimal::min() : Decimal::max();
+    return Decimal::fromRaw(std::int64_t(raw));
+}
+
+namespace {
+
+ColumnRef calibrationColumn(const char* c) {
+    return ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(c)};
+}
+
+// The open nozzles of both sides: the typed count by the sprayer's columns
+// (2 when it keeps none), in 64 bits, so that no count wraps.
+std::int64_t openNozzles(const Decimal& perSide, const QVariant& columnsStored) {
+    const db::StoredFigure c = db::figure(columnsStored);
+    const std::int64_t columns = c.isRead() && c.value().sign() > 0 ? c.value().toInteger() : 2;
+    return std::int64_t(perSide.toInteger()) * std::min<std::int64_t>(columns, INT32_MAX);
+}
+
+} // namespace
+
+QString TaraturaLogic::litresRefusal(const QString& caption) const {
+    bool okOpen = false, okWidth = false, okSpeed = false;
+    const Decimal open = typed(ugelliAperti, "N_UGELLI_IN_USO_PER_LATO", &okOpen);
+    const Decimal width = typed(larghezzaFilari, "", &okWidth);
+    const Decimal speed = typed(kmOra, "VELOCITA", &okSpeed);
+    if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed)
+        return {};
+    const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
+                                       nozzleFlow(tipoUgelli, pressione), width, speed);
+    return figureBeyondColumn(caption, l, calibrationColumn("EROGAZIONE_LT_HA"));
 }
 
 void TaraturaLogic::getErogazioneHA() {
@@ -211,16 +249,18 @@ void TaraturaLogic::getErogazioneHA() {
     if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed) {
         ltHa = QStringLiteral("0");
     } else {
-        const QVariant cols = sprayer.value(f("N_COLONNE"));
-        const int columns = cols.isNull() || cols.toInt() <= 0 ? 2 : cols.toInt();
-        const int nozzles = int(open.toInteger()) * columns;
-        const Decimal l = litresPerHectare(nozzles, nozzleFlow(tipoUgelli, pressione), width, speed);
-        ltHa = ftosNdec(l.rounded(0), 0);
+        const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
+                                           nozzleFlow(tipoUgelli, pressione), width, speed);
+        // Litres past what their column holds are no figure to show: the
+        // typed field that makes them is refused as it is left.
+        ltHa = figureBeyondColumn(QString(), l, calibrationColumn("EROGAZIONE_LT_HA")).isEmpty()
+                   ? ftosNdec(l.rounded(0), 0)
+                   : QString();
     }
     m_ltHaComputed = ltHa;
     // Litres per place.
     poderiErogazione = litresPerPlaceText(
-        superficiATR, ltHa != QLatin1String("0") ? std::optional<Decimal>(ltHaValue()) : std::nullopt);
+        superficiATR, !ltHa.isEmpty() && ltHa != QLatin1String("0") ? std::optional<Decimal>(ltHaValue()) : std::nullopt);
     calcola();
 }
 
@@ -254,12 +294,6 @@ void TaraturaLogic::calcola() {
         bottiXSuperficie = ftos(typed(mqPrev, "SUPERFICIE_PREVISTA") / Decimal(10000) / perTank);
 }
 
-namespace {
-ColumnRef calibrationColumn(const char* c) {
-    return ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(c)};
-}
-} // namespace
-
 QString TaraturaLogic::perTankRefusal(const QString& caption) const {
     const Decimal perHa = ltHaValue();
     if (perHa.sign() <= 0)
@@ -291,6 +325,12 @@ QStringList TaraturaLogic::missingItems() const {
 }
 
 bool TaraturaLogic::save() {
+    // Litres the typed nozzles, speed and width make past their column are
+    // refused naming the nozzles, before anything else is asked.
+    if (const QString no = litresRefusal(QStringLiteral("Ugelli Aperti x Colonna")); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     const QStringList missing = missingItems();
     if (!missing.isEmpty()) {
         QString text = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n");
@@ -678,6 +718,22 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
             fromControls();
             logic.calcola();
             syncControls();
+        });
+    }
+    // The litres the nozzles, the speed and the width work out are held to
+    // their column as each is left.
+    for (const auto& [e, caption] : {std::pair{eUgelliApertiXColonna, QStringLiteral("Ugelli Aperti x Colonna")},
+                                     std::pair{eKmOra, QStringLiteral("Velocità Km/h")},
+                                     std::pair{eLarghezzaFilari, QStringLiteral("Larghezza Filari mt")}}) {
+        holdComputedFigure(e, [this, caption = caption](QLineEdit*) {
+            fromControls();
+            return logic.litresRefusal(caption);
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, recompute] {
+            if (m_syncing)
+                return;
+            leaveTypedFigure(e);
+            recompute();
         });
     }
     connect(imgInserisci, &QPushButton::clicked, this, [this] {

@@ -81,8 +81,15 @@ public:
     // The flow of one nozzle (litres per minute) of the account's table; 0
     // when there is no row for the colour and pressure.
     static Decimal nozzleFlow(const QString& colour, const QString& pressure);
-    // nozzles x flow x 600 / (row width x speed); 0 when a divisor is 0.
-    static Decimal litresPerHectare(int nozzles, const Decimal& flow, const Decimal& width, const Decimal& speed);
+    // nozzles x flow x 600 / (row width x speed), computed exactly to four
+    // decimals; 0 when a divisor is 0; at the end of what a Decimal
+    // holds when it would pass it (never wrapped).
+    static Decimal litresPerHectare(std::int64_t nozzles, const Decimal& flow, const Decimal& width,
+                                    const Decimal& speed);
+    // The refusal of the litres per hectare the open nozzles, the speed and
+    // the row width work out, as the fields now stand, that their column
+    // cannot hold, naming the typed field `caption`; empty when they fit.
+    QString litresRefusal(const QString& caption) const;
 
     // The missing items, or empty when the row can be saved.
     QStringList missingItems() const;

@@ -2,6 +2,7 @@
 // bound, the optional conditions are constants of this file.
 #include "notebook/checks/RegisterChecks.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -98,7 +99,7 @@ QList<StockRow> stockRows(const StockCheckFilter& f) {
         if (!q.value(2).isNull())
             r.ferti = q.value(2).toLongLong();
         r.name = q.value(3).toString();
-        r.qta = Decimal::fromVariant(q.value(4));
+        r.qta = db::figureFor(q, 4);
         r.um = q.value(5).toString();
         out << r;
     }

@@ -3,6 +3,7 @@
 // bound, and every per-account table carries the current account.
 #include "notebook/checks/TreatmentCheckData.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -361,7 +362,7 @@ Decimal copperGrams(const TreatmentFilter& f) {
             return *it;
     }
     QSqlQuery q = s.run();
-    const Decimal grams = q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    const Decimal grams = q.next() ? db::figureFor(q, 0) : Decimal();
     if (t_reused)
         t_reused->sums.insert(key, grams);
     return grams;

@@ -10,6 +10,7 @@
 #include "notebook/editor/TreatmentRows.h"
 
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "products/stock/Stock.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -366,7 +367,14 @@ bool TreatmentEditorLogic::VerificaInfoSQL(bool /*Showmsg*/, QString& /*controll
             ++ctrlKo;
         if (app()) {
             const auto kind = l.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito;
-            if (events::unloadedQuantity(IDTratta, kind, l.productId).isZero())
+            // A sum past what the program computes with was unloaded all
+            // the same: the import refuses it by name.
+            bool unloaded = true;
+            try {
+                unloaded = !events::unloadedQuantity(IDTratta, kind, l.productId, l.name).isZero();
+            } catch (const db::FigureNotRead&) {
+            }
+            if (!unloaded)
                 notUnloaded << l.name;
         }
     }
@@ -479,9 +487,17 @@ void TreatmentEditorLogic::controllaSINGOLOProdottoSQL(const QString& modo) {
     const QString kind = l.kind == QLatin1String("FERTI") ? QStringLiteral("FERTI") : QStringLiteral("FITO");
     Decimal qtaTot = l.qtaTot, qtaHa = l.qtaHa;
     if (app()) {
-        qtaTot = events::unloadedQuantity(
-            IDTratta, kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito,
-            l.productId);
+        try {
+            qtaTot = events::unloadedQuantity(
+                IDTratta, kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito,
+                l.productId, l.name);
+        } catch (const db::FigureNotRead& e) {
+            // Unloads the program cannot compute with are not checked as 0:
+            // the line is told and marked failed (its import refuses it).
+            Prompter::instance().message(e.text(), Prompter::Kind::Warning);
+            storeFlags(kind, l.productId, kind == QLatin1String("FITO") ? QStringLiteral("KO;KO;KO") : QStringLiteral("KO;KO"));
+            return;
+        }
         qtaHa = hectares.isZero() ? qtaTot : (qtaTot / hectares).rounded(3);
     }
     CheckReports::instance().create(kind, l.productId);
@@ -534,6 +550,7 @@ const QString TreatmentEditorLogic::kUnloadNone = QStringLiteral("NESSUN SCARICO
 const QString TreatmentEditorLogic::kUnloadOver = QStringLiteral("QUANTITA' ECCEDENTE");
 const QString TreatmentEditorLogic::kUnloadShort = QStringLiteral("QUANTITA' CARENTE");
 const QString TreatmentEditorLogic::kUnloadWithin = QStringLiteral("QUANTITA' NEI PARAMETRI");
+const QString TreatmentEditorLogic::kUnloadNotRead = QStringLiteral("QUANTITA' OLTRE QUANTO IL PROGRAMMA CALCOLA");
 const QString TreatmentEditorLogic::kStockMissing = QStringLiteral("NON DISPONIBILE A MAGAZZINO");
 const QString TreatmentEditorLogic::kStockAvailable = QStringLiteral("DISPONIBILE A MAGAZZINO");
 
@@ -545,18 +562,30 @@ TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     const bool ferti = l.kind == QLatin1String("FERTI");
     const auto kind = ferti ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito;
     s.rows = events::unloads(IDTratta, kind, l.productId);
-    Decimal q;
+    db::FigureTotal total;
     for (const auto& r : s.rows)
-        q += r.quantity;
+        total.add(r.quantity);
+    const Decimal q = total.value();
     const Decimal plannedHa = l.areaHa;
     s.areaUsed = plannedHa.toItalian(2);
-    s.total = l.um + QLatin1Char(' ') + ftos(q) + QStringLiteral(" Totali");
-    s.totUsed = ftos(q);
     s.maxHa = ftos(l.doseMax);
     s.minHa = ftos(l.doseMin);
     s.um = l.um;
     s.fito = !ferti;
     s.title = QStringLiteral("VERIFICA  ") + l.kind + QStringLiteral("     ***     ") + l.name + QStringLiteral("     ***");
+    if (!total.isRead()) {
+        // Unloads past what the program computes with: their total shown
+        // whole, and nothing worked out from it.
+        s.total = l.um + QLatin1Char(' ') + total.shown(2) + QStringLiteral(" Totali");
+        s.totUsed = total.shown(2);
+        s.verdict = kUnloadNotRead;
+        s.verdictColour = ec::kRed;
+        s.verdictIcon = QStringLiteral("211_16_R.png");
+        s.areaColour = ec::kRed;
+        return s;
+    }
+    s.total = l.um + QLatin1Char(' ') + ftos(q) + QStringLiteral(" Totali");
+    s.totUsed = ftos(q);
     const Decimal perHa = plannedHa.isZero() ? Decimal() : q / plannedHa;
     s.qtaHa = perHa.toItalian(3);
     s.cost = (q * l.costUm).toItalian(2);

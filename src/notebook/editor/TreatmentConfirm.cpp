@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/Db.h"
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
@@ -116,7 +117,7 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
                 // A product the app did not unload writes nothing and is not a failure.
                 const auto kind = l.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti
                                                                    : events::UnloadProduct::Fito;
-                if (events::unloadedQuantity(IDTratta, kind, l.productId).isZero())
+                if (events::unloadedQuantity(IDTratta, kind, l.productId, l.name).isZero())
                     continue;
                 // A line that could not be written has been told.
                 if (!inserisciModifica(QStringLiteral("APP INSERIMENTO"),
@@ -128,7 +129,7 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
             for (const auto& extra : std::as_const(m_extraLines)) {
                 const auto kind = extra.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti
                                                                        : events::UnloadProduct::Fito;
-                if (events::unloadedQuantity(IDTratta, kind, extra.productId).isZero())
+                if (events::unloadedQuantity(IDTratta, kind, extra.productId, extra.name).isZero())
                     continue;
                 lines = planned;
                 lines << extra;
@@ -141,6 +142,13 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
     } catch (const LineNotWritten&) {
         lines = planned;
         currentLine = keep;
+        return false;
+    } catch (const db::FigureNotRead& e) {
+        // An unload past what the program computes with: the import is
+        // refused naming the product, nothing written or stamped.
+        lines = planned;
+        currentLine = keep;
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
         return false;
     } catch (...) {
         lines = planned;

@@ -273,7 +273,7 @@ void TfrmTrattamentiProgrammatiNEW::fillLedger() {
         const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um, QString(),
                                 l.numeroDocInterno};
         for (int c = 0; c < cells.size(); ++c) {
-            QTableWidgetItem* it = c == 3 ? new QuantityItem(l.qta.toVariant()) : new QTableWidgetItem(cells.at(c));
+            QTableWidgetItem* it = c == 3 ? new QuantityItem(l.qta.machine()) : new QTableWidgetItem(cells.at(c));
             const QColor colour = TreatmentEditorLogic::ledgerColour(l, c == 1);
             it->setForeground(colour.isValid() ? colour : editorcolour::kNearWhite);
             u->dbgMoviMag->setItem(r, c, it);
@@ -376,7 +376,7 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
         case 2: return row.user;
         case 3: return row.product;
         case 4: return row.um;
-        case 5: return row.quantity.toString(3);
+        case 5: return row.quantity.machine();
         default: return {};
         }
     });

@@ -315,6 +315,8 @@ public:
     UnloadSummary aggiornaScarichi();
     // Every verdict of the unloads and every text beside their stock's delta.
     static const QString kUnloadNone, kUnloadOver, kUnloadShort, kUnloadWithin;
+    // The verdict of unloads one of which is past what the program computes with.
+    static const QString kUnloadNotRead;
     static const QString kStockMissing, kStockAvailable;
 
     // ---- Calibrations and the stock ledger ----

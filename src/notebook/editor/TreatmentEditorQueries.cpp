@@ -6,6 +6,7 @@
 #include "toolkit/OperatorName.h"
 #include "notebook/editor/TreatmentRows.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -110,10 +111,10 @@ QList<FitoOffer> fitoOffers() {
         o.registration = q.value(3);
         o.crop = optId(q.value(4));
         o.um = q.value(5).toString().trimmed();
-        o.cost = Decimal::fromVariant(q.value(6));
+        o.cost = db::figureFor(q, 6);
         o.doseMinSet = !q.value(7).isNull();
-        o.doseMin = Decimal::fromVariant(q.value(7));
-        o.doseMax = Decimal::fromVariant(q.value(8));
+        o.doseMin = db::figureFor(q, 7);
+        o.doseMax = db::figureFor(q, 8);
         o.note = q.value(9).toString();
         o.bio = isTrueTreatmentEditorQueries(q.value(10));
         o.sqnpi = isTrueTreatmentEditorQueries(q.value(11));
@@ -122,9 +123,9 @@ QList<FitoOffer> fitoOffers() {
         o.sidePests = q.value(14).toString();
         o.ingredients = q.value(15).toString();
         o.cuGSet = !q.value(16).isNull();
-        o.cuPer100g = Decimal::fromVariant(q.value(16));
+        o.cuPer100g = db::figureFor(q, 16);
         o.cuMlSet = !q.value(17).isNull();
-        o.cuPer100ml = Decimal::fromVariant(q.value(17));
+        o.cuPer100ml = db::figureFor(q, 17);
         out << o;
     }
     return out;
@@ -144,15 +145,15 @@ QList<FertiOffer> fertiOffers() {
         o.npk = q.value(2).toString();
         o.micro = q.value(3).toString();
         o.um = q.value(4).toString().trimmed();
-        o.cost = Decimal::fromVariant(q.value(5));
+        o.cost = db::figureFor(q, 5);
         o.doseMinSet = !q.value(6).isNull();
-        o.doseMin = Decimal::fromVariant(q.value(6));
-        o.doseMax = Decimal::fromVariant(q.value(7));
+        o.doseMin = db::figureFor(q, 6);
+        o.doseMax = db::figureFor(q, 7);
         o.bio = isTrueTreatmentEditorQueries(q.value(8));
         o.cuGSet = !q.value(9).isNull();
-        o.cuPer100g = Decimal::fromVariant(q.value(9));
+        o.cuPer100g = db::figureFor(q, 9);
         o.cuMlSet = !q.value(10).isNull();
-        o.cuPer100ml = Decimal::fromVariant(q.value(10));
+        o.cuPer100ml = db::figureFor(q, 10);
         out << o;
     }
     return out;
@@ -218,8 +219,8 @@ QList<PlotItem> plotsOfFarms(const QList<qint64>& farms, std::optional<qint64> c
     QSqlQuery q = s.run();
     QList<PlotItem> out;
     while (q.next())
-        out << PlotItem{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), Decimal::fromVariant(q.value(3)),
-                        Decimal::fromVariant(q.value(4))};
+        out << PlotItem{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), db::figureFor(q, 3),
+                        db::figureFor(q, 4)};
     return out;
 }
 
@@ -270,8 +271,8 @@ QList<PlotRow> plotRows(const QList<qint64>& plotIds) {
         r.company = q.value(3).toLongLong();
         r.name = q.value(4).toString();
         r.crop = optId(q.value(5));
-        r.planted = Decimal::fromVariant(q.value(6));
-        r.buffer = Decimal::fromVariant(q.value(7));
+        r.planted = db::figureFor(q, 6);
+        r.buffer = db::figureFor(q, 7);
         out << r;
     }
     return out;
@@ -340,7 +341,7 @@ QList<PlaceSurface> surfacesByPlace(const QList<qint64>& plots, std::optional<qi
     QSqlQuery q = s.run();
     QList<PlaceSurface> out;
     while (q.next())
-        out << PlaceSurface{q.value(0).toString(), Decimal::fromVariant(q.value(1))};
+        out << PlaceSurface{q.value(0).toString(), db::figureFor(q, 1)};
     return out;
 }
 
@@ -519,8 +520,8 @@ Decimal copperPer100(bool fertiliser, qint64 product) {
     QSqlQuery q = s.run();
     if (!q.next())
         return {};
-    const Decimal ml = Decimal::fromVariant(q.value(0));
-    return ml.isZero() ? Decimal::fromVariant(q.value(1)) : ml;
+    const Decimal ml = db::figureFor(q, 0);
+    return ml.isZero() ? db::figureFor(q, 1) : ml;
 }
 
 QString treatmentListRefusal(bool planned, const QList<QPair<QString, QVariant>>& columns) {
@@ -570,9 +571,9 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
         r.kind = latin1(rows::kFerti);
         r.name = q.value(0).toString();
         r.um = q.value(1).toString().trimmed();
-        r.doseMax = Decimal::fromVariant(q.value(2));
-        r.doseMin = Decimal::fromVariant(q.value(3));
-        r.costUm = Decimal::fromVariant(q.value(4));
+        r.doseMax = db::figureFor(q, 2);
+        r.doseMin = db::figureFor(q, 3);
+        r.costUm = db::figureFor(q, 4);
         QString npk = QStringLiteral("N-P-K ") + q.value(5).toString();
         if (!q.value(6).isNull() && !q.value(6).toString().isEmpty())
             npk += QStringLiteral("  Altro  ") + q.value(6).toString();
@@ -597,9 +598,9 @@ std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::option
     r.kind = latin1(rows::kFito);
     r.name = q.value(0).toString();
     r.um = q.value(1).toString().trimmed();
-    r.doseMax = Decimal::fromVariant(q.value(2));
-    r.doseMin = Decimal::fromVariant(q.value(3));
-    r.costUm = Decimal::fromVariant(q.value(4));
+    r.doseMax = db::figureFor(q, 2);
+    r.doseMin = db::figureFor(q, 3);
+    r.costUm = db::figureFor(q, 4);
     r.registration = q.value(5);
     r.pest = q.value(6);
     r.ingredients = q.value(7);
@@ -633,11 +634,11 @@ QList<LineRow> lines(bool planned, qint64 treatment) {
         r.name = q.value(1).toString();
         r.um = q.value(2).toString().trimmed();
         r.kind = q.value(3).toString();
-        r.doseMax = Decimal::fromVariant(q.value(4));
-        r.doseMin = Decimal::fromVariant(q.value(5));
-        r.perc = Decimal::fromVariant(q.value(6));
-        r.qtaHa = Decimal::fromVariant(q.value(7));
-        r.costUm = Decimal::fromVariant(q.value(8));
+        r.doseMax = db::figureFor(q, 4);
+        r.doseMin = db::figureFor(q, 5);
+        r.perc = db::figureFor(q, 6);
+        r.qtaHa = db::figureFor(q, 7);
+        r.costUm = db::figureFor(q, 8);
         r.magChk = q.value(9).toString().trimmed();
         r.ctrlChk = q.value(10).toString().trimmed();
         r.qtaChk = q.value(11).toString().trimmed();
@@ -647,9 +648,9 @@ QList<LineRow> lines(bool planned, qint64 treatment) {
         r.ingredients = q.value(15);
         r.label = q.value(16);
         r.idFitoColtura = q.value(17);
-        r.qtaTot = Decimal::fromVariant(q.value(18));
-        r.costTot = Decimal::fromVariant(q.value(19));
-        r.areaHa = Decimal::fromVariant(q.value(20));
+        r.qtaTot = db::figureFor(q, 18);
+        r.costTot = db::figureFor(q, 19);
+        r.areaHa = db::figureFor(q, 20);
         out << r;
     }
     return out;

@@ -95,7 +95,7 @@ QColor TreatmentEditorLogic::ledgerColour(const products::LedgerRow& row, bool m
     if (row.azione.contains(QLatin1String("INI")))
         return QColor(0xFF, 0xFF, 0x00);
     if (row.azione.contains(QLatin1String("GIACENZA ATTUALE")))
-        return row.qta > Decimal() ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
+        return row.qta.sign() > 0 ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
     if (movimentazione) {
         if (row.azione.contains(QLatin1Char('+')))
             return QColor(0x00, 0x80, 0x00);

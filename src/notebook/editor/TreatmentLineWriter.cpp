@@ -139,7 +139,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
         } else if (appInsert) {
             v.qtaTot = events::unloadedQuantity(IDTratta, v.ferti ? events::UnloadProduct::Ferti
                                                                   : events::UnloadProduct::Fito,
-                                                v.id);
+                                                v.id, l.name);
             if (v.qtaTot.isZero())
                 return false;
             v.qtaHa = (v.qtaTot / hectares).rounded(3);

@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -80,7 +81,7 @@ bool TreatmentEditorLogic::annullaScarico(qint64 unloadId) {
                                        QStringLiteral("LO SCARICO DI ") + kCrLfTreatmentUnloads + QStringLiteral("Data ") +
                                        it->when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLfTreatmentUnloads +
                                        QStringLiteral("Prodotto ") + it->product + kCrLfTreatmentUnloads + QStringLiteral("Quantità  ") +
-                                       ftos(it->quantity) + QStringLiteral(" ?")))
+                                       it->quantity.shown(2) + QStringLiteral(" ?")))
         return false;
     events::cancelUnload(unloadId, Clock::now());
     controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO"));
@@ -92,7 +93,13 @@ bool TreatmentEditorLogic::inserisciScarico() {
         return false;
     const ed::LineRow l = lines.at(currentLine);
     const Decimal maxTot = (l.doseMax * hectares).rounded(2);
-    const Decimal sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId);
+    Decimal sum;
+    try {
+        sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId, l.name);
+    } catch (const db::FigureNotRead& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
+        return false;
+    }
     const Decimal diff = sum - maxTot;
     if (diff >= Decimal()) {
         const QString dose = l.um + QLatin1Char(' ') + ftos(l.doseMax);
@@ -130,9 +137,19 @@ bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const
         return false;
     const ed::LineRow l = lines.at(currentLine);
     const bool modifica = insmod == QLatin1String("MODIFICA");
-    const Decimal old = modifica ? (events::unloadInfo(unloadId) ? events::unloadInfo(unloadId)->quantity : Decimal()) : Decimal();
+    // An unload, or their sum, past what the program computes with is never
+    // counted as 0: the change is refused naming the product.
+    Decimal old, sum;
+    try {
+        const auto info = modifica ? events::unloadInfo(unloadId) : std::nullopt;
+        old = info ? db::figureFor(info->quantity.stored(), QStringLiteral("Quantità di questo scarico di «%1»").arg(l.name))
+                   : Decimal();
+        sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId, l.name);
+    } catch (const db::FigureNotRead& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
+        return false;
+    }
     const Decimal maxTot = l.doseMax * hectares;
-    const Decimal sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId);
     const Decimal stock = products::getQTAProdottoDisponibile(QDateTime(data, QTime(0, 0)), l.kind, l.productId, QString(),
                                                               false, false, QString()) -
                           sum;

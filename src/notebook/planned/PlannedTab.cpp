@@ -11,6 +11,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -54,7 +55,11 @@ const QString kTab = QStringLiteral("\t");
 
 void error(const QString& t) { Prompter::instance().message(t, Prompter::Kind::Error); }
 
-QString money(const QVariant& v) { return ftos(Decimal::fromVariant(v)); }
+// A sum shown whole, also one past what the program computes with.
+QString money(const QVariant& v) {
+    const db::StoredFigure f = db::figure(v);
+    return f.isNull() ? ftos(Decimal()) : f.shown(2);
+}
 
 // The grid's columns: field, title.
 const QList<QPair<const char*, const char*>>& columns() {
@@ -651,7 +656,7 @@ void PlannedTab::refresh() {
             if (field == QLatin1String("DATA"))
                 text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
             else if (field == QLatin1String("SUPERFICIE"))
-                text = v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(0);
+                text = db::figure(v).shown(0);
             else if (field == QLatin1String("COSTO_TR"))
                 text = money(v);
             else

@@ -4,6 +4,7 @@
 #include "notebook/prints/NotebookPrintData.h"
 #include "base/Latin1.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListKey.h"
 #include "data/ListMatch.h"
@@ -181,7 +182,7 @@ QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const 
          {QStringLiteral("ADATA"), to}});
     QHash<QString, Decimal> out;
     while (q.next())
-        out.insert(db::listText(q.value(0), q.value(1)).toString(), Decimal::fromVariant(q.value(2)));
+        out.insert(db::listText(q.value(0), q.value(1)).toString(), db::figureFor(q, 2));
     return out;
 }
 
@@ -200,7 +201,7 @@ QList<Plot> accountPlots() {
         p.company = q.value(3).toLongLong();
         p.crop = q.value(4).toLongLong();
         p.name = q.value(5).toString();
-        p.surface = Decimal::fromVariant(q.value(6));
+        p.surface = db::figureFor(q, 6);
         p.sold = q.value(7).toDate();
         p.activated = q.value(8).toDate();
         out << p;

@@ -6,6 +6,9 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 
 #include <QSqlQuery>
@@ -63,17 +66,48 @@ int updatePrices(TreatmentTable t, bool missingOnly, qint64 treatment, const QDa
             const QString kindColumn = source.contains(QLatin1String("FITOFARMACI")) ? QStringLiteral("T.FITOFARMACO")
                                                                                       : QStringLiteral("T.FERTILIZZANTE");
             const QList<QVariantMap> list =
-                selectRows(QStringLiteral("SELECT T.ID, T.QTA_TOT, P.COSTO, P.PERC_RICARICO FROM ") + tableMaintenanceQueries(t) +
-                         QStringLiteral(" T LEFT JOIN ") + source + QStringLiteral(" AND P.ACCOUNT = :ACCOUNT") + cond +
-                         QStringLiteral(" AND ") + kindColumn + QStringLiteral(" IS NOT NULL"),
-                     binds);
+                selectRows(QStringLiteral("SELECT T.ID, T.QTA_TOT, T.DATA, P.DESCRIZIONE, P.COSTO, P.PERC_RICARICO FROM ") +
+                               tableMaintenanceQueries(t) + QStringLiteral(" T LEFT JOIN ") + source +
+                               QStringLiteral(" AND P.ACCOUNT = :ACCOUNT") + cond + QStringLiteral(" AND ") + kindColumn +
+                               QStringLiteral(" IS NOT NULL"),
+                           binds);
             for (const QVariantMap& r : list) {
-                const std::optional<Decimal> cost = decMaintenanceQueries(r.value(QStringLiteral("COSTO")));
+                // Every figure read whole; a cost, quantity or mark-up the
+                // program cannot compute with, or a total or price past what
+                // its column keeps, refuses the whole update before anything
+                // is written, naming the figure and its row.
+                const QString row = QStringLiteral("«%1» del %2")
+                                        .arg(r.value(QStringLiteral("DESCRIZIONE")).toString().trimmed(),
+                                             r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                const auto read = [&](const char* field, const char* caption) -> std::optional<Decimal> {
+                    const QVariant v = r.value(QString::fromLatin1(field));
+                    if (v.isNull())
+                        return std::nullopt;
+                    return db::figureFor(v, QStringLiteral("Aggiornamento prezzi: «%1» di %2")
+                                                .arg(QString::fromLatin1(caption), row));
+                };
+                const std::optional<Decimal> cost = read("COSTO", "Costo");
                 std::optional<Decimal> total, price;
                 if (cost) {
-                    total = *cost * Decimal::fromVariant(r.value(QStringLiteral("QTA_TOT")));
-                    const Decimal markup = Decimal::fromVariant(r.value(QStringLiteral("PERC_RICARICO")));
-                    price = *total + *total * markup / Decimal(100);
+                    const Decimal qty = read("QTA_TOT", "Qta Totale").value_or(Decimal());
+                    const Decimal markup = read("PERC_RICARICO", "% Ricarico").value_or(Decimal());
+                    total = Decimal::mulDiv(*cost, qty, Decimal(1), Decimal(1), 2);
+                    price = Decimal::mulDiv(*cost, qty, Decimal(100) + markup, Decimal(100), 2);
+                    const QString factors = QStringLiteral("%1 × %2").arg(ftosNdec(*cost, 4), ftosNdec(qty, 3));
+                    for (const auto& [value, column, caption] :
+                         {std::tuple{*total, "COSTO_TOTALE", "Costo Totale"}, std::tuple{*price, "PREZZO_TOTALE", "Prezzo Totale"}}) {
+                        if (!reg && QLatin1String(column) == QLatin1String("PREZZO_TOTALE"))
+                            continue;
+                        if (!figureBeyondColumn(QString(), value,
+                                                ColumnRef{DbRole::Main, tableMaintenanceQueries(t), QString::fromLatin1(column)})
+                                 .isEmpty())
+                            throw DbError(QStringLiteral("Aggiornamento prezzi non eseguito: «%1» di %2 (%3%4) è oltre quanto "
+                                                         "il campo può contenere. Nulla è stato registrato.")
+                                              .arg(QString::fromLatin1(caption), row, factors,
+                                                   QLatin1String(column) == QLatin1String("PREZZO_TOTALE")
+                                                       ? QStringLiteral(" + %1 %").arg(ftosNdec(markup, 2))
+                                                       : QString()));
+                    }
                 }
                 QVariantMap b{{QStringLiteral("UM"), out(cost, 4)}, {QStringLiteral("TOT"), out(total, 2)}};
                 QString sets = QStringLiteral("COSTO_FITO_UM = :UM, COSTO_TOTALE = :TOT");

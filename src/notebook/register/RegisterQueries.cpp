@@ -3,6 +3,8 @@
 // fertilisers together. The detailed list is the catalogue's SQLTrattamenti.
 #include "notebook/register/TreatmentRegister.h"
 
+#include "data/StoredFigure.h"
+#include "data/ExactValues.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "queries/QueryKit.h"
@@ -62,8 +64,8 @@ QString companyAndCropRows(const QString& detailSql) {
 }
 
 SummaryTotals summaryTotalsOf(const QSqlRecord& firstGroup) {
-    return {Decimal::fromVariant(firstGroup.value(QStringLiteral("TOT_COSTO_TOTALE"))),
-            Decimal::fromVariant(firstGroup.value(QStringLiteral("TOT_SUPERFICIE")))};
+    return {db::figure(firstGroup.value(QStringLiteral("TOT_COSTO_TOTALE"))),
+            db::figure(firstGroup.value(QStringLiteral("TOT_SUPERFICIE")))};
 }
 
 SummaryTotals summaryTotals(const QVariantMap& binds) {
@@ -76,8 +78,8 @@ SummaryTotals summaryTotals(const QVariantMap& binds) {
                                  b);
     SummaryTotals t;
     if (q.next()) {
-        t.cost = Decimal::fromVariant(q.value(0));
-        t.surface = Decimal::fromVariant(q.value(1));
+        t.cost = db::figure(db::value(q, 0));
+        t.surface = db::figure(db::value(q, 1));
     }
     return t;
 }

@@ -169,7 +169,8 @@ void RegisterTabLogic::switchView() {
     }
 }
 
-Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const {
+db::FigureTotal RegisterTabLogic::total(const char* column, const char* aggregate) const {
+    db::FigureTotal sum;
     auto* self = const_cast<RegisterTabLogic*>(this);
     NamedQuery& q = mode == RegisterMode::Summary ? self->m_summary : self->m_detail;
     if (!filtering(mode) && mode == RegisterMode::Summary) {
@@ -181,21 +182,18 @@ Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const
                               : q.count() > 0 ? summaryTotalsOf(q.record(0))
                                               : SummaryTotals{};
         const SummaryTotals& t = *m_summaryTotals;
-        return QLatin1String(aggregate) == QLatin1String("SUM_COSTO_TOTALE") ? t.cost : t.surface;
+        sum.add(QLatin1String(aggregate) == QLatin1String("SUM_COSTO_TOTALE") ? t.cost : t.surface);
+        return sum;
     }
     if (!filtering(mode)) {
         // Every row of the period: the list's own total, without reading it whole.
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(q.aggregate(latin1(aggregate)), &ok);
-        return ok ? d : Decimal();
+        sum.add(db::figure(q.aggregate(latin1(aggregate))));
+        return sum;
     }
-    Decimal sum;
-    for (int i = 0; i < visibleCount(mode); ++i) {
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(latin1(column)), &ok);
-        if (ok)
-            sum = sum + d;
-    }
+    // A row the program cannot compute with stops the total, which says so
+    // with its figure whole: never a total that leaves it out.
+    for (int i = 0; i < visibleCount(mode); ++i)
+        sum.add(db::figure(visibleRecord(mode, i).value(latin1(column))));
     return sum;
 }
 

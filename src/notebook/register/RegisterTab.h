@@ -100,7 +100,7 @@ private:
     // Whether the detailed list holds, read whole, every row of the
     // statement and values the filter in force gives.
     bool detailedListIsCurrent() const;
-    Decimal total(const char* column, const char* aggregate) const;
+    db::FigureTotal total(const char* column, const char* aggregate) const;
     bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;
     NamedQuery& m_detail;

@@ -157,8 +157,8 @@ QString machineNames(const QVariant& equipmentIds, const QHash<qint64, QString>&
 
 // --- totals -----------------------------------------------------------------
 
-QString costTotalText(const Decimal& total) { return QStringLiteral("Costo TR € ") + ftos(total); }
-QString surfaceTotalText(const Decimal& total) { return QStringLiteral("Superficie TR Mq ") + ftos(total); }
+QString costTotalText(const db::FigureTotal& total) { return QStringLiteral("Costo TR € ") + total.shown(2); }
+QString surfaceTotalText(const db::FigureTotal& total) { return QStringLiteral("Superficie TR Mq ") + total.shown(2); }
 
 // --- colours ----------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // predicates over the values of a row, the totals, the colours of the
 // cells, the two deletions with their questions and the request that opens
 // the treatment editor. The tab's widgets only wire controls to this.
+#include "data/StoredFigure.h"
 #include "notebook/editor/TreatmentRows.h"
 #include "base/Decimal.h"
 
@@ -45,7 +46,7 @@ QString companyAndCropRows(const QString& detailSql);
 // The summary's totals over every group of the period (binds: the
 // summary's DADATA and ADATA), read by the groups' narrow key.
 struct SummaryTotals {
-    Decimal cost, surface;
+    db::StoredFigure cost, surface;   // as the engine summed them, whole
 };
 SummaryTotals summaryTotals(const QVariantMap& binds);
 // The totals the summary's rows carry (the same pass as its groups), read
@@ -103,8 +104,8 @@ private:
 };
 
 // "Costo TR € " and "Superficie TR Mq " followed by a total in Italian form.
-QString costTotalText(const Decimal& total);
-QString surfaceTotalText(const Decimal& total);
+QString costTotalText(const db::FigureTotal& total);
+QString surfaceTotalText(const db::FigureTotal& total);
 
 // Colours of the register's cells.
 namespace colors {

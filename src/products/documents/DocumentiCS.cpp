@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/PieceWrites.h"
 #include "data/Session.h"
@@ -250,8 +251,8 @@ int fillPrices(bool all, const QDate& from, const QDate& to) {
         for (const auto& [table, column] : {std::pair{"FITOFARMACI", "FITO"}, std::pair{"FERTILIZZANTI", "FERTI"}}) {
             QSqlQuery q = d.read(DbRole::Main, priceLinesSql(table, column, all), binds);
             while (q.next()) {
-                const LineMoney m = LineMoney::priced(Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(1)));
-                const QVariantMap c = m.columns(Decimal::fromVariant(q.value(3)));
+                const LineMoney m = LineMoney::priced(db::figureFor(q, 2), db::figureFor(q, 1));
+                const QVariantMap c = m.columns(db::figureFor(q, 3));
                 QVariantList row{q.value(0).toLongLong()};
                 for (const QString& w : written)
                     row << c.value(w);
@@ -275,7 +276,7 @@ int fillPrices(bool all, const QDate& from, const QDate& to) {
                                             "AND DATA_DOC BETWEEN :DA AND :A AND NUMERO_DOC_INTERNO IS NOT NULL"),
                              binds);
         while (q.next())
-            documents[q.value(0).toString()].add(Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2)),
+            documents[q.value(0).toString()].add(db::figureFor(q, 1), db::figureFor(q, 2),
                                                  q.value(3).toString());
         QList<QVariantList> totals;
         for (auto it = documents.cbegin(); it != documents.cend(); ++it)

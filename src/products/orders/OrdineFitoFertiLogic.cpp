@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
@@ -399,12 +400,12 @@ QList<OrderLine> OrdineFitoFertiLogic::lines() const {
         l.idProdotto = l.fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
         l.nome = q.value(2).toString();
         l.um = q.value(3).toString();
-        l.qta = Decimal::fromVariant(q.value(4));
-        l.prezzo = Decimal::fromVariant(q.value(5));
-        l.importo = Decimal::fromVariant(q.value(6));
-        l.imposta = Decimal::fromVariant(q.value(7));
-        l.totale = Decimal::fromVariant(q.value(8));
-        l.aliquota = Decimal::fromVariant(q.value(9));
+        l.qta = db::figureFor(q, 4);
+        l.prezzo = db::figureFor(q, 5);
+        l.importo = db::figureFor(q, 6);
+        l.imposta = db::figureFor(q, 7);
+        l.totale = db::figureFor(q, 8);
+        l.aliquota = db::figureFor(q, 9);
         l.esenzione = q.value(10).toString();
         out << l;
     }
@@ -471,9 +472,9 @@ std::optional<OrdineFitoFertiLogic::ItemInfo> OrdineFitoFertiLogic::itemInfo(boo
     i.um = q.value(0).toString().trimmed();
     if (i.um.isEmpty())
         i.um = QStringLiteral("0");
-    i.costo = Decimal::fromVariant(q.value(1));
+    i.costo = db::figureFor(q, 1);
     if (!q.value(2).isNull())
-        i.aliva = Decimal::fromVariant(q.value(2));
+        i.aliva = db::figureFor(q, 2);
     return i;
 }
 
@@ -500,10 +501,10 @@ QList<Proposal> OrdineFitoFertiLogic::proposte() {
         p.nome = q.value(2).toString();
         p.um = q.value(3).toString();
         p.note = q.value(4).toString();
-        p.magazzino = Decimal::fromVariant(q.value(5));
-        p.necessaria = Decimal::fromVariant(q.value(6));
-        p.differenza = Decimal::fromVariant(q.value(7));
-        p.costoUm = Decimal::fromVariant(q.value(8));
+        p.magazzino = db::figureFor(q, 5);
+        p.necessaria = db::figureFor(q, 6);
+        p.differenza = db::figureFor(q, 7);
+        p.costoUm = db::figureFor(q, 8);
         out << p;
     }
     return out;

@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -136,7 +137,7 @@ QList<OrderListRow> ordini(const OrdiniFilter& f) {
         r.um = q.value(12).toString();
         r.note = q.value(13).toString();
         r.colore = q.value(14).toString();
-        r.qta = Decimal::fromVariant(q.value(15));
+        r.qta = db::figureFor(q, 15);
         r.inviato = q.value(16).toDateTime();
         out << r;
     }

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FormOpen.h"
@@ -90,8 +91,13 @@ QString costTotalsRefusal(const QString& caption, const QString& where, const QV
                           const Decimal& price) {
     for (const char* table : {"TRATTAMENTI_PROG", "TRATTAMENTI"}) {
         const QString t = QString::fromLatin1(table);
-        const Decimal qty = Decimal::fromVariant(
-            MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(ABS(QTA_TOT)) FROM ") + t + where, binds));
+        const db::StoredFigure largest =
+            db::figure(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(ABS(QTA_TOT)) FROM ") + t + where, binds));
+        // A quantity past what the program computes with makes a total no
+        // column holds.
+        if (!largest.isRead())
+            return computedTooLarge(caption, QStringLiteral("il costo totale di un trattamento"));
+        const Decimal qty = largest.value();
         if (qty.isZero())
             continue;
         const int qtyScale = std::clamp(columnDecimals({DbRole::Main, t, QStringLiteral("QTA_TOT")}), 0, Decimal::kScale);

@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ExactValues.h"
 #include "data/ListMatch.h"
@@ -95,12 +96,12 @@ QList<PlannedProduct> plannedProducts(const PlannedTreatment& row) {
         p.fito = q.value(2).toInt() == 1;
         p.id = q.value(3).toLongLong();
         p.um = q.value(4).toString();
-        p.costo = Decimal::fromVariant(q.value(5));
-        p.doseMax = Decimal::fromVariant(q.value(6));
+        p.costo = db::figureFor(q, 5);
+        p.doseMax = db::figureFor(q, 6);
         p.avversita = q.value(7).toString();
         p.tipoColtura = q.value(8).toLongLong();
-        p.qtaHa = Decimal::fromVariant(q.value(9));
-        p.percErogata = Decimal::fromVariant(q.value(10));
+        p.qtaHa = db::figureFor(q, 9);
+        p.percErogata = db::figureFor(q, 10);
         out << p;
     }
     return out;
@@ -442,8 +443,8 @@ QList<ChartProduct> chartProducts(qint64 idTrattamento, const Decimal& hectares,
         const qint64 id = fito ? q.value(4).toLongLong() : q.value(5).toLongLong();
         ChartProduct c;
         c.nome = q.value(1).toString();
-        c.need = Decimal::fromVariant(q.value(2)) * hectares;
-        c.cost = Decimal::fromVariant(q.value(3));
+        c.need = db::figureFor(q, 2) * hectares;
+        c.cost = db::figureFor(q, 3);
         c.stock = stockOf(fito, id, today, company);
         out << c;
     }
@@ -501,7 +502,7 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
     while (q.next()) {
         const bool fito = !q.value(0).isNull();
         const qint64 id = fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
-        const Decimal need = Decimal::fromVariant(q.value(4));
+        const Decimal need = db::figureFor(q, 4);
         const Decimal stock = stockOf(fito, id, to, company);
         // The texts go whole, or the proposals are refused naming the
         // product and the field, before anything is written.
@@ -519,10 +520,10 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
         }
         QVariantMap v{{QStringLiteral("DATA_AZIONE"), Clock::today()},
                       {QStringLiteral("UM"), um},
-                      {QStringLiteral("COSTO_UM"), dec(Decimal::fromVariant(q.value(3)))},
+                      {QStringLiteral("COSTO_UM"), dec(db::figureFor(q, 3))},
                       {QStringLiteral("QTA_PRODOTTO"), dec(need)},
-                      {QStringLiteral("IMPORTO_PRODOTTO"), dec(Decimal::fromVariant(q.value(5)))},
-                      {QStringLiteral("NUM_CONFEZIONI"), dec(Decimal::fromVariant(q.value(2)))},
+                      {QStringLiteral("IMPORTO_PRODOTTO"), dec(db::figureFor(q, 5))},
+                      {QStringLiteral("NUM_CONFEZIONI"), dec(db::figureFor(q, 2))},
                       {QStringLiteral("COSTO_CONFEZIONE"), dec(stock)},
                       {QStringLiteral("CONFEZIONE_DA"), dec(stock - need)},
                       {QStringLiteral("NOME_AZIENDA"), name},
@@ -604,8 +605,8 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         t.tipoSuperficie = q.value(4).toString();
         t.tipoColtura = q.value(5).toLongLong();
         t.tipoTrattamento = q.value(6).toLongLong();
-        t.superficie = Decimal::fromVariant(q.value(7));
-        t.filari = Decimal::fromVariant(q.value(8));
+        t.superficie = db::figureFor(q, 7);
+        t.filari = db::figureFor(q, 8);
         // A long list is a text blob, which LIST(DISTINCT ...) does not
         // tell apart by its text: each id is kept once here.
         auto once = [&](const QVariant& v) {

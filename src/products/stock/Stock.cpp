@@ -1,6 +1,8 @@
 #include "products/stock/Stock.h"
 
 #include "base/Prompter.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "events/Events.h"
 #include "toolkit/grids/GridPause.h"
@@ -63,8 +65,8 @@ QList<LedgerRow> ledgerRows(StockKind k, const QString& id, const QString& azien
     QList<LedgerRow> out;
     QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
     while (q.next())
-        out << LedgerRow{q.value(0).toDate(), q.value(1).toString(), q.value(2).toString(),
-                         Decimal::fromVariant(q.value(3)), q.value(4).toString()};
+        out << LedgerRow{q.value(0).toDate(), q.value(1).toString(), q.value(2).toString(), db::figure(db::value(q, 3)),
+                         q.value(4).toString()};
     return out;
 }
 
@@ -98,7 +100,12 @@ Decimal getQTAProdottoDisponibile(const QDateTime& dataAzione, const QString& Fi
     QSqlQuery r = MDBData().read(DbRole::Main, st.sql, st.binds);
     if (!r.next())
         throw StockError(notFoundText(q.kind, q.id));
-    return Decimal::fromVariant(r.value(0));
+    // A stock past what the program computes with refuses what asked for
+    // it, naming the product, never read as 0.
+    return db::figureFor(db::value(r, 0), QStringLiteral("Giacenza di %1 (ID %2)")
+                                               .arg(q.kind == StockKind::Ferti ? QStringLiteral("fertilizzante")
+                                                                               : QStringLiteral("prodotto"))
+                                               .arg(q.id));
 }
 
 QList<LedgerRow> movimentiMagFITO(const QString& idFito, const QString& idAzienda, int anno, const QDateTime& FinoaData,

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 
 #include <QDate>
@@ -108,7 +109,7 @@ struct LedgerRow {
     QDate date;
     QString azione;
     QString um;
-    Decimal qta;
+    db::StoredFigure qta;   // whole, also past what the program computes with
     QString numeroDocInterno;
 };
 

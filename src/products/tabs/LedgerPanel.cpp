@@ -53,9 +53,9 @@ void fillLedger(QTableWidget* grid, const QList<LedgerRow>& rows) {
         grid->insertRow(row);
         const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um};
         for (int c = 0; c < 4; ++c) {
-            QTableWidgetItem* it = c < 3 ? new QTableWidgetItem(cells[c]) : new QuantityItem(l.qta.toVariant());
+            QTableWidgetItem* it = c < 3 ? new QTableWidgetItem(cells[c]) : new QuantityItem(l.qta.machine());
             it->setData(Qt::UserRole, l.numeroDocInterno);
-            const QColor col = ledgerColor(l.azione, c == 1, l.qta);
+            const QColor col = ledgerColor(l.azione, c == 1, Decimal(l.qta.sign()));
             if (col.isValid())
                 it->setForeground(col);
             grid->setItem(row, c, it);

@@ -1,6 +1,7 @@
 #include "toolkit/editors/EditorBinding.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FieldCaptions.h"
@@ -201,7 +202,11 @@ QString EditorBinding::displayText(const QVariant& v, FieldType type, int decima
         return {};
     switch (type) {
     case FieldType::Decimal: {
-        const Decimal d = Decimal::fromVariant(n);
+        // A stored figure past what the program computes with shows whole.
+        const db::StoredFigure f = db::figure(n);
+        if (!f.isRead())
+            return f.shownAtLeast(std::max(decimals, 0));
+        const Decimal d = f.value();
         if (decimals < 0)
             return gridvalues::shortItalian(d);
         // At least the given decimals, and every decimal the value has.
@@ -252,6 +257,10 @@ QVariant EditorBinding::parseText(const QString& text, FieldType type, const QSt
 
 namespace {
 
+// The property of a field the binding made read-only for a figure it could
+// not read.
+constexpr const char* kUnreadFigure = "orvUnreadFigure";
+
 void showControl(const FieldBinding& r, const QVariant& value) {
     const QVariant v = normalizedValue(value, r.type);
     QWidget* w = r.widget;
@@ -259,6 +268,20 @@ void showControl(const FieldBinding& r, const QVariant& value) {
         // A stored text longer than the field's limit is shown whole (and
         // refused if it is stored again as it is).
         e->setText(EditorBinding::displayText(v, r.type, r.decimals));
+        // A stored figure the program cannot compute with is shown whole and
+        // read-only, with a hint; left so, it is never written back.
+        if (r.type == FieldType::Decimal || r.type == FieldType::Integer) {
+            const bool unread = !v.isNull() && !db::figure(v).isRead();
+            if (unread && !e->isReadOnly()) {
+                e->setReadOnly(true);
+                e->setToolTip(db::notReadHint());
+                e->setProperty(kUnreadFigure, true);
+            } else if (!unread && e->property(kUnreadFigure).toBool()) {
+                e->setReadOnly(false);
+                e->setToolTip(QString());
+                e->setProperty(kUnreadFigure, false);
+            }
+        }
         e->setModified(false);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(v.toString());
@@ -301,9 +324,11 @@ void showControl(const FieldBinding& r, const QVariant& value) {
             cb->setCurrentIndex(found);
         }
     } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
-        ds->setValue(v.isNull() ? 0.0 : Decimal::fromVariant(v).toDouble());
+        // A spin box cannot show a figure past what the program computes
+        // with: it is left showing nothing of it and stays untouched.
+        ds->setValue(v.isNull() ? 0.0 : db::figure(v).value().toDouble());
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-        s->setValue(v.isNull() ? 0 : int(Decimal::fromVariant(v).toInteger()));
+        s->setValue(v.isNull() ? 0 : int(db::figure(v).value().toInteger()));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setChecked(v.toString() == QLatin1String("TRUE"));
     }

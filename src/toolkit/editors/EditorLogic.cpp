@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/grids/GridValues.h"
 
 #include <QSqlQuery>
@@ -30,6 +31,11 @@ bool isEmptyValue(const QVariant& v, FieldType type) {
 QVariant normalizedValue(const QVariant& v, FieldType type) {
     if (isEmptyValue(v, type))
         return {};
+    // A stored figure past what the program computes with is kept as it
+    // came, whole (db::figure), never turned into 0.
+    if ((type == FieldType::Integer || type == FieldType::Key || type == FieldType::Decimal) && !db::figure(v).isRead() &&
+        db::figure(v).isFigure())
+        return v;
     switch (type) {
     case FieldType::Text:
         return v.toString().trimmed();

@@ -5,6 +5,8 @@
 #include "toolkit/grids/RowsModel.h"
 #include "toolkit/grids/ValueOrder.h"
 
+#include "data/StoredFigure.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
@@ -25,8 +27,11 @@ constexpr int kFilledRowRole = Qt::UserRole + 174;
 QVariant itemValue(const QTableWidgetItem* item) {
     if (!item)
         return {};
-    if (const QVariant f = item->data(QuantityItem::kFigureRole); f.isValid())
-        return QVariant::fromValue(Decimal::fromVariant(f));
+    if (const QVariant f = item->data(QuantityItem::kFigureRole); f.isValid()) {
+        // A figure past what the program computes with sorts by what it keeps.
+        const db::StoredFigure figure = db::figure(f);
+        return figure.isRead() ? QVariant::fromValue(figure.value()) : f;
+    }
     if (const QVariant v = item->data(RowsModel::kSortValueRole); v.isValid())
         return v;
     return item->data(Qt::DisplayRole);

@@ -4,6 +4,7 @@
 #include "base/Decimal.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/RowConflict.h"
@@ -110,7 +111,7 @@ struct Lookups {
             p.podere = q.value(3).toLongLong();
             p.tipoColtura = q.value(4).toLongLong();
             p.nome = q.value(5).toString();
-            p.superficie = Decimal::fromVariant(q.value(6));
+            p.superficie = db::figureFor(q, 6);
             p.vendita = date(q.value(7));
             p.attivazione = date(q.value(8));
             plots.insert(id, p);
@@ -132,7 +133,7 @@ struct Lookups {
                                       "WHERE ACCOUNT = :ACCOUNT AND UM = 'ORA'"),
                        acc);
             while (q.next())
-                hourlyPrices.insert({q.value(0).toString(), q.value(1).toInt()}, Decimal::fromVariant(q.value(2)));
+                hourlyPrices.insert({q.value(0).toString(), q.value(1).toInt()}, db::figureFor(q, 2));
             return;
         }
         q = d.read(DbRole::Main,

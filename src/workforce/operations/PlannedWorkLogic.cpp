@@ -1,5 +1,6 @@
 #include "PlannedWorkLogic.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -76,7 +77,7 @@ Decimal plannedSurface(qint64 crop, const QList<qint64>& farms) {
       << s.bind(accountUtente()) << QStringLiteral(" AND a.TIPO_COLTURA = ") << s.bind(crop)
       << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.PODERE"), farms);
     QSqlQuery q = s.run();
-    return q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    return q.next() ? db::figureFor(q, 0) : Decimal();
 }
 
 Decimal plannedRowLength(const QList<qint64>& farms, const Decimal& surface) {
@@ -86,7 +87,7 @@ Decimal plannedRowLength(const QList<qint64>& farms, const Decimal& surface) {
     s << QStringLiteral("SELECT SUM(a.LUNGHEZZA) FROM SUBFILARE a WHERE a.ACCOUNT = ") << s.bind(accountUtente())
       << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.PODERE"), farms);
     QSqlQuery q = s.run();
-    Decimal len = q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    Decimal len = q.next() ? db::figureFor(q, 0) : Decimal();
     if (len.isZero() && surface > Decimal())
         len = surface / kPlanM2PerHa * kPlanRowMetresPerHa;
     return len;

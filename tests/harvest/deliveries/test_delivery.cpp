@@ -126,7 +126,7 @@ TEST_F(DeliveryTest, RowsOverPlotsAreStoredAtOnceAndLockTheHeader) {
     EXPECT_FALSE(l.closeNeedsQuestion());
     EXPECT_TRUE(plots.count() == 0 && l.qli.isEmpty()) << "the row input is cleared for the next row";
     ASSERT_EQ(l.lines.size(), 1);
-    EXPECT_EQ(l.lines[0].quintals, D("15"));
+    EXPECT_EQ(l.lines[0].quintals.value(), D("15"));
     EXPECT_EQ(l.lines[0].harvestType, "MAN");
     EXPECT_EQ(l.summary().plots, (QStringList{"Vigna Giovane", "Vigna Vecchia"}));
     // The header is the document's: ANNO_DISCIPLINARE and the dates.
@@ -183,6 +183,43 @@ TEST_F(DeliveryTest, ReplaceIsOneUnitAndDeleteReenablesTheHeader) {
         "Sei SICURO di voler cancellare questo inserimento ? \r\n\r\n\tPodere   : \tPiano\r\n\tRaccolta : \tMAN"));
     EXPECT_FALSE(l.headerLocked);
     EXPECT_EQ(storedRows(), 0);
+}
+
+// A line whose quintals are past what the program computes with, beside a
+// valid one: shown whole, its totals whole, and "MODIFICA" on it (the hour
+// changed only) refused naming «Quintali», nothing written over it.
+TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
+    l.qli = QStringLiteral("6,67");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    const auto figures = [] {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT CAST(QLI_CONSEGNATI AS VARCHAR(30)) FROM RACCOLTA "
+                                                                     "WHERE ACCOUNT = 100 ORDER BY ID"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 1000000000000000 WHERE ACCOUNT = 100 "
+                                                 "AND APPEZZAMENTO = :P"),
+                    {{QStringLiteral("P"), HarvestEstate::kVecchia}});
+    const QStringList before = figures();
+    l.refreshLines();
+    ASSERT_EQ(l.lines.size(), 1);
+    l.copyBack(0);
+    EXPECT_EQ(l.qli, QStringLiteral("1000000000000002,22"));
+    EXPECT_EQ(l.totals().quintals, QStringLiteral("1.000.000.000.000.002,22"));
+    l.ora = QStringLiteral("11:30");
+    EXPECT_FALSE(l.insMod(DeliveryLogic::editMode()));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Quintali»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("1.000.000.000.000.002,22")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(figures(), before);
 }
 
 TEST_F(DeliveryTest, DuplicateQuestionOnlyForARepeatedSinglePlotRow) {

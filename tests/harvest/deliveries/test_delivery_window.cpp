@@ -151,7 +151,7 @@ TEST_F(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
     ASSERT_TRUE(l.loadDocument(q.value(0, QStringLiteral("ID_DOCUMENTO")).toLongLong(),
                                q.value(0, QStringLiteral("RAGGRUPPAMENTO")).toString()));
     ASSERT_EQ(l.lines.size(), 1);
-    EXPECT_EQ(l.lines[0].quintals, Decimal::fromVariant(q.value(0, QStringLiteral("QLI_CONSEGNATI"))));
+    EXPECT_EQ(l.lines[0].quintals.value(), Decimal::fromVariant(q.value(0, QStringLiteral("QLI_CONSEGNATI"))));
     EXPECT_FALSE(l.regulations.isEmpty());
     // The season's weighings: the entered loads marked used, one not yet.
     l.regulation = 0;

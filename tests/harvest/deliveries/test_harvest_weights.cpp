@@ -111,6 +111,24 @@ TEST_F(DeliveryTest, WeightCorrectionsCancelAndRestore) {
     EXPECT_EQ(prompter->lastMessage(), AppWeightsLogic::notNumberText());
 }
 
+// A weighing the app sent past what the program computes with keeps its
+// weight whole in the correction's note, never " PESO ORIGINALE 0".
+TEST_F(DeliveryTest, AWeightPastTheRangeIsNotedWhole) {
+    weighing(8101, "9223372036854775.807", QDateTime(QDate(2024, 5, 10), QTime(8, 15)), HarvestEstate::kColle, {});
+    const QList<QVariantMap> rows = MDBData().readRows(DbRole::Main, QStringLiteral("SELECT * FROM EVENTO WHERE ID = 8101"));
+    AppWeight w;
+    w.id = 8101;
+    w.place = QStringLiteral("Colle");
+    w.kg = rows.first().value(QStringLiteral("QUANTITA"));
+    prompter->answers << true;
+    ASSERT_TRUE(AppWeightsLogic::correct(w, QStringLiteral("9223372036854775,807"), QStringLiteral("320")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("Vecchio Peso  9223372036854775,807")))
+        << prompter->questions.last().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT NOTE FROM EVENTO WHERE ID = 8101")).toString(),
+              QStringLiteral(" PESO ORIGINALE 9223372036854775,807"));
+}
+
 // The note keeps the weight the app sent and its whole text through a
 // correction, a cancel and a restore; a note its column cannot hold is
 // refused naming the weighing, and the weight stays.

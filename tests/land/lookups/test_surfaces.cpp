@@ -140,6 +140,31 @@ TEST_F(LandTest, CompanySummaryOfTheFilteredPlots) {
     EXPECT_EQ(label.text(), "Catastale mq 0  -  Coltivata mq 0  -  NON Coltivata mq 0  -  N. Ceppi 0");
 }
 
+// Large sums: the metres of rows worked out exactly, never a product cut
+// at the end of the range; a surface past what the program computes with
+// refuses the summary naming it, never counted as 0.
+TEST_F(LandTest, CompanySummaryOfLargeSumsIsRightOrRefused) {
+    LandFilter active;
+    active.stato = LandFilter::State::Active;
+    active.dataRif = LandEstate::today();
+    active.aziende = {LandEstate::kRossi};
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET N_CEPPI = 2147483647, DISTANZA_VITI = 1000000 "
+                                                 "WHERE ACCOUNT = 100 AND AZIENDA = :A"),
+                    {{QStringLiteral("A"), LandEstate::kRossi}});
+    CompanySummary s = companySummary(active);
+    ASSERT_TRUE(s.refused.isEmpty()) << s.refused.toStdString();
+    EXPECT_EQ(s.mlFilari, Decimal(std::int64_t(21474836470000)));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_CAT = 9000000000000000 "
+                                                 "WHERE ACCOUNT = 100 AND AZIENDA = :A"),
+                    {{QStringLiteral("A"), LandEstate::kRossi}});
+    s = companySummary(active);
+    EXPECT_TRUE(s.refused.contains(QStringLiteral("«Catastale»"))) << s.refused.toStdString();
+    EXPECT_TRUE(s.refused.contains(QStringLiteral("9.000.000.000.000.000"))) << s.refused.toStdString();
+    const QList<SummaryLine> lines = riepilogoAziendeLines(s);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().text, s.refused);
+}
+
 TEST_F(LandTest, SurfacesPerCompanyAndMunicipality) {
     LandFilter f;
     const SupComunaleResult r = superficiPerComuneLines(f);

@@ -282,7 +282,7 @@ TEST_F(AppTabTest, AnnulledRowsLeaveTheListsAndComeBackInRed) {
     // The unloads of the selected treatment; an annulled one leaves the list.
     ASSERT_TRUE(tab.switchView(true));
     ASSERT_EQ(tab.unloads.size(), 1);
-    EXPECT_EQ(tab.unloads.first().quantita, QStringLiteral("1.10"));
+    EXPECT_EQ(tab.unloads.first().quantita, QStringLiteral("1,10"));
     EXPECT_EQ(tab.unloads.first().fitoFerti, QStringLiteral("FITO"));
     prompter->answers = {true};
     ASSERT_TRUE(tab.ModificaScaricoAPP(QStringLiteral("ANNULLATO")));
@@ -828,6 +828,36 @@ TEST_F(AppTabTest, TheImportAndTheEventItemsOpenTheirEditors) {
     EXPECT_EQ(requests[2].second.mode, OpenMode::Insert);
     EXPECT_EQ(requests[2].second.args.value(QStringLiteral("modalita")).toString(), QStringLiteral("QDC SCARICO"));
     EXPECT_EQ(requests[2].second.args.value(QStringLiteral("caption")).toString(), QStringLiteral(" Scarico Prodotti da QDC"));
+}
+
+// An unload at its column's top and a round one of 100.000 kg are both
+// listed whole with their decimals; the import of a plan with the top one is
+// refused naming its product, nothing written and nothing stamped.
+TEST_F(AppTabTest, AnUnloadPastWhatTheProgramComputesIsListedWholeAndRefusesTheImport) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET QUANTITA = 9223372036854775.807 WHERE ID = :I"),
+                    {{QStringLiteral("I"), unloadId}});
+    peer.unload(user, planned, EditorEstate::kFerti, QStringLiteral("100000"), QDateTime(QDate(2024, 5, 18), QTime(7, 30)),
+                true);
+    tab.filtraEventiAPP();
+    ASSERT_TRUE(tab.switchView(true));
+    QStringList shown;
+    for (const auto& r : std::as_const(tab.unloads))
+        shown << r.quantita;
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("100.000,00"), QStringLiteral("9.223.372.036.854.775,807")}));
+
+    peer.concluded(user, planned, QDateTime(QDate(2024, 5, 18), QTime(12, 0)));
+    TreatmentEditorLogic a;
+    readyToImport(a);
+    prompter->answers = {true, true, true};
+    EXPECT_FALSE(a.confermaTrattamento());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«RAMATO BLU»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("9.223.372.036.854.775,807")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND (TP_IMPORTATO IS NOT NULL "
+                                   "OR NUMERO_DOC_INTERNO IS NOT NULL)")),
+              0);
 }
 
 } } // namespace ORV_FILE_NS

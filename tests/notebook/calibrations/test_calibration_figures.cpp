@@ -96,4 +96,27 @@ TEST_F(CalibrationFigures, ACorrectionPastAHundredIsRefusedNamingItsField) {
     EXPECT_EQ(stored("PERC_CORREZIONE_FITO"), QStringLiteral("100.00"));
 }
 
+// The open nozzles of a sprayer of many columns are counted without wrapping:
+// the litres they make past their column are refused naming the typed count,
+// nothing stored; a plain count still computes.
+TEST_F(CalibrationFigures, NozzlesByColumnsNeverWrap) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2147483647 WHERE ID = %1").arg(kSprayer));
+    TaraturaLogic l = fresh();
+    l.ugelliAperti = QStringLiteral("2147483647");
+    l.mqPrev = QStringLiteral("15000");
+    l.getErogazioneHA();
+    EXPECT_TRUE(l.ltHa.isEmpty()) << l.ltHa.toStdString();
+    const QString no = l.litresRefusal(QStringLiteral("Ugelli Aperti x Colonna"));
+    EXPECT_TRUE(no.contains(QStringLiteral("«Ugelli Aperti x Colonna»"))) << no.toStdString();
+    EXPECT_FALSE(l.save());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Ugelli Aperti x Colonna»")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+    // 2.147.483.647 x 2.147.483.647 nozzles in 64 bits, never a negative count.
+    EXPECT_EQ(TaraturaLogic::litresPerHectare(std::int64_t(INT32_MAX) * INT32_MAX, Decimal(1), Decimal(1), Decimal(1)),
+              Decimal::max());
+    EXPECT_EQ(TaraturaLogic::litresPerHectare(16, Decimal::fromString(QStringLiteral("1,92")), Decimal(3), Decimal(6)),
+              Decimal(1024));
+}
+
 } } // namespace ORV_FILE_NS

@@ -387,7 +387,7 @@ TEST(TreatmentLedger, RowColours) {
         SCOPED_TRACE(c.name);
         products::LedgerRow row;
         row.azione = QString::fromLatin1(c.azione);
-        row.qta = Decimal::fromString(QString::fromLatin1(c.qta));
+        row.qta = db::figure(QString::fromLatin1(c.qta));
         EXPECT_EQ(TreatmentEditorLogic::ledgerColour(row, c.movimentazione), c.colour);
     }
 }

@@ -138,6 +138,24 @@ TEST_F(MaintenanceTest, MissingPricesLeavePricedRowsAloneAllRewritesThem) {
     EXPECT_EQ(num("COSTO_TOTALE", other), QStringLiteral("6.25"));
 }
 
+// A cost times a quantity past what the program computes with is refused
+// before anything is written, naming the figure and its row: no cost or price
+// capped at the end of the range, no row of the update written.
+TEST_F(MaintenanceTest, APricePastTheRangeIsRefusedNamingItAndNothingIsWritten) {
+    const QDate day(2024, 6, 1);
+    const qint64 plain = row(8001, day, {{"FITOFARMACO", kBare}, {"COSTO_TOTALE", "99"}});
+    const qint64 large = row(8001, day, {{"FITOFARMACO", kCopper}, {"QTA_TOT", "2147483.647"}, {"COSTO_TOTALE", "0"}});
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET COSTO = 999999999 WHERE ID = %1").arg(kCopper));
+    period();
+    EXPECT_FALSE(notebook::AggiornaPrezziTP_TR(QStringLiteral("TUTTI"), TreatmentTable::Register, 8001, Register::today()));
+    const QString told = prompter->lastMessage();
+    EXPECT_TRUE(told.contains(QStringLiteral("«Costo Totale» di «POLTIGLIA» del 01/06/2024"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("999.999.999,0000 × 2.147.483,647"))) << told.toStdString();
+    EXPECT_EQ(num("COSTO_TOTALE", plain), QStringLiteral("99.00"));
+    EXPECT_EQ(num("COSTO_TOTALE", large), QStringLiteral("0.00"));
+    EXPECT_EQ(value("PREZZO_TOTALE", large), QStringLiteral("NULL"));
+}
+
 TEST_F(MaintenanceTest, AWrongDateStopsAndChangesNothing) {
     const qint64 r = row(8001, QDate(2024, 6, 1), {{"FITOFARMACO", kCopper}, {"COSTO_TOTALE", "0"}});
     prompter->answers = {true};

@@ -270,10 +270,18 @@ TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
     // The totals, alone and as the summary's rows carry them.
     for (const SummaryTotals& totals : {summaryTotals(summary->boundValues()), summaryTotalsOf(summary->record(0)),
                                         summaryTotalsOf(summary->record(summary->count() - 1))}) {
-        EXPECT_EQ(totals.cost, cost);
-        EXPECT_EQ(totals.surface, surface);
+        EXPECT_EQ(totals.cost.value(), cost);
+        EXPECT_EQ(totals.surface.value(), surface);
     }
 }
+
+namespace {
+db::FigureTotal totalOf(const db::StoredFigure& f) {
+    db::FigureTotal t;
+    t.add(f);
+    return t;
+}
+} // namespace
 
 TEST_F(RegisterTest, SummaryTotalsComeWithTheSummaryAndFollowThePeriod) {
     logic->start(Register::today());
@@ -283,17 +291,17 @@ TEST_F(RegisterTest, SummaryTotalsComeWithTheSummaryAndFollowThePeriod) {
     (void)logic->surfaceLabel();
     EXPECT_EQ(statements, 0) << "the totals labels read the period again";
     db::setStatementTrace({});
-    EXPECT_EQ(cost, costTotalText(summaryTotals(logic->summary().boundValues()).cost));
+    EXPECT_EQ(cost, costTotalText(totalOf(summaryTotals(logic->summary().boundValues()).cost)));
     // Last year's T3 joins the period: the labels follow the reopened summary.
     logic->filter.from = Register::today().addYears(-3);
     logic->FiltraTrattaSINT();
     EXPECT_NE(logic->costLabel(), cost);
-    EXPECT_EQ(logic->costLabel(), costTotalText(summaryTotals(logic->summary().boundValues()).cost));
-    EXPECT_EQ(logic->surfaceLabel(), surfaceTotalText(summaryTotals(logic->summary().boundValues()).surface));
+    EXPECT_EQ(logic->costLabel(), costTotalText(totalOf(summaryTotals(logic->summary().boundValues()).cost)));
+    EXPECT_EQ(logic->surfaceLabel(), surfaceTotalText(totalOf(summaryTotals(logic->summary().boundValues()).surface)));
     // A period without treatments sums to nothing.
     logic->filter.from = logic->filter.to = Register::today().addYears(-30);
     logic->FiltraTrattaSINT();
-    EXPECT_EQ(logic->costLabel(), costTotalText(Decimal()));
+    EXPECT_EQ(logic->costLabel(), costTotalText(db::FigureTotal()));
 }
 
 TEST_F(RegisterTest, TheLimitationCheckReadsTheCompanyAndCropInTheStatementAndFindsWhatTheListGives) {

@@ -77,12 +77,12 @@ TEST_F(StockTest, TheAvailableQuantityFollowsEveryVariantOfTheRule) {
             EXPECT_EQ(rows.first().azione, kLedgerCurrent);
             EXPECT_EQ(rows.first().date, QDate(c.day.year(), 12, 31));
             EXPECT_EQ(rows.first().um, "TOT");
-            EXPECT_EQ(rows.first().qta, D(c.current));
+            EXPECT_EQ(rows.first().qta.value(), D(c.current));
             // The other rows add up to it.
             Decimal sum;
             for (int i = 1; i < rows.size(); ++i)
-                sum += rows[i].qta;
-            EXPECT_EQ(sum, rows.first().qta);
+                sum += rows[i].qta.value();
+            EXPECT_EQ(sum, rows.first().qta.value());
         }
     }
 }
@@ -111,7 +111,7 @@ TEST_F(StockTest, TheLedgerOfTheYearShowsEachKindOfRowNewestFirst) {
             EXPECT_EQ(rows[i].date, std::get<0>(expected[i]));
             EXPECT_EQ(rows[i].azione, std::get<1>(expected[i]));
             EXPECT_EQ(rows[i].um, std::get<2>(expected[i]));
-            EXPECT_EQ(rows[i].qta, D(std::get<3>(expected[i])));
+            EXPECT_EQ(rows[i].qta.value(), D(std::get<3>(expected[i])));
             EXPECT_EQ(rows[i].numeroDocInterno, std::get<4>(expected[i]));
         }
     }
@@ -121,11 +121,11 @@ TEST_F(StockTest, AYearWithoutMovementsGivesThreeRowsThatAddUp) {
     const auto rows = movimentiMagFITO(QString::number(E::kFito), {}, 2025, QDateTime(QDate(2025, 6, 1), QTime()), {});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].azione, kLedgerCurrent);
-    EXPECT_EQ(rows[0].qta, D("51.5"));
+    EXPECT_EQ(rows[0].qta.value(), D("51.5"));
     EXPECT_EQ(rows[1].azione, kLedgerInitial);
-    EXPECT_EQ(rows[1].qta, D("10"));
+    EXPECT_EQ(rows[1].qta.value(), D("10"));
     EXPECT_EQ(rows[2].azione, kLedgerOpening);
-    EXPECT_EQ(rows[2].qta, D("41.5"));
+    EXPECT_EQ(rows[2].qta.value(), D("41.5"));
 }
 
 // The lists' stock counts every movement: it equals the ledger's current
@@ -146,7 +146,7 @@ TEST_F(StockTest, TheListsStockAgreesWithTheLedger) {
     }
     EXPECT_EQ(movimentiMagFITO(QString::number(E::kFito), {}, 2024, QDateTime(QDate(2024, 12, 31), QTime()), {})
                   .first()
-                  .qta,
+                  .qta.value(),
               D("51.5"));
 }
 
