@@ -57,6 +57,8 @@ public:
     void resetFilter();
     // A click on a column title.
     void OrderColumn(int column);
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
 
     // The utility menu, built once for a grid's owner.
     // Fills an operator choice (an empty first item, then "COGNOME NOME" by

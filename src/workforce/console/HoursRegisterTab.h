@@ -61,6 +61,8 @@ public:
     void fillOperators(bool clearChoice = false);
     // A click on a column title.
     void OrderColumn(int column);
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
     // "EVIDENZIA DATE": rows coloured by their date, off every second click.
     void evidenziaDate();
     bool datesHighlighted() const { return m_dateBands; }
