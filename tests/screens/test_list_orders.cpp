@@ -10,6 +10,8 @@
 #include "contractors/console/TfrmTerzisti.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
+#include "products/orders/OrdineFitoFertiLogic.h"
+#include "products/orders/OrdiniTab.h"
 #include "toolkit/grids/RowsModel.h"
 #include "workforce/hours/TfrmOreOperatore.h"
 #include "workforce/operations/PlannedListTab.h"
@@ -326,6 +328,25 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         f.FiltraGrid();
         faults << orderFaults(f.findChild<QTableView*>(S("dbgOreLavo")), S("ore operatori"), checked, {S("Operatore")}, true);
     }
+    {
+        // The suppliers' orders, moved to the fixture's days and figures:
+        // the list sorts by day and by quantity, the window keeping its rows.
+        const QList<QVariantMap> ids = MDBData().readRows(
+            DbRole::Main, S("SELECT ID FROM DOCUMENTI_GEST WHERE TIPO_DOC = :T ORDER BY ID"), {{S("T"), products::kTipoOrdine}});
+        ASSERT_GE(ids.size(), 2);
+        for (int i = 0; i < ids.size(); ++i)
+            MDBData().write(DbRole::Main, S("UPDATE DOCUMENTI_GEST SET DATA_DOC = :DAY WHERE ID = :ID"),
+                            {{S("DAY"), kDays[i % kDayCount]}, {S("ID"), ids[i].value(S("ID"))}});
+        products::OrdiniTab t;
+        t.resize(1366, 728);
+        t.show();
+        settleWindows(2);
+        t.dtpDaDataORD->setDate(QDate(2023, 1, 1));
+        t.dtpADataORD->setDate(QDate(2024, 12, 31));
+        t.FiltraOrdini();
+        settleWindows(2);
+        faults << orderFaults(t.dbgOrdini, S("ordini"), checked, {}, true);
+    }
     std::cerr << checked.join(QLatin1Char('\n')).toStdString() << "\n";
     for (const char* heading : {"registro lavorazioni \"Data\"", "registro lavorazioni \"Costo\"",
                                 "registro lavorazioni \"Ore in 60\"", "registro lavorazioni \"Ore in 100\"",
@@ -333,7 +354,7 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
                                 "terzisti aziende \"Azienda\"", "terzisti a ora \"Terzista - Squadra\"",
                                 "terzisti a ora \"Data\"", "terzisti eventi app \"Data\"", "terzisti eventi app \"Ora\"",
                                 "lavorazioni a ettaro inserite \"Data\"", "lavorazioni a ettaro inserite \"Costo\"",
-                                "ore operatori \"Operatore\""})
+                                "ore operatori \"Operatore\"", "ordini \"Data Ordine\"", "ordini \"Qta \""})
         EXPECT_TRUE(checked.contains(S(heading))) << heading;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
