@@ -8,6 +8,7 @@
 
 #include "base/Clock.h"
 #include "contractors/console/TfrmTerzisti.h"
+#include "contractors/perunit/OtherWorksTab.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -308,6 +310,13 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         w.rbTuttiT->setChecked(true);
         w.filtraEventi();
         faults << orderFaults(w.dbgTerziAPP, S("terzisti eventi app"), checked, {}, true);
+        contractors::OtherWorksTab* t = w.otherWorks;
+        if (auto* tabs = qobject_cast<QTabWidget*>(t->parentWidget() ? t->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(t);
+        t->dtpDaDataHAF->setDate(QDate(2023, 1, 1));
+        t->filtraHA();
+        settleWindows(2);
+        faults << orderFaults(t->dbgTerziHA, S("terzisti a ettaro"), checked, {}, true);
     }
     {
         contractors::TfrmTerzistiEttaro f;
@@ -354,7 +363,8 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
                                 "terzisti aziende \"Azienda\"", "terzisti a ora \"Terzista - Squadra\"",
                                 "terzisti a ora \"Data\"", "terzisti eventi app \"Data\"", "terzisti eventi app \"Ora\"",
                                 "lavorazioni a ettaro inserite \"Data\"", "lavorazioni a ettaro inserite \"Costo\"",
-                                "ore operatori \"Operatore\"", "ordini \"Data Ordine\"", "ordini \"Qta \""})
+                                "ore operatori \"Operatore\"", "ordini \"Data Ordine\"", "ordini \"Qta \"",
+                                "terzisti a ettaro \"Inizio\"", "terzisti a ettaro \"Totale €\""})
         EXPECT_TRUE(checked.contains(S(heading))) << heading;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
