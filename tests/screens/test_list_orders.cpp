@@ -7,12 +7,14 @@
 #include "ScreensFixture.h"
 
 #include "base/Clock.h"
+#include "contractors/billing/TerzistiTab.h"
 #include "contractors/console/TfrmTerzisti.h"
 #include "contractors/perunit/OtherWorksTab.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/orders/OrdiniTab.h"
+#include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/RowsModel.h"
 #include "workforce/hours/TfrmOreOperatore.h"
 #include "workforce/operations/PlannedListTab.h"
@@ -356,6 +358,21 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         settleWindows(2);
         faults << orderFaults(t.dbgOrdini, S("ordini"), checked, {}, true);
     }
+    {
+        // The contractors' counts of the fixture's works: the window keeps
+        // its lines in the order shown.
+        AccountingWindowState state;
+        contractors::billing::TerzistiTab t(nullptr, &state);
+        t.prepare();
+        t.resize(1366, 728);
+        t.show();
+        settleWindows(2);
+        t.dtpDaDataTER->setDate(QDate(2023, 1, 1));
+        t.dtpADataTER->setDate(QDate(2024, 12, 31));
+        t.imgRefreshTERClick();
+        settleWindows(2);
+        faults << orderFaults(t.dbgConteggio, S("conteggi terzisti"), checked, {}, true);
+    }
     std::cerr << checked.join(QLatin1Char('\n')).toStdString() << "\n";
     for (const char* heading : {"registro lavorazioni \"Data\"", "registro lavorazioni \"Costo\"",
                                 "registro lavorazioni \"Ore in 60\"", "registro lavorazioni \"Ore in 100\"",
@@ -364,7 +381,8 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
                                 "terzisti a ora \"Data\"", "terzisti eventi app \"Data\"", "terzisti eventi app \"Ora\"",
                                 "lavorazioni a ettaro inserite \"Data\"", "lavorazioni a ettaro inserite \"Costo\"",
                                 "ore operatori \"Operatore\"", "ordini \"Data Ordine\"", "ordini \"Qta \"",
-                                "terzisti a ettaro \"Inizio\"", "terzisti a ettaro \"Totale €\""})
+                                "terzisti a ettaro \"Inizio\"", "terzisti a ettaro \"Totale €\"",
+                                "conteggi terzisti \"Importo\""})
         EXPECT_TRUE(checked.contains(S(heading))) << heading;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
