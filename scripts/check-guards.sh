@@ -939,6 +939,13 @@ forbid_in_src 'src/toolkit/grids/GridPause\.cpp$' 'setUpdatesEnabled\(' \
 #     opens, an arrow on a heading the list's order does not have.
 forbid_in_src 'src/toolkit/grids/' 'setSortingEnabled\(true\)|\bsortItems\(|\bsortByColumn\(' \
   "Queste liste si ordinano col sort di Qt, per il testo mostrato (usare HeadingSort del toolkit):"
+#     A heading's click is taken by the toolkit alone (HeadingSort, which keeps
+#     the way and the arrow and hands a window that keeps its rows the order
+#     to sort them by, ColumnSort over ValueOrder): a click handled by a
+#     window's own code, or a plain Qt sort proxy (QVariant's order), sorts a
+#     list its own way.
+forbid_in_src 'src/toolkit/grids/' '\b(sectionClicked|sectionPressed|sortIndicatorChanged)\b|new QSortFilterProxyModel\b' \
+  "Queste liste prendono il clic sull'intestazione o ordinano con codice proprio (usare HeadingSort del toolkit):"
 
 # 26. No list waits on a statement the engine cannot index. An id cast to
 #     text (CAST(x.ID AS VARCHAR ...)) is compared with an id list: every row

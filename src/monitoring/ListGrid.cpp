@@ -2,6 +2,7 @@
 
 #include "data/NamedQuery.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/HeadingSort.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -25,8 +26,7 @@ QTableView* makeListGrid(QWidget* parent, const char* name, const QString& table
     view->verticalHeader()->hide();
     for (int c = 0; c < columns.size(); ++c)
         view->setColumnWidth(c, columns[c].width);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
-                     [model, view](int c) { OrderColumn(*model, c, view); });
+    HeadingSort::install(view);
     return view;
 }
 

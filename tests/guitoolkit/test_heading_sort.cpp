@@ -2,8 +2,10 @@
 // by that column's values (days by day, figures by number, times by time,
 // texts as texts), a second click the other way, the rows whole; the
 // heading shows an arrow only for the order the rows have. The same for the
-// three kinds of grid the program fills: the rows a window keeps
-// (RowsModel), a query's grid (DBGridModel) and a table filled by hand.
+// kinds of grid the program fills: the rows a window keeps (RowsModel), a
+// query's grid (DBGridModel), a table filled by hand, a table a window fills
+// from the rows it keeps in the order shown, and any other model shown
+// through ValueSortModel.
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/ListDef.h"
@@ -18,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 namespace { namespace ORV_FILE_NS {
@@ -62,6 +65,7 @@ struct Grid {
     QString kind;
     std::unique_ptr<QTableView> view;
     std::function<void()> fillAgain;   // the rows read again, in their own order
+    bool keepsFilledRows = true;       // false: the window's rows move with the order
 };
 
 std::unique_ptr<RowsModel> g_rows;
@@ -123,6 +127,67 @@ Grid tableGrid() {
     return {"QTableWidget", std::move(view), fill};
 }
 
+// The rows a window keeps typed (a day, a figure as the driver hands it),
+// sorted by the window on the order a click chose and shown again.
+QList<QVariantList> typedRows() {
+    QList<QVariantList> out;
+    for (const QStringList& r : kRows)
+        out << QVariantList{r[0], QDate::fromString(r[1], "dd/MM/yyyy"), QString(r[2]).remove('.').replace(',', '.'),
+                            r[3], r[4]};
+    return out;
+}
+
+Grid windowRowsGrid() {
+    auto view = std::make_unique<QTableWidget>(0, int(kTitles.size()));
+    auto* t = view.get();
+    t->setHorizontalHeaderLabels(kTitles);
+    auto rows = std::make_shared<QList<QVariantList>>(typedRows());
+    auto show = [t, rows] {
+        t->setRowCount(0);
+        t->setRowCount(int(rows->size()));
+        for (int r = 0; r < rows->size(); ++r)
+            for (int c = 0; c < kTitles.size(); ++c) {
+                const QVariant v = rows->at(r).at(c);
+                t->setItem(r, c, new QTableWidgetItem(v.typeId() == QMetaType::QDate ? v.toDate().toString("dd/MM/yyyy")
+                                                                                     : v.toString()));
+            }
+    };
+    show();
+    HeadingSort::installOnRows(t, [rows, show](const ColumnSort& order) {
+        order.apply(*rows, [&order](const QVariantList& r) { return r.at(order.column); });
+        show();
+    });
+    auto fill = [t, rows, show] {
+        *rows = typedRows();
+        show();
+        HeadingSort::of(t)->apply();
+    };
+    return {"rows of the window", std::move(view), fill, false};
+}
+
+Grid proxyGrid() {
+    auto view = std::make_unique<QTableView>();
+    auto* source = new QStandardItemModel(0, int(kTitles.size()), view.get());
+    source->setHorizontalHeaderLabels(kTitles);
+    auto fill = [source] {
+        source->setRowCount(0);
+        for (const QVariantList& r : typedRows()) {
+            QList<QStandardItem*> items;
+            for (const QVariant& v : r) {
+                auto* it = new QStandardItem;
+                it->setData(v, Qt::EditRole);
+                items << it;
+            }
+            source->appendRow(items);
+        }
+    };
+    fill();
+    auto* sorted = new ValueSortModel(view.get());
+    sorted->setSourceModel(source);
+    view->setModel(sorted);
+    return {"ValueSortModel", std::move(view), fill};
+}
+
 } // namespace
 
 TEST(ValueOrder, ValuesCompareByWhatTheyAre) {
@@ -163,7 +228,7 @@ TEST(ValueOrder, ValuesCompareByWhatTheyAre) {
 }
 
 TEST(HeadingSort, EveryKindOfGridSortsByValueBothWaysWithItsArrow) {
-    for (Grid (*make)() : {&rowsGrid, &queryGrid, &tableGrid}) {
+    for (Grid (*make)() : {&rowsGrid, &queryGrid, &tableGrid, &windowRowsGrid, &proxyGrid}) {
         Grid g = make();
         QTableView& v = *g.view;
         SCOPED_TRACE(g.kind.toStdString());
@@ -189,6 +254,12 @@ TEST(HeadingSort, EveryKindOfGridSortsByValueBothWaysWithItsArrow) {
         }
         // The rows stay whole, and each grid row says the row it was filled as.
         for (int r = 0; r < v.model()->rowCount(); ++r) {
+            const QString key = v.model()->index(r, 0).data().toString();
+            const auto row = std::find_if(kRows.cbegin(), kRows.cend(), [&key](const QStringList& k) { return k[0] == key; });
+            ASSERT_NE(row, kRows.cend());
+            EXPECT_EQ(v.model()->index(r, 4).data().toString(), (*row)[4]);
+            if (!g.keepsFilledRows)
+                continue;
             const int filled = HeadingSort::filledRow(&v, r);
             ASSERT_GE(filled, 0);
             EXPECT_EQ(v.model()->index(r, 0).data().toString(), kRows[filled][0]);
@@ -200,6 +271,33 @@ TEST(HeadingSort, EveryKindOfGridSortsByValueBothWaysWithItsArrow) {
         EXPECT_EQ(keysShown(v), "ebcad");
         EXPECT_EQ(arrow(v), "4-");
     }
+}
+
+// A heading without values to sort by leaves the list and its arrow as
+// they are: a column the window does not sort, a query's column without a
+// field.
+TEST(HeadingSort, AHeadingWithoutValuesLeavesTheOrder) {
+    Grid g = windowRowsGrid();
+    int sorts = 0;
+    HeadingSort::installOnRows(g.view.get(), [&sorts](const ColumnSort&) { ++sorts; },
+                               [](int column) { return column != 0; });
+    Grid q = queryGrid();
+    auto* grid = static_cast<DBGridModel*>(q.view->model());
+    QList<GridColumn> cols = grid->columns();
+    cols[0].field.clear();
+    grid->setColumns(cols);
+    HeadingSort::install(q.view.get());
+    for (QTableView* v : {g.view.get(), q.view.get()}) {
+        v->resize(700, 300);
+        v->show();
+        QApplication::processEvents();
+        clickHeading(*v, 0);
+        EXPECT_EQ(arrow(*v), "");
+        clickHeading(*v, 1);
+        EXPECT_EQ(arrow(*v), "1+");
+    }
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(q.view->model()->index(0, 1).data().toString(), "01/12/2023");   // the query's grid sorted by day
 }
 
 // A TIME column (a work type's hours per hectare) shows as the program

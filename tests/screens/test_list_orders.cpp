@@ -7,9 +7,14 @@
 #include "ScreensFixture.h"
 
 #include "base/Clock.h"
+#include "contractors/billing/TerzistiTab.h"
 #include "contractors/console/TfrmTerzisti.h"
+#include "contractors/perunit/OtherWorksTab.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "data/DBData.h"
+#include "products/orders/OrdineFitoFertiLogic.h"
+#include "products/orders/OrdiniTab.h"
+#include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/RowsModel.h"
 #include "workforce/hours/TfrmOreOperatore.h"
 #include "workforce/operations/PlannedListTab.h"
@@ -25,6 +30,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -306,6 +312,13 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         w.rbTuttiT->setChecked(true);
         w.filtraEventi();
         faults << orderFaults(w.dbgTerziAPP, S("terzisti eventi app"), checked, {}, true);
+        contractors::OtherWorksTab* t = w.otherWorks;
+        if (auto* tabs = qobject_cast<QTabWidget*>(t->parentWidget() ? t->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(t);
+        t->dtpDaDataHAF->setDate(QDate(2023, 1, 1));
+        t->filtraHA();
+        settleWindows(2);
+        faults << orderFaults(t->dbgTerziHA, S("terzisti a ettaro"), checked, {}, true);
     }
     {
         contractors::TfrmTerzistiEttaro f;
@@ -326,6 +339,40 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         f.FiltraGrid();
         faults << orderFaults(f.findChild<QTableView*>(S("dbgOreLavo")), S("ore operatori"), checked, {S("Operatore")}, true);
     }
+    {
+        // The suppliers' orders, moved to the fixture's days and figures:
+        // the list sorts by day and by quantity, the window keeping its rows.
+        const QList<QVariantMap> ids = MDBData().readRows(
+            DbRole::Main, S("SELECT ID FROM DOCUMENTI_GEST WHERE TIPO_DOC = :T ORDER BY ID"), {{S("T"), products::kTipoOrdine}});
+        ASSERT_GE(ids.size(), 2);
+        for (int i = 0; i < ids.size(); ++i)
+            MDBData().write(DbRole::Main, S("UPDATE DOCUMENTI_GEST SET DATA_DOC = :DAY WHERE ID = :ID"),
+                            {{S("DAY"), kDays[i % kDayCount]}, {S("ID"), ids[i].value(S("ID"))}});
+        products::OrdiniTab t;
+        t.resize(1366, 728);
+        t.show();
+        settleWindows(2);
+        t.dtpDaDataORD->setDate(QDate(2023, 1, 1));
+        t.dtpADataORD->setDate(QDate(2024, 12, 31));
+        t.FiltraOrdini();
+        settleWindows(2);
+        faults << orderFaults(t.dbgOrdini, S("ordini"), checked, {}, true);
+    }
+    {
+        // The contractors' counts of the fixture's works: the window keeps
+        // its lines in the order shown.
+        AccountingWindowState state;
+        contractors::billing::TerzistiTab t(nullptr, &state);
+        t.prepare();
+        t.resize(1366, 728);
+        t.show();
+        settleWindows(2);
+        t.dtpDaDataTER->setDate(QDate(2023, 1, 1));
+        t.dtpADataTER->setDate(QDate(2024, 12, 31));
+        t.imgRefreshTERClick();
+        settleWindows(2);
+        faults << orderFaults(t.dbgConteggio, S("conteggi terzisti"), checked, {}, true);
+    }
     std::cerr << checked.join(QLatin1Char('\n')).toStdString() << "\n";
     for (const char* heading : {"registro lavorazioni \"Data\"", "registro lavorazioni \"Costo\"",
                                 "registro lavorazioni \"Ore in 60\"", "registro lavorazioni \"Ore in 100\"",
@@ -333,7 +380,9 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
                                 "terzisti aziende \"Azienda\"", "terzisti a ora \"Terzista - Squadra\"",
                                 "terzisti a ora \"Data\"", "terzisti eventi app \"Data\"", "terzisti eventi app \"Ora\"",
                                 "lavorazioni a ettaro inserite \"Data\"", "lavorazioni a ettaro inserite \"Costo\"",
-                                "ore operatori \"Operatore\""})
+                                "ore operatori \"Operatore\"", "ordini \"Data Ordine\"", "ordini \"Qta \"",
+                                "terzisti a ettaro \"Inizio\"", "terzisti a ettaro \"Totale €\"",
+                                "conteggi terzisti \"Importo\""})
         EXPECT_TRUE(checked.contains(S(heading))) << heading;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

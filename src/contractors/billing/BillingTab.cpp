@@ -106,8 +106,7 @@ bool BillingTabLogic::esegui() {
         return false;
     }
     m_righe = m_conteggi.righe();
-    m_sortCol = Colonna::Sel;
-    m_sortDesc = false;
+    m_sort = ColumnSort{};
     m_state->slConteggioCheck.clear();
     Decimal total;
     for (const ConteggioRiga& r : m_righe) {
@@ -274,30 +273,30 @@ void BillingTabLogic::ricalcolaImportiTER() {
 }
 
 void BillingTabLogic::ordina(Colonna c) {
-    if (c == Colonna::Sel || c == Colonna::Ver)
+    ColumnSort order = m_sort;
+    order.click(int(c));
+    ordina(order);
+}
+
+bool BillingTabLogic::ordinabile(int column) {
+    return column > int(Colonna::Ver) && column < kColonne;
+}
+
+void BillingTabLogic::ordina(const ColumnSort& order) {
+    if (!ordinabile(order.column))
         return;
-    const bool desc = m_sortCol == c && !m_sortDesc;
-    m_sortCol = c;
-    m_sortDesc = desc;
-    const auto number = [c](const ConteggioRiga& r) -> std::optional<double> {
+    m_sort = order;
+    const auto c = Colonna(order.column);
+    order.apply(m_righe, [c](const ConteggioRiga& r) -> QVariant {
         switch (c) {
-        case Colonna::DataFine: return r.dataFineLavoro.isValid() ? double(r.dataFineLavoro.toJulianDay()) : -1e18;
+        case Colonna::DataFine: return r.dataFineLavoro;
         case Colonna::GG: return r.nGiorniLav;
-        case Colonna::Prezzo: return r.prezzo.toDouble();
-        case Colonna::Importo: return r.importo.toDouble();
-        case Colonna::Iva: return r.aliva.toDouble();
-        case Colonna::Qta: return r.qtaCent.toDouble();
-        default: return std::nullopt;
+        case Colonna::Prezzo: return QVariant::fromValue(r.prezzo);
+        case Colonna::Importo: return QVariant::fromValue(r.importo);
+        case Colonna::Iva: return QVariant::fromValue(r.aliva);
+        case Colonna::Qta: return QVariant::fromValue(r.qtaCent);
+        default: return testoDi(c, r);
         }
-    };
-    std::stable_sort(m_righe.begin(), m_righe.end(), [&](const ConteggioRiga& a, const ConteggioRiga& b) {
-        int cmp = 0;
-        const auto na = number(a), nb = number(b);
-        if (na && nb)
-            cmp = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
-        else
-            cmp = QString::localeAwareCompare(testoDi(c, a), testoDi(c, b));
-        return desc ? cmp > 0 : cmp < 0;
     });
     m_state->bloccaEsportazioni = true;
 }

@@ -5,6 +5,7 @@
 // with their totals and discount, the grid's colours and the export lock
 // after a re-sort. The widget (TerzistiTab) wires its controls to this.
 #include "CountsStatement.h"
+#include "toolkit/grids/ColumnSort.h"
 
 #include <QColor>
 #include <memory>
@@ -110,6 +111,11 @@ public:
     // ---- sort and export
     // Sorts the lines by a column (descending when already ascending by it).
     void ordina(Colonna c);
+    // Sorts the lines in the order a heading's click chose (by the values
+    // of its column); the export waits for the next run.
+    void ordina(const ColumnSort& order);
+    // Whether a column's heading sorts the lines (the check marks do not).
+    static bool ordinabile(int column);
     // The export menu may open; otherwise the refusal message.
     bool esportazioneConsentita();
 
@@ -132,8 +138,7 @@ private:
     QList<ConteggioRiga> m_righe;
     QString m_info;
     bool m_stale = false;
-    Colonna m_sortCol = Colonna::Sel;
-    bool m_sortDesc = false;
+    ColumnSort m_sort;
 };
 
 } // namespace orv::contractors::billing

@@ -2,6 +2,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "contractors/ConsoleControls.h"
 
 #include "toolkit/grids/ColorNames.h"
@@ -182,7 +183,9 @@ void TerzistiTab::build() {
     connect(dbgConteggio, &QTableView::clicked, this, [this](const QModelIndex& i) { cellClick(i.row(), i.column()); });
     connect(dbgConteggio, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rigaDoppioClick(i.row(), i.column()); });
-    connect(dbgConteggio->horizontalHeader(), &QHeaderView::sectionClicked, this, &TerzistiTab::titleClick);
+    HeadingSort::installOnRows(
+        dbgConteggio, [this](const ColumnSort& order) { titleClick(order); },
+        [this](int column) { return !m_logic->righe().isEmpty() && BillingTabLogic::ordinabile(column); });
     connect(dbgConteggio->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
     // Under the grid, the line that tells what was read or made: a long
     // text never widens the tab.
@@ -624,6 +627,8 @@ void TerzistiTab::imgRefreshTERClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     dbgConteggio->setEnabled(false);
     const bool ok = m_logic->esegui();
+    // A new run shows the lines in the statement's order.
+    HeadingSort::of(dbgConteggio)->forget();
     dbgConteggio->setEnabled(true);
     QApplication::restoreOverrideCursor();
     m_model->reset();
@@ -745,10 +750,8 @@ void TerzistiTab::cellClick(int row, int column) {
     m_model->repaint();
 }
 
-void TerzistiTab::titleClick(int column) {
-    if (m_logic->righe().isEmpty())
-        return;
-    m_logic->ordina(static_cast<Colonna>(column));
+void TerzistiTab::titleClick(const ColumnSort& order) {
+    m_logic->ordina(order);
     m_model->reset();
     dbgConteggio->setCurrentIndex(m_model->index(0, int(Colonna::AziendaChe)));
 }

@@ -56,7 +56,7 @@ public:
     void cbAziendaDOVETerClick();
     void cbMultiAzDoveTerClick();
     void cellClick(int row, int column);
-    void titleClick(int column);
+    void titleClick(const ColumnSort& order);
     void imgEXCTERClick();
     void ricalcolaImportiTER();
     // The "% SCONTO" field into the logic, its refusal told.

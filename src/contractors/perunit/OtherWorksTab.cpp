@@ -1,4 +1,5 @@
 #include "OtherWorksTab.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/editors/Periods.h"
 
 #include "contractors/ConsoleControls.h"
@@ -207,7 +208,9 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     connect(navDelete, &QPushButton::clicked, this, [this] { elimina(); });
     connect(navRefresh, &QPushButton::clicked, this, [this] { filtraHA(); });
     connect(dbgTerziHA, &QTableView::doubleClicked, this, [this] { apriScheda(true); });
-    connect(dbgTerziHA->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
+    HeadingSort::installOnRows(
+        dbgTerziHA, [this](const ColumnSort& order) { sortRows(order); },
+        [this](int column) { return column < columns().size(); });
     connect(dbgTerziHA->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetail(); });
 }
 
@@ -252,13 +255,13 @@ void OtherWorksTab::filtraHA() {
     try {
         m_rows = groupingRows(filter());
         m_sort = ColumnSort{};
+        HeadingSort::of(dbgTerziHA)->forget();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return;
     }
     render();
-    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(false);
     paint();
     dbgTerziHA->resizeColumnsToContents();
     if (!m_rows.isEmpty())
@@ -314,17 +317,14 @@ void OtherWorksTab::render() {
     });
 }
 
-void OtherWorksTab::sortBy(int column) {
-    if (column < 0 || column >= columns().size())
-        return;
-    const QString field = columns()[column].second;
-    m_sort.click(column);
-    const bool asc = !m_sort.descending;
+void OtherWorksTab::sortBy(int column) { HeadingSort::of(dbgTerziHA)->click(column); }
+
+void OtherWorksTab::sortRows(const ColumnSort& order) {
+    const QString field = columns()[order.column].second;
+    m_sort = order;
     m_sort.apply(m_rows, [&field](const QVariantMap& r) { return r.value(field); });
     render();
     paint();
-    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(true);
-    dbgTerziHA->horizontalHeader()->setSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (!m_rows.isEmpty())
         dbgTerziHA->setCurrentIndex(mTerziHA->index(0, 0));
 }

@@ -63,6 +63,8 @@ public:
 
     // A title click: the lines by that column, a second click the other way.
     void sortBy(int column);
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
 
 private:
     void render();

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -137,8 +138,7 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     dbgMON->verticalHeader()->hide();
     for (int c = 0; c < cols.size(); ++c)
         dbgMON->setColumnWidth(c, cols[c].width);
-    connect(dbgMON->horizontalHeader(), &QHeaderView::sectionClicked, dbgMON,
-            [model, this](int c) { OrderColumn(*model, c, dbgMON); });
+    HeadingSort::install(dbgMON);
     mid->addWidget(dbgMON);
     root->addLayout(mid, 2);
 

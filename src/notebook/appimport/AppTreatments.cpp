@@ -139,6 +139,7 @@ void AppTreatmentsLogic::filtraEventiAPP(const QString& order) {
     const QList<QVariantMap> rows = apptq::treatments(filter(), order == QLatin1String("UTENTE"));
     for (const QVariantMap& m : rows)
         treatments << eventRow(m);
+    sortTreatments();
     current = treatments.isEmpty() ? -1 : std::clamp(current, 0, int(treatments.size()) - 1);
     loadTipoTrattaApp();
 }
@@ -156,6 +157,7 @@ void AppTreatmentsLogic::filtraScaricoAPP(const QString& order) {
     unloads.clear();
     for (const QVariantMap& m : apptq::unloads(f, order == QLatin1String("AZIENDA")))
         unloads << unloadRow(m);
+    sortUnloads();
     currentUnload = unloads.isEmpty() ? -1 : std::clamp(currentUnload, 0, int(unloads.size()) - 1);
 }
 
@@ -282,35 +284,45 @@ QStringList AppTreatmentsLogic::unloadColumns() {
 }
 
 void AppTreatmentsLogic::OrderColumn(int column) {
+    ColumnSort order = unloadsView ? m_unloadsSort : m_treatmentsSort;
+    order.click(column);
+    OrderColumn(order);
+}
+
+void AppTreatmentsLogic::OrderColumn(const ColumnSort& order) {
     const QStringList fields = unloadsView ? unloadColumns() : treatmentColumns();
-    if (column < 0 || column >= fields.size())
+    if (order.column < 0) {
+        // No heading chosen: the list is read in the statement's order again.
+        (unloadsView ? m_unloadsSort : m_treatmentsSort) = order;
         return;
-    m_sortDescending = column == m_sortColumn && !m_sortDescending;
-    m_sortColumn = column;
-    const QString field = fields.at(column);
-    const bool number = field == QLatin1String("QUANTITA");
-    auto less = [&](const QVariantMap& a, const QVariantMap& b) {
-        const QVariant x = a.value(field), y = b.value(field);
-        if (x.isNull() || y.isNull())
-            return m_sortDescending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
-        if (number) {
-            const int c = db::compareFigures(db::figure(x), db::figure(y));
-            return m_sortDescending ? c > 0 : c < 0;
-        }
-        const auto c = QVariant::compare(x, y);
-        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
-    };
+    }
+    if (order.column >= fields.size())
+        return;
     if (unloadsView) {
         const qint64 keep = selectedUnload() ? selectedUnload()->id : 0;
-        std::stable_sort(unloads.begin(), unloads.end(),
-                         [&](const AppUnloadRow& a, const AppUnloadRow& b) { return less(a.record, b.record); });
+        m_unloadsSort = order;
+        sortUnloads();
         selectUnload(keep);
     } else {
         const qint64 keep = selected() ? selected()->id : 0;
-        std::stable_sort(treatments.begin(), treatments.end(),
-                         [&](const AppEventRow& a, const AppEventRow& b) { return less(a.record, b.record); });
+        m_treatmentsSort = order;
+        sortTreatments();
         selectTreatment(keep);
     }
+}
+
+void AppTreatmentsLogic::sortTreatments() {
+    if (m_treatmentsSort.column < 0)
+        return;
+    const QString field = treatmentColumns().value(m_treatmentsSort.column);
+    m_treatmentsSort.apply(treatments, [&field](const AppEventRow& r) { return r.record.value(field); });
+}
+
+void AppTreatmentsLogic::sortUnloads() {
+    if (m_unloadsSort.column < 0)
+        return;
+    const QString field = unloadColumns().value(m_unloadsSort.column);
+    m_unloadsSort.apply(unloads, [&field](const AppUnloadRow& r) { return r.record.value(field); });
 }
 
 const AppEventRow* AppTreatmentsLogic::selected() const {

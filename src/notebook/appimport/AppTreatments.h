@@ -7,6 +7,7 @@
 // change goes through the events library; the checks that decide whether a
 // change is allowed read the plan's state afresh from the database.
 #include "notebook/appimport/AppTreatmentsQueries.h"
+#include "toolkit/grids/ColumnSort.h"
 
 #include <QColor>
 #include <QDate>
@@ -128,6 +129,10 @@ public:
     // A title click: the visible list sorted by that column of the grid
     // (again: the other way round); the selected row stays selected.
     void OrderColumn(int column);
+    // The visible list in the order a heading's click chose, by the values
+    // of its column; the order holds when the list is read again (none
+    // chosen: the statement's order from the next reading).
+    void OrderColumn(const ColumnSort& order);
     static QStringList treatmentColumns();
     static QStringList unloadColumns();
 
@@ -138,8 +143,9 @@ public:
 
 private:
     const apptq::Filter& filter() const { return *this; }
-    int m_sortColumn = -1;
-    bool m_sortDescending = false;
+    ColumnSort m_treatmentsSort, m_unloadsSort;
+    void sortTreatments();
+    void sortUnloads();
 
     // The plan's state now: "CONCLUSO" or "IN CORSO"; and whether its events
     // carry an import stamp or document number now.

@@ -13,6 +13,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/ListDef.h"
 #include "toolkit/OpenerIds.h"
@@ -277,8 +278,11 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
             logic.currentUnload = r;
     });
     for (QTableWidget* g : {dbgEventi, dbgScarico})
-        connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this](int column) { act([this, column] { logic.OrderColumn(column); }); });
+        HeadingSort::installOnRows(
+            g, [this](const ColumnSort& order) { act([this, order] { logic.OrderColumn(order); }); },
+            [g, this](int column) {
+                return column < (g == dbgScarico ? AppTreatmentsLogic::unloadColumns() : AppTreatmentsLogic::treatmentColumns()).size();
+            });
     connect(imgEvidenziaAPP, &QPushButton::clicked, this, [this] { evidenzia(); });
     connect(imgStampaAPP, &QPushButton::clicked, this, [this] {
         act([this] {

@@ -139,7 +139,7 @@ LimitiComunaliTab::LimitiComunaliTab(QWidget* parent) : QWidget(parent) {
                                         QStringLiteral("Codice Ind.Per."), QStringLiteral("Data Inserimento"),
                                         QStringLiteral("Descrizione IP"), QStringLiteral("Chi Ha Inserito")},
                             this);
-    m_sort = new QSortFilterProxyModel(this);
+    m_sort = new ValueSortModel(this);
     m_sort->setSourceModel(m_model);
     m_sort->setSortRole(Qt::UserRole + 1);
     dbgLimCom->setModel(m_sort);

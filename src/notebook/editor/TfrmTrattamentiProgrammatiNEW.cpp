@@ -18,6 +18,7 @@
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
@@ -478,9 +479,7 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
     connect(u->btScaricoInsert, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Insert); });
     connect(u->btScaricoEdit, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Edit); });
     connect(u->btScaricoRefresh, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Refresh); });
-    connect(u->dbgScarico->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        OrderColumn(*m_unloadModel, column, m_ui->dbgScarico);
-    });
+    HeadingSort::install(u->dbgScarico);
     connect(u->Image21, &QPushButton::clicked, this, [this] { act([this] { logic.getUtenteScarico(); }); });
     auto ledger = [this] {
         act([this] { logic.imgMostraMovMagClick(); });

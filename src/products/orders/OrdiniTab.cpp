@@ -3,6 +3,7 @@
 #include "products/orders/OrdineFitoFerti.h"
 
 #include "base/Clock.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -119,7 +120,7 @@ OrdiniTab::OrdiniTab(QWidget* parent) : QWidget(parent) {
     connect(imgResetRO, &QToolButton::clicked, this, [this] { imgResetROClick(); });
     connect(imgMailRO, &QToolButton::clicked, this, [this] { imgMailROClick(); });
     connect(imgEvidenziaORD, &QToolButton::clicked, this, [this] { imgEvidenziaORDClick(); });
-    connect(dbgOrdini->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OrderColumn(c); });
+    HeadingSort::installOnRows(dbgOrdini, [this](const ColumnSort& order) { sortRows(order); });
     connect(btNuovo, &QPushButton::clicked, this, [this] { nuovoOrdine(); });
     connect(btModifica, &QPushButton::clicked, this, [this] { modificaOrdine(); });
     connect(btElimina, &QPushButton::clicked, this, [this] { eliminaOrdine(); });
@@ -164,6 +165,8 @@ OrdiniFilter OrdiniTab::filter() const {
 void OrdiniTab::FiltraOrdini() {
     m_rows = ordini(filter());
     showRows();
+    if (HeadingSort* s = HeadingSort::of(dbgOrdini))
+        s->apply();
 }
 
 void OrdiniTab::imgResetROClick() {
@@ -176,8 +179,8 @@ void OrdiniTab::imgResetROClick() {
     FiltraOrdini();
 }
 
-void OrdiniTab::OrderColumn(int column) {
-    m_sort.click(column);
+void OrdiniTab::sortRows(const ColumnSort& order) {
+    const int column = order.column;
     auto key = [column](const OrderListRow& o) -> QVariant {
         switch (column) {
         case 0: return o.nomeBreveAz;
@@ -186,12 +189,12 @@ void OrdiniTab::OrderColumn(int column) {
         case 3: return o.nomeCliFor;
         case 4: return o.nomeProdotto;
         case 5: return o.um;
-        case 6: return o.qta.toDouble();
+        case 6: return QVariant::fromValue(o.qta);
         case 7: return o.inviato;
         default: return o.note;
         }
     };
-    m_sort.apply(m_rows, key);
+    order.apply(m_rows, key);
     showRows();
     dbgOrdini->setCurrentCell(m_rows.isEmpty() ? -1 : 0, 0);
 }

@@ -39,15 +39,14 @@ public:
     void eliminaOrdine();
     void imgMailROClick();
     const QList<OrderListRow>& rows() const { return m_rows; }
-    // A title click sorts by its column, a second one descending.
-    void OrderColumn(int column);
+    // The rows in the order a heading's click chose, by the column's values.
+    void sortRows(const ColumnSort& order);
     // Rows of one order number share a colour while this is on.
     void imgEvidenziaORDClick();
 
 private:
     void showRows();
     QList<OrderListRow> m_rows;
-    ColumnSort m_sort;
     bool m_evidenzia = false;
 };
 

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "land/lookups/LandPickers.h"
 #include "land/lookups/SurfaceLookups.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -242,7 +243,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     connect(imgRefreshSimulatore, &QToolButton::clicked, this, [this] { FiltraTrattProgOP(); });
     connect(imgResetOP, &QToolButton::clicked, this, [this] { imgResetOPClick(); });
     connect(imgEvidenziaGF, &QToolButton::clicked, this, [this] { imgEvidenziaGFClick(); });
-    connect(dbgOP->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OrderColumn(c); });
+    HeadingSort::installOnRows(dbgOP, [this](const ColumnSort& order) { sortRows(order); });
     connect(dbgOP, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (row >= 0)
             updateTerreniSimulatore();
@@ -338,6 +339,8 @@ void SimulatoreTab::FiltraTrattProgOP() {
     }
     m_rows = plannedTreatments(*p, f.modello, f.coltura);
     showRows();
+    if (HeadingSort* s = HeadingSort::of(dbgOP))
+        s->apply();
 }
 
 void SimulatoreTab::imgResetOPClick() {
@@ -348,8 +351,8 @@ void SimulatoreTab::imgResetOPClick() {
     FiltraTrattProgOP();
 }
 
-void SimulatoreTab::OrderColumn(int column) {
-    m_sort.click(column);
+void SimulatoreTab::sortRows(const ColumnSort& order) {
+    const int column = order.column;
     const qint64 current = currentTreatment() ? currentTreatment()->id : -1;
     auto key = [column](const PlannedTreatment& t) -> QVariant {
         switch (column) {
@@ -359,7 +362,7 @@ void SimulatoreTab::OrderColumn(int column) {
         default: return t.tipoSuperficie;
         }
     };
-    m_sort.apply(m_rows, key);
+    order.apply(m_rows, key);
     showRows();
     for (int r = 0; r < m_rows.size(); ++r)
         if (m_rows[r].id == current) {

@@ -63,8 +63,8 @@ public:
     void imgOrdiniGestFitoClick();
 
     const QList<PlannedTreatment>& rows() const { return m_rows; }
-    // A title click sorts by its column, a second one descending.
-    void OrderColumn(int column);
+    // The rows in the order a heading's click chose, by the column's values.
+    void sortRows(const ColumnSort& order);
     // Rows of one planned treatment share a colour while this is on.
     void imgEvidenziaGFClick();
     int oldIDTrattaSimulatore = -1;
@@ -80,7 +80,6 @@ private:
     QList<PlannedTreatment> m_rows;
     Decimal m_superficie;
     bool m_filling = false;
-    ColumnSort m_sort;
     bool m_evidenzia = false;
 };
 

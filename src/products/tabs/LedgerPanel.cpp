@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/ListModel.h"
@@ -198,9 +199,7 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
         grid->setColumnWidth(c, m_def.columns[c].width);
     // The grid's colour rule; a title click sorts, a second one descending.
     ColorGrid(grid, m_def.deadlineField, m_def.deadlineMode, m_def.colorTable);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int c) { OrderColumn(*m_grid, c, grid); });
+    HeadingSort::install(grid);
     addPrints(owner, btStampa);
 
     // A ledger row's document is printed; rows without one say so.

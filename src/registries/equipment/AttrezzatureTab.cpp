@@ -14,6 +14,7 @@
 #include "land/browser/IdBusy.h"
 #include "reports/ReportModule.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/records/Documents.h"
 #include "toolkit/editors/FormOpen.h"
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QTableView>
@@ -83,13 +83,11 @@ public:
     }
 };
 
-// A click on a title sorts the grid by that column: ascending, then
+// A click on a title sorts the grid by that column's values: ascending, then
 // descending on the next click of the same column.
 void sortOnTitleClick(QTableView* view) {
-    auto* sorted = new QSortFilterProxyModel(view);
+    auto* sorted = new ValueSortModel(view);
     sorted->setSourceModel(view->model());
-    sorted->setSortRole(Qt::EditRole);
-    sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
     QHeaderView* h = view->horizontalHeader();
     // The hidden columns and the title order stay as the grid set them.
     QList<int> order, hidden;
@@ -103,16 +101,7 @@ void sortOnTitleClick(QTableView* view) {
         view->setColumnHidden(c, true);
     for (int v = 0; v < order.size(); ++v)
         h->moveSection(h->visualIndex(order.at(v)), v);
-    h->setSectionsClickable(true);
-    auto last = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder);
-    QObject::connect(h, &QHeaderView::sectionClicked, view, [sorted, h, last](int column) {
-        const Qt::SortOrder order =
-            last->first == column && last->second == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        *last = {column, order};
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(column, order);
-        sorted->sort(column, order);
-    });
+    HeadingSort::install(view);
 }
 
 const char* const kPortalHostKey = "Web/Atr40Host";

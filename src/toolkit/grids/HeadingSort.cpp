@@ -1,5 +1,7 @@
 #include "toolkit/grids/HeadingSort.h"
 
+#include "data/NamedQuery.h"
+
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/QuantityItem.h"
 #include "toolkit/grids/RowsModel.h"
@@ -75,15 +77,39 @@ HeadingSort* HeadingSort::install(QTableView* view, std::function<bool()> before
     return s;
 }
 
+HeadingSort* HeadingSort::installOnRows(QTableView* view, RowsSorter sortRows, std::function<bool(int)> sortable) {
+    HeadingSort* s = install(view);
+    s->m_sortRows = std::move(sortRows);
+    s->m_sortable = std::move(sortable);
+    // The window sorts the rows it reads again itself.
+    if (QAbstractItemModel* m = view->model())
+        disconnect(m, &QAbstractItemModel::modelReset, s, nullptr);
+    return s;
+}
+
 HeadingSort* HeadingSort::of(const QTableView* view) {
     return view ? view->findChild<HeadingSort*>(QStringLiteral("headingSort"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void HeadingSort::click(int column) {
-    if (column < 0 || (m_before && !m_before()))
+    if (column < 0 || (m_sortable && !m_sortable(column)) || (m_before && !m_before()))
         return;
+    auto* grid = qobject_cast<DBGridModel*>(m_view->model());
+    if (grid) {
+        // A column without a field has no values to sort by; the whole list
+        // is sorted, not the first batch read.
+        if (grid->column(column).field.isEmpty())
+            return;
+        if (NamedQuery* q = grid->query())
+            q->fetchAll();
+    }
     m_sort.click(column);
     apply();
+    if (grid && grid->rowCount() > 0) {
+        // The query's record follows the first row.
+        grid->setCurrentRecord(0);
+        m_view->setCurrentIndex(grid->index(0, column));
+    }
     if (sorted)
         sorted();
 }
@@ -92,7 +118,9 @@ void HeadingSort::apply() {
     QAbstractItemModel* m = m_view->model();
     if (m_sort.column >= 0 && m && m_sort.column < m->columnCount()) {
         m_sorting = true;
-        if (qobject_cast<QTableWidget*>(m_view))
+        if (m_sortRows)
+            m_sortRows(m_sort);
+        else if (qobject_cast<QTableWidget*>(m_view))
             sortTable();
         else
             m->sort(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -156,6 +184,12 @@ void HeadingSort::sortTable() {
     t->viewport()->update();
 }
 
+ValueSortModel::ValueSortModel(QObject* parent) : QSortFilterProxyModel(parent) { setSortRole(Qt::EditRole); }
+
+bool ValueSortModel::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+    return compareListValues(ListValue::of(a.data(sortRole())), ListValue::of(b.data(sortRole()))) < 0;
+}
+
 int HeadingSort::filledRow(const QTableView* view, int row) {
     const QAbstractItemModel* m = view ? view->model() : nullptr;
     if (!m || row < 0 || row >= m->rowCount())
@@ -166,6 +200,8 @@ int HeadingSort::filledRow(const QTableView* view, int row) {
         return rows->sourceRow(row);
     if (auto* grid = qobject_cast<const DBGridModel*>(m))
         return grid->sourceRow(row);
+    if (auto* sorted = qobject_cast<const QSortFilterProxyModel*>(m))
+        return sorted->mapToSource(sorted->index(row, 0)).row();
     return row;
 }
 
@@ -183,6 +219,10 @@ int HeadingSort::gridRow(const QTableView* view, int filled) {
         return rows->rowOfSource(filled);
     if (auto* grid = qobject_cast<const DBGridModel*>(m))
         return grid->rowOfSource(filled);
+    if (auto* sorted = qobject_cast<const QSortFilterProxyModel*>(m)) {
+        const QAbstractItemModel* source = sorted->sourceModel();
+        return source && filled < source->rowCount() ? sorted->mapFromSource(source->index(filled, 0)).row() : -1;
+    }
     return filled < m->rowCount() ? filled : -1;
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/grids/ColumnSort.h"
 
 #include <QObject>
+#include <QSortFilterProxyModel>
 #include <functional>
 
 class QTableView;
@@ -27,6 +28,14 @@ public:
     // (a row typed and not yet stored, the whole list to read): false leaves
     // the list as it is. The grid opens without an arrow.
     static HeadingSort* install(QTableView* view, std::function<bool()> before = {});
+    // A list whose window keeps its rows in the order they are shown (its
+    // logic reads the current row by its place): the click's order is
+    // handed to sortRows, which sorts the rows by it (ColumnSort::apply,
+    // over each row's value of the column) and shows them again.
+    using RowsSorter = std::function<void(const ColumnSort&)>;
+    // `sortable` (when given) tells the columns whose heading sorts.
+    static HeadingSort* installOnRows(QTableView* view, RowsSorter sortRows,
+                                      std::function<bool(int column)> sortable = {});
     // The sort of a grid, when it has one.
     static HeadingSort* of(const QTableView* view);
 
@@ -55,7 +64,21 @@ private:
     QTableView* m_view;
     ColumnSort m_sort;
     std::function<bool()> m_before;
+    RowsSorter m_sortRows;
+    std::function<bool(int)> m_sortable;
     bool m_sorting = false;
+};
+
+// The rows of a model none of the above sorted by their values (ValueOrder
+// over each cell's value under the sort role, Qt::EditRole unless set): a
+// grid over such a model shows it through this one and installs HeadingSort.
+class ValueSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit ValueSortModel(QObject* parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
 };
 
 } // namespace orv

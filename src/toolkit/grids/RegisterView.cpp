@@ -1,5 +1,7 @@
 #include "toolkit/grids/RegisterView.h"
 
+#include "toolkit/grids/HeadingSort.h"
+
 #include <QSet>
 #include <QSignalBlocker>
 
@@ -193,12 +195,7 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     btElimina->setVisible(bool(m_def.deleteGuard) || bool(m_def.deleteAction));
 
     connect(eFiltro, &QLineEdit::textChanged, this, &RegisterView::setFilterText);
-    connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        if (settlePending && !settlePending())
-            return;
-        m_query->fetchAll();   // the whole list is sorted, not the first batch
-        OrderColumn(*m_model, c, dbg);
-    });
+    HeadingSort::install(dbg, [this] { return !settlePending || settlePending(); });
     connect(dbg, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_doubleClick)
             m_doubleClick(index);

@@ -1,5 +1,6 @@
 #include "ClockEventsTab.h"
 #include "workforce/hours/HeldRowsSort.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
@@ -169,7 +170,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
 
     connect(imgRefreshTRAPP, &QToolButton::clicked, this, &ClockEventsTab::filtraEventi);
     connect(imgResetTIM, &QToolButton::clicked, this, &ClockEventsTab::resetFilter);
-    connect(dbgEventi->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClockEventsTab::OrderColumn);
+    HeadingSort::installOnRows(dbgEventi, [this](const ColumnSort& order) { sortRows(order); });
     connect(tsFiltraOpAttiviDET, &QCheckBox::toggled, this, [this](bool active) {
         tsFiltraOpAttiviDET->setText(active ? QStringLiteral("ATTIVI") : QStringLiteral("TUTTI"));
         fillOperators();
@@ -249,11 +250,11 @@ void ClockEventsTab::sortHeld() {
     sortByKeys(m_rows, m_sort, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
 }
 
-void ClockEventsTab::OrderColumn(int column) {
+void ClockEventsTab::OrderColumn(int column) { HeadingSort::of(dbgEventi)->click(column); }
+
+void ClockEventsTab::sortRows(const ColumnSort& order) {
     const qint64 id = currentRow().value(QStringLiteral("ID")).toLongLong();
-    m_sort.click(column);
-    dbgEventi->horizontalHeader()->setSortIndicatorShown(true);
-    dbgEventi->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_sort = order;
     // The rows the list holds, sorted: the period is not read again.
     sortHeld();
     paint();

@@ -59,6 +59,8 @@ public:
     void OrderColumn(int column);
     // The rows the list holds, in its order.
     const QList<QVariantMap>& rows() const { return m_rows; }
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
 
     // The utility menu, built once for a grid's owner.
     // Fills an operator choice (an empty first item, then "COGNOME NOME" by

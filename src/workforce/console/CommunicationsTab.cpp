@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
@@ -136,7 +137,7 @@ CommunicationsTab::CommunicationsTab(QWidget* parent, QComboBox* cbMeseSE, QComb
     connect(imgFiltraSE, &QToolButton::clicked, this, &CommunicationsTab::filtraComunicazioni);
     connect(imgResetSE, &QToolButton::clicked, this, &CommunicationsTab::resetFilter);
     connect(Image1, &QToolButton::clicked, this, &CommunicationsTab::exportCsv);
-    connect(dbgComunicazioni->horizontalHeader(), &QHeaderView::sectionClicked, this, &CommunicationsTab::OrderColumn);
+    HeadingSort::installOnRows(dbgComunicazioni, [this](const ColumnSort& order) { sortRows(order); });
     connect(dbgComunicazioni, &QTableView::doubleClicked, this, [this] { openFormEventi(QStringLiteral("MODIFICA")); });
     connect(tsFiltraOpAttiviSE, &QCheckBox::toggled, this, [this](bool active) {
         tsFiltraOpAttiviSE->setText(active ? QStringLiteral("ATTIVI") : QStringLiteral("TUTTI"));
@@ -225,12 +226,12 @@ void CommunicationsTab::resetFilter() {
     filtraComunicazioni();
 }
 
-void CommunicationsTab::OrderColumn(int column) {
+void CommunicationsTab::OrderColumn(int column) { HeadingSort::of(dbgComunicazioni)->click(column); }
+
+void CommunicationsTab::sortRows(const ColumnSort& order) {
     const qint64 id = currentRow().value(QStringLiteral("ID")).toLongLong();
-    m_sort.click(column);
-    dbgComunicazioni->horizontalHeader()->setSortIndicatorShown(true);
-    dbgComunicazioni->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder
-                                                                                     : Qt::AscendingOrder);
+    m_sort = order;
+    const int column = order.column;
     sortByKeys(m_rows, m_sort, [column](const QVariantMap& r) { return communicationSortKey(r, column); });
     paint();
     goTo(id);

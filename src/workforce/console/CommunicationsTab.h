@@ -40,6 +40,8 @@ public:
     void prepare();
     void fillOperators();
     void OrderColumn(int column);
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
     QVariantMap currentRow() const;
     const QList<QVariantMap>& rows() const { return m_rows; }
     void exportCsv();

@@ -1,4 +1,5 @@
 #include "HoursRegisterTab.h"
+#include "toolkit/grids/HeadingSort.h"
 #include "toolkit/charts/ChartValues.h"
 #include "workforce/charts/WholeLabels.h"
 #include "toolkit/grids/EmptyNote.h"
@@ -238,8 +239,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
 
     connect(imgRefresh, &QToolButton::clicked, this, &HoursRegisterTab::filtraOre);
     connect(imgEvidenziaDate, &QToolButton::clicked, this, &HoursRegisterTab::evidenziaDate);
-    dbg1->horizontalHeader()->setSortIndicatorShown(false);
-    connect(dbg1->horizontalHeader(), &QHeaderView::sectionClicked, this, &HoursRegisterTab::OrderColumn);
+    HeadingSort::installOnRows(dbg1, [this](const ColumnSort& order) { sortRows(order); });
     // The operator list follows the company, its radio buttons, the period and the switch.
     connect(m_p.cbAzienda, qOverload<int>(&QComboBox::activated), this, [this] { fillOperators(); });
     connect(m_p.rbDipendente, &QRadioButton::toggled, this, [this] { fillCompanies(); });
@@ -403,10 +403,10 @@ void HoursRegisterTab::fillOperators(bool clearChoice) {
     m_p.cbOperatore->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-void HoursRegisterTab::OrderColumn(int column) {
-    m_sort.click(column);
-    dbg1->horizontalHeader()->setSortIndicatorShown(true);
-    dbg1->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+void HoursRegisterTab::OrderColumn(int column) { HeadingSort::of(dbg1)->click(column); }
+
+void HoursRegisterTab::sortRows(const ColumnSort& order) {
+    m_sort = order;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The rows the list holds, sorted: the period is not read again.
     sortRegister(m_rows, m_sort);

@@ -63,6 +63,8 @@ public:
     void OrderColumn(int column);
     // The rows the list holds, in its order.
     const QList<QVariantMap>& rows() const { return m_rows; }
+    // The rows in the order a heading's click chose.
+    void sortRows(const ColumnSort& order);
     // "EVIDENZIA DATE": rows coloured by their date, off every second click.
     void evidenziaDate();
     bool datesHighlighted() const { return m_dateBands; }

@@ -567,6 +567,11 @@ TEST_F(AppTabTest, TheFiltersAndTheUnloadListFollowTheChoices) {
     tab.OrderColumn(4);
     EXPECT_EQ(tab.treatments.at(0).nomeLuogo, QStringLiteral("Luogo Uno"));
     EXPECT_EQ(tab.selected()->id, selectedId);
+    // The order chosen holds when the list is read again; with none chosen
+    // the list comes in the statement's order.
+    tab.filtraEventiAPP();
+    EXPECT_EQ(tab.treatments.at(0).nomeLuogo, QStringLiteral("Luogo Uno"));
+    tab.OrderColumn(ColumnSort{});
     tab.filtraScaricoAPP(QStringLiteral("AZIENDA"));
     tab.filtraEventiAPP(QStringLiteral("UTENTE"));
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
