@@ -57,6 +57,14 @@ protected:
         prompter->answers.clear();
     }
     // A monthly leasing of the company with the supplier, in the entry panel.
+    // A figure typed into a field entered with Tab, then left.
+    static void leave(QLineEdit* e, const char* typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        e->setText(QString::fromLatin1(typed));
+        e->setModified(true);
+        emit e->editingFinished();
+    }
     void leasingPanel(LoansTab& tab) const {
         tab.show();
         tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
@@ -297,13 +305,6 @@ TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
 TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheField) {
     LoansTab tab(nullptr, nullptr);
     leasingPanel(tab);
-    auto leave = [](QLineEdit* e, const char* typed) {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(e, &in);
-        e->setText(QString::fromLatin1(typed));
-        e->setModified(true);
-        emit e->editingFinished();
-    };
     leave(tab.eDurataAnniML, "3");
     leave(tab.eImportoRataML, "1000");
     ASSERT_EQ(tab.eImportoTotML->text(), QStringLiteral("36.000,00"));
@@ -347,13 +348,6 @@ TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheFiel
 TEST_F(LoansTest, ACountOfInstalmentsWhosePlanPassesItsBoundIsRefusedAsItIsLeft) {
     LoansTab tab(nullptr, nullptr);
     leasingPanel(tab);
-    auto leave = [](QLineEdit* e, const char* typed) {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(e, &in);
-        e->setText(QString::fromLatin1(typed));
-        e->setModified(true);
-        emit e->editingFinished();
-    };
     leave(tab.eDurataAnniML, "3");
     leave(tab.eImportoRataML, "27777777");
     ASSERT_EQ(tab.seNRateML->value(), 36);
