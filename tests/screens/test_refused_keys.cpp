@@ -8,6 +8,7 @@
 // stored. A field of whole numbers reads the program's grouped form. Started
 // on no screen, RefusedKeys.UnderAWindowManager runs these tests (and the
 // grids' walk, GridOvertyping) again on a screen of their own.
+#include "core/EnterAsTab.h"
 #include "ScreensFixture.h"
 #include "FigureWalk.h"
 
@@ -374,7 +375,7 @@ TEST_F(RefusedOnScreen, LandPlotSurfacesAndWholeNumbers) {
 }
 
 // The operator editor on a stored operator (cost 10, pay 9): «Costo h» "12"
-// and Tab asks one question, about the cost (its question box
+// and Tab (or Enter) asks one question, about the cost (its question box
 // taking the activation leaves no other field); «Retribuzione Orario» is
 // never asked and the pay stays. A right click in the field with "12" half
 // typed asks nothing while the menu is up.
@@ -387,8 +388,11 @@ TEST_F(RefusedOnScreen, AnOperatorsRateIsAskedAboutOnceAndNotForAMenu) {
                           "'/' || COALESCE(RETRIBUZIONE_GG_ALL_TOT, 0), ';') FROM ORE_OPERATORI "
                           "WHERE OPERATORE = :ID AND ACCOUNT = :A");
     const QString payBefore = value(DbRole::Main, pay, key).toString();
-    // (Enter is Tab in the program's fields: its filter is the program's start's.)
-    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_unknown}) {
+    // Enter is Tab in the program's fields: the filter the program's start
+    // installs for the whole run, here for this test alone.
+    EnterAsTab enterAsTab;
+    qApp->installEventFilter(&enterAsTab);
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_unknown}) {
         SCOPED_TRACE(int(leave));
         MDBData().write(DbRole::Main, S("UPDATE OPERATORI SET COSTO_ORA = 10, RETRIBUZIONE_ORA = 9 WHERE ID = :ID AND ACCOUNT = :A"), key);
         registries::TfrmOperatori f(owner.get());

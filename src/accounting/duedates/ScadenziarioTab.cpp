@@ -1,6 +1,7 @@
 #include "ScadenziarioTab.h"
 
 #include "accounting/DocumentPrint.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/editors/Periods.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -261,6 +262,25 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
 
     for (QComboBox* cb : {cbAziendaScad, cbCausaleScad, cbCliForScad})
         cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    // Another row chosen, a filter, a print first post what is typed in the
+    // panel, or keep the row and the typing when it is refused; the payment
+    // and the dates post it themselves (actOnRow).
+    m_rows = new RowPanel(this, {DBEdit2, DBEdit1}, [this] {
+        const qint64 id = m_editId;
+        const QString amount = m_editAmount, note = m_editNote;
+        if (!postPanel())
+            return false;
+        // What was posted is read again, with the totals it changes.
+        if (id > 0 && (amount != m_editAmount || note != m_editNote))
+            afterPayment(id);
+        return true;
+    });
+    m_rows->guardRows(list->dbg);
+    m_rows->guardActions({Image10, imgFiltroScad, imgEvidenziaSCAD, imgStampaSca, cbTipoDocSCAD, cbAziendaScad,
+                          cbCausaleScad, cbCliForScad, cbMeseScad, cbAnnoScad, dtpDaDataScad, dtpADataScad,
+                          rbTutteScad, rbPagatiScad, rbNONPagatiScad});
+    m_rows->postsItself({btPagata, btNonPagata});
 
     connect(Image10, &QPushButton::clicked, this, &ScadenziarioTab::filtraSQLScadenze);
     connect(imgFiltroScad, &QPushButton::clicked, this, &ScadenziarioTab::resetFiltro);
@@ -531,6 +551,8 @@ void ScadenziarioTab::rowChanged() {
     DBEdit2->setText(m_editAmount);
     DBEdit1->setText(m_editNote);
     m_editId = any ? currentId() : 0;
+    if (m_rows)
+        m_rows->loaded();
 }
 
 void ScadenziarioTab::afterPayment(qint64 id) {

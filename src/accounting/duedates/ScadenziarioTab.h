@@ -16,6 +16,10 @@ class QPushButton;
 class QRadioButton;
 
 namespace orv {
+class RowPanel;
+}
+
+namespace orv {
 class AccountingWindowState;
 class RegisterView;
 }
@@ -74,6 +78,7 @@ private:
     AccountingWindowState* m_state = nullptr;
     qint64 m_editId = 0;        // the row whose amount and note are shown
     QString m_editAmount, m_editNote;
+    RowPanel* m_rows = nullptr;
     bool m_loading = false;
     bool m_announcing = false;   // while it tells the other tabs of a payment
 };

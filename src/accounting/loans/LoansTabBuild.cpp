@@ -438,6 +438,11 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     }
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });
+    // So is the count of instalments typed: Rata by the count past its bound
+    // is refused as the box is left, naming it.
+    holdComputedCount(seNRateML, [this] {
+        return planTotalRefusal(currentEntry(), QStringLiteral("N. Rate Totali"), false);
+    });
     connect(eDurataAnniML, &QLineEdit::editingFinished, this, [this] {
         seNRateML->setValue(totalInstalmentsOf(figureFieldText(eNRateAnnoML), figureFieldText(eDurataAnniML)).toInt());
     });

@@ -697,6 +697,10 @@ AppLoginOwner TfrmAzienda::appLoginOwner(qint64 company) const {
 // ---- Closing ------------------------------------------------------------------------
 
 void TfrmAzienda::accept() {
+    // What is typed in the price list's row is stored with the company, or
+    // refused naming its field.
+    if (pnlListinoLavo->isEnabled() && !pnlListinoLavo->postTyped())
+        return;
     if (!storeControls())
         return;
     const QStringList missing = m_logic.missingItems();

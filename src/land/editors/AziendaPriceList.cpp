@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -213,6 +214,12 @@ AziendaPriceList::AziendaPriceList(QWidget* parent) : QGroupBox(QStringLiteral("
     g->addWidget(lbSelMultiplaListino, 6, 0, 1, 2);
     g->addWidget(eRiepilogo, 6, 2, 1, 2);
 
+    // What is typed for a row is posted before another row is chosen or any
+    // other button of the list acts (its own "Salva" posts it).
+    m_rows = new RowPanel(this, {cbTipoLavo, DBComboBox1, eEuroLavo, DBEdit4}, [this] { return saveRow(); });
+    m_rows->guardRows(dbgListinoLavo);
+    m_rows->guardActions({btNuovo, btElimina, lbSelMultiplaListino, imgStampa});
+
     connect(btNuovo, &QPushButton::clicked, this, &AziendaPriceList::newRow);
     connect(btSalva, &QPushButton::clicked, this, &AziendaPriceList::saveRow);
     connect(btElimina, &QPushButton::clicked, this, &AziendaPriceList::deleteRow);
@@ -275,6 +282,7 @@ void AziendaPriceList::newRow() {
     eEuroLavo->clear();
     DBEdit4->clear();
     DBEdit5->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+    m_rows->loaded();
     cbTipoLavo->setFocus();
 }
 
@@ -292,6 +300,7 @@ void AziendaPriceList::showCurrent() {
     eEuroLavo->setText(p.isNull() ? QString() : EditorBinding::displayText(p, FieldType::Decimal, 2));
     DBEdit4->setText(m_query->value(r, QStringLiteral("NOTE")).toString());
     DBEdit5->setText(m_query->value(r, QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_rows->loaded();
 }
 
 void AziendaPriceList::workTypeChosen() {
@@ -343,10 +352,13 @@ bool AziendaPriceList::saveRow() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
+    m_rows->loaded();
     refresh();
     emit changed();
     return true;
 }
+
+bool AziendaPriceList::postTyped() { return !m_available || m_rows->post(); }
 
 void AziendaPriceList::deleteRow() {
     if (!m_available || m_editId <= 0)

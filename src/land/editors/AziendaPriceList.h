@@ -14,6 +14,10 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace orv {
+class RowPanel;
+}
+
 // The work price list of a customer company (LISTINI_LAVO_CLI, keyed on the
 // company's CODICE): at most one price per work type. Rows are written in
 // the caller's transaction, so that the company editor's confirmation or
@@ -79,6 +83,9 @@ public:
     void newRow();
     void workTypeChosen();
     bool saveRow();
+    // Posts what is typed for a row (the window's own confirmation does):
+    // false when refused, told naming the field.
+    bool postTyped();
     void deleteRow();
     void toggleMultiSelection();
     bool multiSelection() const { return m_multi; }
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<NamedQuery> m_query;
     QString m_codice;
     qint64 m_editId = 0;
+    RowPanel* m_rows = nullptr;
     bool m_available = false;
     bool m_multi = false;
 };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <vector>
 
@@ -95,6 +96,39 @@ bool leaveTypedFigure(QLineEdit* typed) {
     }
     c->entered = typed->text();
     return true;
+}
+
+namespace {
+
+// The count a spin box held when the user came into it (the program's, or
+// one that stood when it was last left).
+class EnteredCount : public QObject {
+public:
+    explicit EnteredCount(QSpinBox* spin) : QObject(spin), entered(spin->value()) { spin->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+            entered = static_cast<QSpinBox*>(o)->value();
+        return false;
+    }
+    int entered;
+};
+
+} // namespace
+
+void holdComputedCount(QSpinBox* typed, std::function<QString()> refusal) {
+    if (!typed || !refusal)
+        return;
+    auto* kept = new EnteredCount(typed);
+    QObject::connect(typed, &QAbstractSpinBox::editingFinished, kept, [typed, kept, refusal = std::move(refusal)] {
+        const QString no = refusal();
+        if (no.isEmpty()) {
+            kept->entered = typed->value();
+            return;
+        }
+        typed->setValue(kept->entered);
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+    });
 }
 
 } // namespace orv

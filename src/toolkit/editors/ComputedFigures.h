@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class QSpinBox;
 
 namespace orv {
 
@@ -43,5 +44,11 @@ void holdComputedFigure(QLineEdit* typed, ComputedRefusal refusal);
 // figure it held when it was entered, then the refusal is told. True: the field's figure stands
 // (whatever the window then computes from it may be shown and stored).
 bool leaveTypedFigure(QLineEdit* typed);
+
+// A count typed in a spin box (a plan's instalments) held the same way:
+// as the box is left, the refusal of what it works out is asked; at one the
+// box goes back to the count it held when the user came into it, and the
+// refusal is told naming it.
+void holdComputedCount(QSpinBox* typed, std::function<QString()> refusal);
 
 } // namespace orv

@@ -58,6 +58,14 @@ protected:
         prompter->answers.clear();
     }
     // A monthly leasing of the company with the supplier, in the entry panel.
+    // A figure typed into a field entered with Tab, then left.
+    static void leave(QLineEdit* e, const char* typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        e->setText(QString::fromLatin1(typed));
+        e->setModified(true);
+        emit e->editingFinished();
+    }
     void leasingPanel(LoansTab& tab) const {
         tab.show();
         tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
@@ -298,13 +306,6 @@ TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
 TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheField) {
     LoansTab tab(nullptr, nullptr);
     leasingPanel(tab);
-    auto leave = [](QLineEdit* e, const char* typed) {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(e, &in);
-        e->setText(QString::fromLatin1(typed));
-        e->setModified(true);
-        emit e->editingFinished();
-    };
     leave(tab.eDurataAnniML, "3");
     leave(tab.eImportoRataML, "1000");
     ASSERT_EQ(tab.eImportoTotML->text(), QStringLiteral("36.000,00"));
@@ -339,6 +340,35 @@ TEST_F(LoansTest, AnInstalmentOrYearsWhosePlanPassesItsBoundsAreRefusedAtTheFiel
         EXPECT_EQ(tab.eImportoTotML->text(), QString::fromLatin1(c.total));
     }
     EXPECT_EQ(tab.seNRateML->value(), 492);
+    EXPECT_EQ(count(), 0);
+}
+
+// So is the count of instalments typed in «N. Rate Totali»: a count whose
+// plan passes a thousand million is refused as the box is left, naming it,
+// and the box goes back to its count.
+TEST_F(LoansTest, ACountOfInstalmentsWhosePlanPassesItsBoundIsRefusedAsItIsLeft) {
+    LoansTab tab(nullptr, nullptr);
+    leasingPanel(tab);
+    leave(tab.eDurataAnniML, "3");
+    leave(tab.eImportoRataML, "27777777");
+    ASSERT_EQ(tab.seNRateML->value(), 36);
+    ASSERT_EQ(tab.eImportoTotML->text(), QStringLiteral("999.999.972,00"));
+    auto leaveCount = [&](int n) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(tab.seNRateML, &in);
+        tab.seNRateML->setValue(n);
+        emit tab.seNRateML->editingFinished();
+    };
+    prompter->messages.clear();
+    leaveCount(37);
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Numero troppo grande in «N. Rate Totali»")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(tab.seNRateML->value(), 36);
+    EXPECT_EQ(tab.eImportoTotML->text(), QStringLiteral("999.999.972,00"));
+    prompter->messages.clear();
+    leaveCount(30);
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(tab.seNRateML->value(), 30);
     EXPECT_EQ(count(), 0);
 }
 

@@ -168,6 +168,30 @@ TEST_F(CompanyForm, ConfermaKeepsThePriceListAndAWorkTypeIsPricedOnce) {
               "12.5");
 }
 
+// What is typed in the price list's row and not yet saved there is stored
+// with the company by "Conferma"; a row it cannot store stops "Conferma"
+// naming the field, the typing kept.
+TEST_F(CompanyForm, ConfermaStoresWhatIsTypedInThePriceListsRow) {
+    TfrmAzienda* f = open(LandEstate::kBianchi);
+    addPrice("Potatura", "12,50");
+    AziendaPriceList* p = f->pnlListinoLavo;
+    p->newRow();
+    QTest::keyClicks(p->eEuroLavo, QStringLiteral("9"));
+    f->btConferma->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Tipo Lavoro"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(p->eEuroLavo->text(), QStringLiteral("9"));
+    p->dbgListinoLavo->setCurrentIndex(p->dbgListinoLavo->model()->index(0, 0));
+    p->eEuroLavo->clear();
+    emit p->dbgListinoLavo->clicked(p->dbgListinoLavo->currentIndex());
+    p->DBEdit4->selectAll();
+    QTest::keyClicks(p->DBEdit4, QStringLiteral("Da rivedere"));
+    f->btConferma->click();
+    EXPECT_FALSE(f->isVisible()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT NOTE FROM LISTINI_LAVO_CLI WHERE TIPO_LAVO = 1601").toString(),
+              "Da rivedere");
+}
+
 // The price list's "Note": typing stops at its column, a note still too
 // long (set by code, as a paste would bring it) is refused naming the field
 // and nothing is written; the logic refuses it as well.

@@ -729,6 +729,23 @@ TEST_F(AlertsTest, SensorThresholdsKeepWhatIsStoredAndTyped) {
     EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
     EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("ATTIVO"));
 
+    // The commonest slip typed fast, a doubled comma: the second comma is
+    // refused and told naming the field, the keys after it continue the
+    // figure, and "Conferma" stores the figure typed less the slip.
+    t.eMagDi->clear();
+    QTest::keyClicks(t.eMagDi, QStringLiteral("12"));
+    t.btConfermaSensori->click();
+    ASSERT_EQ(Decimal::fromVariant(sensorCol("MAX_VALUE_ALERT", 901)), Decimal(12));
+    prompter->messages.clear();
+    t.eMagDi->setFocus();
+    t.eMagDi->selectAll();
+    QTest::keyClicks(t.eMagDi, QStringLiteral("35,,5"));
+    EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Maggiore di»"))) << prompter->lastMessage().toStdString();
+    t.btConfermaSensori->click();
+    EXPECT_EQ(Decimal::fromVariant(sensorCol("MAX_VALUE_ALERT", 901)), Decimal::fromString(QStringLiteral("35.5")));
+    EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
+
     // What is not a number is refused at once naming its field, typed or
     // pasted, and nothing is stored.
     prompter->messages.clear();

@@ -94,6 +94,17 @@ TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     edit("eCostoORA")->clear();
     QTest::keyClicks(edit("eCostoORA"), QStringLiteral("15,,80"));
     EXPECT_EQ(edit("eCostoORA")->text(), QStringLiteral("15,80"));
+    // Left with 5 h on the day, its «Costo GG» is 5 x 15,80.
+    eIN->setFocus();
+    QTest::keyClicks(eIN, QStringLiteral("0800"));
+    edit("eOUT")->setFocus();
+    QTest::keyClicks(edit("eOUT"), QStringLiteral("1300"));
+    edit("eCostoORA")->setFocus();
+    eNote->setFocus();
+    EXPECT_EQ(edit("eCostoORA")->text(), QStringLiteral("15,80"));
+    EXPECT_EQ(edit("eCostoTotGG")->text(), QStringLiteral("79,00"));
+    eIN->clear();
+    edit("eOUT")->clear();
     EXPECT_EQ(dtpData->date(), day);
     EXPECT_TRUE(prompter->questions.isEmpty());
     edit("eCostoORA")->setText(QStringLiteral("0"));

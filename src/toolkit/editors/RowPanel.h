@@ -1,0 +1,71 @@
+#pragma once
+// A panel that edits the current row of a list (beside or below its grid):
+// what the user typed there is never dropped. Every action of the window
+// that writes or reads again the row (another row chosen in the grid, a
+// payment, a date, a filter, a refresh, a print, the panel's own buttons)
+// first posts what is typed, or, when the post is refused (the post tells
+// it naming the field), does nothing and leaves the typing where it is.
+//
+// The window gives the panel's fields and how to post them, calls loaded()
+// each time it fills the fields from a row, and hands the grid and the
+// action controls to guardRows and guardActions. An action run by the
+// window's code itself (its own save, a close) calls post() first.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace orv {
+
+class RowPanel : public QObject {
+    Q_OBJECT
+public:
+    // Writes the fields to the row they edit: false when refused (told).
+    using Post = std::function<bool()>;
+    RowPanel(QObject* owner, QList<QWidget*> fields, Post post);
+
+    // The fields now hold the row as stored: nothing typed.
+    void loaded();
+    // Whether a field holds other than what loaded() found.
+    bool typed() const;
+    // Posts what is typed: true when nothing was typed or it is stored.
+    bool post();
+
+    // A click or a key that chooses another row of the grid first posts; a
+    // refused post keeps the row.
+    void guardRows(QAbstractItemView* view);
+    // A press of each control (a button, a menu button, a filter's choice
+    // or date) first posts; a refused post takes the press.
+    void guardActions(const QList<QWidget*>& actions);
+
+    // Actions that post what is typed themselves before they act (a
+    // payment): not filtered, named for the walks with the others.
+    void postsItself(const QList<QWidget*>& actions);
+
+    // What the walks press and type into.
+    QList<QWidget*> fields() const;
+    QList<QWidget*> actions() const;
+    QList<QAbstractItemView*> views() const;
+
+    // What a field holds as the panel compares it.
+    static QString valueOf(const QWidget* field);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QList<QPointer<QWidget>> m_fields;
+    QStringList m_loaded;
+    Post m_post;
+    QList<QPointer<QAbstractItemView>> m_views;
+    QList<QPointer<QWidget>> m_actions, m_ownPost;
+    bool m_posting = false;
+    bool m_heldRelease = false;
+};
+
+} // namespace orv
