@@ -86,8 +86,8 @@ QString Scope::period(const QString& c, QVariantMap& b) const {
 
 QString Scope::machineIn(const QString& c, QVariantMap& b) const {
     b.insert(QStringLiteral("ATR"), QString::number(machine));
-    return QStringLiteral(" AND ((',' || REPLACE(COALESCE(%1, ''), ' ', '') || ',') LIKE ('%,' || :ATR || ',%'))")
-        .arg(c);
+    // The machine as a whole element of the row's list (12 never matches 112).
+    return QStringLiteral(" AND ") + db::listHolds(c, QStringLiteral(":ATR"));
 }
 
 QString hoursTotal(const Scope& sc, QVariantMap& b) {
