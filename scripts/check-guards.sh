@@ -962,30 +962,16 @@ forbid_in_src 'src/toolkit/grids/' '\b(sectionClicked|sectionPressed|sortIndicat
 id_text_allowed=(
   "src/queries/WorkQueries.cpp|CAST(O.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
   "src/queries/WorkQueries.cpp|CAST(E.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
-  "src/registries/statistics/EquipmentStatsQueries.cpp|CAST(lu.ID"    # not mended yet: the equipment statistics
   "src/workforce/operations/WorksPrints.cpp|CAST(lu.ID AS VARCHAR(12))\"))) +"   # a print: the treatments that hold a place, not one id
 )
 per_row_allowed=(
   "src/accounting/duedates/ScadenzeLogic.cpp|SELECT FIRST 1 dg.TOTALE_DOCUMENTO"   # not mended yet
-  "src/contractors/console/AppEvents.cpp|SELECT LIST(DISTINCT azd.NOME_BREVE)"     # not mended yet
-  "src/events/EventQueries.cpp|SELECT FIRST 1"                                    # not mended yet: the app events' company
   "src/harvest/window/HarvestPrints.cpp|SELECT FIRST 1 TRIM(di.NOME)"             # a print's few groups
-  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 apn.NOME"              # not mended yet
-  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 pd.AZIENDA"            # not mended yet
-  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 azd.NOME_BREVE"        # not mended yet
   "src/monitoring/reports/ReportQueries.cpp|lu.ID = :LUOGO"                        # one value by its bound key
   "src/monitoring/reports/ReportQueries.cpp|te.ID = :TIPO"                         # one value by its bound key
-  "src/monitoring/reports/ReportQueries.cpp|SELECT FIRST 1 vc.NOME_VARIETA"       # not mended yet
-  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 pd.AZIENDA"     # not mended yet
-  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 o.AZIENDA"      # not mended yet
-  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 tl.NOME"        # not mended yet
-  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT LIST(DISTINCT p.NOME_PRODOTTO"   # not mended yet
-  "src/notebook/appimport/AppTreatmentsQueries.cpp|SELECT FIRST 1 tp.NOME"        # not mended yet
   "src/notebook/editor/TreatmentEditorQueries.cpp|SELECT FIRST 1 f.ETICHETTA"     # one treatment's lines
   "src/notebook/editor/TreatmentEditorQueries.cpp|SELECT FIRST 1 fc.ID"           # one treatment's lines
-  "src/notebook/register/MaintenanceQueries.cpp|SELECT FIRST 1 FC.DOSE_HA_MAX"    # not mended yet
   "src/notebook/register/RegisterQueries.cpp|SELECT LIST("                        # the summary's screen of groups, a hundred at most
-  "src/registries/statistics/EquipmentStatsQueries.cpp|SELECT LIST(lu.NOME"       # not mended yet
   "src/workforce/operations/PlannedWorkHint.cpp|SELECT LIST(%3"                   # one planned work's hint
 )
 id_text_src=$(printf '%s\n' "$src_files" | grep -v '^src/schema/' | grep -v '^$' || true)

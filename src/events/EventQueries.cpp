@@ -125,12 +125,25 @@ QString positionSource(const QString& a) {
 }
 QString reportCount(const QString& a) { return QStringLiteral("SUM(COALESCE(%1.QUANTITA, 1))").arg(a); }
 QString whoDidIt(const QString& u) {
-    return (QStringLiteral("CASE WHEN %1.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 ") +
-            operatorNameSql(QStringLiteral("o")) +
-            QStringLiteral(" FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) "
-                           "ELSE (SELECT FIRST 1 UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT "
-                           "AND az.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) END"))
+    return (QStringLiteral("CASE WHEN %1.TIPO_UTENTE = 'OPERATORE' THEN CASE WHEN whoOp.ID IS NOT NULL THEN ") +
+            operatorNameSql(QStringLiteral("whoOp")) + QStringLiteral(" END ELSE UPPER(whoAz.NOME_BREVE) END"))
         .arg(u);
+}
+QString whoDidItJoins(const QString& u) {
+    return QStringLiteral(
+               "LEFT JOIN (SELECT o.ID_UTENTE_ACC_APP, MIN(o.ID) AS ID FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT "
+               "GROUP BY o.ID_UTENTE_ACC_APP) whoOpId ON whoOpId.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP "
+               "LEFT JOIN OPERATORI whoOp ON whoOp.ACCOUNT = :ACCOUNT AND whoOp.ID = whoOpId.ID "
+               "LEFT JOIN (SELECT a.ID_UTENTE_ACC_APP, MIN(a.ID) AS ID FROM AZIENDA a WHERE a.ACCOUNT = :ACCOUNT "
+               "GROUP BY a.ID_UTENTE_ACC_APP) whoAzId ON whoAzId.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP "
+               "LEFT JOIN AZIENDA whoAz ON whoAz.ACCOUNT = :ACCOUNT AND whoAz.ID = whoAzId.ID ")
+        .arg(u);
+}
+QString firstFarmJoin(const QString& placeColumn, const QString& farm) {
+    return QStringLiteral("LEFT JOIN (SELECT pd.LUOGO, MIN(pd.ID) AS ID FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT "
+                          "GROUP BY pd.LUOGO) %2Id ON %2Id.LUOGO = %1 "
+                          "LEFT JOIN PODERE %2 ON %2.ACCOUNT = :ACCOUNT AND %2.ID = %2Id.ID ")
+        .arg(placeColumn, farm);
 }
 QString eventDay(const QString& a) { return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE)").arg(a); }
 QString dateBetween(const QString& a, const QString& fromParam, const QString& toParam) {

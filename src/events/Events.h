@@ -136,8 +136,17 @@ QString positionSource(const QString& alias);
 // The count of reports: a null quantity counts 1.
 QString reportCount(const QString& alias);
 // Who did the event, over the app user joined as userAlias: an operator's
-// "COGNOME  NOME", else the upper-cased short name of the user's company.
+// "COGNOME  NOME", else the upper-cased short name of the company with the
+// user's app account (the lowest id of each where several have it). It reads
+// the rows whoDidItJoins adds to the statement's FROM after the user: the
+// operators and the companies read once for the list, never once a row. The
+// operator joined is "whoOp" (its AZIENDA is the operator's company).
 QString whoDidIt(const QString& userAlias);
+QString whoDidItJoins(const QString& userAlias);
+// The first farm (the lowest id) of the place in placeColumn, joined as
+// farmAlias for a statement's FROM: the farms read once for a list, never
+// once a row. Its AZIENDA is "the company of the place's first farm".
+QString firstFarmJoin(const QString& placeColumn, const QString& farmAlias);
 // The date part of DATA_EVENTO.
 QString eventDay(const QString& alias);
 // The date part of DATA_EVENTO between two bound dates (parameter names).

@@ -52,15 +52,18 @@ QString eventsStatement(const EventsFilter& f, QVariantMap& binds) {
                "tl.NOME AS NOME_LAVORO, a.UTENTE, ut.NOME AS UTENTE_NOME, a.LUOGO, lu.NOME AS NOME_LUOGO, a.NOTE, "
                "a.LAVORAZIONE, a.MOLTIPLICATORE, tl.COLORE, "
                "COALESCE(te.NOME, CASE a.TIPO_EVENTO WHEN 900 THEN 'ENTRATA' ELSE 'USCITA' END) AS ENTRATA_USCITA, "
-               "CAST((SELECT LIST(DISTINCT azd.NOME_BREVE) FROM AZIENDA azd WHERE azd.ACCOUNT = a.ACCOUNT AND azd.ID IN "
-               "(SELECT p.AZIENDA FROM PODERE p WHERE p.LUOGO = a.LUOGO AND p.ACCOUNT = a.ACCOUNT)) AS VARCHAR(260)) "
-               "AS NOME_AZ_DOVE, az.NOME_BREVE AS NOME_AZ_CHE, az.COLORE AS COLORE_AZ_CHE, "
+               "dv.NOMI AS NOME_AZ_DOVE, az.NOME_BREVE AS NOME_AZ_CHE, az.COLORE AS COLORE_AZ_CHE, "
                "CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS FONTE "
                "FROM EVENTO a JOIN UTENTE ut ON ut.ID = a.UTENTE "
                "JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT "
                "JOIN AZIENDA az ON az.ID_UTENTE_ACC_APP = ut.ID AND az.ACCOUNT = a.ACCOUNT "
                "JOIN TIPOLAVO tl ON tl.ID = a.TIPO_LAVORAZIONE AND tl.ACCOUNT = a.ACCOUNT "
                "LEFT JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = a.ACCOUNT "
+               // The companies with a farm on each place, their names read
+               // once for the list: "Az. Dove" of the row's place.
+               "LEFT JOIN (SELECT p.LUOGO, LIST(DISTINCT azd.NOME_BREVE) AS NOMI FROM PODERE p "
+               "JOIN AZIENDA azd ON azd.ACCOUNT = p.ACCOUNT AND azd.ID = p.AZIENDA WHERE p.ACCOUNT = :ACCOUNT "
+               "GROUP BY p.LUOGO) dv ON dv.LUOGO = a.LUOGO "
                "WHERE a.ACCOUNT = :ACCOUNT AND ut.TIPO_UTENTE = 'AZIENDA' AND a.TIPO_LAVORAZIONE IS NOT NULL") +
            w.sql(binds) + QStringLiteral(" ORDER BY a.UTENTE, a.DATA_EVENTO DESC, a.ID DESC");
 }

@@ -105,18 +105,23 @@ QString countedReports() {
 
 const char* const kCount = "SUM(COALESCE(a.QUANTITA, 1))";
 
-// The name of the plot whose id is the report's plot text.
-QString plotName() {
-    return QStringLiteral("(SELECT FIRST 1 apn.NOME FROM APPEZZAMENTO apn WHERE apn.ACCOUNT = :ACCOUNT AND ") +
-           db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apn.ID"), true) + QLatin1Char(')');
+// The plot whose id is the report's plot text, joined to the reports: the
+// plots read by their key, never a sub-select a row or a group.
+QString plotJoin() {
+    return QStringLiteral(" LEFT JOIN APPEZZAMENTO apn ON apn.ACCOUNT = :ACCOUNT AND ") +
+           db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apn.ID"), true);
 }
+// Its name, in a print's groups (one plot text each).
+const char* const kPlotName = "MAX(apn.NOME)";
 
-// The company of the first farm of the report's place, and its short name.
-const char* const kCompanyId =
-    "(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = a.LUOGO ORDER BY pd.ID)";
-const char* const kCompanyName =
-    "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE pd JOIN AZIENDA azd ON azd.ID = pd.AZIENDA "
-    "AND azd.ACCOUNT = :ACCOUNT WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = a.LUOGO ORDER BY pd.ID)";
+// The company of the first farm of the report's place, and its short name,
+// in a print's groups (one place each), over companyJoin().
+QString companyJoin() {
+    return QStringLiteral(" ") + events::sql::firstFarmJoin(QStringLiteral("a.LUOGO"), QStringLiteral("pdf")) +
+           QStringLiteral("LEFT JOIN AZIENDA azd ON azd.ACCOUNT = :ACCOUNT AND azd.ID = pdf.AZIENDA");
+}
+const char* const kCompanyId = "MAX(pdf.AZIENDA)";
+const char* const kCompanyName = "MAX(azd.NOME_BREVE)";
 
 } // namespace
 
@@ -275,8 +280,9 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
     const QString placeWithPlot =
         QStringLiteral("UPPER(lu.NOME) || CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN '' ELSE ' Apz ' || "
                        "COALESCE(%1, '') END")
-            .arg(plotName());
-    QString select, from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te"), group, order;
+            .arg(latin1(kPlotName));
+    QString select, from = QStringLiteral(" FROM EVENTO a") + plotJoin() + QStringLiteral(", LUOGO lu, TIPO_EVENTO te"),
+                    group, order;
     QString joins = QStringLiteral(" AND lu.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID");
     switch (mode) {
     case PrintMode::Filare:
@@ -298,7 +304,8 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
                                 " ut.NOME AS UTENTE_NOME, a.FILARE, a.NOTE, %4 AS ID_AZ_DOVE, %5 AS NOME_AZ_DOVE")
                      .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, latin1(kCount), latin1(kCompanyId),
                           latin1(kCompanyName));
-        from = QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te, UTENTE ut");
+        from = QStringLiteral(" FROM EVENTO a") + plotJoin() + companyJoin() +
+               QStringLiteral(", LUOGO lu, TIPO_EVENTO te, UTENTE ut");
         joins += QStringLiteral(" AND a.UTENTE = ut.ID");
         group = QStringLiteral(" GROUP BY a.ACCOUNT, a.UTENTE, ut.NOME, a.DATA_EVENTO, a.LUOGO, lu.NOME,"
                                " a.APPEZZAMENTI_IDS, te.NOME, a.FILARE, a.NOTE");
@@ -308,13 +315,13 @@ Statement printRows(PrintMode mode, const PrintFilter& f) {
         select = QStringLiteral(
                      "SELECT UPPER(lu.NOME) AS NOME_LUOGO,"
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'NON DICHIARATA' ELSE"
-                     " (SELECT FIRST 1 vc.NOME_VARIETA FROM APPEZZAMENTO apv JOIN VARIETA_COLTURA vc"
-                     " ON vc.ID = apv.VARIETA_COLTURA AND vc.ACCOUNT = :ACCOUNT WHERE apv.ACCOUNT = :ACCOUNT"
-                     " AND %3) END AS NOME_VARIETA,"
+                     " MAX(vc.NOME_VARIETA) END AS NOME_VARIETA,"
                      " CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'APZ NON DICHIARATO' ELSE %1 END AS NOME_APZ,"
                      " a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 AS N_EVENTI")
-                     .arg(plotName(), latin1(kCount),
-                          db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apv.ID"), true));
+                     .arg(latin1(kPlotName), latin1(kCount));
+        from = QStringLiteral(" FROM EVENTO a") + plotJoin() +
+               QStringLiteral(" LEFT JOIN VARIETA_COLTURA vc ON vc.ACCOUNT = :ACCOUNT AND vc.ID = apn.VARIETA_COLTURA"
+                              ", LUOGO lu, TIPO_EVENTO te");
         group = QStringLiteral(" GROUP BY a.TIPO_EVENTO, te.NOME, lu.NOME, a.APPEZZAMENTI_IDS");
         order = QStringLiteral(" ORDER BY 5, 2");
         break;

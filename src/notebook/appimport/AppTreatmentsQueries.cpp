@@ -17,19 +17,25 @@ namespace orv::notebook::apptq {
 
 namespace {
 
-// The company of the first farm on the event's place.
-const QString kPlaceCompany =
-    QStringLiteral("(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = e.LUOGO ORDER BY pd.ID)");
+// The first farm of each place (the lowest id) and its company, joined to
+// the event's place: the farms are read once for the list, not once a row.
+const QString kPlaceCompanyJoin =
+    events::sql::firstFarmJoin(QStringLiteral("e.LUOGO"), QStringLiteral("pdf")) +
+    QStringLiteral("LEFT JOIN AZIENDA az ON az.ACCOUNT = :ACCOUNT AND az.ID = pdf.AZIENDA ");
+const QString kPlaceCompany = QStringLiteral("pdf.AZIENDA");
 
-// The id of the app user's company: an operator's company, else the user's.
-const QString kUserCompany = QStringLiteral(
-    "(CASE WHEN ut.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 o.AZIENDA FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT "
-    "AND o.ID_UTENTE_ACC_APP = ut.ID_UTENTE_ACC_APP) ELSE ut.AZIENDA END)");
+// The id of the app user's company: an operator's company (the operator
+// whoDidIt names), else the user's.
+const QString kUserCompany = QStringLiteral("(CASE WHEN ut.TIPO_UTENTE = 'OPERATORE' THEN whoOp.AZIENDA ELSE ut.AZIENDA END)");
+const QString kUserCompanyJoin =
+    QStringLiteral("LEFT JOIN AZIENDA az ON az.ACCOUNT = :ACCOUNT AND az.ID = ") + kUserCompany + QStringLiteral(" ");
 
-QString companyColumn(const char* column, const QString& companyId, bool upper) {
-    return QStringLiteral("(SELECT %1az.%2%3 FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = %4)")
-        .arg(upper ? QStringLiteral("UPPER(") : QString(), latin1(column), upper ? QStringLiteral(")") : QString(), companyId);
-}
+// The planned treatments, one row each: its name, kind and products.
+const QString kPlannedJoin = QStringLiteral(
+    "JOIN (SELECT tx.ID_TRATTAMENTO, MAX(tx.NOME) AS NOME, MAX(tx.TP_T_RAGGRUPPAMENTO) AS TP_T_RAGGRUPPAMENTO, "
+    "LIST(DISTINCT tx.NOME_PRODOTTO, ',') AS PRODOTTI "
+    "FROM TRATTAMENTI_PROG tx WHERE tx.ACCOUNT = :ACCOUNT GROUP BY tx.ID_TRATTAMENTO) tp "
+    "ON tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO ");
 
 void importedFilter(QString& sql, Imported which) {
     if (which == Imported::Only)
@@ -60,24 +66,19 @@ QList<QVariantMap> treatments(const Filter& f, bool printOrder) {
     QString sql =
         QStringLiteral("SELECT e.ID, e.ACCOUNT, e.UTENTE, e.LUOGO, e.NOTE, e.TIPO_LAVORAZIONE, e.DATA_LAVORAZIONE, "
                        "e.DATA_EVENTO, e.DATA_ELIMINAZIONE, l.NOME AS NOME_LUOGO, e.TP_IMPORTATO, e.TRATTAMENTO_PROGRAMMATO, "
-                       "(SELECT FIRST 1 tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = :ACCOUNT AND tl.ID = e.TIPO_LAVORAZIONE) "
-                       "AS NOME_LAVORO, ") +
+                       "tl.NOME AS NOME_LAVORO, ") +
         events::sql::whoDidIt(QStringLiteral("ut")) + QStringLiteral(" AS CHI_EFFETTUA, ") +
-        companyColumn("NOME_BREVE", kPlaceCompany, true) + QStringLiteral(" AS AZ_DOVE, ") +
-        companyColumn("COLORE", kPlaceCompany, false) +
-        QStringLiteral(" AS COLORE_AZ, e.TRATTAMENTO_PROGRAMMATO AS ID_TIPO_TRATTAMENTO, tp.NOME AS TIPO_TRATTAMENTO, "
-                       "(SELECT LIST(DISTINCT p.NOME_PRODOTTO, ',') FROM TRATTAMENTI_PROG p "
-                       "WHERE p.ACCOUNT = :ACCOUNT AND p.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) AS PRODOTTI, ") +
+        QStringLiteral("UPPER(az.NOME_BREVE) AS AZ_DOVE, az.COLORE AS COLORE_AZ, "
+                       "e.TRATTAMENTO_PROGRAMMATO AS ID_TIPO_TRATTAMENTO, tp.NOME AS TIPO_TRATTAMENTO, tp.PRODOTTI, ") +
         events::sql::plannedState(QStringLiteral("e.TRATTAMENTO_PROGRAMMATO")) +
         QStringLiteral(" AS STATO, tp.TP_T_RAGGRUPPAMENTO, e.NUMERO_DOC_INTERNO, ut.AZIENDA AS UTENTE_AZIENDA, "
                        "ut.NOME_BREVE AS UTENTE_NOME "
                        "FROM EVENTO e "
                        "JOIN TIPO_EVENTO te ON te.ACCOUNT = :ACCOUNT AND te.ID = e.TIPO_EVENTO "
                        "JOIN LUOGO l ON l.ACCOUNT = :ACCOUNT AND l.ID = e.LUOGO "
-                       "JOIN UTENTE ut ON ut.ID = e.UTENTE "
-                       "JOIN (SELECT tx.ID_TRATTAMENTO, MAX(tx.NOME) AS NOME, MAX(tx.TP_T_RAGGRUPPAMENTO) AS TP_T_RAGGRUPPAMENTO "
-                       "FROM TRATTAMENTI_PROG tx WHERE tx.ACCOUNT = :ACCOUNT GROUP BY tx.ID_TRATTAMENTO) tp "
-                       "ON tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO "
+                       "JOIN UTENTE ut ON ut.ID = e.UTENTE ") +
+        events::sql::whoDidItJoins(QStringLiteral("ut")) + kPlannedJoin + kPlaceCompanyJoin +
+        QStringLiteral("LEFT JOIN TIPOLAVO tl ON tl.ACCOUNT = :ACCOUNT AND tl.ID = e.TIPO_LAVORAZIONE "
                        "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 900 AND e.TRATTAMENTO_PROGRAMMATO IS NOT NULL");
     sql += f.includiAnnullati ? QStringLiteral(" AND e.TIPO_LAVORAZIONE IN (101, 102)")
                               : QStringLiteral(" AND e.TIPO_LAVORAZIONE = 101 AND e.DATA_ELIMINAZIONE IS NULL");
@@ -110,18 +111,17 @@ QList<QVariantMap> unloads(const Filter& f, bool printOrder) {
         QStringLiteral("SELECT e.ID, e.DATA_EVENTO, e.TP_IMPORTATO, e.DATA_LAVORAZIONE, e.DATA_ELIMINAZIONE, e.NOTE, "
                        "ABS(e.QUANTITA) AS QUANTITA, 'SCARICO MAG' AS EVENTO, ") +
         events::sql::whoDidIt(QStringLiteral("ut")) + QStringLiteral(" AS CHI_EFFETTUA, ") + kUserCompany +
-        QStringLiteral(" AS ID_AZIENDA, ") + companyColumn("NOME_BREVE", kUserCompany, false) +
-        QStringLiteral(" AS AZIENDA_NOME, ") + companyColumn("COLORE", kUserCompany, false) +
-        QStringLiteral(" AS AZIENDA_COLORE, COALESCE(e.FITOFARMACO, e.FERTILIZZANTE) AS PRODOTTO_ID, "
+        QStringLiteral(" AS ID_AZIENDA, az.NOME_BREVE AS AZIENDA_NOME, az.COLORE AS AZIENDA_COLORE, "
+                       "COALESCE(e.FITOFARMACO, e.FERTILIZZANTE) AS PRODOTTO_ID, "
                        "CASE WHEN e.FITOFARMACO IS NOT NULL THEN f.DESCRIZIONE ELSE fe.DESCRIZIONE END AS PRODOTTO, "
                        "CASE WHEN e.FITOFARMACO IS NOT NULL THEN f.UM_FITO ELSE fe.UM END AS UM, "
                        "CASE WHEN e.FITOFARMACO IS NOT NULL THEN 'FITO' ELSE 'FERTI' END AS FITO_FERTI, "
                        "e.TRATTAMENTO_PROGRAMMATO AS ID_TIPO_TRATTAMENTO, "
-                       "(SELECT FIRST 1 tp.NOME FROM TRATTAMENTI_PROG tp WHERE tp.ACCOUNT = :ACCOUNT "
-                       "AND tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) AS TIPO_TRATTAMENTO, "
+                       "tp.NOME AS TIPO_TRATTAMENTO, "
                        "e.UTENTE, ut.NOME_BREVE AS UTENTE_NOME, e.FERTILIZZANTE, e.FITOFARMACO "
-                       "FROM EVENTO e JOIN UTENTE ut ON ut.ID = e.UTENTE "
-                       "LEFT JOIN FITOFARMACI f ON f.ACCOUNT = e.ACCOUNT AND f.ID = e.FITOFARMACO "
+                       "FROM EVENTO e JOIN UTENTE ut ON ut.ID = e.UTENTE ") +
+        events::sql::whoDidItJoins(QStringLiteral("ut")) + kUserCompanyJoin + QStringLiteral("LEFT ") + kPlannedJoin +
+        QStringLiteral("LEFT JOIN FITOFARMACI f ON f.ACCOUNT = e.ACCOUNT AND f.ID = e.FITOFARMACO "
                        "LEFT JOIN FERTILIZZANTI fe ON fe.ACCOUNT = e.ACCOUNT AND fe.ID = e.FERTILIZZANTE "
                        "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 701");
     if (!f.includiAnnullati)

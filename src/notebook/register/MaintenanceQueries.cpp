@@ -140,13 +140,18 @@ int realignDoses(TreatmentTable t, const QDate& from, const QDate& to) {
         const QString where = QStringLiteral(" WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DA AND :A AND ");
         const QList<QVariantMap> fito = selectRows(
             common +
-                QStringLiteral("(SELECT FIRST 1 FC.DOSE_HA_MAX FROM FITO_COLTURA FC WHERE FC.ACCOUNT = :ACCOUNT "
-                               "AND FC.FITO_NREG = P.NUMERO_REGISTRAZIONE AND FC.TIPO_COLTURA = T.TIPO_COLTURA "
-                               "ORDER BY FC.ID) AS DOSE_MAX, "
+                QStringLiteral("FC.DOSE_HA_MAX AS DOSE_MAX, "
                                "CASE WHEN P.GRAMMI_RAME_PER_100ML_PRODOTTO > 0 THEN P.GRAMMI_RAME_PER_100ML_PRODOTTO "
                                "ELSE COALESCE(P.GRAMMI_RAME_PER_100G_PRODOTTO, 0) END AS RAME FROM ") +
                 tableMaintenanceQueries(t) +
-                QStringLiteral(" T LEFT JOIN FITOFARMACI P ON P.ID = T.FITOFARMACO AND P.ACCOUNT = :ACCOUNT") + where +
+                QStringLiteral(" T LEFT JOIN FITOFARMACI P ON P.ID = T.FITOFARMACO AND P.ACCOUNT = :ACCOUNT"
+                               // The product's first dose row (the lowest id) for
+                               // the treatment's crop type: the doses read once.
+                               " LEFT JOIN (SELECT FX.FITO_NREG, FX.TIPO_COLTURA, MIN(FX.ID) AS ID FROM FITO_COLTURA FX"
+                               " WHERE FX.ACCOUNT = :ACCOUNT GROUP BY FX.FITO_NREG, FX.TIPO_COLTURA) FCI"
+                               " ON FCI.FITO_NREG = P.NUMERO_REGISTRAZIONE AND FCI.TIPO_COLTURA = T.TIPO_COLTURA"
+                               " LEFT JOIN FITO_COLTURA FC ON FC.ACCOUNT = :ACCOUNT AND FC.ID = FCI.ID") +
+                where +
                 QStringLiteral("T.FITOFARMACO IS NOT NULL"),
             binds);
         const QList<QVariantMap> ferti = selectRows(

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ListColumns.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
@@ -20,6 +21,7 @@
 #include <QSqlRecord>
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace orv::registries {
@@ -44,6 +46,34 @@ QString EquipmentStatsLogic::superficiCsvName(const QDate& from, const QDate& to
 
 namespace {
 QString baseName(const QString& fileName) { return fileName.chopped(4); }
+
+// The account's places' names by id, read once for an export.
+std::map<qint64, QString> placeNames() {
+    std::map<qint64, QString> out;
+    QSqlQuery q = DBData::instance().read(DbRole::Main,
+                                          QStringLiteral("SELECT ID, NOME FROM LUOGO WHERE ACCOUNT = :ACCOUNT"),
+                                          {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        out.emplace(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+// The names of the places a row's list holds as whole elements (blanks in
+// the list aside, "012" no place), each once in the order of their ids,
+// joined by ", "; empty when the list holds none.
+QString placeNamesOfList(const std::map<qint64, QString>& names, const QString& list) {
+    std::set<qint64> held;
+    for (const QString& part : QString(list).remove(QLatin1Char(' ')).split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 id = part.toLongLong(&ok);
+        if (ok && QString::number(id) == part && names.count(id))
+            held.insert(id);
+    }
+    QStringList out;
+    for (qint64 id : held)
+        out << names.at(id);
+    return out.join(QStringLiteral(", "));
+}
 } // namespace
 
 bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QString* csvPath) {
@@ -205,13 +235,24 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
             "ORE 100 TOTALI;QUANTITA;DIP-TER;OPERATORE;N.OPERATORI;NOTE; ****** INFO  ****** ;ORA_IN;ORA_OUT;ORA_IN2;"
             "ORA_OUT2;UM SECONDARIA;RAGGRUPPAMENTO STAMPA;"));
         const int count = int(flt.machines.size());
+        const std::map<qint64, QString> names = placeNames();
         for (int i = 0; i < count; ++i) {
             const StatMachine& m = flt.machines[i];
             QVariantMap b;
             QSqlQuery q = run(statsql::worksOfMachine(rangeScope(m.id, flt), b), b);
             QList<QSqlRecord> rows;
-            while (next(q))
-                rows << q.record();
+            QStringList places;   // each row's places' names
+            while (next(q)) {
+                QSqlRecord r = q.record();
+                const QString held = placeNamesOfList(
+                    names, db::listText(r.value(QStringLiteral("LUOGHI_IDS")),
+                                        r.value(db::longListName(QStringLiteral("LUOGHI_IDS"))))
+                               .toString());
+                if (held.isEmpty())
+                    continue;   // a row of no place of the account's
+                rows << r;
+                places << held;
+            }
             // A machine without rows is passed over: the others are still written.
             for (int n = 0; n < rows.size(); ++n) {
                 const QSqlRecord& r = rows[n];
@@ -227,7 +268,7 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
                 note.remove(QLatin1Char('\r'));
                 note.remove(QLatin1Char('\n'));
                 out.writeRow({itDate(v("DATA")), m.description, v("LAVORAZIONE").toString(), QString(), QString(),
-                              v("NOME_AZ_DOVE").toString(), v("NOME_LUOGO_COMPLETO").toString(), QString(),
+                              v("NOME_AZ_DOVE").toString(), places[n], QString(),
                               itNum(v("SUPERFICIE"), 4), v("SUPERFICIE_DA").toString(), hours, hours100,
                               quantityShown(v("QUANTITA")), v("FONTE").toString(), v("NOMEGNOME_OPE").toString(),
                               v("OPERATORI").toString(), note, QString(), itTime(v("ORA_IN")), itTime(v("ORA_OUT")),

@@ -86,8 +86,8 @@ QString Scope::period(const QString& c, QVariantMap& b) const {
 
 QString Scope::machineIn(const QString& c, QVariantMap& b) const {
     b.insert(QStringLiteral("ATR"), QString::number(machine));
-    return QStringLiteral(" AND ((',' || REPLACE(COALESCE(%1, ''), ' ', '') || ',') LIKE ('%,' || :ATR || ',%'))")
-        .arg(c);
+    // The machine as a whole element of the row's list (12 never matches 112).
+    return QStringLiteral(" AND ") + db::listHolds(c, QStringLiteral(":ATR"));
 }
 
 QString hoursTotal(const Scope& sc, QVariantMap& b) {
@@ -303,14 +303,12 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {
-    // The places of the row's list, matched on its copy in the row
-    // (data/ListMatch.h).
-    const QString places =
-        s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ") +
-        db::listHolds(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("CAST(lu.ID AS VARCHAR(20))"));
+    // The row's place list as its two columns: the places' names are found
+    // in memory from one read of the places (placeNamesOfList).
+    const QString places = db::listColumns(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("LUOGHI_IDS"));
     return (QStringLiteral(
                "SELECT a.ID, a.DATA, tl.NOME AS LAVORAZIONE, UPPER(azd.NOME_BREVE) AS NOME_AZ_DOVE, "
-               "(SELECT LIST(lu.NOME, ', ') %2) AS NOME_LUOGO_COMPLETO, "
+               "%2, "
                "CAST(COALESCE(a.SUPERFICIE, (SELECT SUM(p.SUPERFICIE_VITATA) FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) g "
                "JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = a.ACCOUNT)) AS DECIMAL(18,4)) / 10000 AS SUPERFICIE, "
                "CAST(IIF(a.SUPERFICIE IS NULL, 'ANAGRAFICA', 'DICHIARATA') AS VARCHAR(10)) AS SUPERFICIE_DA, a.ORE_GIORNO_ALL_TOT_S, "
@@ -323,7 +321,7 @@ QString worksOfMachine(const Scope& sc, QVariantMap& b) {
                "JOIN AZIENDA azc ON azc.ID = a.AZIENDA_CHE_ESEGUE AND azc.ACCOUNT = a.ACCOUNT "
                "JOIN AZIENDA azd ON azd.ID = a.AZIENDA AND azd.ACCOUNT = a.ACCOUNT "
                "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
-               "WHERE a.ACCOUNT = %1 AND a.TIPOLAVO NOT IN (950, 951, 952)%3%4 AND EXISTS (SELECT 1 %2) "
+               "WHERE a.ACCOUNT = %1 AND a.TIPOLAVO NOT IN (950, 951, 952)%3%4 "
                "ORDER BY a.DATA, a.ID"))
         .arg(account(b), places, sc.machineIn(QStringLiteral("a.ATR_IDS"), b), sc.period(QStringLiteral("a.DATA"), b));
 }

@@ -24,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QToolButton>
 
@@ -389,6 +390,35 @@ TEST_F(ConsoleTest, ValidityRadiosChooseLiveOrCancelledEvents) {
     EXPECT_EQ(ids(EventValidity::Valid), QList<qint64>({live}));
     EXPECT_EQ(ids(EventValidity::Cancelled), QList<qint64>({gone}));
     EXPECT_EQ(ids(EventValidity::All), QList<qint64>({gone, live}));
+}
+
+// "Az. Dove" names the companies with a farm on the row's place, from one
+// read of the farms and companies: the same as the sub-select each row ran
+// before (a company with two farms there once, a place with no farm empty).
+TEST_F(ConsoleTest, PlaceCompaniesAreThoseOfTheSubSelectOfEachRow) {
+    constexpr qint64 kBare = 1299;
+    insertLandRow("LUOGO", {{"ID", kBare}, {"ACCOUNT", 100}, {"CODICE", "LU1299"}, {"NOME", "Nudo"}, {"NOME_BREVE", "Nudo"}});
+    insertLandRow("PODERE", {{"ID", 1399}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"LUOGO", LandEstate::kColle},
+                             {"CODICE", "PO1399"}, {"NOME", "Secondo"}});
+    int minute = 0;
+    for (qint64 place : {qint64(LandEstate::kColle), qint64(LandEstate::kValle), kBare})
+        for (qint64 app : {kOrciaApp, kSquadraApp})
+            clock(900, app, at(kMonday, 7, ++minute), place);
+    QStringList expected, shown;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT a.ID, CAST((SELECT LIST(DISTINCT azd.NOME_BREVE) FROM AZIENDA azd WHERE azd.ACCOUNT = "
+                       "a.ACCOUNT AND azd.ID IN (SELECT p.AZIENDA FROM PODERE p WHERE p.LUOGO = a.LUOGO AND p.ACCOUNT = "
+                       "a.ACCOUNT)) AS VARCHAR(260)) FROM EVENTO a WHERE a.ACCOUNT = 100 AND a.TIPO_EVENTO = 900 "
+                       "ORDER BY a.UTENTE, a.DATA_EVENTO DESC, a.ID DESC"));
+    while (q.next())
+        expected << q.value(0).toString() + QLatin1Char('|') +
+                        (q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString());
+    for (const QVariantMap& r : eventsRows({QDate(2024, 5, 1), QDate(2024, 5, 31)}))
+        shown << r.value("ID").toString() + QLatin1Char('|') +
+                     (r.value("NOME_AZ_DOVE").isNull() ? QStringLiteral("-") : r.value("NOME_AZ_DOVE").toString());
+    ASSERT_EQ(expected.size(), 6);
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(ConsoleTest, PresenceAndPassagesOfATeamAtTwoPlaces) {

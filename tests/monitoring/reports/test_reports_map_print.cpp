@@ -7,6 +7,12 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "data/ListMatch.h"
+#include "events/Events.h"
+#include "monitoring/reports/ReportQueries.h"
 
 namespace { namespace ORV_FILE_NS {
 
@@ -150,6 +156,80 @@ TEST_F(ReportMapPrintTest, EveryPrintModeOnTheReports) {
     l.es.from = l.es.to = QDate(2023, 1, 1);
     EXPECT_TRUE(printed(l, PrintMode::Luogo).isEmpty());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Evento nel Periodo"));
+}
+
+// The plot, its variety and the company of the place's first farm in the
+// prints come from the plots and farms joined by their keys: the same rows
+// as the sub-selects each group ran before, on plot texts that name plot 12,
+// none ("012", "12,112") or 112, and places with no farm or two.
+TEST_F(ReportMapPrintTest, PrintColumnsAreThoseOfTheSubSelectsOfEachGroup) {
+    insertRow(QStringLiteral("PODERE"), {{"ID", Field::kFarmA - 5}, {"ACCOUNT", 100}, {"AZIENDA", Field::kCompanyA},
+                                         {"LUOGO", Field::kPlaceB}, {"CODICE", "PB0"}, {"NOME", "Podere Primo"}});
+    int hour = 6;
+    for (const char* plots : {"12", " 12", "12 ", "012", "12,112", "112", ""}) {
+        for (int place : {Field::kPlaceA, Field::kPlaceB, Field::kPlaceQuiet})
+            report(hour % 2 ? Field::kPeronospora : Field::kOidio, place, QVariant(), Field::at(10),
+                   {{QStringLiteral("APPEZZAMENTI_IDS"), *plots ? QVariant(QString::fromLatin1(plots)) : QVariant()},
+                    {QStringLiteral("FILARE"), hour}});
+        ++hour;
+    }
+    const QString plotIs = db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apn.ID"), true);
+    const QString plot =
+        QStringLiteral("(SELECT FIRST 1 apn.NOME FROM APPEZZAMENTO apn WHERE apn.ACCOUNT = :ACCOUNT AND %1)").arg(plotIs);
+    const QString placeWithPlot = QStringLiteral("UPPER(lu.NOME) || CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN '' ELSE "
+                                                 "' Apz ' || COALESCE(%1, '') END")
+                                      .arg(plot);
+    const QString count = QStringLiteral("SUM(COALESCE(a.QUANTITA, 1)) AS N_EVENTI");
+    struct Case {
+        PrintMode mode;
+        QString before;
+    } cases[] = {
+        {PrintMode::Luogo, QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %2 "
+                                          "FROM EVENTO a, LUOGO lu, TIPO_EVENTO te")
+                               .arg(placeWithPlot, count)},
+        {PrintMode::Filare, QStringLiteral("SELECT a.LUOGO, %1 AS NOME_LUOGO, a.FILARE, a.NOTE, te.NOME AS EVENTO_DESC, "
+                                           "%2 FROM EVENTO a, LUOGO lu, TIPO_EVENTO te")
+                                .arg(placeWithPlot, count)},
+        {PrintMode::RapportoAzienda,
+         QStringLiteral("SELECT CAST(a.DATA_EVENTO AS DATE) AS DATA_EVENTO, %1 AS ORA_EVENTO, a.LUOGO, %2 AS NOME_LUOGO, "
+                        "te.NOME AS EVENTO_DESC, %3, a.UTENTE, ut.NOME AS UTENTE_NOME, a.FILARE, a.NOTE, "
+                        "(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = a.LUOGO "
+                        "ORDER BY pd.ID) AS ID_AZ_DOVE, (SELECT FIRST 1 azd.NOME_BREVE FROM PODERE pd JOIN AZIENDA azd "
+                        "ON azd.ID = pd.AZIENDA AND azd.ACCOUNT = :ACCOUNT WHERE pd.ACCOUNT = :ACCOUNT AND "
+                        "pd.LUOGO = a.LUOGO ORDER BY pd.ID) AS NOME_AZ_DOVE FROM EVENTO a, LUOGO lu, TIPO_EVENTO te, UTENTE ut")
+             .arg(events::sql::timeHm(QStringLiteral("a")), placeWithPlot, count)},
+        {PrintMode::Varieta,
+         QStringLiteral("SELECT UPPER(lu.NOME) AS NOME_LUOGO, CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'NON DICHIARATA' "
+                        "ELSE (SELECT FIRST 1 vc.NOME_VARIETA FROM APPEZZAMENTO apv JOIN VARIETA_COLTURA vc ON vc.ID = "
+                        "apv.VARIETA_COLTURA AND vc.ACCOUNT = :ACCOUNT WHERE apv.ACCOUNT = :ACCOUNT AND %1) END AS "
+                        "NOME_VARIETA, CASE WHEN a.APPEZZAMENTI_IDS IS NULL THEN 'APZ NON DICHIARATO' ELSE %2 END AS "
+                        "NOME_APZ, a.TIPO_EVENTO, te.NOME AS EVENTO_DESC, %3 FROM EVENTO a, LUOGO lu, TIPO_EVENTO te")
+             .arg(db::listIsId(QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("apv.ID"), true), plot, count)},
+    };
+    const auto rowsOf = [](const QString& sql, const QVariantMap& binds) {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::Main, sql, binds);
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printTemplate(c.mode).toStdString());
+        const Statement now = sql::printRows(c.mode, PrintFilter{});
+        // The old columns over the same conditions, groups and order.
+        const qsizetype where = now.sql.indexOf(QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT"));
+        ASSERT_GT(where, 0);
+        // Rows the print's order leaves tied come in either order.
+        QStringList before = rowsOf(c.before + now.sql.mid(where), now.binds), after = rowsOf(now.sql, now.binds);
+        EXPECT_GE(before.size(), 5);
+        before.sort();
+        after.sort();
+        EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 // The map address is printed whole, wrapped on as many lines as it needs,

@@ -8,6 +8,9 @@
 
 #include "notebook/appimport/AppTreatments.h"
 #include "notebook/appimport/AppTreatmentsTab.h"
+#include "notebook/appimport/AppTreatmentsQueries.h"
+#include "data/Session.h"
+#include "events/Events.h"
 #include "notebook/NotebookHelpers.h"
 #include "notebook/window/NotebookWindow.h"
 #include "notebook/register/RegisterTab.h"
@@ -300,6 +303,129 @@ TEST_F(AppTabTest, AnnulledRowsLeaveTheListsAndComeBackInRed) {
     prompter->answers = {true, true};
     EXPECT_TRUE(tab.checkOpenEvent(QStringLiteral("MODIFICA"), record));
     EXPECT_EQ(record, unloadId);
+}
+
+// The work's name, the company of the place's first farm, the planned
+// treatment's name and products, and an unload's company (an operator's
+// company for an operator) come from one read of each table joined to the
+// rows: the same as the sub-selects each row ran before, in the same order.
+TEST_F(AppTabTest, ColumnsAreThoseOfTheSubSelectsOfEachRow) {
+    constexpr qint64 kBare = 1299;   // a place with no farm
+    insertRow(QStringLiteral("LUOGO"), {{"ID", kBare}, {"ACCOUNT", 100}, {"CODICE", "L9"}, {"NOME", "Luogo Nove"},
+                                        {"NOME_BREVE", "LUOGO9"}});
+    // Company B has the app account of the plan's user, who is no operator.
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE AZIENDA SET COLORE = 'verde', ID_UTENTE_ACC_APP = 79 WHERE ID = :I"),
+                    {{QStringLiteral("I"), EditorEstate::kCompanyB}});
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE UTENTE SET ID_UTENTE_ACC_APP = 79 WHERE ID = :I"),
+                    {{QStringLiteral("I"), user}});
+    // An operator whose app account names an operator of company B, and one
+    // whose app account names no operator.
+    insertRow(QStringLiteral("UTENTE"), {{"ID", 7002}, {"EMAIL", "op@example.org"}, {"NOME", "Op"}, {"NOME_BREVE", "OP"},
+                                         {"AZIENDA", EditorEstate::kCompanyA}, {"TIPO_UTENTE", "OPERATORE"},
+                                         {"ID_UTENTE_ACC_APP", 77}});
+    insertRow(QStringLiteral("UTENTE"), {{"ID", 7003}, {"EMAIL", "op3@example.org"}, {"NOME", "Op3"},
+                                         {"NOME_BREVE", "OP3"}, {"AZIENDA", EditorEstate::kCompanyA},
+                                         {"TIPO_UTENTE", "OPERATORE"}, {"ID_UTENTE_ACC_APP", 78}});
+    insertRow(QStringLiteral("OPERATORI"), {{"ID", 9001}, {"ACCOUNT", 100}, {"AZIENDA", EditorEstate::kCompanyB},
+                                            {"COGNOME", "VERDI"}, {"NOME", "Gino"}, {"TIPO_OPERATORE", "DIP INDETERMINATO"},
+                                            {"ID_UTENTE_ACC_APP", 77}});
+    const qint64 other = makePlan(QStringLiteral("Zolfo"));
+    const QDateTime day(QDate(2024, 5, 20), QTime(8, 0));
+    const qint64 users[] = {user, 7002, 7003};
+    int n = 0;
+    for (qint64 place : {qint64(EditorEstate::kPlace1), qint64(EditorEstate::kPlace2), kBare})
+        for (int work : {101, 102}) {
+            ++n;
+            peer.clock(900, users[n % 3], work, place, day.addSecs(60 * n), n % 2 ? planned : other);
+            peer.unload(users[n % 3], n % 2 ? other : 0, EditorEstate::kFito, QStringLiteral("2"), day.addSecs(60 * n));
+        }
+
+    const QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), tab.from},
+                            {QStringLiteral("A"), tab.to}};
+    const auto rowsOf = [&](const QString& sql, const QStringList& columns) {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::Main, sql, binds);
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < columns.size(); ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const auto shown = [](const QList<QVariantMap>& rows, const QStringList& columns) {
+        QStringList out;
+        for (const QVariantMap& m : rows) {
+            QStringList r;
+            for (const QString& c : columns)
+                r << (m.value(c).isNull() ? QStringLiteral("-") : m.value(c).toString().trimmed());
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QString placeCompany = QStringLiteral(
+        "(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = e.LUOGO ORDER BY pd.ID)");
+    const QString userCompany = QStringLiteral(
+        "(CASE WHEN ut.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 o.AZIENDA FROM OPERATORI o WHERE o.ACCOUNT = "
+        ":ACCOUNT AND o.ID_UTENTE_ACC_APP = ut.ID_UTENTE_ACC_APP) ELSE ut.AZIENDA END)");
+    const QString who = QStringLiteral(
+        "CASE WHEN ut.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 TRIM(TRIM(COALESCE(o.COGNOME, '')) || ' ' || "
+        "TRIM(COALESCE(o.NOME, ''))) FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = "
+        "ut.ID_UTENTE_ACC_APP) ELSE (SELECT FIRST 1 UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT "
+        "AND az.ID_UTENTE_ACC_APP = ut.ID_UTENTE_ACC_APP) END");
+    const QStringList treatmentColumns{"ID", "CHI_EFFETTUA", "NOME_LAVORO", "AZ_DOVE", "COLORE_AZ", "TIPO_TRATTAMENTO", "PRODOTTI"};
+    const QString treatmentsBefore =
+        QStringLiteral("SELECT e.ID, %4, (SELECT FIRST 1 tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = :ACCOUNT AND "
+                       "tl.ID = e.TIPO_LAVORAZIONE), (SELECT UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = "
+                       ":ACCOUNT AND az.ID = %1) AS AZ_DOVE, (SELECT az.COLORE FROM AZIENDA az WHERE az.ACCOUNT = "
+                       ":ACCOUNT AND az.ID = %1), tp.NOME, (SELECT LIST(DISTINCT p.NOME_PRODOTTO, ',') FROM "
+                       "TRATTAMENTI_PROG p WHERE p.ACCOUNT = :ACCOUNT AND p.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) "
+                       "FROM EVENTO e JOIN LUOGO l ON l.ACCOUNT = :ACCOUNT AND l.ID = e.LUOGO "
+                       "JOIN UTENTE ut ON ut.ID = e.UTENTE "
+                       "JOIN (SELECT tx.ID_TRATTAMENTO, MAX(tx.NOME) AS NOME FROM TRATTAMENTI_PROG tx WHERE "
+                       "tx.ACCOUNT = :ACCOUNT GROUP BY tx.ID_TRATTAMENTO) tp ON tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO "
+                       "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 900 AND e.TIPO_LAVORAZIONE IN (101, 102) "
+                       "AND %2 AND %3 "
+                       "ORDER BY e.TRATTAMENTO_PROGRAMMATO DESC, AZ_DOVE, e.DATA_EVENTO DESC, e.ID")
+            .arg(placeCompany, events::sql::dateBetween(QStringLiteral("e"), QStringLiteral("DA"), QStringLiteral("A")));
+    const QStringList unloadColumns{"ID", "CHI_EFFETTUA", "ID_AZIENDA", "AZIENDA_NOME", "AZIENDA_COLORE", "TIPO_TRATTAMENTO"};
+    const QString unloadsBefore =
+        QStringLiteral("SELECT e.ID, %4, %1, (SELECT az.NOME_BREVE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND "
+                       "az.ID = %1), (SELECT az.COLORE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = %1), "
+                       "(SELECT FIRST 1 tp.NOME FROM TRATTAMENTI_PROG tp WHERE tp.ACCOUNT = :ACCOUNT "
+                       "AND tp.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) "
+                       "FROM EVENTO e JOIN UTENTE ut ON ut.ID = e.UTENTE "
+                       "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 701 AND %2 AND %3 "
+                       "ORDER BY e.DATA_EVENTO DESC, e.TRATTAMENTO_PROGRAMMATO, e.FERTILIZZANTE, e.FITOFARMACO, e.ID")
+            .arg(userCompany, events::sql::dateBetween(QStringLiteral("e"), QStringLiteral("DA"), QStringLiteral("A")));
+
+    notebook::apptq::Filter f;
+    f.from = tab.from;
+    f.to = tab.to;
+    f.imported = notebook::apptq::Imported::All;
+    f.includiAnnullati = true;
+    const std::pair<std::optional<qint64>, const char*> companies[] = {
+        {std::nullopt, ""}, {EditorEstate::kCompanyA, " = 1101"}, {EditorEstate::kCompanyB, " = 1102"}};
+    for (const auto& c : companies) {
+        const char* const condition = c.second;
+        f.company = c.first;
+        const auto of = [&](const QString& column) {
+            return *condition ? column + QLatin1String(condition) : QStringLiteral("1 = 1");
+        };
+        const QStringList treatments = rowsOf(treatmentsBefore.arg(of(placeCompany), who), treatmentColumns);
+        const QStringList unloads = rowsOf(unloadsBefore.arg(of(userCompany), who), unloadColumns);
+        if (!c.first) {
+            EXPECT_GE(treatments.size(), 6);
+            EXPECT_GE(unloads.size(), 6);
+        }
+        EXPECT_EQ(shown(notebook::apptq::treatments(f, false), treatmentColumns).join(QLatin1Char('\n')).toStdString(),
+                  treatments.join(QLatin1Char('\n')).toStdString())
+            << condition;
+        EXPECT_EQ(shown(notebook::apptq::unloads(f, false), unloadColumns).join(QLatin1Char('\n')).toStdString(),
+                  unloads.join(QLatin1Char('\n')).toStdString())
+            << condition;
+    }
 }
 
 TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {

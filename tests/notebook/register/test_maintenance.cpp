@@ -103,6 +103,36 @@ TEST_F(MaintenanceTest, RealignedCopperDoseAndPercentage) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Riallineamento TRATTAMENTI (QDC) Completato"));
 }
 
+// The maximum dose comes from the product's dose rows read once: the first
+// row (the lowest id) of the treatment's crop type, as the sub-select each
+// row ran before; a later row of the crop, another crop or none give theirs.
+TEST_F(MaintenanceTest, TheMaximumDoseIsThatOfTheSubSelectOfEachRow) {
+    estate::Writer w(100);
+    estate::products::cropUse(w, 22222, Register::kCrop, 8, "OIDIO", {{"DOSE_HA_MAX", "3"}});
+    estate::products::cropUse(w, 33333, Register::kCrop, 9, "OIDIO", {{"DOSE_HA_MAX", "4"}});
+    const QDate day(2024, 6, 1);
+    const QList<qint64> ids{row(8101, day, {{"FITOFARMACO", kCopper}}),
+                            row(8102, day, {{"FITOFARMACO", kCopper}, {"TIPO_COLTURA", QVariant()}}),
+                            row(8103, day, {{"FITOFARMACO", kBare}}), row(8104, day, {{"FITOFARMACO", kBare}, {"QTA_HA", "2"}})};
+    QStringList expected, shown;
+    for (qint64 id : ids) {
+        const QVariant v = MDBData().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT (SELECT FIRST 1 FC.DOSE_HA_MAX FROM FITO_COLTURA FC WHERE FC.ACCOUNT = 100 "
+                           "AND FC.FITO_NREG = P.NUMERO_REGISTRAZIONE AND FC.TIPO_COLTURA = T.TIPO_COLTURA ORDER BY FC.ID) "
+                           "FROM TRATTAMENTI T LEFT JOIN FITOFARMACI P ON P.ID = T.FITOFARMACO AND P.ACCOUNT = 100 "
+                           "WHERE T.ID = :ID"),
+            {{QStringLiteral("ID"), id}});
+        expected << (v.isNull() ? QStringLiteral("NULL") : Decimal::fromVariant(v).toString(2));
+    }
+    EXPECT_EQ(expected, QStringList({"1.00", "NULL", "4.00", "4.00"}));
+    period();
+    ASSERT_TRUE(notebook::riallineaDosaggiERameTR_TP(TreatmentTable::Register, Register::today()));
+    for (qint64 id : ids)
+        shown << num("DOSE_HA_MAX", id);
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(MaintenanceTest, CopperContentOfProductsAndFertilisers) {
     const std::optional<Decimal> one = Decimal(1), surface = Decimal(5000);
     EXPECT_EQ(notebook::maint::copperGrams(one, surface, one, Decimal(20)), Decimal(100));

@@ -102,7 +102,8 @@ protected:
         more.insert(QStringLiteral("ATR_IDS"), atr);
         more.insert(QStringLiteral("ORE_GIORNO_TOT"), t);
         more.insert(QStringLiteral("ORE_GIORNO_ALL_TOT_S"), t.toString(QStringLiteral("H:mm")));
-        more.insert(QStringLiteral("LUOGHI_IDS"), QString::number(LandEstate::kColle));
+        if (!more.contains(QStringLiteral("LUOGHI_IDS")))
+            more.insert(QStringLiteral("LUOGHI_IDS"), QString::number(LandEstate::kColle));
         if (!more.contains(QStringLiteral("APPEZZAMENTI_IDS")))
             more.insert(QStringLiteral("APPEZZAMENTI_IDS"), QString::number(LandEstate::kAlta));
         estate::workforce::hours(w, LandEstate::kRossi, person, day, workType, more);
@@ -513,6 +514,36 @@ TEST_F(EquipmentStatsTest, WorksExportGoesOnPastAMachineWithoutRows) {
     // A quantity keeps its decimals and no money padding.
     EXPECT_TRUE(rows[5].contains(";1,50;12,50;DIP;")) << rows[5].toStdString();
     EXPECT_FALSE(rows.join('\n').contains("ASSENZA"));
+}
+
+// The places of each row of the works export come from one read of the
+// places matched in memory: the names the sub-select of each row listed,
+// the list's elements whole (01201 is no place), a row of no place left out.
+TEST_F(EquipmentStatsTest, WorksExportPlacesAreThoseOfTheSubSelectOfEachRow) {
+    const char* const lists[] = {"1201", " 1201 ", "1201,1202", "1202, 1201", "01201", "1201,1201", "9999", "1202"};
+    int day = 1;
+    for (const char* list : lists)
+        hours("12", {2024, 4, day++}, kEq, QTime(1, 0), {{"LUOGHI_IDS", QString::fromLatin1(list)}});
+    QStringList expected;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT (SELECT LIST(lu.NOME, ', ') FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND "
+                       "((',' || REPLACE(a.LUOGHI_IDS, ' ', '') || ',') LIKE ('%,' || CAST(lu.ID AS VARCHAR(20)) || ',%'))) "
+                       "FROM ORE_OPERATORI a WHERE a.ACCOUNT = 100 AND a.ATR_IDS = '12' AND a.DATA >= '2024-04-01' "
+                       "ORDER BY a.DATA, a.ID"));
+    while (q.next())
+        if (!q.value(0).isNull())
+            expected << q.value(0).toString();
+    prompter->answers = {false};
+    QString path;
+    ASSERT_TRUE(logic.verificaSuperficiExcel(filter({kFiat}, StatPeriod::Totale, {2024, 4, 1}, {2024, 4, 30}), &path));
+    const QStringList rows = csv(path);
+    QStringList shown;
+    for (qsizetype i = 4; i < rows.size(); ++i)
+        if (!rows[i].isEmpty())
+            shown << rows[i].split(QLatin1Char(';')).value(6);
+    EXPECT_EQ(expected.size(), 6);
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(MaintenanceTest, MachineDetailAndMaintenanceExports) {
