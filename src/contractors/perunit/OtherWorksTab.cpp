@@ -210,7 +210,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     connect(dbgTerziHA, &QTableView::doubleClicked, this, [this] { apriScheda(true); });
     HeadingSort::installOnRows(
         dbgTerziHA, [this](const ColumnSort& order) { sortRows(order); },
-        [this](int column) { return column < columns().size(); });
+        [](int column) { return column < columns().size(); });
     connect(dbgTerziHA->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetail(); });
 }
 

@@ -127,10 +127,12 @@ TEST_F(CommunicationsTest, FiltersNarrowTheListNewestFirst) {
 TEST_F(CommunicationsTest, NamesAreThoseOfTheSubSelectsOfEachRow) {
     const char* const implements[] = {" 4012 ", "04012", "11,4012", "", "999999"};
     int hour = 6;
-    for (const char* atr : implements)
-        send(kMarioApp, kComunica, 20, ++hour,
+    for (const char* atr : implements) {
+        ++hour;
+        send(kMarioApp, kComunica, 20, hour,
              {{"ATTREZZATURE_IDS", QLatin1String(atr)}, {"LUOGO", hour % 2 ? LandEstate::kColle : LandEstate::kValle},
               {"ARTICOLO", hour % 3 ? QVariant(kConcime) : QVariant(4242)}});
+    }
     send(kMarioApp, kComunica, 20, ++hour);   // no place, no article
     const QString before = QStringLiteral(
         "SELECT a.ID, (SELECT FIRST 1 r.DESCRIZIONE FROM ATTREZZATURE r WHERE r.ACCOUNT = 100 "
