@@ -250,3 +250,52 @@ TEST(CellLines, RowsScrolledIntoViewHoldTheirNamesOnTwoLines) {
 }
 
 }} // namespace
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+// A list of operators as the window sizes it: names of several words in
+// columns set narrower than them, beside columns the account leaves empty
+// (a phone, dates, licences) set at their own widths. The empty columns give
+// their room down to their headings and the names show whole on one line;
+// only a grid short of that room puts them on two.
+TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
+    installWholeHeadings();
+    QStandardItemModel model(3, 7);
+    model.setHorizontalHeaderLabels({QStringLiteral("Cognome"), QStringLiteral("Azienda"), QStringLiteral("Telefono"),
+                                     QStringLiteral("Data Nascita"), QStringLiteral("Scad.Contratto"),
+                                     QStringLiteral("Scad.Pat.Fito"), QStringLiteral("Patenti")});
+    const char* names[][2] = {{"DE LUCA ROSSI", "AZIENDA AGRICOLA POGGIO ALTO"},
+                              {"BIANCHI", "FATTORIA DEL COLLE SRL"},
+                              {"VERDI MARIA GRAZIA", "CANTINA SOCIALE"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c)
+            model.setItem(r, c, new QStandardItem(c < 2 ? QString::fromLatin1(names[r][c]) : QString()));
+    QTableView view;
+    view.setModel(&model);
+    const int set[] = {90, 100, 130, 120, 120, 120, 110};
+    int sum = 0;
+    for (int c = 0; c < 7; ++c) {
+        view.setColumnWidth(c, set[c]);
+        sum += set[c];
+    }
+    view.resize(sum + 30, 200);
+    view.show();
+    settleGrid();
+    view.resize(sum + 2 + view.width() - view.viewport()->width(), 200);
+    for (int c = 0; c < 7; ++c)
+        view.setColumnWidth(c, set[c]);
+    settleGrid();
+    EXPECT_FALSE(showsTwoLineRows(&view));
+    EXPECT_LE(view.horizontalHeader()->length(), view.viewport()->width());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const CellShown shown = cellShown(&view, model.index(r, c));
+            EXPECT_TRUE(shown.whole) << names[r][c];
+            EXPECT_EQ(shown.lines, 1) << names[r][c];
+        }
+}
+
+}} // namespace

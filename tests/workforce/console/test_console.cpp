@@ -248,6 +248,42 @@ TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
     w.close();
 }
 
+// The register's totals line at a laptop's size: a pay of millions shows
+// whole ("RETRIB. 1.379.458,08"), its figures wrapping onto the rows below
+// rather than cut.
+TEST_F(ConsoleTest, TheRegistersMoneyTotalsShowWholeOnALaptop) {
+    HoursRow r;
+    r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+    r.operatore = kMario;
+    r.data = QDate(2024, 5, 2);
+    r.oraIn = QTime(8, 0);
+    r.oraOut = QTime(12, 0);
+    r.tipoLavo = 100;
+    r.raggruppamento = QString::fromLatin1(kGroupDialog);
+    r.costoOra = Decimal::fromString(QStringLiteral("298765.43"));
+    r.retribuzioneOra = Decimal::fromString(QStringLiteral("344864.52"));
+    insertHours(r);
+    TfrmMainRisorseUmane w(nullptr);
+    w.setGeometry(0, 30, 1366, 738 - 30);
+    w.show();
+    QApplication::processEvents();
+    HoursRegisterTab* reg = w.registro;
+    reg->filtraOre();
+    QApplication::processEvents();
+    const QString text = reg->lbTotOre->text();
+    ASSERT_TRUE(text.contains(QStringLiteral("RETRIB. 1.379.458,08"))) << text.toStdString();
+    ASSERT_TRUE(text.contains(QStringLiteral("COSTO 1.195.061,72"))) << text.toStdString();
+    const QLabel* l = reg->lbTotOre;
+    ASSERT_TRUE(l->isVisible());
+    const QRect room = l->contentsRect();
+    // Every figure fits the label's width, and the wrapped lines its height.
+    const QFontMetrics fm(l->font());
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_LE(fm.horizontalAdvance(word), room.width()) << word.toStdString();
+    EXPECT_LE(l->heightForWidth(l->width()), l->height()) << text.toStdString();
+    w.close();
+}
+
 TEST_F(ConsoleTest, ClockEventMonthsSetThePeriodAndResetBringsThisMonthBack) {
     TfrmMainRisorseUmane w(nullptr);
     w.show();
