@@ -4,6 +4,7 @@
 // its rows on one line scrolls sideways as before.
 #include "GridTexts.h"
 #include "toolkit/grids/CellLines.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
 #include <QAbstractTableModel>
@@ -256,46 +257,47 @@ namespace { namespace ORV_FILE_NS {
 using namespace orv;
 using namespace orv::test;
 
-// A list of operators as the window sizes it: names of several words in
-// columns set narrower than them, beside columns the account leaves empty
-// (a phone, dates, licences) set at their own widths. The empty columns give
-// their room down to their headings and the names show whole on one line;
-// only a grid short of that room puts them on two.
+// A list of operators as the window sizes it: a company's name of two words
+// in a column set narrower than it, beside columns the account leaves empty
+// (a phone, dates, licences) as wide as their headings. Those headings break
+// (between words, "Data\nNascita", and after a dot, "Scad.\nContratto") and
+// the name takes their room on one line; with no room to take it breaks.
 TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
     installWholeHeadings();
     QStandardItemModel model(3, 7);
-    model.setHorizontalHeaderLabels({QStringLiteral("Cognome"), QStringLiteral("Azienda"), QStringLiteral("Telefono"),
+    model.setHorizontalHeaderLabels({QStringLiteral("Cognome"), QStringLiteral("Azienda"),
+                                     QStringLiteral("Stabilimento"), QStringLiteral("Telefono"),
                                      QStringLiteral("Data Nascita"), QStringLiteral("Scad.Contratto"),
-                                     QStringLiteral("Scad.Pat.Fito"), QStringLiteral("Patenti")});
-    const char* names[][2] = {{"DE LUCA ROSSI", "AZIENDA AGRICOLA POGGIO ALTO"},
-                              {"BIANCHI", "FATTORIA DEL COLLE SRL"},
-                              {"VERDI MARIA GRAZIA", "CANTINA SOCIALE"}};
+                                     QStringLiteral("Scad.Pat.Fito")});
+    const char* names[][2] = {{"BIANCHI", "POGGIO LECCI"}, {"CONTI", "POGGIO LECCI"}, {"FERRI", "VIGNA ALTA"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 7; ++c)
             model.setItem(r, c, new QStandardItem(c < 2 ? QString::fromLatin1(names[r][c]) : QString()));
     QTableView view;
     view.setModel(&model);
-    const int set[] = {90, 100, 130, 120, 120, 120, 110};
-    int sum = 0;
-    for (int c = 0; c < 7; ++c) {
-        view.setColumnWidth(c, set[c]);
-        sum += set[c];
-    }
-    view.resize(sum + 30, 200);
+    view.resize(2000, 200);
     view.show();
     settleGrid();
-    view.resize(sum + 2 + view.width() - view.viewport()->width(), 200);
+    const QHeaderView* h = view.horizontalHeader();
+    const int company = view.columnWidth(1);   // its name whole on one line
+    int sum = 0;
     for (int c = 0; c < 7; ++c)
-        view.setColumnWidth(c, set[c]);
+        sum += c == 1 ? company - 20 : h->sectionSizeHint(c) + (c == 0 ? 12 : 0);
+    const int frame = view.width() - view.viewport()->width();
+    view.resize(sum + 2 + frame, 200);
+    for (int c = 0; c < 7; ++c)
+        view.setColumnWidth(c, c == 1 ? company - 20 : h->sectionSizeHint(c) + (c == 0 ? 12 : 0));
     settleGrid();
     EXPECT_FALSE(showsTwoLineRows(&view));
-    EXPECT_LE(view.horizontalHeader()->length(), view.viewport()->width());
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c) {
-            const CellShown shown = cellShown(&view, model.index(r, c));
-            EXPECT_TRUE(shown.whole) << names[r][c];
-            EXPECT_EQ(shown.lines, 1) << names[r][c];
-        }
+    EXPECT_LE(h->length(), view.viewport()->width());
+    for (int r = 0; r < 3; ++r) {
+        const CellShown shown = cellShown(&view, model.index(r, 1));
+        EXPECT_TRUE(shown.whole) << names[r][1];
+        EXPECT_EQ(shown.lines, 1) << names[r][1];
+    }
+    EXPECT_EQ(headingOnTwoLines(QStringLiteral("Scad.Contratto"), view.fontMetrics()), "Scad.\nContratto");
+    // A name's dot never breaks it.
+    EXPECT_EQ(textOnTwoLines(QStringLiteral("POGGIO S.R.L."), view.fontMetrics()), "POGGIO\nS.R.L.");
 }
 
 }} // namespace
