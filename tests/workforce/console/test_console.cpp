@@ -59,7 +59,8 @@ protected:
         return tab->reg->query().record(tab->reg->query().currentRow());
     }
     qint64 operators() const { return count("SELECT COUNT(*) FROM OPERATORI WHERE ACCOUNT = 100"); }
-    void hoursOf(qint64 ope) {
+    // A morning's four hours of the operator at Rossi.
+    static HoursRow morningOf(qint64 ope) {
         HoursRow r;
         r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
         r.operatore = ope;
@@ -68,8 +69,9 @@ protected:
         r.oraOut = QTime(12, 0);
         r.tipoLavo = 100;
         r.raggruppamento = QString::fromLatin1(kGroupDialog);
-        insertHours(r);
+        return r;
     }
+    void hoursOf(qint64 ope) { insertHours(morningOf(ope)); }
     qint64 appLogin(qint64 ope) {
         qint64 id = 0;
         runInUnit([&] {
@@ -252,14 +254,7 @@ TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
 // whole ("RETRIB. 1.379.458,08"), its figures wrapping onto the rows below
 // rather than cut.
 TEST_F(ConsoleTest, TheRegistersMoneyTotalsShowWholeOnALaptop) {
-    HoursRow r;
-    r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
-    r.operatore = kMario;
-    r.data = QDate(2024, 5, 2);
-    r.oraIn = QTime(8, 0);
-    r.oraOut = QTime(12, 0);
-    r.tipoLavo = 100;
-    r.raggruppamento = QString::fromLatin1(kGroupDialog);
+    HoursRow r = morningOf(kMario);
     r.costoOra = Decimal::fromString(QStringLiteral("298765.43"));
     r.retribuzioneOra = Decimal::fromString(QStringLiteral("344864.52"));
     insertHours(r);
