@@ -282,11 +282,11 @@ TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
     const int company = view.columnWidth(1);   // its name whole on one line
     int sum = 0;
     for (int c = 0; c < 7; ++c)
-        sum += c == 1 ? company - 20 : h->sectionSizeHint(c) + (c == 0 ? 12 : 0);
+        sum += c == 1 ? company - 50 : h->sectionSizeHint(c);
     const int frame = view.width() - view.viewport()->width();
     view.resize(sum + 2 + frame, 200);
     for (int c = 0; c < 7; ++c)
-        view.setColumnWidth(c, c == 1 ? company - 20 : h->sectionSizeHint(c) + (c == 0 ? 12 : 0));
+        view.setColumnWidth(c, c == 1 ? company - 50 : h->sectionSizeHint(c));
     settleGrid();
     EXPECT_FALSE(showsTwoLineRows(&view));
     EXPECT_LE(h->length(), view.viewport()->width());
