@@ -184,6 +184,22 @@ public:
                 return;
             }
         }
+        // A grid's current cell shows its focus as a frame only: Fusion
+        // fills it with a tint of the accent, which darkens the ground the
+        // cell's text was made readable on (4.2:1 where the rest reads 4.5).
+        if (element == PE_FrameFocusRect && (option->state & State_Item)) {
+            const bool selected = option->state & State_Selected;
+            QColor frame = option->palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight);
+            if (selected)
+                frame.setAlpha(140);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setPen(frame);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -4,6 +4,7 @@
 // its rows on one line scrolls sideways as before.
 #include "GridTexts.h"
 #include "toolkit/grids/CellLines.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
 #include <QAbstractTableModel>
@@ -247,6 +248,56 @@ TEST(CellLines, RowsScrolledIntoViewHoldTheirNamesOnTwoLines) {
             EXPECT_TRUE(cellShown(&view, model.index(r, c)).whole) << r << "/" << c;
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
+}
+
+}} // namespace
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+// A list of operators as the window sizes it: a company's name of two words
+// in a column set narrower than it, beside columns the account leaves empty
+// (a phone, dates, licences) as wide as their headings. Those headings break
+// (between words, "Data\nNascita", and after a dot, "Scad.\nContratto") and
+// the name takes their room on one line; with no room to take it breaks.
+TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
+    installWholeHeadings();
+    QStandardItemModel model(3, 7);
+    model.setHorizontalHeaderLabels({QStringLiteral("Cognome"), QStringLiteral("Azienda"),
+                                     QStringLiteral("Stabilimento"), QStringLiteral("Telefono"),
+                                     QStringLiteral("Data Nascita"), QStringLiteral("Scad.Contratto"),
+                                     QStringLiteral("Scad.Pat.Fito")});
+    const char* names[][2] = {{"BIANCHI", "POGGIO LECCI"}, {"CONTI", "POGGIO LECCI"}, {"FERRI", "VIGNA ALTA"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c)
+            model.setItem(r, c, new QStandardItem(c < 2 ? QString::fromLatin1(names[r][c]) : QString()));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(2000, 200);
+    view.show();
+    settleGrid();
+    const QHeaderView* h = view.horizontalHeader();
+    const int company = view.columnWidth(1);   // its name whole on one line
+    int sum = 0;
+    for (int c = 0; c < 7; ++c)
+        sum += c == 1 ? company - 50 : h->sectionSizeHint(c);
+    const int frame = view.width() - view.viewport()->width();
+    view.resize(sum + 2 + frame, 200);
+    for (int c = 0; c < 7; ++c)
+        view.setColumnWidth(c, c == 1 ? company - 50 : h->sectionSizeHint(c));
+    settleGrid();
+    EXPECT_FALSE(showsTwoLineRows(&view));
+    EXPECT_LE(h->length(), view.viewport()->width());
+    for (int r = 0; r < 3; ++r) {
+        const CellShown shown = cellShown(&view, model.index(r, 1));
+        EXPECT_TRUE(shown.whole) << names[r][1];
+        EXPECT_EQ(shown.lines, 1) << names[r][1];
+    }
+    EXPECT_EQ(headingOnTwoLines(QStringLiteral("Scad.Contratto"), view.fontMetrics()), "Scad.\nContratto");
+    // A name's dot never breaks it.
+    EXPECT_EQ(textOnTwoLines(QStringLiteral("POGGIO S.R.L."), view.fontMetrics()), "POGGIO\nS.R.L.");
 }
 
 }} // namespace

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,42 @@ TEST_F(GridContrast, ListColoursStayReadableInEveryStyle) {
             }
         }
     }
+}
+
+// The current cell of a grid that has the focus (its frame drawn) reads as
+// the others do, selected or not, in every style: the frame never tints the
+// ground its text was made readable on.
+TEST_F(GridContrast, TheCurrentCellReadsInEveryStyle) {
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        styles::apply(style);
+        for (const bool rows : {false, true}) {
+            QTableWidget grid(2, 3);
+            grid.setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+            grid.setSelectionMode(rows ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+            const QColor colours[] = {QColor(0x00, 0x00, 0x80), QColor(0x80, 0x80, 0x80), QColor(Qt::white)};
+            for (int c = 0; c < 3; ++c) {
+                auto* it = new QTableWidgetItem(QStringLiteral("POGGIO ALTO"));
+                it->setForeground(colours[c]);
+                grid.setItem(0, c, it);
+                grid.setItem(1, c, new QTableWidgetItem(QStringLiteral("1.250,00")));
+            }
+            grid.resize(600, 140);
+            grid.show();
+            grid.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+            grid.setFocus();
+            for (int c = 0; c < 3; ++c) {
+                grid.setCurrentCell(0, c);
+                QApplication::processEvents();
+                ASSERT_TRUE(grid.hasFocus());
+                const QRect cell = grid.visualItemRect(grid.item(0, c)).adjusted(1, 1, -1, -1);
+                const double got = textContrast(grid.viewport()->grab(cell).toImage());
+                EXPECT_GE(got, 4.5) << colours[c].name().toStdString() << (rows ? " selezionata" : " corrente");
+            }
+        }
+    }
+    styles::apply(styles::defaultName());
 }
 
 } } // namespace ORV_FILE_NS

@@ -128,8 +128,8 @@ QStringList shortTexts(QWidget* w, const QString& where) {
                 for (int col = 0; col < std::min(12, m->columnCount()); ++col) {
                     const QModelIndex i = m->index(row, col);
                     // (A selected cell too: its text on the selection bar;
-                    // the current cell draws its focus frame over its text.)
-                    if (m->data(i).toString().trimmed().isEmpty() || v->currentIndex() == i)
+                    // and the current cell, its focus frame at its edge.)
+                    if (m->data(i).toString().trimmed().isEmpty())
                         continue;
                     const QRect cell = v->visualRect(i).intersected(v->viewport()->rect());
                     if (cell.isEmpty())

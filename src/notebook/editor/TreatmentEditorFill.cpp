@@ -152,6 +152,7 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     setEmptyNote(u->clbAziende, waiting);
     setEmptyNote(u->clbPoderi, g.landListHint());
     setEmptyNote(u->clbAppezza, g.landListHint());
+    setEmptyNote(u->dbgGiaInseriti, g.productsListHint());
     for (QWidget* w : std::initializer_list<QWidget*>{u->btNavDelete, u->btNavEdit, u->imgRefreshTR})
         w->setEnabled(land);
     u->btNavDelete->setToolTip(waiting);

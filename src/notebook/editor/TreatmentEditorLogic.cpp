@@ -303,6 +303,14 @@ QString TreatmentEditorLogic::landListHint() const {
     return {};
 }
 
+QString TreatmentEditorLogic::productsListHint() const {
+    if (!modello)
+        return QStringLiteral("Scegliere il MODELLO: qui compaiono i suoi PRODOTTI.");
+    if (!coltura)
+        return QStringLiteral("Scegliere la COLTURA: qui compaiono i PRODOTTI del MODELLO.");
+    return QStringLiteral("Nessun Prodotto inserito nel trattamento.");
+}
+
 QString TreatmentEditorLogic::counter(const CheckList& l) const {
     return QStringLiteral("%1/%2").arg(l.checked.size()).arg(l.items.size());
 }

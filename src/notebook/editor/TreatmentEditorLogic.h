@@ -142,6 +142,10 @@ public:
     // The same, short, in the farm and plot lists: the model first, then
     // the crop (a model without crop, as "GENERICO", leaves it to choose).
     QString landListHint() const;
+    // What the products list says while it holds no product: the model to
+    // choose (its products fill it), then the crop; with both chosen, that
+    // the model brought none.
+    QString productsListHint() const;
     void chooseExecutingCompany(std::optional<qint64> id);
     void completaInfoImportaAPP();
     const editordata::Model* model() const;

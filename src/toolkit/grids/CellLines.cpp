@@ -195,13 +195,13 @@ int widthOnTwoLines(int oneLine, const QString& text, const QFont& font) {
     if (!breaks(text))
         return oneLine;
     const QFontMetricsF fm(font);
-    const QStringList lines = headingOnTwoLines(text, QFontMetrics(font)).split(QLatin1Char('\n'));
+    const QStringList lines = wordsOnTwoLines(text, QFontMetrics(font)).split(QLatin1Char('\n'));
     const qreal longer = std::max(fm.horizontalAdvance(lines.value(0)), fm.horizontalAdvance(lines.value(1)));
     return std::min(oneLine, oneLine - int(std::ceil(fm.horizontalAdvance(text))) + int(std::ceil(longer)) + 1);
 }
 
 QString textOnTwoLines(const QString& text, const QFontMetrics& fm) {
-    return breaks(text) ? headingOnTwoLines(text, fm) : text;
+    return breaks(text) ? wordsOnTwoLines(text, fm) : text;
 }
 
 CellWidths cellWidth(const QAbstractItemView* view, const QModelIndex& index, bool twoLines) {

@@ -42,21 +42,36 @@ QFont headingFont(const QHeaderView* header, int logical) {
     return font;
 }
 
-bool severalWords(const QString& text) {
-    return !text.contains(QLatin1Char('\n')) && text.simplified().contains(QLatin1Char(' '));
+// Where the text may break: after each space (dropped), and in a heading
+// after a dot between two letters (kept on the first line).
+// (`text` simplified; a text with lines of its own has none.)
+QList<qsizetype> breakPoints(const QString& text, bool atDots) {
+    QList<qsizetype> out;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' '))
+            out << i;
+        else if (atDots && text.at(i) == QLatin1Char('.') && text.at(i - 1).isLetter() && text.at(i + 1).isLetter())
+            out << i + 1;
+    }
+    return out;
 }
 
-} // namespace
+bool severalWords(const QString& text) {
+    return !text.contains(QLatin1Char('\n')) && !breakPoints(text.simplified(), true).isEmpty();
+}
 
-QString headingOnTwoLines(const QString& text, const QFontMetrics& fm) {
-    if (!severalWords(text))
-        return text;
-    const QStringList words = text.simplified().split(QLatin1Char(' '));
+QString onTwoLines(const QString& whole, const QFontMetrics& fm, bool atDots) {
+    if (whole.contains(QLatin1Char('\n')))
+        return whole;
+    const QString text = whole.simplified();
+    const QList<qsizetype> points = breakPoints(text, atDots);
+    if (points.isEmpty())
+        return whole;
     QString best;
     int bestWidth = -1;
-    for (int i = 1; i < words.size(); ++i) {
-        const QString first = words.mid(0, i).join(QLatin1Char(' '));
-        const QString second = words.mid(i).join(QLatin1Char(' '));
+    for (const qsizetype at : points) {
+        const QString first = text.left(at);
+        const QString second = text.mid(at).trimmed();
         const int width = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
         if (bestWidth < 0 || width < bestWidth) {
             bestWidth = width;
@@ -65,6 +80,12 @@ QString headingOnTwoLines(const QString& text, const QFontMetrics& fm) {
     }
     return best;
 }
+
+} // namespace
+
+QString headingOnTwoLines(const QString& text, const QFontMetrics& fm) { return onTwoLines(text, fm, true); }
+
+QString wordsOnTwoLines(const QString& text, const QFontMetrics& fm) { return onTwoLines(text, fm, false); }
 
 bool headerTakesTwoLines(const QHeaderView* header) {
     if (!header || header->orientation() != Qt::Horizontal)

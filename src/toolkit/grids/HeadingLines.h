@@ -2,7 +2,8 @@
 // A grid heading of several words may break onto two lines, so that a column
 // holding short values need not stay as wide as its heading on one line; the
 // header is then two lines high and every heading still shows whole. A
-// heading of one word stays on one line.
+// heading of one word stays on one line; words joined by a dot
+// ("Scad.Contratto") are words too, the dot kept at the end of the first line.
 #include <QString>
 
 class QFontMetrics;
@@ -11,10 +12,14 @@ class QPaintEvent;
 
 namespace orv {
 
-// The heading on two lines ("1° Avviso\nGG"), broken between words where its
-// longer line is shortest; the text as it is when it has one word only or
-// lines of its own.
+// The heading on two lines ("1° Avviso\nGG", "Scad.\nContratto"), broken
+// between words where its longer line is shortest; the text as it is when it
+// has one word only or lines of its own.
 QString headingOnTwoLines(const QString& text, const QFontMetrics& fm);
+
+// A cell's text on two lines as a grid wraps it: between words at their
+// spaces only (a dot in a name, "S.R.L.", never breaks it).
+QString wordsOnTwoLines(const QString& text, const QFontMetrics& fm);
 
 // Whether the header may show its headings on two lines: horizontal, and
 // not held by its window to a height below two lines.

@@ -7,6 +7,7 @@
 #include "EngineWords.h"
 #include "HarvestFixture.h"
 
+#include "core/Styles.h"
 #include "harvest/regulations/ConsortiaTab.h"
 #include "harvest/regulations/Disciplinare.h"
 #include "harvest/window/MainRaccolta.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -286,7 +289,18 @@ TEST_F(DisciplinareFormTest, Screenshots) {
         GTEST_SKIP() << "ORV_HARVEST_SCREENSHOTS not set";
     QDir().mkpath(out);
     {
+        // In the style the program starts with ("Onyx Blue"), the others
+        // of this run as they were.
+        const QPalette palette = QApplication::palette();
+        const QString sheet = qApp->styleSheet();
+        const QString style = QApplication::style()->name();
+        styles::apply(styles::defaultName());
         TfrmDisciplinare f(nullptr);
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(style);
+            QApplication::setPalette(palette);
+        });
         f.frmSTATO = QStringLiteral("INSERIMENTO");
         f.setWindowTitle(QStringLiteral("INSERIMENTO NUOVO DISCIPLINARE"));
         f.show();

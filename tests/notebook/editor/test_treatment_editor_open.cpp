@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -154,6 +155,8 @@ TEST_F(EditorTest, LongIdListsOfTheLandPickersAreMatchedAsText) {
 
 // A model without crop ("GENERICO") leaves the crop to choose: the farm and
 // plot lists say so, not that the model is missing; with the crop they fill.
+// The products list, which the model fills, says what to choose meanwhile,
+// never that it waits for a refresh.
 TEST_F(EditorTest, AModelWithoutCropAsksForTheCrop) {
     constexpr int kGenerico = 1299;
     estate::Writer(100).insert(QStringLiteral("TIPO_TRATTAMENTO"),
@@ -167,8 +170,10 @@ TEST_F(EditorTest, AModelWithoutCropAsksForTheCrop) {
     auto* crop = f->findChild<QComboBox*>(QStringLiteral("cbColtura"));
     auto* farms = f->findChild<QListWidget*>(QStringLiteral("clbPoderi"));
     auto* plots = f->findChild<QListWidget*>(QStringLiteral("clbAppezza"));
-    ASSERT_TRUE(model && crop && farms && plots);
+    auto* products = f->findChild<QTableWidget*>(QStringLiteral("dbgGiaInseriti"));
+    ASSERT_TRUE(model && crop && farms && plots && products);
     EXPECT_EQ(emptyNote(farms), QStringLiteral("Scegliere prima il MODELLO."));
+    EXPECT_EQ(emptyNote(products), QStringLiteral("Scegliere il MODELLO: qui compaiono i suoi PRODOTTI."));
     ASSERT_GE(model->findData(kGenerico), 0);
     model->setCurrentIndex(model->findData(kGenerico));
     emit model->activated(model->currentIndex());
@@ -176,12 +181,16 @@ TEST_F(EditorTest, AModelWithoutCropAsksForTheCrop) {
     EXPECT_EQ(emptyNote(farms), QStringLiteral("Scegliere prima la COLTURA."));
     EXPECT_EQ(emptyNote(plots), QStringLiteral("Scegliere prima la COLTURA."));
     EXPECT_EQ(farms->count(), 0);
+    EXPECT_EQ(emptyNote(products), QStringLiteral("Scegliere la COLTURA: qui compaiono i PRODOTTI del MODELLO."));
     crop->setCurrentIndex(crop->findData(EditorEstate::kCrop));
     emit crop->activated(crop->currentIndex());
     QApplication::processEvents();
     EXPECT_TRUE(emptyNote(farms).isEmpty());
     EXPECT_TRUE(emptyNote(plots).isEmpty());
     EXPECT_GT(farms->count(), 0);
+    // GENERICO brings no product.
+    EXPECT_EQ(products->rowCount(), 0);
+    EXPECT_EQ(emptyNote(products), QStringLiteral("Nessun Prodotto inserito nel trattamento."));
     prompter->answers = {true};
     f->reject();
     delete f;

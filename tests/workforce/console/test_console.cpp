@@ -59,7 +59,8 @@ protected:
         return tab->reg->query().record(tab->reg->query().currentRow());
     }
     qint64 operators() const { return count("SELECT COUNT(*) FROM OPERATORI WHERE ACCOUNT = 100"); }
-    void hoursOf(qint64 ope) {
+    // A morning's four hours of the operator at Rossi.
+    static HoursRow morningOf(qint64 ope) {
         HoursRow r;
         r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
         r.operatore = ope;
@@ -68,8 +69,9 @@ protected:
         r.oraOut = QTime(12, 0);
         r.tipoLavo = 100;
         r.raggruppamento = QString::fromLatin1(kGroupDialog);
-        insertHours(r);
+        return r;
     }
+    void hoursOf(qint64 ope) { insertHours(morningOf(ope)); }
     qint64 appLogin(qint64 ope) {
         qint64 id = 0;
         runInUnit([&] {
@@ -245,6 +247,35 @@ TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
     EXPECT_EQ(reg->model->index(0, ope).data(Qt::BackgroundRole).value<QBrush>().style(), Qt::NoBrush);
     reg->imgEvidenziaDate->click();
     EXPECT_TRUE(reg->datesHighlighted());
+    w.close();
+}
+
+// The register's totals line at a laptop's size: a pay of millions shows
+// whole ("RETRIB. 1.379.458,08"), its figures wrapping onto the rows below
+// rather than cut.
+TEST_F(ConsoleTest, TheRegistersMoneyTotalsShowWholeOnALaptop) {
+    HoursRow r = morningOf(kMario);
+    r.costoOra = Decimal::fromString(QStringLiteral("298765.43"));
+    r.retribuzioneOra = Decimal::fromString(QStringLiteral("344864.52"));
+    insertHours(r);
+    TfrmMainRisorseUmane w(nullptr);
+    w.setGeometry(0, 30, 1366, 738 - 30);
+    w.show();
+    QApplication::processEvents();
+    HoursRegisterTab* reg = w.registro;
+    reg->filtraOre();
+    QApplication::processEvents();
+    const QString text = reg->lbTotOre->text();
+    ASSERT_TRUE(text.contains(QStringLiteral("RETRIB. 1.379.458,08"))) << text.toStdString();
+    ASSERT_TRUE(text.contains(QStringLiteral("COSTO 1.195.061,72"))) << text.toStdString();
+    const QLabel* l = reg->lbTotOre;
+    ASSERT_TRUE(l->isVisible());
+    const QRect room = l->contentsRect();
+    // Every figure fits the label's width, and the wrapped lines its height.
+    const QFontMetrics fm(l->font());
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_LE(fm.horizontalAdvance(word), room.width()) << word.toStdString();
+    EXPECT_LE(l->heightForWidth(l->width()), l->height()) << text.toStdString();
     w.close();
 }
 
