@@ -125,7 +125,7 @@ std::optional<QList<Read>> valuesOf(const QAbstractItemModel* m, int c, bool tex
         const QModelIndex i = m->index(r, c);
         Read v = readShown(i.data().toString());
         if (const QVariant day = i.data(RowsModel::kSortValueRole); v.kind == Read::Other && day.typeId() == QMetaType::QDate)
-            v = {Read::Day, double(day.toDate().toJulianDay())};
+            v = {Read::Day, double(day.toDate().startOfDay().toSecsSinceEpoch()), {}};
         if (v.kind == Read::Other && texts) {
             v.text = i.data().toString().trimmed();
             v.kind = Read::Text;
