@@ -9,13 +9,17 @@
 #include "accounting/AccountingArea.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "harvest/HarvestArea.h"
+#include "harvest/window/AppWeightsTab.h"
 #include "land/editors/AziendaEditor.h"
 #include "toolkit/editors/RowPanel.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,14 +88,15 @@ void clickRow(QAbstractItemView* view, int row) {
     ADD_FAILURE() << "no cell of row " << row << " in view";
 }
 
-// A text field of the panel that takes what is typed as it is (a note).
-QLineEdit* textField(const RowPanel& panel) {
+// A text field of the panel that takes what is typed as it is (a note, or
+// a figure for a panel of figures).
+QLineEdit* textField(const RowPanel& panel, const QString& sample) {
     for (QWidget* w : panel.fields())
         if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isEnabled() && !e->isReadOnly() && e->isVisible()) {
             const QString was = e->text();
             e->setText(QString());
-            QTest::keyClicks(e, QStringLiteral("Nota"));
-            const bool text = e->text() == QStringLiteral("Nota");
+            QTest::keyClicks(e, sample);
+            const bool text = e->text() == sample;
             e->setText(was);
             if (text)
                 return e;
@@ -99,11 +104,18 @@ QLineEdit* textField(const RowPanel& panel) {
     return nullptr;
 }
 
+// What the walk types in its n-th round, and the answers it gives to the
+// questions each press asks (all No when none).
+struct Typing {
+    std::function<QString(int)> text = [](int n) { return QStringLiteral("Nota del giro %1").arg(n); };
+    QList<bool> answers;
+};
+
 // Types into the panel, presses each action (and another row) and reads
 // the row again, the whole list shown (`wholeList`: a filter an action
 // narrowed widened again); gives the actions walked.
 QStringList walkPanel(RowPanel& panel, ScriptedPrompter& prompter, const QString& window,
-                      const std::function<void()>& wholeList = {}) {
+                      const std::function<void()>& wholeList = {}, const Typing& typing = {}) {
     QStringList walked;
     QAbstractItemView* view = panel.views().value(0);
     if (!view || !view->model() || view->model()->rowCount() < 2) {
@@ -111,7 +123,7 @@ QStringList walkPanel(RowPanel& panel, ScriptedPrompter& prompter, const QString
         return walked;
     }
     clickRow(view, 0);
-    QLineEdit* field = textField(panel);
+    QLineEdit* field = textField(panel, typing.text(0));
     if (!field) {
         ADD_FAILURE() << window.toStdString() << ": no text field in its panel";
         return walked;
@@ -129,7 +141,7 @@ QStringList walkPanel(RowPanel& panel, ScriptedPrompter& prompter, const QString
             wholeList();
         clickRow(view, 0);
         const QString was = field->text();
-        const QString typed = QStringLiteral("Nota del giro %1").arg(++n);
+        const QString typed = typing.text(++n);
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, typed);
@@ -138,7 +150,7 @@ QStringList walkPanel(RowPanel& panel, ScriptedPrompter& prompter, const QString
             return walked;
         }
         const qsizetype told = prompter.messages.size();
-        prompter.answers.clear();
+        prompter.answers = typing.answers;
         {
             CloseWhatOpens closer;
             if (a)
@@ -231,6 +243,85 @@ TEST_F(RowPanels, TheCompanyPriceListPostsWhatIsTypedBeforeEveryAction) {
     const QStringList walked = walkPanel(*panels.first(), *prompter, QStringLiteral("Azienda / Listino"));
     for (const char* a : {"Nuovo", "Elimina", "un'altra riga"})
         EXPECT_TRUE(walked.contains(QString::fromUtf8(a))) << a << " not walked: " << walked.join(", ").toStdString();
+}
+
+}} // namespace
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+// The harvest window's app weights: the weight typed in «KG», asked about
+// and answered Yes, is stored before the filter's reset (a button that takes
+// no focus), the cancel and the navigator act, and before another row.
+harvest::AppWeightsTab* everyWeighing(QWidget* page) {
+    auto* tab = qobject_cast<harvest::AppWeightsTab*>(page);
+    if (tab) {
+        // Every weighing since 2000, not only this year's.
+        tab->dtpDaDataAPP->setDate(QDate(2000, 1, 1));
+        tab->filtrainfoAPP();
+        settleWindows(3);
+    }
+    return tab;
+}
+
+TEST_F(RowPanels, TheAppWeightsTabPostsWhatIsTypedBeforeEveryAction) {
+    auto d = tile(harvest::kHarvestTile);
+    harvest::AppWeightsTab* tab = everyWeighing(page(d.get(), QStringLiteral("Informazioni da APP")));
+    ASSERT_NE(tab, nullptr);
+    const QList<RowPanel*> panels = tab->findChildren<RowPanel*>();
+    ASSERT_EQ(panels.size(), 1);
+    Typing weights;
+    weights.text = [](int n) { return QString::number(300 + n); };
+    weights.answers = {true};
+    const QStringList walked = walkPanel(
+        *panels.first(), *prompter, QStringLiteral("Raccolta / Informazioni da APP"),
+        [tab] {
+            if (tab->dtpDaDataAPP->date() != QDate(2000, 1, 1)) {
+                tab->dtpDaDataAPP->setDate(QDate(2000, 1, 1));
+                tab->filtrainfoAPP();
+                settleWindows(3);
+            }
+        },
+        weights);
+    for (const QString& a : {captionOf(tab->imgResetAPP), captionOf(tab->btAttivaDisattiva), QStringLiteral("un'altra riga")})
+        EXPECT_TRUE(walked.contains(a)) << a.toStdString() << " not walked: " << walked.join(", ").toStdString();
+}
+
+// Answered No, the weight stored goes back into «KG» and the press does
+// nothing else: the filters stay, the row stays.
+TEST_F(RowPanels, TheAppWeightAnsweredNoGoesBackAndThePressDoesNothing) {
+    auto d = tile(harvest::kHarvestTile);
+    harvest::AppWeightsTab* tab = everyWeighing(page(d.get(), QStringLiteral("Informazioni da APP")));
+    ASSERT_NE(tab, nullptr);
+    QAbstractItemView* view = tab->list->dbg;
+    ASSERT_GE(view->model()->rowCount(), 2);
+    for (QWidget* press : {static_cast<QWidget*>(tab->imgResetAPP), static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(captionOf(press).toStdString());
+        clickRow(view, 0);
+        const QString shown = tab->ePesoRAC->text();
+        tab->ePesoRAC->setFocus();
+        tab->ePesoRAC->selectAll();
+        QTest::keyClicks(tab->ePesoRAC, QStringLiteral("299"));
+        ASSERT_EQ(tab->ePesoRAC->text(), QStringLiteral("299"));
+        const qsizetype asked = prompter->questions.size();
+        prompter->answers = {false};
+        if (press)
+            QTest::mouseClick(press, Qt::LeftButton, {}, press->rect().center());
+        else
+            clickRow(view, 1);
+        settleWindows(5);
+        ASSERT_EQ(prompter->questions.size(), asked + 1) << prompter->questions.join(" / ").toStdString();
+        EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("Nuovo Peso    299")));
+        EXPECT_EQ(tab->ePesoRAC->text(), shown);
+        EXPECT_FALSE(tab->rows()->typed());
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(tab->dtpDaDataAPP->date(), QDate(2000, 1, 1)) << "the filters were reset";
+        clickRow(view, 1);
+        clickRow(view, 0);
+        EXPECT_EQ(tab->ePesoRAC->text(), shown) << "nothing stored";
+    }
 }
 
 }} // namespace

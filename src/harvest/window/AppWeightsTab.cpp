@@ -15,6 +15,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/GridRules.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/StatusLine.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
@@ -115,7 +118,8 @@ ColumnRef AppWeightsLogic::weightColumn() {
     return ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("QUANTITA")};
 }
 
-bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const QString& newText) {
+AppWeightsLogic::Correction AppWeightsLogic::correction(const AppWeight& w, const QString& oldText,
+                                                       const QString& newText) {
     bool okOld = false;
     const Decimal oldKg = stoDecimal(oldText, &okOld);
     // The weight as its column keeps it: the figure asked about is the one stored.
@@ -123,11 +127,11 @@ bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const 
     const TakenFigure taken = takeFigure(QStringLiteral("KG"), newText, kept >= 0 ? kept : Decimal::kScale);
     if (taken.empty || taken.refusal == db::notAFigureMessage(QStringLiteral("KG"), newText)) {
         Prompter::instance().message(notNumberText(), Prompter::Kind::Warning);
-        return false;
+        return Correction::Refused;
     }
     if (!taken.ok()) {
         Prompter::instance().message(taken.refusal, Prompter::Kind::Warning);
-        return false;
+        return Correction::Refused;
     }
     const Decimal newKg = taken.value;
     // The old weight as stored, whole: one the program cannot compute with
@@ -136,18 +140,18 @@ bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const 
                                     : okOld        ? db::figure(oldKg.toVariant())
                                                    : db::StoredFigure();
     if (before.isRead() && newKg == before.value())
-        return false;
+        return Correction::Unchanged;
     if (!Prompter::instance().question(
             correctQuestion(w, before.isNull() ? QStringLiteral("0") : before.shownAtLeast(0, false),
                             weightText(newKg.toVariant()))))
-        return false;
+        return Correction::Declined;
     try {
         events::correctHarvestWeight(w.id, newKg, before);
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-        return false;
+        return Correction::Refused;
     }
-    return true;
+    return Correction::Stored;
 }
 
 bool AppWeightsLogic::toggle(const AppWeight& w) {
@@ -230,6 +234,15 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(gbModificaPeso);
     lay->addLayout(bottom);
 
+    // The weight typed is posted before another row is chosen, before a
+    // button, a filter or the list's own refresh and sort act, and when the
+    // field is left; answered No it goes back and the action does nothing.
+    m_rows = new RowPanel(this, {ePesoRAC}, [this] { return postWeight(); });
+    m_rows->guardRows(list->dbg);
+    m_rows->guardActions({imgResetAPP, btAttivaDisattiva, dtpDaDataAPP, dtpADataAPP, cbLuogoAPP, rbTutti, rbAnnullati,
+                          rbNonAnnullati, list->btPrimo, list->btPrecedente, list->btSuccessivo, list->btUltimo,
+                          list->btModifica, list->btAggiorna, list->btEsporta, list->btStampa});
+    list->settlePending = [this] { return m_rereading || correggiPeso(); };
     ePesoRAC->installEventFilter(this);
     for (QDateEdit* d : {dtpDaDataAPP, dtpADataAPP}) {
         connect(d, &QDateEdit::editingFinished, this, [this] { filtrainfoAPP(); });
@@ -254,7 +267,6 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     connect(&list->query(), &QAbstractItemModel::modelReset, this, [this] { showCurrent(); });
     for (QPushButton* b : {list->btPrimo, list->btPrecedente, list->btSuccessivo, list->btUltimo})
         connect(b, &QPushButton::clicked, this, [this] { showCurrent(); });
-    connect(ePesoRAC, &QLineEdit::editingFinished, this, [this] { correggiPeso(); });
 }
 
 WeightState AppWeightsTab::state() const {
@@ -266,11 +278,24 @@ WeightState AppWeightsTab::state() const {
 }
 
 void AppWeightsTab::refresh() {
-    list->refresh();
-    filtrainfoAPP();
+    if (correggiPeso())
+        reread();
+}
+
+void AppWeightsTab::reread() {
+    {
+        const QScopedValueRollback<bool> rereading(m_rereading, true);
+        list->refresh();
+    }
+    applyFilter();
 }
 
 void AppWeightsTab::filtrainfoAPP() {
+    if (correggiPeso())
+        applyFilter();
+}
+
+void AppWeightsTab::applyFilter() {
     NamedQuery& q = list->query();
     const QDate from = dtpDaDataAPP->date(), to = dtpADataAPP->date();
     const qint64 place = cbLuogoAPP->currentIndex() < 0 ? 0 : cbLuogoAPP->currentData().toLongLong();
@@ -288,50 +313,74 @@ void AppWeightsTab::filtrainfoAPP() {
 }
 
 void AppWeightsTab::resetFilters() {
+    if (!correggiPeso())
+        return;
     if (onReset)
         onReset(0);
     const QDate first(Clock::today().year(), 1, 1);
     dtpDaDataAPP->setDate(first.isValid() ? first : Clock::today().addDays(-30));
     dtpADataAPP->setDate(Clock::today().addDays(1));
     cbLuogoAPP->setCurrentIndex(cbLuogoAPP->count() > 0 ? 0 : -1);
-    rbTutti->setChecked(true);
-    filtrainfoAPP();
+    {
+        // The radio buttons filter on their own when pressed, not here.
+        const QSignalBlocker quiet(rbTutti);
+        rbTutti->setChecked(true);
+    }
+    applyFilter();
 }
 
 void AppWeightsTab::showCurrent() {
     const int row = list->rowCount() > 0 ? list->currentRow() : -1;
-    m_oldPeso = row < 0 ? QString() : weightText(list->model().value(row, QStringLiteral("QUANTITA")));
+    m_shown = row < 0 ? AppWeight() : AppWeight::of(list->model().rowValues(row));
+    m_oldPeso = row < 0 ? QString() : weightText(m_shown.kg);
     ePesoRAC->setText(m_oldPeso);
+    if (m_rows)
+        m_rows->loaded();
 }
 
 bool AppWeightsTab::eventFilter(QObject* o, QEvent* e) {
-    if (o == ePesoRAC && e->type() == QEvent::FocusIn)
-        m_oldPeso = figureFieldText(ePesoRAC);
+    // The field left within the window (Tab, Enter, a click elsewhere) posts
+    // what is typed once the press that moved the focus has run: a press
+    // guarded above posts it first and, answered No, is not run. A window
+    // left for another, or a question that takes the focus, posts nothing.
+    if (o == ePesoRAC && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { correggiPeso(); }, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(o, e);
 }
 
-bool AppWeightsTab::correggiPeso() {
-    const int row = list->rowCount() > 0 ? list->currentRow() : -1;
-    if (row < 0)
-        return false;
-    const AppWeight w = AppWeight::of(list->model().rowValues(row));
-    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, figureFieldText(ePesoRAC));
-    if (stored) {
-        refresh();
-    } else {
+bool AppWeightsTab::correggiPeso() { return m_rows->post(); }
+
+bool AppWeightsTab::postWeight() {
+    if (m_shown.id <= 0)
+        return true;
+    switch (AppWeightsLogic::correction(m_shown, m_oldPeso, figureFieldText(ePesoRAC))) {
+    case AppWeightsLogic::Correction::Stored:
+        reread();
+        return true;
+    case AppWeightsLogic::Correction::Unchanged:
         ePesoRAC->setText(m_oldPeso);
+        return true;
+    case AppWeightsLogic::Correction::Declined:
+        // No: the weight stored goes back into the field.
+        ePesoRAC->setText(m_oldPeso);
+        return false;
+    case AppWeightsLogic::Correction::Refused:
+        break;
     }
-    return stored;
+    return false;
 }
 
 bool AppWeightsTab::AttivaDisattivaSegnalazioneAPP() {
     const int row = list->rowCount() > 0 ? list->currentRow() : -1;
-    if (row < 0)
+    if (row < 0 || !correggiPeso())
         return false;
     const AppWeight w = AppWeight::of(list->model().rowValues(row));
     const bool stored = AppWeightsLogic::toggle(w);
     if (stored)
-        refresh();
+        reread();
     return stored;
 }
 

@@ -23,6 +23,7 @@ class QToolButton;
 namespace orv {
 class Decimal;
 class RegisterView;
+class RowPanel;
 struct GridRule;
 } // namespace orv
 
@@ -52,9 +53,16 @@ public:
     static QString notNumberText() { return QStringLiteral("Il peso deve essere un numero."); }
     // The column a corrected weight is written to.
     static ColumnRef weightColumn();
+    // What became of a weight typed: stored, the same as stored, answered
+    // No to the question, or refused (told).
+    enum class Correction { Stored, Unchanged, Declined, Refused };
     // Leaving the weight edit: nothing when unchanged, a refusal when not a
-    // number, else the question and the correction; true when stored.
-    static bool correct(const AppWeight& w, const QString& oldText, const QString& newText);
+    // number, else the question and the correction.
+    static Correction correction(const AppWeight& w, const QString& oldText, const QString& newText);
+    // True when stored.
+    static bool correct(const AppWeight& w, const QString& oldText, const QString& newText) {
+        return correction(w, oldText, newText) == Correction::Stored;
+    }
     // Cancel an active weighing or restore a cancelled one, after the
     // question; true when stored.
     static bool toggle(const AppWeight& w);
@@ -78,12 +86,16 @@ public:
     QGroupBox* gbModificaPeso = nullptr;
     QLineEdit* ePesoRAC = nullptr;
 
-    // Reads the list again (the navigator's refresh) and filters it.
+    // Reads the list again (the navigator's refresh) and filters it. Each
+    // action of the tab first posts the weight typed in ePesoRAC, or does
+    // nothing when it is refused or answered No.
     void refresh();
     void filtrainfoAPP();
     void resetFilters();
-    // The weight typed in ePesoRAC for the current weighing.
+    // The weight typed in ePesoRAC for the weighing it shows: true when
+    // nothing was typed or it is stored.
     bool correggiPeso();
+    RowPanel* rows() const { return m_rows; }
     bool AttivaDisattivaSegnalazioneAPP();
     WeightState state() const;
 
@@ -94,7 +106,14 @@ protected:
 
 private:
     void showCurrent();
+    // The list read again and filtered, with nothing to post.
+    void reread();
+    void applyFilter();
+    bool postWeight();
     QString m_oldPeso;
+    AppWeight m_shown;
+    RowPanel* m_rows = nullptr;
+    bool m_rereading = false;
 };
 
 } // namespace orv::harvest

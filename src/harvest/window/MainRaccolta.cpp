@@ -147,6 +147,9 @@ void TfrmMainRaccolta::reject() {
     for (GridCellEdits* cells : {tsConsorzi->cells, tsMaturazione->cells, tsMarze->cells})
         if (!cells->settle())
             return;
+    // A weight typed in the app weights' tab is posted before the window goes.
+    if (!tsInfoAPP->correggiPeso())
+        return;
     QDialog::reject();
 }
 
