@@ -158,6 +158,47 @@ TEST(WholeHeadings, ACutValueInAGridThatScrollsSidewaysTakesWhatItNeeds) {
     EXPECT_GE(h->sectionSize(1), headingLeastWidth(h, 1));
 }
 
+// A grid that has never held a row, its columns set by the window wider in
+// all than the grid: the columns give what they hold beyond their headings
+// until the grid shows whole, every heading whole and nothing scrolls
+// sideways. A grid whose rows a filter took away keeps the room its texts
+// took, so its columns do not move under the user.
+TEST(WholeHeadings, AGridThatNeverHeldARowFitsItsHeadingsWithinItsWidth) {
+    for (const bool heldRows : {false, true}) {
+        SCOPED_TRACE(heldRows);
+        QStandardItemModel model(0, 5);
+        model.setHorizontalHeaderLabels({QStringLiteral("Prodotto"), QStringLiteral("Tipo Documento"),
+                                         QStringLiteral("Cli - For"), QStringLiteral("UM"),
+                                         QStringLiteral("€ con Iva")});
+        QTableView view;
+        view.setModel(&model);
+        if (heldRows)
+            model.appendRow({new QStandardItem(QStringLiteral("RAME IDROSSIDO 30"))});
+        const int widths[] = {250, 140, 150, 40, 90};
+        for (int c = 0; c < 5; ++c)
+            view.setColumnWidth(c, widths[c]);
+        view.resize(520, 200);
+        view.show();
+        QApplication::processEvents();
+        QHeaderView* h = view.horizontalHeader();
+        QVector<int> before;
+        for (int c = 0; c < h->count(); ++c)
+            before << h->sectionSize(c);
+        model.removeRows(0, model.rowCount());
+        view.resize(480, 200);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        if (heldRows) {
+            for (int c = 0; c < h->count(); ++c)
+                EXPECT_EQ(h->sectionSize(c), before[c]) << c;
+            continue;
+        }
+        EXPECT_LE(h->length(), view.viewport()->width());
+        for (int c = 0; c < h->count(); ++c)
+            EXPECT_GE(h->sectionSize(c), headingLeastWidth(h, c)) << c;
+    }
+}
+
 namespace {
 
 // A grid of alert types: names beside nearly empty columns whose headings

@@ -7,6 +7,7 @@
 
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RowsModel.h"
 
 #include <QAbstractItemView>
@@ -87,6 +88,20 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
                                                .arg(c)
                                                .arg(h->sectionSize(c))
                                                .arg(t->viewport()->width());
+                    // Never held a row on this account: no sideways scroll
+                    // where its headings, whole, fit the grid's width.
+                    int least = 0;
+                    for (int c = 0; c < h->count(); ++c)
+                        if (!h->isSectionHidden(c))
+                            least += h->sectionResizeMode(c) == QHeaderView::Interactive
+                                         ? std::max(headingLeastWidth(h, c), h->minimumSectionSize())
+                                         : h->sectionSize(c);
+                    if (h->length() > t->viewport()->width() && least < t->viewport()->width())
+                        out << where + S(": %1 colonne larghe %2 px in una griglia di %3, le intestazioni intere %4")
+                                           .arg(nameOf(v))
+                                           .arg(h->length())
+                                           .arg(t->viewport()->width())
+                                           .arg(least);
                 }
             }
             return out;

@@ -145,7 +145,8 @@ void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view = nullptr
 // the sizes differ by 5 or less, or oldSize is not positive.
 QVector<int> scaledColumnWidths(const QVector<int>& widths, int oldSize, int newSize);
 // A list with no row keeps its columns (none is scaled); a column wider
-// than the grid comes back to its heading's width.
+// than the grid comes back to its heading's width (and one that has never
+// held a row fits its headings within the grid: giveRoomToCutTexts).
 void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize);
 void fitEmptyColumnsToHeadings(QTableView* grid);
 

@@ -94,6 +94,9 @@ private:
         if (m_model)
             disconnect(m_model, nullptr, this, nullptr);
         m_model = m_header->model();
+        // Another list: it has held no row yet.
+        m_heldRows = false;
+        noteRows();
         if (!m_model)
             return;
         connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
@@ -101,10 +104,14 @@ private:
                 raiseAll();
         });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            noteRows();
             raiseAll();
             fitLater();
         });
-        connect(m_model, &QAbstractItemModel::rowsInserted, this, &HeadingGuard::fitLater);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+            m_heldRows = true;
+            fitLater();
+        });
         connect(m_model, &QAbstractItemModel::layoutChanged, this, &HeadingGuard::fitLater);
         connect(m_model, &QAbstractItemModel::dataChanged, this, &HeadingGuard::fitLater);
     }
@@ -161,8 +168,19 @@ private:
         fitLater();
     }
 
+    void noteRows() {
+        if (m_model && m_model->rowCount() > 0)
+            m_heldRows = true;
+    }
+
 public:
     bool mayWiden(int logical) const { return mayRaise(logical); }
+    // Whether the grid's list has shown a row since it was set: until then
+    // its widths are the window's guesses, not room its texts took.
+    bool heldRows() {
+        noteRows();
+        return m_heldRows;
+    }
     void widen(int logical, int size) {
         m_busy = true;
         m_header->resizeSection(logical, size);
@@ -195,6 +213,7 @@ private:
     bool m_busy = false;
     bool m_fitPending = false;
     bool m_rowsPending = false;
+    bool m_heldRows = false;
     int m_minimumHeight = 0;
     bool m_twoLines = false;
     bool m_painting = false;
@@ -245,8 +264,12 @@ int headingWidth(const QHeaderView* header, int logicalIndex) {
 void giveRoomToCutTexts(QHeaderView* header) {
     HeadingGuard* guard = guardOf(header);
     auto* view = header ? qobject_cast<QAbstractItemView*>(header->parentWidget()) : nullptr;
-    if (!guard || !view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0 ||
-        header->orientation() != Qt::Horizontal)
+    // A grid that has never held a row is fitted to its headings (it has no
+    // texts to give room to): columns wider than their headings give what
+    // they have to spare until the grid shows whole, as for a grid that
+    // scrolls sideways. One that held rows keeps the room its texts took.
+    if (!guard || !view || !view->model() || header->orientation() != Qt::Horizontal ||
+        (view->model()->rowCount(view->rootIndex()) == 0 && guard->heldRows()))
         return;
     std::vector<ColumnRoom> columns = columnRooms(header);
     // Worked out with the texts on one line: names shown on two lines take

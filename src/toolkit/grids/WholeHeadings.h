@@ -37,8 +37,11 @@ void keepHeadingsWhole(QHeaderView* header);
 // back puts them on one line again, before the headings. Columns the user sized and
 // stretched columns keep theirs; a column the header stretches whose texts
 // are cut takes what the others can spare (the header giving it what they
-// give). Done by the guard of keepHeadingsWhole whenever the grid's rows or
-// width change, or the window sets its columns' widths itself.
+// give). A grid that has never held a row is fitted so to its headings: its
+// columns give what they hold beyond them until it shows whole (one that
+// held rows keeps its widths when emptied). Done by the guard of
+// keepHeadingsWhole whenever the grid's rows or width change, or the window
+// sets its columns' widths itself.
 void giveRoomToCutTexts(QHeaderView* header);
 
 // What a shown column of a grid takes and needs: its width, its heading's
