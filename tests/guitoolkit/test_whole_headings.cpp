@@ -173,7 +173,7 @@ TEST(WholeHeadings, AGridThatNeverHeldARowFitsItsHeadingsWithinItsWidth) {
         QTableView view;
         view.setModel(&model);
         if (heldRows)
-            model.appendRow({new QStandardItem(QStringLiteral("RAME IDROSSIDO 30"))});
+            model.appendRow(new QStandardItem(QStringLiteral("RAME IDROSSIDO 30")));
         const int widths[] = {250, 140, 150, 40, 90};
         for (int c = 0; c < 5; ++c)
             view.setColumnWidth(c, widths[c]);
