@@ -25,6 +25,10 @@ class QTextEdit;
 // colour and pressure, the speed and the row width, the litres per hectare
 // the sprayer delivers, the hectares one tank covers and the tanks the
 // planned surface needs; one stored row per sprayer and treatment.
+namespace orv {
+struct ColumnRef;
+}
+
 namespace orv::notebook {
 
 using orv::PlaceHectares;
@@ -57,6 +61,10 @@ public:
         return frmSTATO == QLatin1String("MODIFICA") ? QStringLiteral("MODIFICA ATTREZZATURA")
                                                      : QStringLiteral("INSERIMENTO ATTREZZATURA");
     }
+    // A column of the calibrations' table.
+    static ColumnRef column(const char* name);
+    // A stored value as the window's edits show it: empty for null.
+    static QString shown(const QVariant& v, int decimals);
     static QStringList nozzleColours();
     static QStringList pressures();      // "9", "10", "11"
 
