@@ -24,7 +24,7 @@
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
-#include "workforce/hours/HeldRowsSort.h"
+#include "toolkit/grids/ColumnSort.h"
 #include "workforce/hours/HoursRegister.h"
 #include "workforce/operations/TfrmOperativita.h"
 #include "workforce/operations/WorksRegister.h"
@@ -343,7 +343,7 @@ void BM_GrigliaTimbrature(benchmark::State& state) {
             sort.click(kColumn);
             QList<QVariantMap> rows = loadClockEvents(filter, kFirstScreenRows);
             for (int i = 0; i < 2; ++i) {
-                sortByKeys(rows, sort, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+                sort.apply(rows, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
                 if (i == 0)
                     rows = loadClockEvents(filter, kFirstScreenRows);
             }
@@ -387,7 +387,7 @@ void clickTurns(benchmark::State& state, Tab& tab, int column, const std::functi
             sort.column = column;
             sort.descending = descending;
             QList<QVariantMap> rows = held;
-            sortByKeys(rows, sort, key);
+            sort.apply(rows, key);
             floor = ids(rows);
             differences = std::max(differences, differentLines(shown, floor));
         });

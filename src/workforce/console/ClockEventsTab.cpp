@@ -1,5 +1,4 @@
 #include "ClockEventsTab.h"
-#include "workforce/hours/HeldRowsSort.h"
 #include "toolkit/grids/HeadingSort.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
@@ -247,7 +246,8 @@ void ClockEventsTab::load() {
 
 void ClockEventsTab::sortHeld() {
     const int c = m_sort.column;
-    sortByKeys(m_rows, m_sort, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
+    if (c >= 0)
+        m_sort.apply(m_rows, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
 }
 
 void ClockEventsTab::OrderColumn(int column) { HeadingSort::of(dbgEventi)->click(column); }

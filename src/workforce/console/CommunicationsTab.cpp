@@ -1,5 +1,4 @@
 #include "CommunicationsTab.h"
-#include "workforce/hours/HeldRowsSort.h"
 #include "ClockEventsTab.h"
 
 #include "base/Clock.h"
@@ -232,7 +231,7 @@ void CommunicationsTab::sortRows(const ColumnSort& order) {
     const qint64 id = currentRow().value(QStringLiteral("ID")).toLongLong();
     m_sort = order;
     const int column = order.column;
-    sortByKeys(m_rows, m_sort, [column](const QVariantMap& r) { return communicationSortKey(r, column); });
+    m_sort.apply(m_rows, [column](const QVariantMap& r) { return communicationSortKey(r, column); });
     paint();
     goTo(id);
 }

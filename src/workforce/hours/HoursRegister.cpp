@@ -97,7 +97,7 @@ void sortRegister(QList<QVariantMap>& rows, const ColumnSort& sort) {
     if (sort.column < 0)
         return;
     const int c = sort.column;
-    sortByKeys(rows, sort, [c](const QVariantMap& r) { return registerSortKey(r, c); });
+    sort.apply(rows, [c](const QVariantMap& r) { return registerSortKey(r, c); });
 }
 
 QString totalsLabel(HoursKind k) {

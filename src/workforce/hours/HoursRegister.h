@@ -6,7 +6,6 @@
 // which for the app's rows also releases the marks of the clock events.
 #include "HoursRows.h"
 #include "toolkit/grids/ColumnSort.h"
-#include "workforce/hours/HeldRowsSort.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
