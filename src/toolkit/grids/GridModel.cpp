@@ -413,8 +413,6 @@ bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int rol
 }
 
 
-int compareGridValues(const QVariant& a, const QVariant& b) { return compareListValues(ListValue::of(a), ListValue::of(b)); }
-
 // ---- Order, widths, selection -------------------------------------------------------------
 
 void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view) {

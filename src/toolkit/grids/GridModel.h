@@ -126,12 +126,6 @@ private:
     CellReader m_reader;
 };
 
-// Compares two values for ordering: numbers (also a query's numeric text in
-// machine form, at high precision) as numbers; the rest as every list
-// compares its values (ValueOrder: days by day, times by time, texts as
-// texts); nulls first.
-int compareGridValues(const QVariant& a, const QVariant& b);
-
 
 // ---- Order, widths, selection --------------------------------------------------------
 

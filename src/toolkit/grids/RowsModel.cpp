@@ -60,7 +60,6 @@ void releaseRows(QList<QVariantMap>&& rows) {
     QThreadPool::globalInstance()->start([held] { held->clear(); });
 }
 
-bool itemValueLess(const QVariant& l, const QVariant& r) { return compareListValues(l, r) < 0; }
 
 void RowsModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount() || m_count == 0 || !m_cell)

@@ -77,7 +77,4 @@ private:
 // a few hundred rows are freed at once.
 void releaseRows(QList<QVariantMap>&& rows);
 
-// Whether a comes before b in a list sorted by its values (ValueOrder).
-bool itemValueLess(const QVariant& a, const QVariant& b);
-
 } // namespace orv
