@@ -34,15 +34,21 @@ const QList<LoanColumn>& loanDetailColumns() {
     return cols;
 }
 
-// "#,0.0;- #,0.0"
-QString loanMoney1(const QVariant& v) {
-    // A figure past what the program computes with shows whole.
-    if (const db::StoredFigure f = db::figure(v); !f.isRead())
-        return f.shown(1);
-    const Decimal d = db::figure(v).value();
-    const QString t = d.abs().toItalian(1);
-    return d.rounded(1).sign() < 0 ? QStringLiteral("- ") + t : t;
+namespace {
+// A money figure with its decimals, a negative one after "- "; a figure past
+// what the program computes with shows whole.
+QString signedMoney(const QVariant& v, int decimals) {
+    const db::StoredFigure f = db::figure(v);
+    if (!f.isRead())
+        return f.shown(decimals);
+    const Decimal d = f.value();
+    const QString t = d.abs().toItalian(decimals);
+    return d.rounded(decimals).sign() < 0 ? QStringLiteral("- ") + t : t;
 }
+} // namespace
+
+// "#,0.0;- #,0.0"
+QString loanMoney1(const QVariant& v) { return signedMoney(v, 1); }
 
 QString loanCellText(const LoanColumn& c, const QVariant& v) {
     if (v.isNull())
@@ -52,12 +58,8 @@ QString loanCellText(const LoanColumn& c, const QVariant& v) {
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case LoanColumn::Money:
         return loanMoney1(v);
-    case LoanColumn::Cents: {
-        if (const db::StoredFigure f = db::figure(v); !f.isRead())
-            return f.shown(2);
-        const Decimal d = db::figure(v).value();
-        return d.rounded(2).sign() < 0 ? QStringLiteral("- ") + d.abs().toItalian(2) : d.toItalian(2);
-    }
+    case LoanColumn::Cents:
+        return signedMoney(v, 2);
     case LoanColumn::Number:
         return db::figure(v).shown(2, false);
     default:

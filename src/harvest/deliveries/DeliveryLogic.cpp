@@ -338,8 +338,9 @@ QString DeliveryLogic::unreadFigure() const {
         bool ok = true;
         if (!given.trimmed().isEmpty())
             stoDecimal(given, &ok);
-        if (!ok && db::figure(QVariant(given)).isFigure())
-            return db::FigureNotRead::message(QStringLiteral("«%1»").arg(figureCaption(f)), db::figure(QVariant(given)));
+        if (!ok)
+            if (const db::StoredFigure g = db::figure(QVariant(given)); g.isFigure())
+                return db::FigureNotRead::message(QStringLiteral("«%1»").arg(figureCaption(f)), g);
     }
     return {};
 }
