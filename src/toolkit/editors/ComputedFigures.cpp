@@ -1,4 +1,5 @@
 #include "toolkit/editors/ComputedFigures.h"
+#include "toolkit/editors/FieldLeaving.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -32,7 +33,7 @@ public:
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (!edit || edit->isModified())
             return false;
-        if ((e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) ||
+        if ((e->type() == QEvent::FocusIn && entersField(static_cast<QFocusEvent*>(e))) ||
             e->type() == QEvent::KeyPress)
             entered = edit->text();
         return false;
@@ -106,8 +107,7 @@ class EnteredCount : public QObject {
 public:
     explicit EnteredCount(QSpinBox* spin) : QObject(spin), entered(spin->value()) { spin->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
-            static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+        if (e->type() == QEvent::FocusIn && entersField(static_cast<QFocusEvent*>(e)))
             entered = static_cast<QSpinBox*>(o)->value();
         return false;
     }

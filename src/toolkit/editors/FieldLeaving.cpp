@@ -23,6 +23,10 @@ bool leavesField(const QWidget* field, const QFocusEvent* e) {
     return window && (window->isHidden() || !window->isVisible());
 }
 
+bool entersField(const QFocusEvent* e) {
+    return e && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
 namespace {
 
 // A control the user types into.

@@ -19,6 +19,9 @@ namespace orv {
 // Whether a focus lost leaves the field: not when another window took the
 // activation or a menu opened over it, unless the field's window is going.
 bool leavesField(const QWidget* field, const QFocusEvent* e);
+// Whether a focus gained enters the field: not when it only comes back from
+// another window or a menu opened over it.
+bool entersField(const QFocusEvent* e);
 
 // Installs the rule for the whole run (Application does).
 void installFieldLeaving();

@@ -1,4 +1,5 @@
 #include "toolkit/editors/ListedValue.h"
+#include "toolkit/editors/FieldLeaving.h"
 
 #include "toolkit/editors/FieldNote.h"
 
@@ -39,13 +40,13 @@ public:
             break;
         case QEvent::FocusIn:
             // (Back from the list's own pop-up the user is still in the field.)
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+            if (entersField(static_cast<QFocusEvent*>(e))) {
                 m_entered = m_cb->currentText();
                 m_typing = false;
             }
             break;
         case QEvent::FocusOut:
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            if (leavesField(m_cb, static_cast<QFocusEvent*>(e)))
                 take();
             break;
         case QEvent::KeyPress: {

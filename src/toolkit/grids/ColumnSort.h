@@ -8,7 +8,6 @@
 #include <QList>
 #include <QVariant>
 #include <QVector>
-#include <algorithm>
 
 namespace orv {
 
@@ -26,18 +25,11 @@ struct ColumnSort {
     void apply(QList<Row>& rows, Key key) const {
         const qsizetype n = rows.size();
         QVector<ListValue> keys(n);
-        QVector<qsizetype> order(n);
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = 0; i < n; ++i)
             keys[i] = ListValue::of(key(rows[i]));
-            order[i] = i;
-        }
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const int c = compareListValues(keys[a], keys[b]);
-            return descending ? c > 0 : c < 0;
-        });
         QList<Row> out;
         out.reserve(n);
-        for (qsizetype i : order)
+        for (int i : orderOfKeys(keys, descending))
             out.append(std::move(rows[i]));
         rows = std::move(out);
     }

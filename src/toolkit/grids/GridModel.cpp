@@ -150,10 +150,7 @@ void DBGridModel::rebuild() {
             QVector<ListValue> keys(n);
             for (int i = 0; i < n; ++i)
                 keys[i] = ListValue::of(src->data(src->index(i, c), Qt::EditRole));
-            std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-                const int r = compareListValues(keys[a], keys[b]);
-                return desc ? r > 0 : r < 0;
-            });
+            m_order = orderOfKeys(keys, desc);
         }
     }
     m_reverse.fill(-1, n);

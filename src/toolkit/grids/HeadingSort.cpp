@@ -149,13 +149,7 @@ void HeadingSort::sortTable() {
     QVector<ListValue> keys(n);
     for (int r = 0; r < n; ++r)
         keys[r] = ListValue::shown(itemValue(t->item(r, m_sort.column)));
-    QVector<int> order(n);
-    for (int r = 0; r < n; ++r)
-        order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = compareListValues(keys[a], keys[b]);
-        return m_sort.descending ? c > 0 : c < 0;
-    });
+    const QVector<int> order = orderOfKeys(keys, m_sort.descending);
     const int current = t->currentRow(), currentColumn = std::max(0, t->currentColumn());
     {
         // The items move with their rows, each keeping the row it was filled
@@ -186,7 +180,31 @@ void HeadingSort::sortTable() {
 
 ValueSortModel::ValueSortModel(QObject* parent) : QSortFilterProxyModel(parent) { setSortRole(Qt::EditRole); }
 
+void ValueSortModel::sort(int column, Qt::SortOrder order) {
+    const int n = sourceModel() ? sourceModel()->rowCount() : 0;
+    m_keys = QVector<ListValue>(n);
+    m_made = QVector<bool>(n, false);
+    m_sorting = true;
+    QSortFilterProxyModel::sort(column, order);
+    m_sorting = false;
+    m_keys.clear();
+    m_made.clear();
+}
+
+const ListValue& ValueSortModel::keyOf(const QModelIndex& i) const {
+    const int r = i.row();
+    if (!m_made[r]) {
+        m_keys[r] = ListValue::of(i.data(sortRole()));
+        m_made[r] = true;
+    }
+    return m_keys[r];
+}
+
 bool ValueSortModel::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+    // A sort of the whole list takes each key once; a row changed later is
+    // placed comparing its values afresh.
+    if (m_sorting && a.row() < m_keys.size() && b.row() < m_keys.size() && a.column() == b.column())
+        return compareListValues(keyOf(a), keyOf(b)) < 0;
     return compareListValues(ListValue::of(a.data(sortRole())), ListValue::of(b.data(sortRole()))) < 0;
 }
 

@@ -76,9 +76,17 @@ class ValueSortModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit ValueSortModel(QObject* parent = nullptr);
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
+
+private:
+    // During a sort each row's key is made once, not at every comparison.
+    const ListValue& keyOf(const QModelIndex& i) const;
+    mutable QVector<ListValue> m_keys;
+    mutable QVector<bool> m_made;
+    bool m_sorting = false;
 };
 
 } // namespace orv

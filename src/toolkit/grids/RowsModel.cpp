@@ -78,11 +78,13 @@ void RowsModel::sort(int column, Qt::SortOrder order) {
         const QVariant value = m_cell(s, column, kSortValueRole);
         keys[s] = value.isValid() ? ListValue::of(value) : ListValue::shown(m_cell(s, column, Qt::DisplayRole));
     }
-    QVector<int> sorted = shown;
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareListValues(keys[a], keys[b]) < 0; });
-    else
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareListValues(keys[b], keys[a]) < 0; });
+    // Ties keep the order the rows are shown in.
+    QVector<ListValue> shownKeys(m_count);
+    for (int i = 0; i < m_count; ++i)
+        shownKeys[i] = keys[shown[i]];
+    QVector<int> sorted = orderOfKeys(shownKeys, order == Qt::DescendingOrder);
+    for (int& i : sorted)
+        i = shown[i];
     QVector<int> newRowOfSource(m_count);
     for (int i = 0; i < m_count; ++i)
         newRowOfSource[sorted[i]] = i;

@@ -1,5 +1,7 @@
 #include "toolkit/grids/ValueOrder.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -178,6 +180,17 @@ int compareListValues(const ListValue& a, const ListValue& b) {
 
 int compareListValues(const QVariant& a, const QVariant& b) {
     return compareListValues(ListValue::of(a), ListValue::of(b));
+}
+
+QVector<int> orderOfKeys(const QVector<ListValue>& keys, bool descending) {
+    QVector<int> order(keys.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareListValues(keys[a], keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
 }
 
 } // namespace orv

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace orv {
 
@@ -38,5 +39,10 @@ struct ListValue {
 // -1, 0 or 1 as a comes before, with or after b.
 int compareListValues(const ListValue& a, const ListValue& b);
 int compareListValues(const QVariant& a, const QVariant& b);
+
+// The positions 0..n-1 ordered by their keys (keys[i] is position i's),
+// ascending or descending; equal keys keep their order. Every sort of a
+// list goes through it.
+QVector<int> orderOfKeys(const QVector<ListValue>& keys, bool descending);
 
 } // namespace orv
