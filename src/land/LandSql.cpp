@@ -30,22 +30,6 @@ QList<qint64> parseIds(const QVariant& ids) {
     return parseIds(ids.toString());
 }
 
-QList<qint64> engineListIds(QStringView list) {
-    QList<qint64> out;
-    for (QStringView e : list.split(QLatin1Char(','))) {
-        while (!e.isEmpty() && e.front() == QLatin1Char(' '))
-            e = e.mid(1);
-        while (!e.isEmpty() && e.back() == QLatin1Char(' '))
-            e.chop(1);
-        if (e.isEmpty() || e.size() > 10 ||
-            !std::all_of(e.begin(), e.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }) ||
-            (e.size() == 10 && e.compare(QLatin1String("2147483647")) > 0))
-            continue;
-        out << e.toLongLong();
-    }
-    return out;
-}
-
 QString joinIds(const QList<qint64>& ids) {
     QStringList s;
     for (qint64 id : ids)

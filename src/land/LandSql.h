@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DBData.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
 #include <QList>
@@ -18,11 +19,8 @@ QList<qint64> parseIds(const QString& ids);
 // The same for a value that may be null (no filter) or a number.
 QList<qint64> parseIds(const QVariant& ids);
 QString joinIds(const QList<qint64>& ids);
-// The ids of a stored comma list as the database's GETINTEGERLIST gives
-// them, in their order, a repeated id as often as it comes: each element
-// without the blanks at its ends, taken when it is 1 to 10 digits and no
-// more than 2147483647; anything else is skipped, never refused.
-QList<qint64> engineListIds(QStringView list);
+// A stored comma list's ids as the engine reads them (the toolkit's).
+using orv::engineListIds;
 
 class SqlText {
 public:

@@ -67,24 +67,6 @@ VisitNames readVisitNames() {
 
 } // namespace
 
-QSet<qint64> integerListIds(const QString& list) {
-    QSet<qint64> out;
-    for (const QString& part : list.split(QLatin1Char(','))) {
-        const QStringView e = trimBlanks(part);
-        if (e.isEmpty() || e.size() > 10)
-            continue;
-        bool digits = true;
-        for (QChar c : e)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digits)
-            continue;
-        const qint64 id = e.toLongLong();
-        if (id <= 2147483647)
-            out.insert(id);
-    }
-    return out;
-}
-
 namespace {
 
 // A visit's place (the one its list names: the list is that place's id,
@@ -94,7 +76,8 @@ void fillVisit(QSqlRecord& r, const VisitNames& n) {
     if (const auto place = n.places.of(r.value(QStringLiteral("LUOGHI_IDS")).toString())) {
         r.setValue(QStringLiteral("ID_LUOGO"), place->id);
         r.setValue(QStringLiteral("NOME_LUOGO"), place->name);
-        const QSet<qint64> plots = integerListIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString());
+        const QList<qint64> listed = engineListIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString());
+        const QSet<qint64> plots(listed.begin(), listed.end());
         const QList<qint64> ofPlace = n.plotsOfPlace.value(place->id);
         if (std::all_of(ofPlace.begin(), ofPlace.end(), [&](qint64 id) { return plots.contains(id); })) {
             r.setValue(QStringLiteral("NOME_APZ"), QStringLiteral("TUTTI APZ"));

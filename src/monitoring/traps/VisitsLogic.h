@@ -22,10 +22,6 @@ namespace orv::monitoring {
 // a row whose list names one place (VisitFilter shows only those).
 NamedQueryDef monitoraggiDef();
 
-// The ids of a list as the engine's GETINTEGERLIST takes them: elements
-// trimmed of blanks, of 1 to 10 digits, within a 32-bit integer.
-QSet<qint64> integerListIds(const QString& list);
-
 struct VisitFilter {
     qint64 azienda = 0, operatore = 0, luogo = 0, tipoLavo = 0;
     // A visit (one place named) that passes the choices made.

@@ -1,5 +1,7 @@
 #include "toolkit/sql/ListHelpers.h"
 
+#include <algorithm>
+
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -55,6 +57,19 @@ QStringView trimBlanks(QStringView t) {
     while (b > a && t.at(b - 1) == QLatin1Char(' '))
         --b;
     return t.mid(a, b - a);
+}
+
+QList<qint64> engineListIds(QStringView list) {
+    QList<qint64> out;
+    for (QStringView part : list.split(QLatin1Char(','))) {
+        const QStringView e = trimBlanks(part);
+        if (e.isEmpty() || e.size() > 10 ||
+            !std::all_of(e.begin(), e.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }) ||
+            (e.size() == 10 && e.compare(QLatin1String("2147483647")) > 0))
+            continue;
+        out << e.toLongLong();
+    }
+    return out;
 }
 
 QStringList splitIdList(const QString& ids) {

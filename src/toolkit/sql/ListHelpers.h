@@ -50,6 +50,11 @@ bool isChecked(const QListWidgetItem* item);
 // A text without the blanks at its ends, as the engine's TRIM takes them
 // (blanks only, not tabs or line ends).
 QStringView trimBlanks(QStringView t);
+// The ids of a stored comma list as the database's GETINTEGERLIST gives
+// them, in their order, a repeated id as often as it comes: each element
+// without the blanks at its ends, taken when it is 1 to 10 digits and no
+// more than 2147483647; anything else is skipped, never refused.
+QList<qint64> engineListIds(QStringView list);
 QStringList splitIdList(const QString& ids);            // trimmed, empty elements dropped
 bool sameId(const QString& a, const QString& b);
 bool idListContains(const QString& ids, const QString& id);
