@@ -274,23 +274,17 @@ bool AppezzamentoLogic::farmIsHomogeneous(qint64 farm) {
 }
 
 bool AppezzamentoLogic::setComune(const QString& nome) {
-    const QString n = nome.trimmed();
-    bool known = false;
-    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
     // A name the list does not hold leaves the municipality, its codes and
     // the place's position as they were.
-    if (!n.isEmpty() && known && !m)
+    std::optional<MunicipalityRow> m;
+    if (!putMunicipality(*this, nome, &m))
         return false;
     m_latComune = m_lngComune = QVariant();
-    if (n.isEmpty()) {
-        for (const char* c : {"CAP", "PROVINCIA", "COD_NAZIONALE_COMUNE", "LOCALITA", "LAT", "LNG"})
-            setValue(QString::fromLatin1(c), QVariant());
+    if (nome.trimmed().isEmpty()) {
+        setValue(QStringLiteral("LAT"), QVariant());
+        setValue(QStringLiteral("LNG"), QVariant());
         return true;
     }
-    setValue(QStringLiteral("LOCALITA"), n);
-    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
-    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
     m_latComune = coordinateText(m ? m->lat : QVariant(), 6);
     m_lngComune = coordinateText(m ? m->lng : QVariant(), 6);
     const qint64 place = key(value(QStringLiteral("LUOGO")));

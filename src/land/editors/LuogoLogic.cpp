@@ -115,16 +115,9 @@ void LuogoLogic::applyDefaults() {
 }
 
 bool LuogoLogic::setComune(const QString& nome) {
-    const QString n = nome.trimmed();
-    bool known = false;
-    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
-    // A name the list does not hold leaves the municipality as it was.
-    if (!n.isEmpty() && known && !m)
+    std::optional<MunicipalityRow> m;
+    if (!putMunicipality(*this, nome, &m))
         return false;
-    setValue(QStringLiteral("LOCALITA"), n.isEmpty() ? QVariant() : QVariant(n));
-    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
-    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
     setValue(QStringLiteral("LAT"), coordinate(m ? m->lat : QVariant()));
     setValue(QStringLiteral("LNG"), coordinate(m ? m->lng : QVariant()));
     return true;

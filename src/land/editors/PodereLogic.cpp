@@ -100,19 +100,7 @@ void PodereLogic::choosePlace(qint64 luogo) {
     setComune(v[4].toString());
 }
 
-bool PodereLogic::setComune(const QString& nome) {
-    const QString n = nome.trimmed();
-    bool known = false;
-    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
-    // A name the list does not hold leaves the municipality as it was.
-    if (!n.isEmpty() && known && !m)
-        return false;
-    setValue(QStringLiteral("LOCALITA"), n.isEmpty() ? QVariant() : QVariant(n));
-    setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
-    setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
-    setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
-    return true;
-}
+bool PodereLogic::setComune(const QString& nome) { return putMunicipality(*this, nome); }
 
 void PodereLogic::pickContractEnd(const QDate& d) {
     setValue(QStringLiteral("DATA_SCAD_CONTR_MUTUO"), d);

@@ -1,4 +1,5 @@
 #include "land/lookups/LandPickers.h"
+#include "toolkit/editors/EditorLogic.h"
 
 #include "land/LandRules.h"
 #include "land/LandSql.h"
@@ -353,6 +354,22 @@ std::optional<MunicipalityRow> municipalityNamed(const QString& name, bool* know
     if (!q.next())
         return std::nullopt;
     return MunicipalityRow{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+}
+
+bool putMunicipality(EditorLogic& record, const QString& name, std::optional<MunicipalityRow>* found) {
+    const QString n = name.trimmed();
+    bool known = false;
+    const std::optional<MunicipalityRow> m = municipalityNamed(n, &known);
+    // A name the list does not hold leaves the municipality as it was.
+    if (!n.isEmpty() && known && !m)
+        return false;
+    record.setValue(QStringLiteral("LOCALITA"), n.isEmpty() ? QVariant() : QVariant(n));
+    record.setValue(QStringLiteral("CAP"), m ? m->cap : QVariant());
+    record.setValue(QStringLiteral("PROVINCIA"), m ? m->provincia : QVariant());
+    record.setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), m ? m->codice : QVariant());
+    if (found)
+        *found = m;
+    return true;
 }
 
 void aggiornaInfoComune(QWidget* Form, NamedQuery* SQLRef) {

@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace orv {
+class EditorLogic;
+}
+
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -104,6 +108,12 @@ struct MunicipalityRow {
 // ceased one): nothing when the list holds no such name. `known` is false
 // when the list cannot be read (then nothing is refused).
 std::optional<MunicipalityRow> municipalityNamed(const QString& name, bool* known = nullptr);
+// A municipality typed into a record's «Comune»: false, nothing written, for
+// a name the list does not hold; else the name and its codes written into
+// the record's LOCALITA, CAP, PROVINCIA and COD_NAZIONALE_COMUNE (emptied for
+// an empty name, codes empty when the list cannot be read), with `found`
+// the list's row.
+bool putMunicipality(orv::EditorLogic& record, const QString& name, std::optional<MunicipalityRow>* found = nullptr);
 
 // After a municipality is picked in the form's combo "cbComune" (its items
 // carry the municipality's national code as data; its text is the name):
