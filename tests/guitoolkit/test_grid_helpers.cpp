@@ -238,6 +238,45 @@ TEST(GridModel, TitledColumnsAndOrderColumnToggles) {
     EXPECT_EQ(g.mapFromSource(src->index(1, 1)), g.index(0, 0));
 }
 
+// A figure column shows its stored figure in its form; one past what the
+// program computes with (a BIGINT's top, a DOUBLE of 1e16) shows every
+// digit in that form, never 0 nor the driver's machine text.
+TEST(GridModel, FigureColumnsShowEveryStoredFigureWhole) {
+    struct Case {
+        QVariant stored;
+        QString money, whole, number;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1234567.5"), QStringLiteral("1.234.567,50"), QStringLiteral("1.234.568"),
+         QStringLiteral("1.234.567,5")},
+        {QStringLiteral("-0.125"), QStringLiteral("-0,13"), QStringLiteral("0"), QStringLiteral("-0,125")},
+        {QVariant(qlonglong(9000000000000000000LL)), QStringLiteral("9.000.000.000.000.000.000,00"),
+         QStringLiteral("9.000.000.000.000.000.000"), QStringLiteral("9.000.000.000.000.000.000")},
+        {QVariant(1e16), QStringLiteral("10.000.000.000.000.000,00"), QStringLiteral("10.000.000.000.000.000"),
+         QStringLiteral("10.000.000.000.000.000")},
+    };
+    for (const Case& c : cases) {
+        QStandardItemModel src(0, 1);
+        src.setHorizontalHeaderLabels({QStringLiteral("IMPORTO")});
+        auto* it = new QStandardItem;
+        it->setData(c.stored, Qt::EditRole);
+        src.appendRow(it);
+        DBGridModel g;
+        g.setSourceModel(&src);
+        GridColumn money{QStringLiteral("IMPORTO"), QStringLiteral("Importo"), 80};
+        money.money = true;
+        GridColumn whole = money, number = money;
+        whole.money = false;
+        whole.whole = true;
+        number.money = false;
+        number.number = true;
+        g.setColumns({money, whole, number});
+        EXPECT_EQ(g.data(g.index(0, 0)).toString(), c.money) << c.stored.toString().toStdString();
+        EXPECT_EQ(g.data(g.index(0, 1)).toString(), c.whole) << c.stored.toString().toStdString();
+        EXPECT_EQ(g.data(g.index(0, 2)).toString(), c.number) << c.stored.toString().toStdString();
+    }
+}
+
 // A list kept in memory sorts by the clicked column, a second click on it
 // descending, equal keys in their order.
 // A yes/no value shows as a mark; a letter that only looks like one (a

@@ -10,6 +10,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/ListDef.h"
@@ -235,7 +236,10 @@ QModelIndex DBGridModel::mapFromSource(const QModelIndex& sourceIndex) const {
 QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
     if (!idx.isValid())
         return {};
-    const QString field = m_columns.value(idx.column()).field;
+    if (idx.column() < 0 || idx.column() >= m_columns.size())
+        return {};
+    const GridColumn& column = m_columns[idx.column()];
+    const QString& field = column.field;
     if (field.isEmpty())
         return {};
     if (role == kTextLimitRole)
@@ -251,23 +255,15 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return v;
     if (v.isNull())
         return QString();
-    if (m_columns.value(idx.column()).whole) {
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(v, &ok);
-        if (ok)
-            return d.toItalian(0, true);
-    }
-    if (m_columns.value(idx.column()).money) {
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(v, &ok);
-        if (ok)
-            return d.toItalian(2, true);
-    }
-    if (m_columns.value(idx.column()).number) {
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(v, &ok);
-        if (ok)
-            return Decimal::withoutTrailingZeros(d.toItalian(4, true), QLatin1Char(','));
+    if (column.whole || column.money || column.number) {
+        // Read once, whole: a figure past what the program computes with
+        // shows every digit, never 0 nor the driver's machine text.
+        const db::StoredFigure f = db::figure(v);
+        if (f.isFigure()) {
+            const int decimals = column.whole ? 0 : (column.money ? 2 : 4);
+            const QString shown = f.isRead() ? f.value().toItalian(decimals, true) : f.shown(decimals);
+            return column.whole || column.money ? shown : Decimal::withoutTrailingZeros(shown, QLatin1Char(','));
+        }
     }
     // A quantity or a dose shows as every list shows it, whatever grid
     // shows it: never in machine form ("4.125") or money's.
