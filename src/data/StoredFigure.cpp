@@ -81,10 +81,16 @@ QString StoredFigure::shownAtLeast(int decimals, bool grouping) const {
 }
 
 int compareFigures(const StoredFigure& a, const StoredFigure& b) {
-    const auto digits = [](const StoredFigure& f) {
-        return f.isFigure() ? detail::DigitText::parse(f.machine()) : std::nullopt;
+    // Two figures the program holds compare by value; the digits as stored
+    // serve the others.
+    if (a.isRead() && b.isRead() && !a.isNull() && !b.isNull())
+        return a.m_value < b.m_value ? -1 : (b.m_value < a.m_value ? 1 : 0);
+    const auto digits = [](const StoredFigure& f) -> const std::optional<detail::DigitText>& {
+        static const std::optional<detail::DigitText> none;
+        return f.isNull() ? none : f.m_digits;
     };
-    const std::optional<detail::DigitText> x = digits(a), y = digits(b);
+    const std::optional<detail::DigitText>& x = digits(a);
+    const std::optional<detail::DigitText>& y = digits(b);
     if (!x || !y)
         return x ? 1 : (y ? -1 : 0);
     const auto magnitude = [](const detail::DigitText& l, const detail::DigitText& r) {
@@ -144,8 +150,7 @@ void FigureTotal::add(const StoredFigure& f) {
         add(f.value());
         return;
     }
-    const std::optional<detail::DigitText> d = f.isFigure() ? detail::DigitText::parse(f.machine()) : std::nullopt;
-    const std::optional<__int128> raw = d ? detail::tenThousandths(*d, 30) : std::nullopt;
+    const std::optional<__int128> raw = f.m_digits ? detail::tenThousandths(*f.m_digits, 30) : std::nullopt;
     if (!raw || (*raw > 0 && m_raw > kI128Max / 2) || (*raw < 0 && m_raw < -kI128Max / 2)) {
         m_stopped = true;
         m_stoppedBy = f;

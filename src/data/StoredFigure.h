@@ -18,6 +18,10 @@
 
 namespace orv::db {
 
+class FigureTotal;
+class StoredFigure;
+int compareFigures(const StoredFigure& a, const StoredFigure& b);
+
 class StoredFigure {
 public:
     StoredFigure() = default;
@@ -49,6 +53,8 @@ public:
     const QVariant& stored() const { return m_stored; }
 
 private:
+    friend int compareFigures(const StoredFigure& a, const StoredFigure& b);
+    friend class FigureTotal;
     QVariant m_stored;
     std::optional<detail::DigitText> m_digits;
     Decimal m_value;
