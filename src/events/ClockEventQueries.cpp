@@ -3,10 +3,12 @@
 #include "Events.h"
 
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/Session.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <optional>
@@ -62,6 +64,8 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
     QList<ClockEventRow> read;
     std::vector<Key> keys;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    // The quantity whole, as stored (a DECIMAL(18,3) at its top is no double).
+    const QSqlRecord layout = q.record();
     while (q.next()) {
         ClockEventRow r;
         r.id = q.value(0).toLongLong();
@@ -76,7 +80,7 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
         r.persons = q.value(9).toInt();
         r.workType = q.value(10).toInt();
         r.note = q.value(11).toString();
-        r.quantity = q.value(12).isNull() ? QVariant() : q.value(12);
+        r.quantity = q.value(12).isNull() ? QVariant() : db::value(q, 12, &layout);
         r.withPosition = !q.value(13).isNull() && !q.value(13).toString().trimmed().isEmpty();
         keys.push_back({nullable(q.value(4)), nullable(q.value(5)), byPlot ? nullable(q.value(6)) : std::nullopt,
                         nullable(q.value(10)), r.user, r.id, r.when, int(read.size())});

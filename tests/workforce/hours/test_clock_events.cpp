@@ -5,6 +5,7 @@
 
 #include "base/Decimal.h"
 #include "events/Events.h"
+#include "data/StoredFigure.h"
 #include "workforce/console/ClockEventsLogic.h"
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursTimes.h"
@@ -125,6 +126,25 @@ TEST_F(ClockEventsTest, AnAppNoteSurvivesCancelAndReenable) {
     const QList<events::ClockEventRow> pending =
         events::pendingClockEvents(QStringLiteral("OPERATORE"), QDate(2024, 5, 14), QDate(2024, 5, 14), std::nullopt, false);
     EXPECT_EQ(pending.size(), 1);
+}
+
+// A clock event's quantity reaches the import as it was stored, whole: a
+// DECIMAL(18,3) at its top is no double (1e15), nor any figure made of one.
+TEST_F(ClockEventsTest, APendingEventsQuantityComesWhole) {
+    struct Case {
+        const char* stored;
+        const char* read;
+    };
+    for (const Case& c : {Case{"999999999999999.999", "999999999999999.999"}, Case{"12.5", "12.5"}}) {
+        SCOPED_TRACE(c.stored);
+        const qint64 id = event(900, 8, {{"QUANTITA", QString::fromLatin1(c.stored)}});
+        const QList<events::ClockEventRow> pending = events::pendingClockEvents(
+            QStringLiteral("OPERATORE"), QDate(2024, 5, 14), QDate(2024, 5, 14), std::nullopt, false);
+        const auto r = std::find_if(pending.begin(), pending.end(), [id](const auto& e) { return e.id == id; });
+        ASSERT_NE(r, pending.end());
+        EXPECT_EQ(db::figure(r->quantity).machine(), QString::fromLatin1(c.read));
+        MDBData().write(DbRole::Main, "DELETE FROM EVENTO WHERE ID = :ID", {{"ID", id}});
+    }
 }
 
 // The pending clock events come in the order the pairing relies on, the
