@@ -119,8 +119,9 @@ using GroupingFilter = HourlyFilter;
 // One line per grouping with its totals and NOME_LUOGHI ("TUTTI I LUOGHI",
 // or its places' names one per line).
 QList<QVariantMap> groupingRows(const GroupingFilter& f);
-// The sum of COSTO_TOTALE_LAVORO of the lines.
-Decimal groupingsTotal(const QList<QVariantMap>& rows);
+// The sum of COSTO_TOTALE_LAVORO of the lines, shown whole ("1.250,00"):
+// no line is left out, also one past what the program computes with.
+QString groupingsTotal(const QList<QVariantMap>& rows);
 // DATA_PAGAMENTO of every row of the grouping (a day, or none) in one statement.
 bool setGroupingPaid(const QString& key, const std::optional<QDate>& day);
 QString deleteGroupingQuestion(const QVariantMap& row);

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ShownFigure.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -87,13 +88,15 @@ PriceLookup cercaPrezzoTerzista(qint64 contractor, int workType) {
         const QString um = rows.first().value(QStringLiteral("UM")).toString().trimmed();
         if (um == QLatin1String("ORA"))
             return {QStringLiteral("UM (ORA) LISTINO OK"), QStringLiteral("lime"),
-                    ftos(Decimal::fromVariant(rows.first().value(QStringLiteral("PREZZO"))))};
+                    ftos(db::figureFor(rows.first().value(QStringLiteral("PREZZO")),
+                                       QStringLiteral("«Prezzo» del listino a ore")))};
         return {QStringLiteral("LISTINO A ") + um + QStringLiteral(" NON OK"), QStringLiteral("red"), QStringLiteral("0")};
     }
     const QVariant price = DBData::instance().scalar(
         DbRole::Main, QStringLiteral("SELECT PREZZO_ORA FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT AND ID = :TL"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("TL"), workType}});
-    return {QStringLiteral("NO LISTINO - USO € TL"), QStringLiteral("yellow"), ftos(Decimal::fromVariant(price))};
+    return {QStringLiteral("NO LISTINO - USO € TL"), QStringLiteral("yellow"),
+            ftos(db::figureFor(price, QStringLiteral("«€ Ora» del tipo lavoro")))};
 }
 
 QString missingForStandard(const HoursEntry& e) {
@@ -638,8 +641,8 @@ ListTotals listTotals(HoursMode m, const ListFilter& f) {
     ListTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += spanMinutes(r.value(QStringLiteral("ORE_ALL")).toString()) * r.value(QStringLiteral("N")).toInt();
-        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_ALL")));
-        t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRI_ALL")));
+        t.cost += db::figureFor(r.value(QStringLiteral("COSTO_ALL")), QStringLiteral("Il totale «Costo» delle ore elencate"));
+        t.pay += db::figureFor(r.value(QStringLiteral("RETRI_ALL")), QStringLiteral("Il totale «Retribuzione» delle ore elencate"));
     }
     return t;
 }
@@ -720,9 +723,8 @@ HoursEntry copyBack(HoursMode m, const QVariantMap& row) {
     e.operatoreName = v("NOME_OPE").toString();
     if (m == HoursMode::Operators) {
         e.operatore = v("OPERATORE").toLongLong();
-        e.costoOra = v("COSTO_ORA").isNull() ? QStringLiteral("0") : ftos(Decimal::fromVariant(v("COSTO_ORA")));
-        e.retriOra = v("RETRIBUZIONE_ORA").isNull() ? QStringLiteral("0")
-                                                     : ftos(Decimal::fromVariant(v("RETRIBUZIONE_ORA")));
+        e.costoOra = v("COSTO_ORA").isNull() ? QStringLiteral("0") : db::figure(v("COSTO_ORA")).shown(2);
+        e.retriOra = v("RETRIBUZIONE_ORA").isNull() ? QStringLiteral("0") : db::figure(v("RETRIBUZIONE_ORA")).shown(2);
         e.raggruppa = v("LAVO_RAGGRUPPAMENTO").toString();
         e.attrezzature = ids("ATR_IDS");
         e.in3 = t("ORA_IN3");
@@ -732,12 +734,12 @@ HoursEntry copyBack(HoursMode m, const QVariantMap& row) {
         const QString um = e.umSecondaria.trimmed().toUpper();
         const QVariant q = um == QLatin1String("HA") ? v("SUPERFICIE") : v("QUANTITA");
         if (!q.isNull() && um != QLatin1String("ORA"))
-            e.quantita = ftos(Decimal::fromVariant(q));
+            e.quantita = db::figure(q).shown(2);
     } else {
         e.operatore = e.aziendaCheEsegue;
         e.squadra = v("ID_SQUADRA").isNull() ? 1 : v("ID_SQUADRA").toInt();
         e.addebitareA = v("AZIENDA_DA_ADDEBITARE").toLongLong();
-        e.prezzoTerzista = ftos(Decimal::fromVariant(v("COSTO")));
+        e.prezzoTerzista = db::shownOrZero(v("COSTO"));
         e.raggruppa = v("NUMERO_DOC_INTERNO").toString();
         e.varieta = ids("VARIETA_IDS");
     }

@@ -236,8 +236,11 @@ bool loadPlannedWork(const QString& code, PlannedWorkEntry& e) {
     e.farms.clear();
     for (const QString& f : splitIdList(r.value(QStringLiteral("PODERI_IDS")).toString()))
         e.farms << f.toLongLong();
-    e.surface = Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE")));
-    e.rowLength = Decimal::fromVariant(r.value(QStringLiteral("LUNGHEZZA_FILARI")));
+    // The figures the editor computes and writes again: one past what the
+    // program computes with refuses the opening, naming it, never read as 0.
+    const QString of = QStringLiteral(" del lavoro programmato ") + code;
+    e.surface = db::figureFor(r.value(QStringLiteral("SUPERFICIE")), QStringLiteral("«Superficie»") + of);
+    e.rowLength = db::figureFor(r.value(QStringLiteral("LUNGHEZZA_FILARI")), QStringLiteral("«Lunghezza filari»") + of);
     return true;
 }
 

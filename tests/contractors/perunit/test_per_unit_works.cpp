@@ -473,7 +473,7 @@ TEST_F(PerUnitTest, GroupingsListPaymentsAndDeletion) {
     EXPECT_EQ(lines.at(1).value("NOME_LUOGHI").toString(), "TUTTI I LUOGHI");
     EXPECT_EQ(Decimal::fromVariant(lines.at(1).value("COSTO_TOTALE_LAVORO")).toString(2), "240.00");
     EXPECT_EQ(lines.at(1).value("FLAG_PAGATO").toString(), "F");
-    EXPECT_EQ(ftos(groupingsTotal(lines)), "360,00");
+    EXPECT_EQ(groupingsTotal(lines), "360,00");
     EXPECT_EQ(groupingRows({QDate(2024, 5, 1), QDate(2024, 5, 31)}).size(), 1);
     GroupingFilter valle{QDate(2024, 5, 1), QDate(2024, 6, 30)};
     valle.luogo = LandEstate::kValle;
