@@ -94,7 +94,8 @@ PriceLookup priceLookupFor(bool noWork, const std::optional<PriceListHit>& hit) 
         return {QStringLiteral("NON VALORIZZATA A LISTINO"), yellow, QStringLiteral("HA"), QStringLiteral("0")};
     if (hit->um == QLatin1String("ORA"))
         return {QStringLiteral("LISTINO VALORIZZATO A ORA"), red, QString(), QStringLiteral("0")};
-    return {QStringLiteral("UM (") + hit->um + QStringLiteral(") LISTINO OK"), lime, hit->um, ftos(hit->prezzo)};
+    return {QStringLiteral("UM (") + hit->um + QStringLiteral(") LISTINO OK"), lime, hit->um,
+            db::shownOrZero(hit->prezzo.stored())};
 }
 
 std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLavo) {
@@ -112,7 +113,7 @@ std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLa
     if (rows.isEmpty())
         return std::nullopt;
     return PriceListHit{rows.first().value(QStringLiteral("UM")).toString().trimmed(),
-                        db::figureFor(rows.first().value(QStringLiteral("PREZZO")), QStringLiteral("«Prezzo» del listino"))};
+                        db::figure(rows.first().value(QStringLiteral("PREZZO")))};
 }
 
 QList<std::pair<qint64, QString>> cropTypesOf(qint64 company) {

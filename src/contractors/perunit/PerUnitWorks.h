@@ -9,6 +9,7 @@
 #include "contractors/console/HourlyRegister.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/TextLimits.h"
 #include "workforce/records/WorkRows.h"
 
@@ -27,7 +28,7 @@ namespace orv::contractors {
 
 struct PriceListHit {
     QString um;
-    Decimal prezzo;
+    db::StoredFigure prezzo;   // shown whole in the price field, also past what the program computes with
 };
 
 struct PriceLookup {

@@ -46,6 +46,18 @@ QString pairHours(const QString& in, const QString& out) {
 
 QString money(const Decimal& d) { return ftos(d); }
 
+// The day's money of one person at a rate shown in its field: a rate the
+// program cannot compute with (a stored one past its range, shown whole)
+// gives no day's money rather than 0.
+QString dayMoneyText(int minutes, const QString& rate, Decimal* day) {
+    bool ok = false;
+    const Decimal r = stoDecimal(rate, &ok);
+    if (!ok && !rate.trimmed().isEmpty())
+        return QStringLiteral("non calcolabile");
+    *day = registries::rateDayValue(minutes, r);
+    return money(*day);
+}
+
 } // namespace
 
 DayTotals calcola(const HoursEntry& e) {
@@ -55,19 +67,14 @@ DayTotals calcola(const HoursEntry& e) {
     t.minutes = timeTextMinutes(t.ore).value_or(0) + timeTextMinutes(t.ore2).value_or(0);
     t.oreTotGG = hhmm(t.minutes);
     if (e.mode == HoursMode::Operators) {
-        if (e.costoOra.trimmed() != QLatin1String("0")) {
-            t.costo = registries::rateDayValue(t.minutes, stoDecimal(e.costoOra));
-            t.costoTotGG = money(t.costo);
-        }
-        if (e.retriOra.trimmed() != QLatin1String("0")) {
-            t.retri = registries::rateDayValue(t.minutes, stoDecimal(e.retriOra));
-            t.retriTotGG = money(t.retri);
-        }
+        if (e.costoOra.trimmed() != QLatin1String("0"))
+            t.costoTotGG = dayMoneyText(t.minutes, e.costoOra, &t.costo);
+        if (e.retriOra.trimmed() != QLatin1String("0"))
+            t.retriTotGG = dayMoneyText(t.minutes, e.retriOra, &t.retri);
         if (e.costoOra.trimmed() != QLatin1String("0") && e.retriOra.trimmed() != QLatin1String("0"))
             t.lbTOT = QStringLiteral("Costo GG ") + t.costoTotGG + QStringLiteral("  Retrib. GG ") + t.retriTotGG;
     } else if (e.prezzoTerzista.trimmed() != QLatin1String("0")) {
-        t.costo = registries::rateDayValue(t.minutes, stoDecimal(e.prezzoTerzista));
-        t.costoTotGG = money(t.costo);
+        t.costoTotGG = dayMoneyText(t.minutes, e.prezzoTerzista, &t.costo);
         t.lbTOT = QStringLiteral("Costo GG ") + t.costoTotGG;
     }
     return t;
@@ -88,15 +95,14 @@ PriceLookup cercaPrezzoTerzista(qint64 contractor, int workType) {
         const QString um = rows.first().value(QStringLiteral("UM")).toString().trimmed();
         if (um == QLatin1String("ORA"))
             return {QStringLiteral("UM (ORA) LISTINO OK"), QStringLiteral("lime"),
-                    ftos(db::figureFor(rows.first().value(QStringLiteral("PREZZO")),
-                                       QStringLiteral("«Prezzo» del listino a ore")))};
+                    db::shownOrZero(rows.first().value(QStringLiteral("PREZZO")))};
         return {QStringLiteral("LISTINO A ") + um + QStringLiteral(" NON OK"), QStringLiteral("red"), QStringLiteral("0")};
     }
     const QVariant price = DBData::instance().scalar(
         DbRole::Main, QStringLiteral("SELECT PREZZO_ORA FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT AND ID = :TL"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("TL"), workType}});
     return {QStringLiteral("NO LISTINO - USO € TL"), QStringLiteral("yellow"),
-            ftos(db::figureFor(price, QStringLiteral("«€ Ora» del tipo lavoro")))};
+            db::shownOrZero(price)};
 }
 
 QString missingForStandard(const HoursEntry& e) {

@@ -2,7 +2,7 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
-#include "data/StoredFigure.h"
+#include "data/ShownFigure.h"
 #include "data/Session.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -98,16 +98,14 @@ bool hasScions() {
 OperatorRates operatorRates(qint64 id) {
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
-        QStringLiteral("SELECT o.COSTO_ORA, o.RETRIBUZIONE_ORA, o.AZIENDA, az.NOME_BREVE, o.COGNOME, o.NOME FROM OPERATORI o "
+        QStringLiteral("SELECT o.COSTO_ORA, o.RETRIBUZIONE_ORA, o.AZIENDA, az.NOME_BREVE FROM OPERATORI o "
                        "LEFT JOIN AZIENDA az ON az.ID = o.AZIENDA AND az.ACCOUNT = :ACCOUNT "
                        "WHERE o.ACCOUNT = :ACCOUNT AND o.ID = :ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
     const QVariantMap r = rows.value(0);
     OperatorRates out;
-    const QString who = QStringLiteral(" dell'operatore ") + r.value(QStringLiteral("COGNOME")).toString().trimmed() +
-                        QLatin1Char(' ') + r.value(QStringLiteral("NOME")).toString().trimmed();
-    out.costoOra = db::figureFor(r.value(QStringLiteral("COSTO_ORA")), QStringLiteral("«Costo Ora»") + who);
-    out.retribuzioneOra = db::figureFor(r.value(QStringLiteral("RETRIBUZIONE_ORA")), QStringLiteral("«Retribuzione Ora»") + who);
+    out.costoOra = db::shownOrZero(r.value(QStringLiteral("COSTO_ORA")));
+    out.retribuzioneOra = db::shownOrZero(r.value(QStringLiteral("RETRIBUZIONE_ORA")));
     out.azienda = r.value(QStringLiteral("AZIENDA")).toLongLong();
     out.aziendaNome = r.value(QStringLiteral("NOME_BREVE")).toString();
     return out;

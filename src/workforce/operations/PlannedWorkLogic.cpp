@@ -236,11 +236,8 @@ bool loadPlannedWork(const QString& code, PlannedWorkEntry& e) {
     e.farms.clear();
     for (const QString& f : splitIdList(r.value(QStringLiteral("PODERI_IDS")).toString()))
         e.farms << f.toLongLong();
-    // The figures the editor computes and writes again: one past what the
-    // program computes with refuses the opening, naming it, never read as 0.
-    const QString of = QStringLiteral(" del lavoro programmato ") + code;
-    e.surface = db::figureFor(r.value(QStringLiteral("SUPERFICIE")), QStringLiteral("«Superficie»") + of);
-    e.rowLength = db::figureFor(r.value(QStringLiteral("LUNGHEZZA_FILARI")), QStringLiteral("«Lunghezza filari»") + of);
+    // The surface and the rows' length are not taken from the stored row:
+    // the editor computes them again from the plots it writes.
     return true;
 }
 

@@ -388,6 +388,7 @@ TEST_F(HoursTest, ARateStoredPastWhatTheProgramComputesWithIsShownWholeAndNeverW
     ASSERT_EQ(list.size(), 1);
     HoursEntry back = copyBack(HoursMode::Operators, list.first());
     EXPECT_EQ(back.costoOra, whole);
+    EXPECT_EQ(calcola(back).costoTotGG, QStringLiteral("non calcolabile"));
     back.out = QStringLiteral("13:00");
     EXPECT_EQ(saveEntry(back, true, id).id, 0);
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Costo h"))) << prompter->lastMessage().toStdString();
