@@ -8,7 +8,7 @@
 #include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
@@ -611,8 +611,10 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
             // A figure billed or counted is read whole: one past what the
             // program computes with refuses the counts, naming its row, never 0.
             const auto cifra = [&](int c, const char* caption) {
-                return db::figureFor(db::value(q, c, &layout), QString::fromUtf8(caption) + QStringLiteral(" della riga del ") +
-                                                     r.giorno.toString(QStringLiteral("dd/MM/yyyy")));
+                return db::figureFor(db::value(q, c, &layout), [&] {
+                    return QString::fromUtf8(caption) + QStringLiteral(" della riga del ") +
+                           r.giorno.toString(QStringLiteral("dd/MM/yyyy"));
+                });
             };
             if (r.fonte == Fonte::Trattamenti && !q.value(cAliva).isNull())
                 r.aliva = cifra(cAliva, "«Aliquota IVA»");

@@ -4,7 +4,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -229,9 +229,10 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
             // A figure exported is read whole: one past what the program
             // computes with refuses the export, naming its row.
             const auto cifra = [&](const char* c, const char* caption) {
-                return db::figureFor(db::value(q, r.indexOf(QLatin1String(c))),
-                                     QString::fromUtf8(caption) + QStringLiteral(" del lavoro del ") +
-                                         x.data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" di ") + x.nomeOpe);
+                return db::figureFor(db::value(q, r.indexOf(QLatin1String(c))), [&] {
+                    return QString::fromUtf8(caption) + QStringLiteral(" del lavoro del ") +
+                           x.data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" di ") + x.nomeOpe;
+                });
             };
             if (!r.value(QStringLiteral("SUPERFICIE")).isNull())
                 x.superficieDichiarata = cifra("SUPERFICIE", "«Superficie»");

@@ -10,7 +10,7 @@
 #include "base/Texts.h"
 #include "contractors/AccountLand.h"
 #include "contractors/BillableQuantity.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
@@ -407,13 +407,17 @@ public:
         const QVariant umListino = prezzato ? pl->um : QVariant();
         // The figures a line's amount is made from: one past what the program
         // computes with refuses the list, naming its row, never billed as 0.
-        const QString delGiorno = QStringLiteral(" del lavoro del ") + giorno.toString(QStringLiteral("dd/MM/yyyy"));
-        const Decimal prezzo = prezzato && !pl->prezzo.isNull()
-                                   ? db::figureFor(pl->prezzo, QStringLiteral("«Prezzo» del listino") + delGiorno)
-                                   : Decimal();
+        const auto named = [&giorno](const char* caption) {
+            return [&giorno, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" del lavoro del ") +
+                       giorno.toString(QStringLiteral("dd/MM/yyyy"));
+            };
+        };
+        const Decimal prezzo =
+            prezzato && !pl->prezzo.isNull() ? db::figureFor(pl->prezzo, named("«Prezzo» del listino")) : Decimal();
         const QString unita = umListino.isNull() ? QString() : withoutTrailingBlanks(umListino.toString());
         const Decimal qta =
-            q.value(rQta).isNull() ? Decimal() : db::figureFor(db::value(q, rQta), QStringLiteral("«Quantità»") + delGiorno);
+            q.value(rQta).isNull() ? Decimal() : db::figureFor(db::value(q, rQta), named("«Quantità»"));
         QString qtaStr;
         Decimal importo;
         if (!contractor) {
@@ -423,7 +427,7 @@ public:
             g.minutes = minuti;
             const QVariant sup = q.value(rExtra);
             const Decimal superficie =
-                sup.isNull() ? Decimal() : db::figureFor(db::value(q, rExtra), QStringLiteral("«Superficie»") + delGiorno);
+                sup.isNull() ? Decimal() : db::figureFor(db::value(q, rExtra), named("«Superficie»"));
             g.surface = superficie > Decimal() ? superficie : apz.vitata;
             g.quantity = qta;
             const contractors::BillableAmount b =

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/ShownFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -32,10 +33,11 @@ QString text(const QVariantMap& r, const char* c) { return r.value(col(c)).toStr
 // The cost a total adds: one past what the program sums refuses the print,
 // naming its row, never leaves it out.
 Decimal costOf(const QVariantMap& r) {
-    return db::figureFor(r.value(col("COSTO_TOTALE")),
-                         QStringLiteral("«Costo totale» del lavoro del ") +
-                             r.value(col("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                             QStringLiteral(" di ") + r.value(col("NOME_AZ_CHE")).toString().trimmed());
+    return db::figureFor(r.value(col("COSTO_TOTALE")), [&] {
+        return QStringLiteral("«Costo totale» del lavoro del ") +
+               r.value(col("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" di ") +
+               r.value(col("NOME_AZ_CHE")).toString().trimmed();
+    });
 }
 int minutesOfTime(const QVariant& v) { return v.isNull() ? 0 : workforce::minutesOf(v.toTime()); }
 int minutesOfText(const QVariant& v) { return workforce::parseHours(v.toString()).value_or(0); }

@@ -3,7 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -140,9 +140,10 @@ HourlyTotals calcolaTotMese(const HourlyFilter& f, bool writeChart) {
     HourlyTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += workforce::spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString());
-        t.cost += db::figureFor(r.value(QStringLiteral("COSTO_TOTALE")),
-                                QStringLiteral("«Costo totale» del lavoro del ") +
-                                    r.value(QStringLiteral("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        t.cost += db::figureFor(r.value(QStringLiteral("COSTO_TOTALE")), [&] {
+            return QStringLiteral("«Costo totale» del lavoro del ") +
+                   r.value(QStringLiteral("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        });
     }
     if (writeChart) {
         runInUnit([&] {

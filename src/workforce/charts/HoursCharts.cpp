@@ -1,6 +1,6 @@
 #include "HoursCharts.h"
 
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ListKey.h"
 #include "data/ListMatch.h"
@@ -152,11 +152,16 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
         }
         Group& t = groups.contains(key) ? groups[key] : (groups[key] = g);
         // A bar never leaves a day out: one past what the program sums refuses the chart, naming it.
-        const QString day = QStringLiteral(" delle ore del ") + v("DATA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const auto named = [&](const char* caption) {
+            return [&v, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") +
+                       v("DATA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            };
+        };
         if (f.measure == ChartMeasure::Cost)
-            t.money += db::figureFor(v("COSTO_GG_ALL_TOT"), QStringLiteral("«Costo gg»") + day);
+            t.money += db::figureFor(v("COSTO_GG_ALL_TOT"), named("«Costo gg»"));
         else if (f.measure == ChartMeasure::Pay)
-            t.money += db::figureFor(v("RETRIBUZIONE_GG_ALL_TOT"), QStringLiteral("«Retr. gg»") + day);
+            t.money += db::figureFor(v("RETRIBUZIONE_GG_ALL_TOT"), named("«Retr. gg»"));
         t.minutes += spanMinutes(v("ORE_GIORNO_ALL_TOT_DT").toString());
     }
     QList<Group> ordered = groups.values();

@@ -5,7 +5,7 @@
 #include "workforce/records/WorkRules.h"
 #include "base/Clock.h"
 #include "base/SafePath.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -224,8 +224,10 @@ int allMinutes(const QVariantMap& r) {
 }
 // A figure past what the program sums stops the print, naming the row.
 Decimal allAmount(const QVariantMap& r, const char* day, const char* all, const char* caption) {
-    const QString what = QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") + dayText(r.value(col("DATA"))) +
-                         QStringLiteral(" di ") + r.value(col("NOME_OPE")).toString().trimmed();
+    const auto what = [&] {
+        return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") + dayText(r.value(col("DATA"))) +
+               QStringLiteral(" di ") + r.value(col("NOME_OPE")).toString().trimmed();
+    };
     const QVariant v = r.value(col(all));
     return v.isNull() ? db::figureFor(r.value(col(day)), what) * Decimal(persons(r)) : db::figureFor(v, what);
 }

@@ -3,7 +3,7 @@
 #include "HoursPrints.h"
 
 #include "base/Prompter.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListMatch.h"
@@ -167,10 +167,14 @@ QList<PlaceHours> loadPlaceHours(const HoursSelection& s, bool operatorsCompany)
         h.day = r.value(QStringLiteral("DATA")).toDate();
         const QTime t = r.value(QStringLiteral("ORE_GIORNO_TOT")).toTime();
         h.minutes = t.isValid() ? t.hour() * 60 + t.minute() : 0;
-        const QString of = QStringLiteral(" delle ore del ") + h.day.toString(QStringLiteral("dd/MM/yyyy")) +
-                           QStringLiteral(" (") + h.work.trimmed() + QLatin1Char(')');
-        h.cost = db::figureFor(r.value(QStringLiteral("COSTO_GG")), QStringLiteral("«Costo gg»") + of);
-        h.pay = db::figureFor(r.value(QStringLiteral("RETRIBUZIONE_GG")), QStringLiteral("«Retr. gg»") + of);
+        const auto of = [&](const char* caption) {
+            return [&h, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") +
+                       h.day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" (") + h.work.trimmed() + QLatin1Char(')');
+            };
+        };
+        h.cost = db::figureFor(r.value(QStringLiteral("COSTO_GG")), of("«Costo gg»"));
+        h.pay = db::figureFor(r.value(QStringLiteral("RETRIBUZIONE_GG")), of("«Retr. gg»"));
         const int tipo = r.value(QStringLiteral("TIPOLAVO")).toInt();
         h.absence = tipo == 950 || tipo == 951 || tipo == 952;
         out << h;

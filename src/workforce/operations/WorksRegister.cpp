@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/SafePath.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ExactValues.h"
 #include "data/ListKey.h"
@@ -299,8 +299,9 @@ void addGroups(const Read& r, WorksGroups& groups) {
         g.source = q.value(6);
         const QVariant cost = db::value(q, 7, &layout);
         if (!cost.isNull())
-            g.cost = db::figureFor(cost, QStringLiteral("«Costo» dei lavori del ") +
-                                             g.day.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            g.cost = db::figureFor(cost, [&] {
+                return QStringLiteral("«Costo» dei lavori del ") + g.day.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            });
         g.minutes = q.value(8).toLongLong();
         groups.add(g);
     }
