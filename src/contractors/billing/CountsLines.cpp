@@ -8,7 +8,8 @@
 #include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -607,8 +608,16 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
                 r.terzista = optId(q.value(cTerzista));
             if (r.fonte == Fonte::Terzisti || r.fonte == Fonte::Trattamenti)
                 r.um = q.value(cUm).toString();
+            // A figure billed or counted is read whole: one past what the
+            // program computes with refuses the counts, naming its row, never 0.
+            const auto cifra = [&](int c, const char* caption) {
+                return db::figureFor(db::value(q, c, &layout), [&] {
+                    return QString::fromUtf8(caption) + QStringLiteral(" della riga del ") +
+                           r.giorno.toString(QStringLiteral("dd/MM/yyyy"));
+                });
+            };
             if (r.fonte == Fonte::Trattamenti && !q.value(cAliva).isNull())
-                r.aliva = Decimal::fromVariant(q.value(cAliva));
+                r.aliva = cifra(cAliva, "«Aliquota IVA»");
             const QVariant lk = q.value(cLink);
             if (!lk.isNull()) {
                 r.link = lk.toString().trimmed();
@@ -643,16 +652,16 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
                 g.somme.minutes += contractors::minutesOf(q.value(cOre).toString());
                 const QVariant sup = q.value(cSuperficie);
                 if (!sup.isNull())
-                    g.somme.surface = g.somme.surface.value_or(Decimal()) + Decimal::fromVariant(sup);
-                g.somme.quantity += Decimal::fromVariant(q.value(cQtaOre));
+                    g.somme.surface = g.somme.surface.value_or(Decimal()) + cifra(cSuperficie, "«Superficie»");
+                g.somme.quantity += cifra(cQtaOre, "«Quantità»");
                 break;
             }
             case Fonte::Terzisti:
                 g.somme.minutes += contractors::minutesOf(q.value(cOre).toString());
-                g.somme.quantity += Decimal::fromVariant(q.value(cQtaLav));
+                g.somme.quantity += cifra(cQtaLav, "«Quantità»");
                 break;
-            case Fonte::Trattamenti: g.somme.quantity += Decimal::fromVariant(q.value(cQtaTrat)); break;
-            case Fonte::Articoli: g.somme.quantity += Decimal::fromVariant(q.value(cQtaEv)); break;
+            case Fonte::Trattamenti: g.somme.quantity += cifra(cQtaTrat, "«Quantità»"); break;
+            case Fonte::Articoli: g.somme.quantity += cifra(cQtaEv, "«Quantità»"); break;
             }
         }
     }

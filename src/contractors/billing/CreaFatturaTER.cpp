@@ -3,6 +3,7 @@
 #include "base/InvoiceLine.h"
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/PieceWrites.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -536,7 +537,8 @@ std::optional<TipoLavoroFattura> CreaFatturaTER::sceltaVoceUnica(const Richiesta
             t.id = m.value(QStringLiteral("ID")).toLongLong();
             t.nome = m.value(QStringLiteral("NOME")).toString().trimmed();
             t.tipoEsenzioneIva = m.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString().trimmed();
-            t.aliva = Decimal::fromVariant(m.value(QStringLiteral("ALIVA")));
+            t.aliva =
+                db::figureFor(m.value(QStringLiteral("ALIVA")), QStringLiteral("«Aliquota IVA» del tipo lavoro ") + t.nome);
             tipi << t;
         }
     } catch (const DbError& e) {

@@ -4,7 +4,8 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "contractors/IdList.h"
-#include "data/StoredFigure.h"
+#include "data/FigureNamed.h"
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListMatch.h"
@@ -225,18 +226,26 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
             x.nomeAzDove = testo(r.value(QStringLiteral("NOME_AZ_DOVE")));
             x.codice = testo(r.value(QStringLiteral("CODICE")));
             x.nomeLuogoCompleto = testo(r.value(QStringLiteral("NOME_LUOGO_COMPLETO")));
+            // A figure exported is read whole: one past what the program
+            // computes with refuses the export, naming its row.
+            const auto cifra = [&](const char* c, const char* caption) {
+                return db::figureFor(db::value(q, r.indexOf(QLatin1String(c))), [&] {
+                    return QString::fromUtf8(caption) + QStringLiteral(" del lavoro del ") +
+                           x.data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" di ") + x.nomeOpe;
+                });
+            };
             if (!r.value(QStringLiteral("SUPERFICIE")).isNull())
-                x.superficieDichiarata = Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE")));
+                x.superficieDichiarata = cifra("SUPERFICIE", "«Superficie»");
             x.operatori = r.value(QStringLiteral("OPERATORI")).toInt();
             x.oreS = testo(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")));
             if (!r.value(QStringLiteral("QUANTITA")).isNull())
-                x.quantita = Decimal::fromVariant(r.value(QStringLiteral("QUANTITA")));
+                x.quantita = cifra("QUANTITA", "«Quantità»");
             x.note = testo(r.value(QStringLiteral("NOTE")));
             if (r.value(QStringLiteral("UM_LISTINO")).isNull() && r.value(QStringLiteral("PREZZO_LISTINO")).isNull()) {
                 x.um = QStringLiteral("NON VAL");
             } else {
                 x.um = testo(r.value(QStringLiteral("UM_LISTINO")));
-                x.prezzo = Decimal::fromVariant(r.value(QStringLiteral("PREZZO_LISTINO")));
+                x.prezzo = cifra("PREZZO_LISTINO", "«Prezzo» del listino");
             }
             // The worked plots: distinct, against the plots of the places.
             const auto lista = [&](const QString& nome) {

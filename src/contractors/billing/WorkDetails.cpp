@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/LineMoney.h"
 #include "contractors/IdList.h"
+#include "data/ShownFigure.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -41,7 +42,12 @@ QString nome(const QString& s, int n, int width) { return s.left(n).leftJustifie
 QString numero(const QString& s, int width) { return s.rightJustified(width, QLatin1Char('.')); }
 
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+// A figure the detail computes with: one past what the program computes with
+// refuses the detail, naming it, never read as 0.
+Decimal dec(const QVariant& v, const QString& what) { return db::figureFor(v, what); }
+// A quantity the detail only shows: whole, an empty one as 0.
+QString qtaText(const QVariant& v) { return v.isNull() ? quantityText(Decimal()) : db::quantityShown(v); }
+
 
 // The source rows of the line: statement text from code with the bound ids.
 QList<QVariantMap> leggi(const QString& select, const QString& alias, const QList<qint64>& ids,
@@ -81,7 +87,9 @@ public:
             binds);
         for (const QVariantMap& r : rows) {
             Appezzamento a{r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("LUOGO")).toLongLong(),
-                           testo(r.value(QStringLiteral("NOME"))), dec(r.value(QStringLiteral("SUPERFICIE_VITATA"))),
+                           testo(r.value(QStringLiteral("NOME"))),
+                           dec(r.value(QStringLiteral("SUPERFICIE_VITATA")),
+                               QStringLiteral("«Superficie vitata» dell'appezzamento ") + testo(r.value(QStringLiteral("NOME")))),
                            r.value(QStringLiteral("ATTIVO")).toInt() == 1};
             m_plots.insert(a.id, a);
         }
@@ -197,8 +205,8 @@ void trattamenti(Righe& r, const QList<qint64>& ids) {
                                [&](const Prodotto& p) { return p.fitoFerti == ff && p.nome == np; });
         if (it == g.prodotti.end())
             it = g.prodotti.insert(g.prodotti.end(), Prodotto{ff, np, {}, {}});
-        it->qta = it->qta + dec(row.value(QStringLiteral("QTA_TOT")));
-        it->importo = it->importo + dec(row.value(QStringLiteral("PREZZO_TOTALE")));
+        it->qta = it->qta + dec(row.value(QStringLiteral("QTA_TOT")), QStringLiteral("«Qta tot» di ") + np);
+        it->importo = it->importo + dec(row.value(QStringLiteral("PREZZO_TOTALE")), QStringLiteral("«Prezzo totale» di ") + np);
     }
     const QString unisci = kBr + kTab + QStringLiteral(" - ");
     for (const QString& key : ordine) {
@@ -258,7 +266,7 @@ void articoli(Righe& r, const QList<qint64>& ids) {
                 .trimmed();
         r.add(row.value(QStringLiteral("DATA_EVENTO")).toDateTime().date().toString(QStringLiteral("dd/MM")) + kTab +
                   nome(testo(row.value(QStringLiteral("DESCRIZIONE"))), 14, 14) + kTab + kTab + nome(operatore, 14, 14) +
-                  kTab + kTab + numero(quantityText(dec(row.value(QStringLiteral("QUANTITA")))), 6),
+                  kTab + kTab + numero(qtaText(row.value(QStringLiteral("QUANTITA"))), 6),
               kBianco);
     }
 }
@@ -325,7 +333,9 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
         v.row = row;
         v.luoghi = idsOfList(testo(row.value(QStringLiteral("LUOGHI_IDS"))));
         const QList<qint64> plots = idsOfList(testo(row.value(QStringLiteral("APPEZZAMENTI_IDS"))));
-        const Decimal dichiarata = dec(row.value(QStringLiteral("SUPERFICIE")));
+        const QString delGiorno = QStringLiteral(" del lavoro del ") +
+                                  row.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const Decimal dichiarata = dec(row.value(QStringLiteral("SUPERFICIE")), QStringLiteral("«Superficie»") + delGiorno);
         v.nomeApz = terreni.nomeApz(plots, v.luoghi);
         v.nomeLuogo = testo(row.value(QStringLiteral("NOME_LUOGO")));
         if (v.nomeLuogo.isEmpty())
@@ -341,8 +351,9 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
             else
                 v.ora = (testo(row.value(QStringLiteral("UM"))).isEmpty() ? QStringLiteral("NV")
                                                                             : testo(row.value(QStringLiteral("UM")))) +
-                        QLatin1Char(' ') + quantityText(dec(row.value(QStringLiteral("QUANTITA"))));
-            costoTerzista = costoTerzista + dec(row.value(QStringLiteral("COSTO_TOTALE")));
+                        QLatin1Char(' ') + qtaText(row.value(QStringLiteral("QUANTITA")));
+            costoTerzista =
+                costoTerzista + dec(row.value(QStringLiteral("COSTO_TOTALE")), QStringLiteral("«Costo totale»") + delGiorno);
         } else {
             v.persona = (testo(row.value(QStringLiteral("NOME"))) + QLatin1Char(' ') +
                          testo(row.value(QStringLiteral("COGNOME"))).left(5))
@@ -350,7 +361,7 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
             v.ora = QStringLiteral(" (n.op ") + nOp + QStringLiteral(" h ") + ore;
             if (dichiarata > Decimal())
                 v.ora += QStringLiteral(" ha dich. ") + ftos(dichiarata / Decimal(10000));
-            v.ora += QStringLiteral(" qta ") + quantityText(dec(row.value(QStringLiteral("QUANTITA")))) + QStringLiteral(")");
+            v.ora += QStringLiteral(" qta ") + qtaText(row.value(QStringLiteral("QUANTITA"))) + QStringLiteral(")");
         }
         voci << v;
     }

@@ -10,6 +10,8 @@
 #include "base/Texts.h"
 #include "contractors/AccountLand.h"
 #include "contractors/BillableQuantity.h"
+#include "data/FigureNamed.h"
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -403,9 +405,19 @@ public:
                                                QString::number(q.value(rTipo).toLongLong()));
         const bool prezzato = pl != m_an.listino.constEnd();
         const QVariant umListino = prezzato ? pl->um : QVariant();
-        const Decimal prezzo = prezzato && !pl->prezzo.isNull() ? Decimal::fromVariant(pl->prezzo) : Decimal();
+        // The figures a line's amount is made from: one past what the program
+        // computes with refuses the list, naming its row, never billed as 0.
+        const auto named = [&giorno](const char* caption) {
+            return [&giorno, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" del lavoro del ") +
+                       giorno.toString(QStringLiteral("dd/MM/yyyy"));
+            };
+        };
+        const Decimal prezzo =
+            prezzato && !pl->prezzo.isNull() ? db::figureFor(pl->prezzo, named("«Prezzo» del listino")) : Decimal();
         const QString unita = umListino.isNull() ? QString() : withoutTrailingBlanks(umListino.toString());
-        const Decimal qta = q.value(rQta).isNull() ? Decimal() : Decimal::fromVariant(q.value(rQta));
+        const Decimal qta =
+            q.value(rQta).isNull() ? Decimal() : db::figureFor(db::value(q, rQta), named("«Quantità»"));
         QString qtaStr;
         Decimal importo;
         if (!contractor) {
@@ -414,7 +426,8 @@ public:
             contractors::GroupAmounts g;
             g.minutes = minuti;
             const QVariant sup = q.value(rExtra);
-            const Decimal superficie = sup.isNull() ? Decimal() : Decimal::fromVariant(sup);
+            const Decimal superficie =
+                sup.isNull() ? Decimal() : db::figureFor(db::value(q, rExtra), named("«Superficie»"));
             g.surface = superficie > Decimal() ? superficie : apz.vitata;
             g.quantity = qta;
             const contractors::BillableAmount b =

@@ -4,6 +4,8 @@
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
+#include "data/ShownFigure.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -28,7 +30,15 @@ const char* const kMonthShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
 
 QString col(const char* c) { return QString::fromLatin1(c); }
 QString text(const QVariantMap& r, const char* c) { return r.value(col(c)).toString(); }
-Decimal dec(const QVariantMap& r, const char* c) { return Decimal::fromVariant(r.value(col(c))); }
+// The cost a total adds: one past what the program sums refuses the print,
+// naming its row, never leaves it out.
+Decimal costOf(const QVariantMap& r) {
+    return db::figureFor(r.value(col("COSTO_TOTALE")), [&] {
+        return QStringLiteral("«Costo totale» del lavoro del ") +
+               r.value(col("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" di ") +
+               r.value(col("NOME_AZ_CHE")).toString().trimmed();
+    });
+}
 int minutesOfTime(const QVariant& v) { return v.isNull() ? 0 : workforce::minutesOf(v.toTime()); }
 int minutesOfText(const QVariant& v) { return workforce::parseHours(v.toString()).value_or(0); }
 QString hhmm(int minutes) {
@@ -147,7 +157,7 @@ QList<QVariantMap> summaryRows(const QList<QVariantMap>& rows, const QString& ti
                            twoDigits(d.month())}];
         if (g.first.isEmpty())
             g.first = r;
-        g.cost += dec(r, "COSTO_TOTALE");
+        g.cost += costOf(r);
         g.minutes += minutesOfTime(r.value(col("ORE_GIORNO_TOT")));
         g.minutesAll += minutesOfText(r.value(col("ORE_GIORNO_ALL_TOT_S")));
         g.persons += r.value(col("OPERATORI")).toInt();
@@ -181,7 +191,7 @@ QList<QVariantMap> dayTotalRows(const QList<QVariantMap>& rows, const QString& t
                            r.value(col("DATA_LAVORAZIONE")).toDate()}];
         if (g.first.isEmpty())
             g.first = r;
-        g.cost += dec(r, "COSTO_TOTALE");
+        g.cost += costOf(r);
         g.minutes += minutesOfTime(r.value(col("ORE_GIORNO_TOT")));
     }
     QList<QVariantMap> out;
@@ -211,7 +221,7 @@ QList<QVariantMap> distributionRows(const QList<QVariantMap>& rows, const QStrin
                            QString::number(d.year()), twoDigits(d.month())}];
         if (g.first.isEmpty())
             g.first = r;
-        g.cost += dec(r, "COSTO_TOTALE");
+        g.cost += costOf(r);
     }
     QList<QVariantMap> out;
     for (const auto& [key, g] : groups)
@@ -236,7 +246,7 @@ QList<QVariantMap> incidenceRows(const QList<QVariantMap>& rows, const QHash<qin
         Group& g = groups[{text(r, "NOME_AZ"), text(r, "LAVORAZIONE"), place}];
         if (g.first.isEmpty())
             g.first = r;
-        g.cost += dec(r, "COSTO_TOTALE");
+        g.cost += costOf(r);
     }
     QList<QVariantMap> out;
     for (const auto& [key, g] : groups) {
@@ -258,7 +268,8 @@ QHash<qint64, Decimal> unsoldSurfaceOfPlaces() {
              QStringLiteral("SELECT p.LUOGO, SUM(p.SUPERFICIE_VITATA) AS S FROM APPEZZAMENTO p "
                             "WHERE p.ACCOUNT = :ACCOUNT AND p.DATA_VENDITA IS NULL GROUP BY p.LUOGO"),
              {{QStringLiteral("ACCOUNT"), accountUtente()}}))
-        out.insert(r.value(col("LUOGO")).toLongLong(), dec(r, "S"));
+        out.insert(r.value(col("LUOGO")).toLongLong(),
+                   db::figureFor(r.value(col("S")), QStringLiteral("La superficie vitata del luogo")));
     return out;
 }
 
@@ -302,7 +313,7 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
         const QVariant q = r.value(col("QUANTITA")), c = r.value(col("COSTO")), t = r.value(col("COSTO_TOTALE"));
         out << CsvLine({dtos(r.value(col("DATA_LAVORAZIONE")).toDate()), text(r, "NOME_AZ_CHE"), text(r, "NOME_AZ_DOVE"),
                         text(r, "NOME_LUOGO"), text(r, "LAVORAZIONE"), text(r, "NOTE"), text(r, "UM"),
-                        q.isNull() ? QString() : quantityText(Decimal::fromVariant(q)), c.isNull() ? QString() : ftos(c),
+                        db::quantityShown(q), c.isNull() ? QString() : ftos(c),
                         t.isNull() ? QString() : ftos(t)});
     }
     return out;
@@ -315,7 +326,7 @@ TerziOutcome printOnOreTerzi(const QList<QVariantMap>& rows, const QString& layo
     QList<QVariantMap> paper = rows;
     for (QVariantMap& r : paper)
         if (const auto q = r.find(col("QUANTITA")); q != r.end() && !q->isNull())
-            *q = quantityText(Decimal::fromVariant(*q));
+            *q = db::quantityShown(*q);
     TerziOutcome out;
     out.printed = reports::printRowsOn(paper, QStringLiteral("SQLOreTerzi"), QStringLiteral("ppOreTerzi"), layout, parent);
     return out;

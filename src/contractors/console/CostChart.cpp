@@ -1,5 +1,6 @@
 #include "CostChart.h"
 
+#include "data/StoredFigure.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -84,7 +85,9 @@ CostChart buildCostChart(const CostChartFilter& f) {
     CostChart c;
     int prog = 0;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
-        CostBar b{++prog, r.value(QStringLiteral("NOME")).toString(), Decimal::fromVariant(r.value(QStringLiteral("COSTO")))};
+        const QString name = r.value(QStringLiteral("NOME")).toString();
+        // A bar past what the program computes with refuses the chart, naming it.
+        CostBar b{++prog, name, db::figureFor(r.value(QStringLiteral("COSTO")), QStringLiteral("Il costo di ") + name.trimmed())};
         c.total += b.value;
         c.bars << b;
     }

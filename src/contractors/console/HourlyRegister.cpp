@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
@@ -132,13 +133,17 @@ QString HourlyTotals::costText() const { return ftos(cost); }
 
 HourlyTotals calcolaTotMese(const HourlyFilter& f, bool writeChart) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    const QString sql = QStringLiteral("SELECT a.ID, a.ORE_GIORNO_ALL_TOT_DT, a.COSTO_TOTALE FROM LAVORAZIONI a "
+    const QString sql = QStringLiteral("SELECT a.ID, a.ORE_GIORNO_ALL_TOT_DT, a.COSTO_TOTALE, a.DATA_LAVORAZIONE "
+                                       "FROM LAVORAZIONI a "
                                        "WHERE a.ACCOUNT = :ACCOUNT") +
                         worksFilterWhere(f, true).sql(binds);
     HourlyTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += workforce::spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString());
-        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE")));
+        t.cost += db::figureFor(r.value(QStringLiteral("COSTO_TOTALE")), [&] {
+            return QStringLiteral("«Costo totale» del lavoro del ") +
+                   r.value(QStringLiteral("DATA_LAVORAZIONE")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        });
     }
     if (writeChart) {
         runInUnit([&] {
@@ -165,7 +170,10 @@ QList<std::pair<QString, Decimal>> chartRows() {
     for (const QVariantMap& r : readFirstRows(QStringLiteral("SELECT NOMECH, VALORE FROM CHART_APPO WHERE ACCOUNT = :ACCOUNT "
                                                              "ORDER BY NOMECH"),
                                               {{QStringLiteral("ACCOUNT"), accountUtente()}}, -1))
-        out.append({r.value(QStringLiteral("NOMECH")).toString(), Decimal::fromVariant(r.value(QStringLiteral("VALORE")))});
+        out.append({r.value(QStringLiteral("NOMECH")).toString(),
+                    db::figureFor(r.value(QStringLiteral("VALORE")),
+                                  QStringLiteral("Il valore «") + r.value(QStringLiteral("NOMECH")).toString().trimmed() +
+                                      QStringLiteral("» del grafico"))});
     return out;
 }
 

@@ -268,9 +268,9 @@ void OtherWorksTab::filtraHA() {
         dbgTerziHA->setCurrentIndex(mTerziHA->index(std::clamp(keep, 0, int(m_rows.size()) - 1), 0));
     else
         lbDettaglioHA->clear();
-    const Decimal sum = groupingsTotal(m_rows);
-    lbInfoTER->setText(QStringLiteral("Totale Costi € ") + ftos(sum));
-    eCostoTotHAF->setText(ftos(sum));
+    const QString sum = groupingsTotal(m_rows);
+    lbInfoTER->setText(QStringLiteral("Totale Costi € ") + sum);
+    eCostoTotHAF->setText(sum);
     QApplication::restoreOverrideCursor();
 }
 

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
+#include "data/ShownFigure.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
@@ -75,7 +76,9 @@ QList<PlotInfo> plotInfos(const QList<qint64>& ids) {
     for (const QVariantMap& r : readFirstRows(sql, b, -1))
         out.append({r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("PODERE")).toLongLong(),
                     r.value(QStringLiteral("LUOGO")).toLongLong(),
-                    Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE_VITATA")))});
+                    db::figureFor(r.value(QStringLiteral("SUPERFICIE_VITATA")),
+                                  QStringLiteral("«Superficie vitata» dell'appezzamento ") +
+                                      r.value(QStringLiteral("ID")).toString())});
     return out;
 }
 
@@ -91,7 +94,8 @@ PriceLookup priceLookupFor(bool noWork, const std::optional<PriceListHit>& hit) 
         return {QStringLiteral("NON VALORIZZATA A LISTINO"), yellow, QStringLiteral("HA"), QStringLiteral("0")};
     if (hit->um == QLatin1String("ORA"))
         return {QStringLiteral("LISTINO VALORIZZATO A ORA"), red, QString(), QStringLiteral("0")};
-    return {QStringLiteral("UM (") + hit->um + QStringLiteral(") LISTINO OK"), lime, hit->um, ftos(hit->prezzo)};
+    return {QStringLiteral("UM (") + hit->um + QStringLiteral(") LISTINO OK"), lime, hit->um,
+            db::shownOrZero(hit->prezzo.stored())};
 }
 
 std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLavo) {
@@ -109,7 +113,7 @@ std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLa
     if (rows.isEmpty())
         return std::nullopt;
     return PriceListHit{rows.first().value(QStringLiteral("UM")).toString().trimmed(),
-                        Decimal::fromVariant(rows.first().value(QStringLiteral("PREZZO")))};
+                        db::figure(rows.first().value(QStringLiteral("PREZZO")))};
 }
 
 QList<std::pair<qint64, QString>> cropTypesOf(qint64 company) {
@@ -175,12 +179,14 @@ bool PerUnitEntry::load(const QString& groupingKey) {
     addebitare = r.value(QStringLiteral("AZIENDA_DA_ADDEBITARE")).toLongLong();
     dove = r.value(QStringLiteral("AZIENDA")).toLongLong();
     coltura = r.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
-    prezzo = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO"))));
+    // The stored figures whole: one past what the program computes with is
+    // refused by the field's rule when stored again, never taken as 0.
+    prezzo = db::shownOrZero(r.value(QStringLiteral("COSTO")));
     note = r.value(QStringLiteral("NOTE")).toString();
     farmsText = workforce::idListText(positiveIdsOfList(r.value(QStringLiteral("POD"))));
     setPlots(positiveIdsOfList(r.value(QStringLiteral("APZ"))));
-    qta = ftos(Decimal::fromVariant(r.value(QStringLiteral("QUANTITA_TOTALE"))));
-    totale = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))));
+    qta = db::shownOrZero(r.value(QStringLiteral("QUANTITA_TOTALE")));
+    totale = db::shownOrZero(r.value(QStringLiteral("COSTO_TOTALE_LAVORO")));
     return true;
 }
 
@@ -524,11 +530,11 @@ QList<QVariantMap> groupingRows(const GroupingFilter& f) {
     return rows;
 }
 
-Decimal groupingsTotal(const QList<QVariantMap>& rows) {
-    Decimal t;
+QString groupingsTotal(const QList<QVariantMap>& rows) {
+    db::FigureTotal t;
     for (const QVariantMap& r : rows)
-        t += Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE_LAVORO")));
-    return t;
+        t.add(db::figure(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))));
+    return t.shown(2);
 }
 
 bool setGroupingPaid(const QString& key, const std::optional<QDate>& day) {

@@ -9,6 +9,7 @@
 #include "contractors/console/HourlyRegister.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/TextLimits.h"
 #include "workforce/records/WorkRows.h"
 
@@ -27,7 +28,7 @@ namespace orv::contractors {
 
 struct PriceListHit {
     QString um;
-    Decimal prezzo;
+    db::StoredFigure prezzo;   // shown whole in the price field, also past what the program computes with
 };
 
 struct PriceLookup {
@@ -119,8 +120,9 @@ using GroupingFilter = HourlyFilter;
 // One line per grouping with its totals and NOME_LUOGHI ("TUTTI I LUOGHI",
 // or its places' names one per line).
 QList<QVariantMap> groupingRows(const GroupingFilter& f);
-// The sum of COSTO_TOTALE_LAVORO of the lines.
-Decimal groupingsTotal(const QList<QVariantMap>& rows);
+// The sum of COSTO_TOTALE_LAVORO of the lines, shown whole ("1.250,00"):
+// no line is left out, also one past what the program computes with.
+QString groupingsTotal(const QList<QVariantMap>& rows);
 // DATA_PAGAMENTO of every row of the grouping (a day, or none) in one statement.
 bool setGroupingPaid(const QString& key, const std::optional<QDate>& day);
 QString deleteGroupingQuestion(const QVariantMap& row);

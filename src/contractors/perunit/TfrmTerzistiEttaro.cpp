@@ -3,6 +3,7 @@
 #include "contractors/ConsoleControls.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "land/lookups/LandPickers.h"
 #include "toolkit/AreaRegistry.h"
@@ -445,7 +446,10 @@ void TfrmTerzistiEttaro::refreshStored() {
         case 2: return v("NOME_AZ_DOVE").toString();
         case 3: return v("NOME_AZ_ADD").toString();
         case 4: return v("NOME_LAVO").toString();
-        case 5: return QLocale(QLocale::Italian).toString(Decimal::fromVariant(v("SUPERFICIE")).toInteger());
+        case 5: { // whole m², also past what the program computes with
+            const db::StoredFigure f = db::figure(v("SUPERFICIE"));
+            return f.isRead() ? QLocale(QLocale::Italian).toString(f.value().toInteger()) : f.shown(0);
+        }
         case 6: return v("UM").toString();
         case 7: return quantityShown(v("QUANTITA"));
         case 8: return ftos(v("COSTO_TOTALE"));

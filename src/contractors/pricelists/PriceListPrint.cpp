@@ -4,6 +4,7 @@
 #include "base/Decimal.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "land/LandRules.h"
@@ -230,8 +231,14 @@ std::shared_ptr<MemoryRows> listinoRows(const ListinoRequest& r) {
             values << in->value(i, f);
         Decimal superficie, totale;
         if (v("UM") == QLatin1String("HA")) {
-            superficie = (Decimal::fromVariant(in->value(i, QStringLiteral("MQ_CLIENTE"))) / Decimal(10000)).rounded(2);
-            totale = (Decimal::fromVariant(in->value(i, QStringLiteral("PREZZO"))) * superficie).rounded(2);
+            // A figure past what the program computes with refuses the print,
+            // naming the work, never printed as 0.
+            const QString of = QStringLiteral(" della lavorazione ") + v("NOME_LAVORO");
+            const Decimal mq =
+                db::figureFor(in->value(i, QStringLiteral("MQ_CLIENTE")), QStringLiteral("La superficie del cliente") + of);
+            superficie = (mq / Decimal(10000)).rounded(2);
+            totale =
+                (db::figureFor(in->value(i, QStringLiteral("PREZZO")), QStringLiteral("«Prezzo»") + of) * superficie).rounded(2);
         }
         // Letterhead texts: the parts that are filled in, each with its label,
         // joined by " - ".

@@ -237,8 +237,6 @@ QHash<QString, qint64> placeTexts(const QList<qint64>& places) {
 // the minutes are 50 or more (h.mm rounded).
 Decimal roundedHours(qint64 minutes) { return Decimal(minutes / 60 + (minutes % 60 >= 50 ? 1 : 0)); }
 
-Decimal money(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
-
 } // namespace
 
 QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, Working* out) const {
@@ -296,9 +294,9 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
             if (!places.contains(db::listText(q.value(4), q.value(5)).toString()))
                 continue;
             Bar& b = barOf(q.value(8).toString(), q.value(0).toLongLong(), q.value(1), q.value(3).toString());
-            b.rate = money(q.value(2));
+            b.rate = db::figureFor(q, 2);
             b.minutes += q.value(6).toLongLong();
-            b.row.costo += money(q.value(7));
+            b.row.costo += db::figureFor(q, 7);
         }
     }
     if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
@@ -311,9 +309,9 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
                 continue;
             const QString anno = q.value(0).toString();
             if (sel.has(kCostFitofarmaci) && q.value(3).toLongLong() > 0)
-                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += money(q.value(4));
+                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += db::figureFor(q, 4);
             if (sel.has(kCostFertilizzanti) && q.value(5).toLongLong() > 0)
-                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += money(q.value(6));
+                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += db::figureFor(q, 6);
         }
     }
     for (Bar& b : grouped) {
@@ -389,7 +387,7 @@ QList<PlaceRow> CostStatsLogic::perPlace(const CostSelection& sel, Working* out)
         stats_sql::placesOfSelection(s, sel, w.places);
         QSqlQuery q = s.run();
         while (q.next())
-            known.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(1).isNull(), money(q.value(2))});
+            known.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(1).isNull(), db::figureFor(q, 2)});
     }
     // One row per place and year (ANNO_RIF "9999": the place's general costs).
     struct Sums {
@@ -419,7 +417,7 @@ QList<PlaceRow> CostStatsLogic::perPlace(const CostSelection& sel, Working* out)
                 continue;
             Sums& x = sumsOf(*p, q.value(2).toString());
             for (int i = 0; i < 4; ++i)
-                x.parts[i] += money(q.value(3 + i));
+                x.parts[i] += db::figureFor(q, 3 + i);
         }
     }
     if (withGeneral) {
@@ -430,7 +428,7 @@ QList<PlaceRow> CostStatsLogic::perPlace(const CostSelection& sel, Working* out)
             stats_sql::rentsByPlace(s, sel, w.places);
             QSqlQuery q = s.run();
             while (q.next())
-                placeRents.insert(q.value(0).toLongLong(), money(q.value(1)));
+                placeRents.insert(q.value(0).toLongLong(), db::figureFor(q, 1));
         }
         for (qint64 place : w.places)
             if (known.contains(place))

@@ -1,5 +1,6 @@
 #include "HoursCharts.h"
 
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ListKey.h"
 #include "data/ListMatch.h"
@@ -150,10 +151,17 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
         }
         }
         Group& t = groups.contains(key) ? groups[key] : (groups[key] = g);
+        // A bar never leaves a day out: one past what the program sums refuses the chart, naming it.
+        const auto named = [&](const char* caption) {
+            return [&v, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") +
+                       v("DATA").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            };
+        };
         if (f.measure == ChartMeasure::Cost)
-            t.money += Decimal::fromVariant(v("COSTO_GG_ALL_TOT"));
+            t.money += db::figureFor(v("COSTO_GG_ALL_TOT"), named("«Costo gg»"));
         else if (f.measure == ChartMeasure::Pay)
-            t.money += Decimal::fromVariant(v("RETRIBUZIONE_GG_ALL_TOT"));
+            t.money += db::figureFor(v("RETRIBUZIONE_GG_ALL_TOT"), named("«Retr. gg»"));
         t.minutes += spanMinutes(v("ORE_GIORNO_ALL_TOT_DT").toString());
     }
     QList<Group> ordered = groups.values();
@@ -188,11 +196,11 @@ HoursChart buildHoursChart(const HoursChartFilter& f) {
         QVariantMap pb = accountBinds();
         Where pw;
         pw.inIds(QStringLiteral("p.LUOGO"), places);
-        out.surfaceM2 = Decimal::fromVariant(DBData::instance().scalar(
+        out.surfaceM2 = db::figureFor(DBData::instance().scalar(
             DbRole::Main,
             QStringLiteral("SELECT COALESCE(SUM(p.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = :ACCOUNT") +
                 pw.sql(pb),
-            pb));
+            pb), QStringLiteral("La superficie vitata dei luoghi lavorati"));
     }
     out.subtitle = hoursChartFilterText(f) + hoursChartTotalsText(f.measure, out.total, out.surfaceM2);
     return out;

@@ -5,6 +5,7 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/StoredFigure.h"
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
 #include "data/RowConflict.h"
@@ -82,8 +83,10 @@ struct Lookups {
         const QVariantMap acc{{QStringLiteral("ACCOUNT"), accountUtente()}};
         DBData& d = DBData::instance();
         auto date = [](const QVariant& v) { return v.isNull() ? QDate() : v.toDate(); };
-        auto money = [](const QVariant& v) {
-            return v.isNull() ? std::optional<Decimal>() : std::optional<Decimal>(Decimal::fromVariant(v));
+        // A rate the import computes a day's money with: one past what the
+        // program computes with stops the import, naming it.
+        auto money = [](const QVariant& v, const QString& what) {
+            return v.isNull() ? std::optional<Decimal>() : std::optional<Decimal>(db::figureFor(v, what));
         };
         QSqlQuery q = d.read(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE, SEDE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"),
                              acc);
@@ -124,9 +127,11 @@ struct Lookups {
             companies.insert(q.value(0).toLongLong(),
                              {q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()});
         q = d.read(DbRole::Main,
-                   QStringLiteral("SELECT ID, UM_SECONDARIA, PREZZO_ORA FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"), acc);
+                   QStringLiteral("SELECT ID, UM_SECONDARIA, PREZZO_ORA, NOME FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"), acc);
         while (q.next())
-            workTypes.insert(q.value(0).toLongLong(), {q.value(1).toString().trimmed().toUpper(), money(q.value(2))});
+            workTypes.insert(q.value(0).toLongLong(), {q.value(1).toString().trimmed().toUpper(),
+                                                         money(db::value(q, 2), QStringLiteral("«€ Ora» del tipo lavoro ") +
+                                                                               q.value(3).toString().trimmed())});
         if (contractors) {
             q = d.read(DbRole::Main,
                        QStringLiteral("SELECT COD_AZI_CLI, TIPO_LAVO, PREZZO FROM LISTINI_LAVO_CLI "
@@ -138,15 +143,18 @@ struct Lookups {
         }
         q = d.read(DbRole::Main,
                    QStringLiteral("SELECT ID, AZIENDA, ID_UTENTE_ACC_APP, COSTO_ORA, RETRIBUZIONE_ORA, "
-                                  "LUN, MAR, MER, GIO, VEN, SAB, DOM FROM OPERATORI WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
+                                  "LUN, MAR, MER, GIO, VEN, SAB, DOM, COGNOME, NOME FROM OPERATORI "
+                                  "WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                    acc);
         while (q.next()) {
             Operator o;
             o.id = q.value(0).toLongLong();
             o.azienda = q.value(1).toLongLong();
             o.user = q.value(2).toLongLong();
-            o.costo = money(q.value(3));
-            o.paga = money(q.value(4));
+            const QString who = QStringLiteral(" dell'operatore ") + q.value(12).toString().trimmed() + QLatin1Char(' ') +
+                                q.value(13).toString().trimmed();
+            o.costo = money(db::value(q, 3), QStringLiteral("«Costo Ora»") + who);
+            o.paga = money(db::value(q, 4), QStringLiteral("«Retribuzione Ora»") + who);
             for (int i = 0; i < 7; ++i)
                 o.standard[i] = q.value(5 + i).isNull() ? 0 : minutesOf(q.value(5 + i).toTime());
             operators << o;
@@ -497,7 +505,8 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         const QVariant qta = run.rows[p.quantityFrom].quantity;
                         const QString um = look.workTypes.value(v.workType).umSecondaria;
                         if (!qta.isNull() && !um.isEmpty())
-                            h.secondary = secondaryQuantity(um, Decimal::fromVariant(qta));
+                            h.secondary = secondaryQuantity(
+                                um, db::figureFor(qta, QStringLiteral("La quantità della timbratura")));
                     }
                     // Already there: a stored row with the clocked entry and
                     // exit; and, so that the same hours are never paid twice,

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -264,7 +265,8 @@ QVariant clockEventSortKey(const QVariantMap& row, int column) {
     switch (column) {
     case 0: return importIcon(row);
     case 5: return row.value(QStringLiteral("DATA")).toDate();
-    case 11: return row.value(QStringLiteral("MOLTIPLICATORE")).toDouble();
+    case 11: // the stored figure, ordered by its value whether read or not
+        return db::figure(row.value(QStringLiteral("MOLTIPLICATORE"))).stored();
     default:
         if (column > 0 && column < 11)
             return row.value(QLatin1String(text[column])).toString().trimmed();

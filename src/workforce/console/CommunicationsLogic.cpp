@@ -1,6 +1,7 @@
 #include "CommunicationsLogic.h"
 
 #include "base/Clock.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -118,7 +119,7 @@ QString communicationCellColour(const QVariantMap& row, const QString& column) {
         return QStringLiteral("#ff8c00");
     }
     if (column == QLatin1String("Q.ta"))
-        return row.value(QStringLiteral("QUANTITA")).toDouble() == 0 ? QStringLiteral("red") : QStringLiteral("lime");
+        return db::figure(row.value(QStringLiteral("QUANTITA"))).sign() == 0 ? QStringLiteral("red") : QStringLiteral("lime");
     return {};
 }
 
@@ -130,7 +131,8 @@ QVariant communicationSortKey(const QVariantMap& row, int column) {
     switch (column) {
     case 0: return row.value(QStringLiteral("NOTE")).toString().trimmed().isEmpty() ? 0 : 1;
     case 1: return row.value(QStringLiteral("DATA")).toDate();
-    case 8: return row.value(QStringLiteral("QUANTITA")).toDouble();
+    case 8: // the stored figure, ordered by its value whether read or not
+        return db::figure(row.value(QStringLiteral("QUANTITA"))).stored();
     default:
         if (column > 0 && column < kTitles.size())
             return row.value(QLatin1String(text[column])).toString().trimmed();

@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/ShownFigure.h"
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -465,8 +466,8 @@ void HoursRegisterTab::paint() {
             case 7: return hm(v("ORA_IN2"));
             case 8: return hm(v("ORA_OUT2"));
             case 9: return hm(v("ORE_GIORNO_TOT"));
-            case 10: return ftos(Decimal::fromVariant(v("COSTO_GG")));
-            case 11: return ftos(Decimal::fromVariant(v("RETRIBUZIONE_GG")));
+            case 10: return db::shownOrZero(v("COSTO_GG"));
+            case 11: return db::shownOrZero(v("RETRIBUZIONE_GG"));
             case 12: return v("NOME_LUOGHI").toString();
             case 13: return v("OPERATORI").toString();
             case 14: return v("ORE_GIORNO_ALL_TOT_S").toString();
@@ -511,8 +512,8 @@ void HoursRegisterTab::showDetail() {
                                                       "<b>€ Retri Ora</b> %4  <b>€ Costo Ora</b> %5<br><b>Note</b> %6<br>"
                                                       "<b>Superficie</b> %7 %8")
                                            .arg(v("NOME_LAVO"), v("NOME_LUOGHI"), v("NOME_AZIENDA_DOVE"),
-                                                ftos(Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_ORA")))),
-                                                ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_ORA")))),
+                                                db::shownOrZero(r.value(QStringLiteral("RETRIBUZIONE_ORA"))),
+                                                db::shownOrZero(r.value(QStringLiteral("COSTO_ORA"))),
                                                 v("NOTE").toHtmlEscaped(), v("UM_SECONDARIA"),
                                                 v("SUPERFICIE").isEmpty() ? v("QUANTITA") : v("SUPERFICIE")));
     lbApz->setText(v("NOME_APZ"));

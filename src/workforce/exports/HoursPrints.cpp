@@ -5,6 +5,7 @@
 #include "workforce/records/WorkRules.h"
 #include "base/Clock.h"
 #include "base/SafePath.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -36,7 +37,6 @@ const char* const kMonthShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
 int minutesOfValue(const QVariant& v) { return v.isNull() ? 0 : minutesOf(v.toTime()); }
 int minutesOfText(const QVariant& v) { return parseHours(v.toString()).value_or(0); }
 QString col(const char* c) { return QString::fromLatin1(c); }
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
 QString dayText(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
@@ -222,20 +222,29 @@ int allMinutes(const QVariantMap& r) {
     return all.isNull() || all.toString().trimmed().isEmpty() ? minutesOfValue(r.value(col("ORE_GIORNO_TOT"))) * persons(r)
                                                               : minutesOfText(all);
 }
-Decimal allAmount(const QVariantMap& r, const char* day, const char* all) {
+// A figure past what the program sums stops the print, naming the row.
+Decimal allAmount(const QVariantMap& r, const char* day, const char* all, const char* caption) {
+    const auto what = [&] {
+        return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") + dayText(r.value(col("DATA"))) +
+               QStringLiteral(" di ") + r.value(col("NOME_OPE")).toString().trimmed();
+    };
     const QVariant v = r.value(col(all));
-    return v.isNull() ? dec(r.value(col(day))) * Decimal(persons(r)) : dec(v);
+    return v.isNull() ? db::figureFor(r.value(col(day)), what) * Decimal(persons(r)) : db::figureFor(v, what);
 }
 
 void add(Group& g, const QVariantMap& r) {
     if (g.first.isEmpty())
         g.first = r;
     g.minutes += allMinutes(r);
-    g.costo += allAmount(r, "COSTO_GG", "COSTO_GG_ALL_TOT");
-    g.retribuzione += allAmount(r, "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT");
+    g.costo += allAmount(r, "COSTO_GG", "COSTO_GG_ALL_TOT", "«Costo gg»");
+    g.retribuzione += allAmount(r, "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT", "«Retr. gg»");
 }
 
-QString rate(const QVariant& v) { return dec(v).toString(2); }
+// A rate as the groups key and show it, whole.
+QString rate(const QVariant& v) {
+    const db::StoredFigure f = db::figure(v);
+    return f.isRead() ? f.value().toString(2) : f.machine();
+}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "HoursPrints.h"
 
 #include "base/Prompter.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/ListMatch.h"
@@ -166,8 +167,14 @@ QList<PlaceHours> loadPlaceHours(const HoursSelection& s, bool operatorsCompany)
         h.day = r.value(QStringLiteral("DATA")).toDate();
         const QTime t = r.value(QStringLiteral("ORE_GIORNO_TOT")).toTime();
         h.minutes = t.isValid() ? t.hour() * 60 + t.minute() : 0;
-        h.cost = Decimal::fromVariant(r.value(QStringLiteral("COSTO_GG")));
-        h.pay = Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_GG")));
+        const auto of = [&](const char* caption) {
+            return [&h, caption] {
+                return QString::fromUtf8(caption) + QStringLiteral(" delle ore del ") +
+                       h.day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" (") + h.work.trimmed() + QLatin1Char(')');
+            };
+        };
+        h.cost = db::figureFor(r.value(QStringLiteral("COSTO_GG")), of("«Costo gg»"));
+        h.pay = db::figureFor(r.value(QStringLiteral("RETRIBUZIONE_GG")), of("«Retr. gg»"));
         const int tipo = r.value(QStringLiteral("TIPOLAVO")).toInt();
         h.absence = tipo == 950 || tipo == 951 || tipo == 952;
         out << h;
@@ -182,7 +189,8 @@ QList<FarmSurface> loadFarmSurfaces(QHash<qint64, Decimal>& placeSurface) {
              QStringLiteral("SELECT p.LUOGO, SUM(p.SUPERFICIE_VITATA) AS S FROM APPEZZAMENTO p "
                             "WHERE p.ACCOUNT = :ACCOUNT GROUP BY p.LUOGO"),
              binds))
-        placeSurface.insert(r.value(QStringLiteral("LUOGO")).toLongLong(), Decimal::fromVariant(r.value(QStringLiteral("S"))));
+        placeSurface.insert(r.value(QStringLiteral("LUOGO")).toLongLong(),
+                            db::figureFor(r.value(QStringLiteral("S")), QStringLiteral("La superficie vitata del luogo")));
     QList<FarmSurface> out;
     for (const QVariantMap& r : DBData::instance().readRows(
              DbRole::Main,
@@ -191,7 +199,9 @@ QList<FarmSurface> loadFarmSurfaces(QHash<qint64, Decimal>& placeSurface) {
                             "WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.ID"),
              binds))
         out << FarmSurface{r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("LUOGO")).toLongLong(),
-                           r.value(QStringLiteral("NOME")).toString(), Decimal::fromVariant(r.value(QStringLiteral("S")))};
+                           r.value(QStringLiteral("NOME")).toString(),
+                           db::figureFor(r.value(QStringLiteral("S")), QStringLiteral("La superficie vitata del podere ") +
+                                                                           r.value(QStringLiteral("NOME")).toString().trimmed())};
     return out;
 }
 

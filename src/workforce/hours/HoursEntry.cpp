@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ShownFigure.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -45,6 +46,18 @@ QString pairHours(const QString& in, const QString& out) {
 
 QString money(const Decimal& d) { return ftos(d); }
 
+// The day's money of one person at a rate shown in its field: a rate the
+// program cannot compute with (a stored one past its range, shown whole)
+// gives no day's money rather than 0.
+QString dayMoneyText(int minutes, const QString& rate, Decimal* day) {
+    bool ok = false;
+    const Decimal r = stoDecimal(rate, &ok);
+    if (!ok && !rate.trimmed().isEmpty())
+        return QStringLiteral("non calcolabile");
+    *day = registries::rateDayValue(minutes, r);
+    return money(*day);
+}
+
 } // namespace
 
 DayTotals calcola(const HoursEntry& e) {
@@ -54,19 +67,14 @@ DayTotals calcola(const HoursEntry& e) {
     t.minutes = timeTextMinutes(t.ore).value_or(0) + timeTextMinutes(t.ore2).value_or(0);
     t.oreTotGG = hhmm(t.minutes);
     if (e.mode == HoursMode::Operators) {
-        if (e.costoOra.trimmed() != QLatin1String("0")) {
-            t.costo = registries::rateDayValue(t.minutes, stoDecimal(e.costoOra));
-            t.costoTotGG = money(t.costo);
-        }
-        if (e.retriOra.trimmed() != QLatin1String("0")) {
-            t.retri = registries::rateDayValue(t.minutes, stoDecimal(e.retriOra));
-            t.retriTotGG = money(t.retri);
-        }
+        if (e.costoOra.trimmed() != QLatin1String("0"))
+            t.costoTotGG = dayMoneyText(t.minutes, e.costoOra, &t.costo);
+        if (e.retriOra.trimmed() != QLatin1String("0"))
+            t.retriTotGG = dayMoneyText(t.minutes, e.retriOra, &t.retri);
         if (e.costoOra.trimmed() != QLatin1String("0") && e.retriOra.trimmed() != QLatin1String("0"))
             t.lbTOT = QStringLiteral("Costo GG ") + t.costoTotGG + QStringLiteral("  Retrib. GG ") + t.retriTotGG;
     } else if (e.prezzoTerzista.trimmed() != QLatin1String("0")) {
-        t.costo = registries::rateDayValue(t.minutes, stoDecimal(e.prezzoTerzista));
-        t.costoTotGG = money(t.costo);
+        t.costoTotGG = dayMoneyText(t.minutes, e.prezzoTerzista, &t.costo);
         t.lbTOT = QStringLiteral("Costo GG ") + t.costoTotGG;
     }
     return t;
@@ -87,13 +95,14 @@ PriceLookup cercaPrezzoTerzista(qint64 contractor, int workType) {
         const QString um = rows.first().value(QStringLiteral("UM")).toString().trimmed();
         if (um == QLatin1String("ORA"))
             return {QStringLiteral("UM (ORA) LISTINO OK"), QStringLiteral("lime"),
-                    ftos(Decimal::fromVariant(rows.first().value(QStringLiteral("PREZZO"))))};
+                    db::shownOrZero(rows.first().value(QStringLiteral("PREZZO")))};
         return {QStringLiteral("LISTINO A ") + um + QStringLiteral(" NON OK"), QStringLiteral("red"), QStringLiteral("0")};
     }
     const QVariant price = DBData::instance().scalar(
         DbRole::Main, QStringLiteral("SELECT PREZZO_ORA FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT AND ID = :TL"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("TL"), workType}});
-    return {QStringLiteral("NO LISTINO - USO € TL"), QStringLiteral("yellow"), ftos(Decimal::fromVariant(price))};
+    return {QStringLiteral("NO LISTINO - USO € TL"), QStringLiteral("yellow"),
+            db::shownOrZero(price)};
 }
 
 QString missingForStandard(const HoursEntry& e) {
@@ -638,8 +647,8 @@ ListTotals listTotals(HoursMode m, const ListFilter& f) {
     ListTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += spanMinutes(r.value(QStringLiteral("ORE_ALL")).toString()) * r.value(QStringLiteral("N")).toInt();
-        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_ALL")));
-        t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRI_ALL")));
+        t.cost += db::figureFor(r.value(QStringLiteral("COSTO_ALL")), QStringLiteral("Il totale «Costo» delle ore elencate"));
+        t.pay += db::figureFor(r.value(QStringLiteral("RETRI_ALL")), QStringLiteral("Il totale «Retribuzione» delle ore elencate"));
     }
     return t;
 }
@@ -720,9 +729,8 @@ HoursEntry copyBack(HoursMode m, const QVariantMap& row) {
     e.operatoreName = v("NOME_OPE").toString();
     if (m == HoursMode::Operators) {
         e.operatore = v("OPERATORE").toLongLong();
-        e.costoOra = v("COSTO_ORA").isNull() ? QStringLiteral("0") : ftos(Decimal::fromVariant(v("COSTO_ORA")));
-        e.retriOra = v("RETRIBUZIONE_ORA").isNull() ? QStringLiteral("0")
-                                                     : ftos(Decimal::fromVariant(v("RETRIBUZIONE_ORA")));
+        e.costoOra = v("COSTO_ORA").isNull() ? QStringLiteral("0") : db::figure(v("COSTO_ORA")).shown(2);
+        e.retriOra = v("RETRIBUZIONE_ORA").isNull() ? QStringLiteral("0") : db::figure(v("RETRIBUZIONE_ORA")).shown(2);
         e.raggruppa = v("LAVO_RAGGRUPPAMENTO").toString();
         e.attrezzature = ids("ATR_IDS");
         e.in3 = t("ORA_IN3");
@@ -732,12 +740,12 @@ HoursEntry copyBack(HoursMode m, const QVariantMap& row) {
         const QString um = e.umSecondaria.trimmed().toUpper();
         const QVariant q = um == QLatin1String("HA") ? v("SUPERFICIE") : v("QUANTITA");
         if (!q.isNull() && um != QLatin1String("ORA"))
-            e.quantita = ftos(Decimal::fromVariant(q));
+            e.quantita = db::figure(q).shown(2);
     } else {
         e.operatore = e.aziendaCheEsegue;
         e.squadra = v("ID_SQUADRA").isNull() ? 1 : v("ID_SQUADRA").toInt();
         e.addebitareA = v("AZIENDA_DA_ADDEBITARE").toLongLong();
-        e.prezzoTerzista = ftos(Decimal::fromVariant(v("COSTO")));
+        e.prezzoTerzista = db::shownOrZero(v("COSTO"));
         e.raggruppa = v("NUMERO_DOC_INTERNO").toString();
         e.varieta = ids("VARIETA_IDS");
     }

@@ -75,7 +75,8 @@ struct DayTotals {
 };
 DayTotals calcola(const HoursEntry& e);
 
-// The contractor's hourly price for a work type (cercaPrezzoTerzista).
+// The contractor's hourly price for a work type (cercaPrezzoTerzista), the
+// price as its field shows it (whole, also past what the program computes with).
 struct PriceLookup {
     QString label, colour, price;
 };

@@ -2,6 +2,7 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/ShownFigure.h"
 #include "data/Session.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -103,8 +104,8 @@ OperatorRates operatorRates(qint64 id) {
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
     const QVariantMap r = rows.value(0);
     OperatorRates out;
-    out.costoOra = Decimal::fromVariant(r.value(QStringLiteral("COSTO_ORA")));
-    out.retribuzioneOra = Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_ORA")));
+    out.costoOra = db::shownOrZero(r.value(QStringLiteral("COSTO_ORA")));
+    out.retribuzioneOra = db::shownOrZero(r.value(QStringLiteral("RETRIBUZIONE_ORA")));
     out.azienda = r.value(QStringLiteral("AZIENDA")).toLongLong();
     out.aziendaNome = r.value(QStringLiteral("NOME_BREVE")).toString();
     return out;

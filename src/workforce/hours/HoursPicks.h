@@ -34,10 +34,12 @@ ListSource varietiesByIds(const QList<qint64>& ids);
 // Whether the account has scions (the varieties panel shows only then).
 bool hasScions();
 
-// An operator's rates and the company employing it.
+// An operator's rates, as the dialog's fields show them (whole, also past
+// what the program computes with: the field's rule refuses such a rate when
+// the hours are saved), and the company employing it.
 struct OperatorRates {
-    Decimal costoOra;
-    Decimal retribuzioneOra;
+    QString costoOra;
+    QString retribuzioneOra;
     qint64 azienda = 0;
     QString aziendaNome;
 };

@@ -4,6 +4,7 @@
 #include "events/Events.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "base/Clock.h"
 #include "toolkit/Conversions.h"
@@ -63,8 +64,10 @@ const QStringList& registerTitles() {
 QVariant registerSortKey(const QVariantMap& row, int column) {
     auto v = [&](const char* c) { return row.value(QLatin1String(c)); };
     auto money = [&](const char* c) -> QVariant {
-        const QVariant x = v(c);
-        return x.isNull() ? QVariant() : QVariant(Decimal::fromVariant(x).toDouble());
+        const db::StoredFigure x = db::figure(v(c));
+        if (x.isNull())
+            return {};
+        return x.isRead() ? QVariant::fromValue(x.value()) : QVariant(x.machine());
     };
     switch (column) {
     case 0: return v("NOTE").toString().trimmed();
@@ -287,8 +290,8 @@ RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart) {
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString()) *
                      r.value(QStringLiteral("N")).toInt();
-        t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO")));
-        t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE")));
+        t.cost += db::figureFor(r.value(QStringLiteral("COSTO")), QStringLiteral("Il totale «Costo gg» delle ore elencate"));
+        t.pay += db::figureFor(r.value(QStringLiteral("RETRIBUZIONE")), QStringLiteral("Il totale «Retr. gg» delle ore elencate"));
     }
     if (writeChart) {
         runInUnit([&] {

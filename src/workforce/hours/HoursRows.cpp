@@ -5,6 +5,7 @@
 #include "workforce/records/WorkRows.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -52,10 +53,12 @@ QString timeText(const QVariant& v) {
     return v.toTime().toString(QStringLiteral("hh:mm"));
 }
 
-std::optional<Decimal> rateOf(const QVariant& v) {
+// The stored rate a day's money is computed from; one past what the program
+// computes with refuses the correction, naming its field.
+std::optional<Decimal> rateOf(const QVariant& v, const QString& caption) {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
-    return Decimal::fromVariant(v);
+    return db::figureFor(v, caption + QStringLiteral(" della riga"));
 }
 
 QList<qint64> idsOf(const QVariant& v) {
@@ -88,8 +91,8 @@ QString correctedRowError(HoursTable table, const QVariantMap& row, const QStrin
         r.raggruppamento = row.value(QStringLiteral("LAVO_RAGGRUPPAMENTO")).toString();
         r.note = row.value(QStringLiteral("NOTE")).toString();
         r.operatori = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
-        r.costoOra = rateOf(row.value(QStringLiteral("COSTO_ORA")));
-        r.retribuzioneOra = rateOf(row.value(QStringLiteral("RETRIBUZIONE_ORA")));
+        r.costoOra = rateOf(row.value(QStringLiteral("COSTO_ORA")), QStringLiteral("«Costo h»"));
+        r.retribuzioneOra = rateOf(row.value(QStringLiteral("RETRIBUZIONE_ORA")), QStringLiteral("«Retri h»"));
         r.tipoEu = origin;
         r.secondary = {row.value(QStringLiteral("SUPERFICIE")), row.value(QStringLiteral("QUANTITA"))};
         const QString money = dayMoneyRefusal(r);
@@ -107,7 +110,7 @@ QString correctedRowError(HoursTable table, const QVariantMap& row, const QStrin
     r.oraOut = timeOf(t[1]);
     r.oraIn2 = timeOf(t[2]);
     r.oraOut2 = timeOf(t[3]);
-    r.costo = rateOf(row.value(QStringLiteral("COSTO"))).value_or(Decimal());
+    r.costo = rateOf(row.value(QStringLiteral("COSTO")), QStringLiteral("«€/Ora»")).value_or(Decimal());
     r.note = row.value(QStringLiteral("NOTE")).toString();
     r.tipoEu = origin;
     const QString money = dayMoneyRefusal(r);
@@ -127,70 +130,75 @@ CorrectionResult correctTime(HoursTable table, qint64 id, TimeColumn column, con
     if (!typed)
         return {false, QString::fromUtf8(kInvalidValue) + shown};
     CorrectionResult result;
-    runInUnit([&] {
-        const QVariantMap row = readRow(table, id);
-        if (row.isEmpty()) {
-            result.message = QString::fromUtf8(kNoRecord);
-            return;
-        }
-        if (!row.value(QStringLiteral("NDOC_INT_TER")).isNull()) {
-            result.message = QString::fromUtf8(kBilledRow);
-            return;
-        }
-        QString t[4] = {timeText(row.value(QStringLiteral("ORA_IN"))), timeText(row.value(QStringLiteral("ORA_OUT"))),
-                        timeText(row.value(QStringLiteral("ORA_IN2"))), timeText(row.value(QStringLiteral("ORA_OUT2")))};
-        const int c = int(column);
-        t[c] = *typed;
-        auto m = [&](int i) { return timeTextMinutes(t[i].isEmpty() ? QStringLiteral("00:00") : t[i]).value_or(0); };
-        const bool firstPair = column == TimeColumn::In || column == TimeColumn::Out;
-        if ((firstPair && m(0) > m(1)) || (!firstPair && m(2) > m(3))) {
-            result.message = QString::fromUtf8(kOutBeforeIn);
-            return;
-        }
-        const int minutes = (m(1) - m(0)) + (t[2].isEmpty() || t[3].isEmpty() ? 0 : m(3) - m(2));
-        const int persons = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
-        const int all = minutes * persons;
-        static const char* const names[4] = {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"};
-        const QString origin = editedOriginCode(row.value(QStringLiteral("TIPO_EU")).toString());
-        // The corrected row is held to the rules of every writer of its
-        // table: a day's money past what its columns keep is refused.
-        if (const QString no = correctedRowError(table, row, t, origin); !no.isEmpty()) {
-            result.message = no;
-            return;
-        }
-        Assignments set{
-            {QLatin1String(names[c]), QTime::fromString(*typed, QStringLiteral("hh:mm"))},
-            {QStringLiteral("TIPO_EU"), textOrNull(origin)},
-            {QStringLiteral("ORE_GIORNO_TOT"), timeOfMinutes(minutes)},
-            {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
-            {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanText(all)},
-        };
-        if (table == HoursTable::Operator) {
-            for (const auto& [rateCol, dayCol, allCol] :
-                 {std::tuple{"COSTO_ORA", "COSTO_GG", "COSTO_GG_ALL_TOT"},
-                  std::tuple{"RETRIBUZIONE_ORA", "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT"}}) {
-                const std::optional<Decimal> rate = rateOf(row.value(QLatin1String(rateCol)));
-                if (rate) {
-                    const DayMoney money = dayMoney(minutes, *rate, persons);
-                    set.append({QLatin1String(dayCol), money.perPerson.toString(2)});
-                    set.append({QLatin1String(allCol), money.allPersons.toString(2)});
-                } else {
-                    set.append({QLatin1String(dayCol), QVariant(QMetaType(QMetaType::QString))});
-                    set.append({QLatin1String(allCol), QStringLiteral("0")});
-                }
+    try {
+        runInUnit([&] {
+            const QVariantMap row = readRow(table, id);
+            if (row.isEmpty()) {
+                result.message = QString::fromUtf8(kNoRecord);
+                return;
             }
-        } else {
-            const Decimal price = rateOf(row.value(QStringLiteral("COSTO"))).value_or(Decimal());
-            const QDate day = row.value(QStringLiteral("DATA_LAVORAZIONE")).toDate();
-            set.append({QStringLiteral("GG_DI_LAVO"), 1});
-            set.append({QStringLiteral("DATA_INIZIO"), day});
-            set.append({QStringLiteral("DATA_FINE"), day});
-            set.append({QStringLiteral("QUANTITA"), decimalHours(all).toString(2)});
-            set.append({QStringLiteral("COSTO_TOTALE"), registries::rateDayValue(all, price).toString(2)});
-        }
-        updateKeyed(tableName(table), set, id);
-        result.stored = true;
-    });
+            if (!row.value(QStringLiteral("NDOC_INT_TER")).isNull()) {
+                result.message = QString::fromUtf8(kBilledRow);
+                return;
+            }
+            QString t[4] = {timeText(row.value(QStringLiteral("ORA_IN"))), timeText(row.value(QStringLiteral("ORA_OUT"))),
+                            timeText(row.value(QStringLiteral("ORA_IN2"))), timeText(row.value(QStringLiteral("ORA_OUT2")))};
+            const int c = int(column);
+            t[c] = *typed;
+            auto m = [&](int i) { return timeTextMinutes(t[i].isEmpty() ? QStringLiteral("00:00") : t[i]).value_or(0); };
+            const bool firstPair = column == TimeColumn::In || column == TimeColumn::Out;
+            if ((firstPair && m(0) > m(1)) || (!firstPair && m(2) > m(3))) {
+                result.message = QString::fromUtf8(kOutBeforeIn);
+                return;
+            }
+            const int minutes = (m(1) - m(0)) + (t[2].isEmpty() || t[3].isEmpty() ? 0 : m(3) - m(2));
+            const int persons = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
+            const int all = minutes * persons;
+            static const char* const names[4] = {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"};
+            const QString origin = editedOriginCode(row.value(QStringLiteral("TIPO_EU")).toString());
+            // The corrected row is held to the rules of every writer of its
+            // table: a day's money past what its columns keep is refused.
+            if (const QString no = correctedRowError(table, row, t, origin); !no.isEmpty()) {
+                result.message = no;
+                return;
+            }
+            Assignments set{
+                {QLatin1String(names[c]), QTime::fromString(*typed, QStringLiteral("hh:mm"))},
+                {QStringLiteral("TIPO_EU"), textOrNull(origin)},
+                {QStringLiteral("ORE_GIORNO_TOT"), timeOfMinutes(minutes)},
+                {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
+                {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanText(all)},
+            };
+            if (table == HoursTable::Operator) {
+                for (const auto& [rateCol, dayCol, allCol, caption] :
+                     {std::tuple{"COSTO_ORA", "COSTO_GG", "COSTO_GG_ALL_TOT", "«Costo h»"},
+                      std::tuple{"RETRIBUZIONE_ORA", "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT", "«Retri h»"}}) {
+                    const std::optional<Decimal> rate = rateOf(row.value(QLatin1String(rateCol)), QString::fromUtf8(caption));
+                    if (rate) {
+                        const DayMoney money = dayMoney(minutes, *rate, persons);
+                        set.append({QLatin1String(dayCol), money.perPerson.toString(2)});
+                        set.append({QLatin1String(allCol), money.allPersons.toString(2)});
+                    } else {
+                        set.append({QLatin1String(dayCol), QVariant(QMetaType(QMetaType::QString))});
+                        set.append({QLatin1String(allCol), QStringLiteral("0")});
+                    }
+                }
+            } else {
+                const Decimal price = rateOf(row.value(QStringLiteral("COSTO")), QStringLiteral("«€/Ora»")).value_or(Decimal());
+                const QDate day = row.value(QStringLiteral("DATA_LAVORAZIONE")).toDate();
+                set.append({QStringLiteral("GG_DI_LAVO"), 1});
+                set.append({QStringLiteral("DATA_INIZIO"), day});
+                set.append({QStringLiteral("DATA_FINE"), day});
+                set.append({QStringLiteral("QUANTITA"), decimalHours(all).toString(2)});
+                set.append({QStringLiteral("COSTO_TOTALE"), registries::rateDayValue(all, price).toString(2)});
+            }
+            updateKeyed(tableName(table), set, id);
+            result.stored = true;
+        });
+    } catch (const db::FigureNotRead& e) {
+        // Nothing written: the unit rolled back.
+        return {false, e.text()};
+    }
     return result;
 }
 

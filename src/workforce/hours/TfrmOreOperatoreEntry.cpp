@@ -91,8 +91,8 @@ void TfrmOreOperatore::chooseOperator() {
     }
     if (mode() == HoursMode::Operators) {
         const picks::OperatorRates r = picks::operatorRates(id);
-        u->eCostoORA->setText(ftos(r.costoOra));
-        u->eRetriORA->setText(ftos(r.retribuzioneOra));
+        u->eCostoORA->setText(r.costoOra);
+        u->eRetriORA->setText(r.retribuzioneOra);
         aziendaCheEsegueID = r.azienda;
         u->eAzCheEsegue->setText(r.aziendaNome);
     } else {

@@ -7,6 +7,7 @@
 
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "data/ShownFigure.h"
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -135,8 +136,9 @@ void TfrmOreOperatore::showDetail() {
     u->eInfoAzAdd->setText(r.value(QStringLiteral("NOME_AZ_DA_ADD")).toString());
     u->eInfoLavoro->setText(r.value(QStringLiteral("NOMELAVO")).toString());
     u->eInfoLuogo->setText(r.value(QStringLiteral("NOME_LUOGO")).toString());
-    u->eInfoEuroOra->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO")))));
-    u->eInfoEuroTot->setText(r.isEmpty() ? QString() : ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE")))));
+    auto money = [&](const char* c) { return r.isEmpty() ? QString() : db::shownOrZero(r.value(QLatin1String(c))); };
+    u->eInfoEuroOra->setText(money("COSTO"));
+    u->eInfoEuroTot->setText(money("COSTO_TOTALE"));
     u->eInfoNote->setText(r.value(QStringLiteral("NOTE")).toString().toUpper());
     u->eInfoQta->setText(r.value(QStringLiteral("UM_SECONDARIA")).toString() + QLatin1Char(' ') +
                          r.value(QStringLiteral("QUANTITA")).toString() + QStringLiteral(" Mq ") +

@@ -236,8 +236,8 @@ bool loadPlannedWork(const QString& code, PlannedWorkEntry& e) {
     e.farms.clear();
     for (const QString& f : splitIdList(r.value(QStringLiteral("PODERI_IDS")).toString()))
         e.farms << f.toLongLong();
-    e.surface = Decimal::fromVariant(r.value(QStringLiteral("SUPERFICIE")));
-    e.rowLength = Decimal::fromVariant(r.value(QStringLiteral("LUNGHEZZA_FILARI")));
+    // The surface and the rows' length are not taken from the stored row:
+    // the editor computes them again from the plots it writes.
     return true;
 }
 

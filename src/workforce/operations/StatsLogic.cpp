@@ -1,5 +1,6 @@
 #include "StatsLogic.h"
 
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -70,7 +71,7 @@ CostBar barOf(const QVariantMap& r) {
     b.id = r.value(QStringLiteral("ID")).toLongLong();
     b.name = r.value(QStringLiteral("NOME")).toString();
     b.source = r.value(QStringLiteral("FONTE")).toString();
-    b.cost = Decimal::fromVariant(r.value(QStringLiteral("COSTO")));
+    b.cost = db::figureFor(r.value(QStringLiteral("COSTO")), QStringLiteral("Il costo di ") + b.name.trimmed());
     return b;
 }
 
@@ -98,8 +99,8 @@ QList<CostBar> costsByPlace(const StatsFilter& f) {
     QHash<qint64, std::pair<Decimal, Decimal>> surfaces;
     for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, text, s.binds()))
         surfaces.insert(r.value(QStringLiteral("LUOGO")).toLongLong(),
-                        {Decimal::fromVariant(r.value(QStringLiteral("SUP"))),
-                         Decimal::fromVariant(r.value(QStringLiteral("SUP10")))});
+                        {db::figureFor(r.value(QStringLiteral("SUP")), QStringLiteral("La superficie vitata del luogo")),
+                         db::figureFor(r.value(QStringLiteral("SUP10")), QStringLiteral("La superficie vitata del luogo"))});
     QList<CostBar> bars;
     for (const QVariantMap& r : costRows(f, true)) {
         CostBar b = barOf(r);
@@ -126,7 +127,8 @@ Decimal totalSurface(const StatsFilter& f) {
         text += QStringLiteral(" AND ap.AZIENDA = ") + s.bind(f.company);
     if (f.place > 0)
         text += QStringLiteral(" AND ap.LUOGO = ") + s.bind(f.place);
-    const Decimal v = Decimal::fromVariant(DBData::instance().scalar(DbRole::Main, text, s.binds()));
+    const Decimal v =
+        db::figureFor(DBData::instance().scalar(DbRole::Main, text, s.binds()), QStringLiteral("La superficie vitata totale"));
     return v > Decimal() ? v : Decimal();
 }
 

@@ -1,4 +1,5 @@
 #include "WorkTypesLogic.h"
+#include "data/StoredFigure.h"
 
 #include "base/Decimal.h"
 #include "registries/worktypes/TipoLavo.h"
@@ -100,10 +101,10 @@ GridRule worksGridRule() {
             if (c.row(f).toString() == QLatin1String("NESSUNO"))
                 look.font = QColor(0xFF, 0x45, 0x00);
         } else if (f == QLatin1String("COSTO")) {
-            if (Decimal::fromVariant(c.row(f)).isZero())
+            if (db::figure(c.row(f)).sign() == 0)
                 look.font = QColor(0xFF, 0x00, 0x00);
         } else if (f == QLatin1String("ORE_60") || f == QLatin1String("ORE_100")) {
-            if (Decimal::fromVariant(c.row(QStringLiteral("ORE_100"))).isZero())
+            if (db::figure(c.row(QStringLiteral("ORE_100"))).sign() == 0)
                 look.font = QColor(0xFF, 0x00, 0x00);
         }
     };

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/SafePath.h"
+#include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/ExactValues.h"
 #include "data/ListKey.h"
@@ -298,7 +299,9 @@ void addGroups(const Read& r, WorksGroups& groups) {
         g.source = q.value(6);
         const QVariant cost = db::value(q, 7, &layout);
         if (!cost.isNull())
-            g.cost = Decimal::fromVariant(cost);
+            g.cost = db::figureFor(cost, [&] {
+                return QStringLiteral("«Costo» dei lavori del ") + g.day.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            });
         g.minutes = q.value(8).toLongLong();
         groups.add(g);
     }
@@ -339,14 +342,16 @@ QList<QVariantMap> loadWorks(const WorksFilter& f, WorksOrder order) {
 }
 
 QString worksTotalsText(const QList<QVariantMap>& rows) {
-    Decimal cost, hours;
+    // Totals that leave no row out: a figure past what the program computes
+    // with is summed whole.
+    db::FigureTotal cost, hours;
     for (const QVariantMap& r : rows) {
-        cost = cost + Decimal::fromVariant(r.value(QStringLiteral("COSTO")));
-        hours = hours + Decimal::fromVariant(r.value(QStringLiteral("ORE_100")));
+        cost.add(db::figure(r.value(QStringLiteral("COSTO"))));
+        hours.add(db::figure(r.value(QStringLiteral("ORE_100"))));
     }
-    if (!(hours > Decimal()))
+    if (hours.figure().sign() <= 0)
         return QStringLiteral("....");
-    return QStringLiteral("Costi Sostenuti € ") + ftos(cost) + QStringLiteral("  -  Ore in Centesimi ") + ftos(hours);
+    return QStringLiteral("Costi Sostenuti € ") + cost.shown(2) + QStringLiteral("  -  Ore in Centesimi ") + hours.shown(2);
 }
 
 WorksPeriod worksPeriod(int year, int month, bool farmYear) {

@@ -8,6 +8,7 @@
 // more than one place, is refused with a message naming the column.
 #include "WorkRules.h"
 
+#include "data/StoredFigure.h"
 #include "data/Db.h"
 
 #include <QList>
@@ -117,9 +118,14 @@ inline QString hoursRowError(const HoursRow& r) {
         return QStringLiteral("Ore Operatori: TIPO_EU oltre 12 caratteri. Nessun dato salvato.");
     if (const QString note = workNoteError(r.note); !note.isEmpty())
         return note;
-    if (!r.secondary.superficie.isNull() && Decimal::fromVariant(r.secondary.superficie) > maxAmount())
+    // A figure past what the program computes with is past its column's bound too.
+    auto over = [](const QVariant& v, const Decimal& max) {
+        const db::StoredFigure f = db::figure(v);
+        return !f.isNull() && (!f.isRead() || f.value() > max);
+    };
+    if (over(r.secondary.superficie, maxAmount()))
         return rowFigureTooLarge("Ore Operatori", "SUPERFICIE", maxAmount());
-    if (!r.secondary.quantita.isNull() && Decimal::fromVariant(r.secondary.quantita) > maxQuantity())
+    if (over(r.secondary.quantita, maxQuantity()))
         return rowFigureTooLarge("Ore Operatori", "QUANTITA", maxQuantity());
     for (const auto& [rate, column] : {std::pair{r.costoOra, "COSTO_GG_ALL_TOT"},
                                        std::pair{r.retribuzioneOra, "RETRIBUZIONE_GG_ALL_TOT"}})

@@ -3,6 +3,7 @@
 
 #include "TenantCheck.h"
 #include "contractors/billing/CreaFatturaTER.h"
+#include "data/StoredFigure.h"
 #include "estate/LandEstate.h"
 
 #include <functional>
@@ -255,6 +256,27 @@ TEST_F(CountsStatementTest, UnpricedContractorWorkKeepsItsQuantity) {
     // The invoicing warnings count it unvalued, not as a quantity below 0.
     const QStringList sl{voceSelezione(r->centroDiCosto, r->ids, true)};
     EXPECT_EQ(avvisiSelezione({*r}, sl), QStringLiteral("- C'è 1 Lavorazione NON VALORIZZATA\r\n"));
+}
+
+// An unload whose quantity is past what the program computes with (the app
+// stored DECIMAL(18,3) at its top) is never counted as 0 and billed for
+// nothing: the counts are refused naming the row and its figure, no line is
+// given to bill.
+TEST_F(CountsStatementTest, AQuantityPastWhatTheProgramComputesWithRefusesTheCountsNamingIt) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE EVENTO SET QUANTITA = 999999999999999.999 WHERE ACCOUNT = 100 AND ID = :ID"),
+                    {{QStringLiteral("ID"), itemEvent}});
+    ConteggiTER c(prompter.get());
+    c.filtri = maggio();
+    c.load_IDS_AzDove();
+    try {
+        c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+        ADD_FAILURE() << "counted";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("«Quantità» della riga del 31/05/2024"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("999.999.999.999.999,999"))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(c.righe().isEmpty());
 }
 
 // The worked-for company of the combo or of the "Multi AZ" list holds for

@@ -78,7 +78,7 @@ TEST_F(DemoConsole, ThePerUnitGroupingsShowInTheirTabAndTakePaymentAndHighlight)
     for (const QVariantMap& r : t->rows())
         keys.insert(r.value("NUMERO_DOC_INTERNO").toString());
     EXPECT_EQ(keys.size(), t->rows().size());
-    EXPECT_EQ(t->eCostoTotHAF->text(), ftos(groupingsTotal(t->rows())));
+    EXPECT_EQ(t->eCostoTotHAF->text(), groupingsTotal(t->rows()));
     EXPECT_EQ(t->lbInfoTER->text(), "Totale Costi € " + t->eCostoTotHAF->text());
 
     // The price look-up finds the contractor's per-hectare price.

@@ -110,11 +110,15 @@ TEST(PerUnitPrice, LabelUnitAndPriceByPriceListRow) {
         const char* price;
     };
     const QColor lime(0, 255, 0);
+    const auto P = [](const char* stored) { return db::figure(QVariant(QString::fromLatin1(stored))); };
     const QList<Case> cases{
-        {true, PriceListHit{"NR", D("3")}, "...", lime, "HA", "0"},
+        {true, PriceListHit{"NR", P("3")}, "...", lime, "HA", "0"},
         {false, std::nullopt, "NON VALORIZZATA A LISTINO", QColor(Qt::yellow), "HA", "0"},
-        {false, PriceListHit{"ORA", D("22.5")}, "LISTINO VALORIZZATO A ORA", QColor(Qt::red), "", "0"},
-        {false, PriceListHit{"QLI", D("1234.5")}, "UM (QLI) LISTINO OK", lime, "QLI", "1.234,50"},
+        {false, PriceListHit{"ORA", P("22.5")}, "LISTINO VALORIZZATO A ORA", QColor(Qt::red), "", "0"},
+        {false, PriceListHit{"QLI", P("1234.5")}, "UM (QLI) LISTINO OK", lime, "QLI", "1.234,50"},
+        // Past what the program computes with: whole in the field, whose rule refuses it on saving.
+        {false, PriceListHit{"QLI", P("9999999999999999.99")}, "UM (QLI) LISTINO OK", lime, "QLI",
+         "9.999.999.999.999.999,99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -473,7 +477,7 @@ TEST_F(PerUnitTest, GroupingsListPaymentsAndDeletion) {
     EXPECT_EQ(lines.at(1).value("NOME_LUOGHI").toString(), "TUTTI I LUOGHI");
     EXPECT_EQ(Decimal::fromVariant(lines.at(1).value("COSTO_TOTALE_LAVORO")).toString(2), "240.00");
     EXPECT_EQ(lines.at(1).value("FLAG_PAGATO").toString(), "F");
-    EXPECT_EQ(ftos(groupingsTotal(lines)), "360,00");
+    EXPECT_EQ(groupingsTotal(lines), "360,00");
     EXPECT_EQ(groupingRows({QDate(2024, 5, 1), QDate(2024, 5, 31)}).size(), 1);
     GroupingFilter valle{QDate(2024, 5, 1), QDate(2024, 6, 30)};
     valle.luogo = LandEstate::kValle;

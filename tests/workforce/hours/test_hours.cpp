@@ -368,6 +368,33 @@ TEST_F(HoursTest, ACorrectionWhoseDayCostsTooMuchIsRefusedAndTheRowKept) {
     }
 }
 
+// A rate stored past what the program computes with (an older database kept
+// DECIMAL(18,2) at its top) is shown whole in the dialog; neither a time's
+// correction nor a save of the row computes a day's money from it as 0: each
+// is refused naming the rate, and the row stays as it was.
+TEST_F(HoursTest, ARateStoredPastWhatTheProgramComputesWithIsShownWholeAndNeverWrittenBack) {
+    const qint64 id = saveEntry(mario(), false, 0).id;
+    MDBData().write(DbRole::Main,
+                    "UPDATE ORE_OPERATORI SET COSTO_ORA = 9999999999999999.99 WHERE ACCOUNT = 100 AND ID = :ID", {{"ID", id}});
+    const QVariantMap stored = row("ORE_OPERATORI", id);
+    const QString whole = QStringLiteral("9.999.999.999.999.999,99");
+
+    const CorrectionResult r = correctTime(HoursTable::Operator, id, TimeColumn::Out, QStringLiteral("13:00"));
+    EXPECT_FALSE(r.stored);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("«Costo h»")) && r.message.contains(whole)) << r.message.toStdString();
+    EXPECT_EQ(row("ORE_OPERATORI", id), stored);
+
+    const QList<QVariantMap> list = loadList(HoursMode::Operators, {QDate(2024, 5, 1), QDate(2024, 5, 31)});
+    ASSERT_EQ(list.size(), 1);
+    HoursEntry back = copyBack(HoursMode::Operators, list.first());
+    EXPECT_EQ(back.costoOra, whole);
+    EXPECT_EQ(calcola(back).costoTotGG, QStringLiteral("non calcolabile"));
+    back.out = QStringLiteral("13:00");
+    EXPECT_EQ(saveEntry(back, true, id).id, 0);
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Costo h"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(row("ORE_OPERATORI", id), stored);
+}
+
 // A contractor's day of 100 persons for 10 hours keeps 1.000 hours in
 // QUANTITA: past its declared DECIMAL(5,2) (999,99), within what the engine
 // stores (32 bits, 21.474.836,47). It is saved and corrected through

@@ -314,6 +314,9 @@ TEST_F(OperationsTest, PeriodsTitleAndTotals) {
     EXPECT_EQ(worksTotalsText({{{"COSTO", "100.00"}, {"ORE_100", "0.00"}}}), "....");
     EXPECT_EQ(worksTotalsText({{{"COSTO", "37.50"}, {"ORE_100", "3.75"}}, {{"COSTO", "1000"}, {"ORE_100", "1"}}}),
               "Costi Sostenuti € 1.037,50  -  Ore in Centesimi 4,75");
+    // A cost past what the program computes with is summed whole, never left out.
+    EXPECT_EQ(worksTotalsText({{{"COSTO", "9999999999999999.99"}, {"ORE_100", "1"}}, {{"COSTO", "10"}, {"ORE_100", "1"}}}),
+              "Costi Sostenuti € 10.000.000.000.000.009,99  -  Ore in Centesimi 2,00");
 }
 
 TEST_F(OperationsTest, CheckListsAreTheAccountsAndTheAreaFollowsThem) {
