@@ -115,7 +115,8 @@ bool CalibrationsLogic::prepareOpen(bool insert, OpenRequest& request) const {
         request.record = machine;
         a.insert(latin1("idTaratura"), -1);
         request.mode = OpenMode::Insert;
-        a.insert(latin1("mqPrev"), Decimal::fromVariant(plan.value(latin1("SUPERFICIE"))).toString(0));
+        const db::StoredFigure surface = db::figure(plan.value(latin1("SUPERFICIE")));
+        a.insert(latin1("mqPrev"), surface.isNull() ? QStringLiteral("0") : surface.shown(0, false));
     } else {
         const QVariantMap r = currentRow();
         if (r.isEmpty()) {
@@ -181,7 +182,7 @@ QString calibrationCellText(const QString& field, const QVariant& v) {
         return quantityShown(v);
     if (field == QLatin1String("VELOCITA") || field == QLatin1String("PRESSIONE") ||
         field == QLatin1String("SUPERFICIE_PREVISTA_HA"))
-        return Decimal::fromVariant(v).toItalian(2);
+        return db::figure(v).shown(2);
     return v.toString().trimmed();
 }
 

@@ -21,6 +21,10 @@ class QPushButton;
 class QTableWidget;
 class QTextEdit;
 
+namespace orv::db {
+class StoredFigure;
+}
+
 // Sprayer calibration for a planned treatment: from the open nozzles, their
 // colour and pressure, the speed and the row width, the litres per hectare
 // the sprayer delivers, the hectares one tank covers and the tanks the
@@ -87,7 +91,8 @@ public:
     bool computing() const { return m_compute; }
 
     // The flow of one nozzle (litres per minute) of the account's table; 0
-    // when there is no row for the colour and pressure.
+    // when there is no row for the colour and pressure; FigureNotRead naming
+    // the nozzle when its stored flow cannot be computed with.
     static Decimal nozzleFlow(const QString& colour, const QString& pressure);
     // nozzles x flow x 600 / (row width x speed), computed exactly to four
     // decimals; 0 when a divisor is 0; at the end of what a Decimal
@@ -121,6 +126,11 @@ public:
 private:
     QString sprayerName() const;
     Decimal ltHaValue() const;
+    // The sprayer's tank, read whole.
+    db::StoredFigure capacity() const;
+    // A stored pressure as its list names it; a figure not read, whole.
+    static QString pressureText(const QVariant& v);
+    static QString litresText(const QVariant& v);
     bool m_compute = false;
     QString m_ltHaComputed;   // the litres per hectare as the window wrote them
 };

@@ -100,7 +100,22 @@ ColumnRef TaraturaLogic::column(const char* name) {
 QString TaraturaLogic::shown(const QVariant& v, int decimals) {
     if (v.isNull())
         return {};
-    return decimals < 0 ? v.toString().trimmed() : Decimal::fromVariant(v).toItalian(decimals, false);
+    // A figure the program cannot compute with shows whole.
+    return decimals < 0 ? v.toString().trimmed() : db::figure(v).shown(decimals, false);
+}
+
+db::StoredFigure TaraturaLogic::capacity() const { return db::figure(sprayer.value(f("CAPACITA_LT"))); }
+
+QString TaraturaLogic::pressureText(const QVariant& v) {
+    const db::StoredFigure p = db::figure(v);
+    if (p.isNull())
+        return {};
+    return p.isRead() ? QString::number(p.value().toInteger()) : p.machine();
+}
+
+// The litres per hectare stored, whole ("0" where none is stored).
+QString TaraturaLogic::litresText(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("0") : db::figure(v).shown(0);
 }
 
 QStringList TaraturaLogic::nozzleColours() {
@@ -138,7 +153,7 @@ void TaraturaLogic::open() {
                            : QStringLiteral("X ").repeated(int(qMin<qlonglong>(perSide.toLongLong(), 18)));
         percCorrezione = shown(sprayer.value(f("PERC_CORREZIONE_FITO")), 2);
         const QVariant pr = sprayer.value(f("PRESSIONE"));
-        pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+        pressione = pressureText(pr);
         if (!pressures().contains(pressione))
             pressione.clear();
         giriCardano = shown(sprayer.value(f("GIRI_CARDANO")), -1);
@@ -156,11 +171,10 @@ void TaraturaLogic::open() {
             percCorrezione = shown(t.value(f("PERC_CORREZIONE_FITO")), 2);
             giriCardano = shown(t.value(f("GIRI_CARDANO")), -1);
             const QVariant pr = t.value(f("PRESSIONE"));
-            pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+            pressione = pressureText(pr);
             tipoUgelli = shown(t.value(f("TIPO_UGELLI")), -1);
             kmOra = shown(t.value(f("VELOCITA")), 2);
-            ltHa = t.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
-                                                            : ftosNdec(Decimal::fromVariant(t.value(f("EROGAZIONE_LT_HA"))), 0);
+            ltHa = litresText(t.value(f("EROGAZIONE_LT_HA")));
             m_ltHaComputed = ltHa;
             if (note.isEmpty())
                 note = shown(t.value(f("NOTE")), -1);
@@ -189,7 +203,8 @@ Decimal TaraturaLogic::nozzleFlow(const QString& colour, const QString& pressure
                        "AND PRESSIONE = :P ORDER BY ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("C"), colour},
          {QStringLiteral("P"), p.toVariant()}});
-    return v.isNull() ? Decimal() : Decimal::fromVariant(v);
+    // A flow the program cannot compute with refuses the litres it would make.
+    return db::figureFor(v, QStringLiteral("«Erogazione» dell'ugello %1 a %2 bar").arg(colour.trimmed(), pressure));
 }
 
 Decimal TaraturaLogic::litresPerHectare(std::int64_t nozzles, const Decimal& flow, const Decimal& width,
@@ -227,9 +242,13 @@ QString TaraturaLogic::litresRefusal(const QString& caption) const {
     const Decimal speed = typed(kmOra, "VELOCITA", &okSpeed);
     if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed)
         return {};
-    const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
-                                       nozzleFlow(tipoUgelli, pressione), width, speed);
-    return figureBeyondColumn(caption, l, column("EROGAZIONE_LT_HA"));
+    try {
+        const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
+                                           nozzleFlow(tipoUgelli, pressione), width, speed);
+        return figureBeyondColumn(caption, l, column("EROGAZIONE_LT_HA"));
+    } catch (const DbError& e) {
+        return e.text();
+    }
 }
 
 void TaraturaLogic::getErogazioneHA() {
@@ -242,13 +261,17 @@ void TaraturaLogic::getErogazioneHA() {
     if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed) {
         ltHa = QStringLiteral("0");
     } else {
-        const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
-                                           nozzleFlow(tipoUgelli, pressione), width, speed);
-        // Litres past what their column holds are no figure to show: the
-        // typed field that makes them is refused as it is left.
-        ltHa = figureBeyondColumn(QString(), l, column("EROGAZIONE_LT_HA")).isEmpty()
-                   ? ftosNdec(l.rounded(0), 0)
-                   : QString();
+        // Litres past what their column holds, or made from a flow the
+        // program cannot read, are no figure to show: the typed field that
+        // makes them is refused as it is left.
+        try {
+            const Decimal l = litresPerHectare(openNozzles(open, sprayer.value(f("N_COLONNE"))),
+                                               nozzleFlow(tipoUgelli, pressione), width, speed);
+            ltHa = figureBeyondColumn(QString(), l, column("EROGAZIONE_LT_HA")).isEmpty() ? ftosNdec(l.rounded(0), 0)
+                                                                                           : QString();
+        } catch (const DbError&) {
+            ltHa.clear();
+        }
     }
     m_ltHaComputed = ltHa;
     // Litres per place.
@@ -278,8 +301,9 @@ void TaraturaLogic::calcola() {
     haXBotte = QStringLiteral("0");
     const Decimal perHa = ltHaValue();
     Decimal perTank;
-    if (!perHa.isZero()) {
-        perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+    const db::StoredFigure tank = capacity();
+    if (!perHa.isZero() && tank.isRead()) {
+        perTank = tank.value() / perHa;
         haXBotte = ftos(perTank);
     }
     bottiXSuperficie = QStringLiteral("0");
@@ -291,7 +315,10 @@ QString TaraturaLogic::perTankRefusal(const QString& caption) const {
     const Decimal perHa = ltHaValue();
     if (perHa.sign() <= 0)
         return {};
-    const Decimal perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+    const db::StoredFigure tank = capacity();
+    if (!tank.isRead())
+        return db::FigureNotRead::message(QStringLiteral("«Capacità Lt» di %1").arg(sprayerName().trimmed()), tank);
+    const Decimal perTank = tank.value() / perHa;
     return figureBeyondColumn(caption, perTank.rounded(2), column("HA_PER_BOTTE"));
 }
 
@@ -299,7 +326,10 @@ QString TaraturaLogic::tanksRefusal(const QString& caption) const {
     const Decimal perHa = ltHaValue();
     if (perHa.sign() <= 0 || mqPrev.trimmed().isEmpty())
         return {};
-    const Decimal perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+    const db::StoredFigure tank = capacity();
+    if (!tank.isRead())
+        return {};    // refused by the hectares a tank covers
+    const Decimal perTank = tank.value() / perHa;
     if (perTank.sign() <= 0)
         return {};
     const Decimal tanks = typed(mqPrev, "SUPERFICIE_PREVISTA") / Decimal(10000) / perTank;
@@ -471,11 +501,10 @@ void TaraturaLogic::copyFrom(const HistoryRow& row) {
     percCorrezione = shown(v.value(f("PERC_CORREZIONE_FITO")), 2);
     giriCardano = shown(v.value(f("GIRI_CARDANO")), -1);
     const QVariant pr = v.value(f("PRESSIONE"));
-    pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+    pressione = pressureText(pr);
     tipoUgelli = shown(v.value(f("TIPO_UGELLI")), -1);
     kmOra = shown(v.value(f("VELOCITA")), 2);
-    ltHa = v.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
-                                                    : ftosNdec(Decimal::fromVariant(v.value(f("EROGAZIONE_LT_HA"))), 0);
+    ltHa = litresText(v.value(f("EROGAZIONE_LT_HA")));
     m_ltHaComputed = ltHa;
     mqPrev = shown(v.value(f("SUPERFICIE_PREVISTA")), 2);
     note = shown(v.value(f("NOTE")), -1);

@@ -6,6 +6,7 @@
 #include "notebook/checks/TreatmentChecks.h"
 #include "notebook/editor/TreatmentRows.h"
 
+#include "data/StoredFigure.h"
 #include "products/stock/Stock.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/options/Options.h"
@@ -62,12 +63,14 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
     const QString name = values[1].toString();
     const QString um = values[2].toString();
     const qint64 crop = values[3].toLongLong();
-    const Decimal qtaHa = Decimal::fromVariant(values[4]);
     const qint64 company = values[5].toLongLong();
     const QString companyName = values[6].toString();
     const QString farms = values[7].toString();
     const QString plots = values[8].toString();
     const QDate day = values[9].toDate();
+    // A dose the program cannot compute with stops the check naming it.
+    const Decimal qtaHa =
+        db::figureFor(values[4], QStringLiteral("«Qta/Ha» di %1 del %2").arg(name.trimmed(), day.toString(QStringLiteral("dd/MM/yyyy"))));
     const QString table = latin1(rows::kTreatments);
     const QString qdc = QStringLiteral("QDC");
 

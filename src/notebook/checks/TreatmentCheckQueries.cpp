@@ -378,7 +378,9 @@ bool wholeCompany(const TreatmentFilter& f) {
 
 void addCopperRow(QMap<int, Decimal>& byYear, const QVariant& year, const QVariant& grams) {
     if (!grams.isNull())
-        byYear.insert(year.isNull() ? kNoYear : year.toInt(), Decimal::fromVariant(grams));
+        byYear.insert(year.isNull() ? kNoYear : year.toInt(),
+                      db::figureFor(grams, year.isNull() ? QStringLiteral("«Rame» dei trattamenti senza data")
+                                                         : QStringLiteral("«Rame» dei trattamenti del %1").arg(year.toInt())));
 }
 
 // The pending companies of the table, every year of each, in one grouped

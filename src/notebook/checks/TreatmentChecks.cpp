@@ -4,6 +4,7 @@
 #include "notebook/checks/TreatmentCheckData.h"
 
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "land/LandSql.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/Conversions.h"
@@ -24,7 +25,11 @@ const QString kOk = QStringLiteral("       > OK");
 const QString kNonOk = QStringLiteral("       > NON OK");
 
 bool isTrue(const QVariant& v) { return v.toString().trimmed() == QLatin1String("TRUE"); }
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+// A product's limit the check computes with: one the program cannot read
+// stops the check naming it, never taken as no limit.
+Decimal dec(const QVariant& v, const char* caption) {
+    return db::figureFor(v, QStringLiteral("«%1» del prodotto").arg(QString::fromUtf8(caption)));
+}
 QString whole(qint64 n) { return QString::number(n); }
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -209,7 +214,7 @@ QString FitoAziLimitiCOMUNE(int idFito, int /*idAzienda*/, const QString& appezz
 QString FitoAziLimitiCORPI_IDRICI(int idFito, int /*idAzienda*/, const QString& poderiIDS) {
     const QString report = kOk;
     QString verdict = QStringLiteral("True");
-    const qint64 m = dec(cd::product(idFito).value(QStringLiteral("M_DA_CORPI_IDRICI"))).toInteger();
+    const qint64 m = dec(cd::product(idFito).value(QStringLiteral("M_DA_CORPI_IDRICI")), "Metri da corpi idrici").toInteger();
     const QList<qint64> farms = farmsOf(poderiIDS);
     if (m == 0 || farms.isEmpty())
         return report + QLatin1Char(';') + verdict;
@@ -231,7 +236,7 @@ QString FitoAziN_MAX_INTERVENTI(int idFito, int idAzienda, int tipoColturaID, co
                                 const QString& TableFrom, const QString& AzNome, const QDate& dataTR,
                                 const QString& ChiChiede) {
     const QVariantMap a = cd::authorisation(idFito);
-    const qint64 limit = dec(a.value(QStringLiteral("N_MAX_INTERVENTI_ANNO"))).toInteger();
+    const qint64 limit = dec(a.value(QStringLiteral("N_MAX_INTERVENTI_ANNO")), "N. max interventi anno").toInteger();
     if (limit == 0)
         return kOk + QStringLiteral(";True");
     const auto product = cd::productOfRegistration(a.value(QStringLiteral("FITO_NREG")));
@@ -258,7 +263,7 @@ QString FitoAziN_MAX_INTERVENTI_CONSECUTIVI(int idFito, int idAzienda, int tipoC
                                             const QString& TableFrom, const QString& AzNome, const QDate& dataTR,
                                             const QString& ChiChiede) {
     const QVariantMap a = cd::authorisation(idFito);
-    const qint64 limit = dec(a.value(QStringLiteral("MAX_CONSECUTIVI"))).toInteger();
+    const qint64 limit = dec(a.value(QStringLiteral("MAX_CONSECUTIVI")), "Max consecutivi").toInteger();
     if (limit == 0)
         return QStringLiteral("       > OK\r\n         No Limitazioni USO Previste sul PRODOTTO\r\n;True");
     const auto product = cd::productOfRegistration(a.value(QStringLiteral("FITO_NREG")));
@@ -501,8 +506,8 @@ QString qtaFitoHA(const QString& idFitoTC, const QString& FitoFerti, const Decim
     const bool fito = FitoFerti == QLatin1String("FITO");
     const qint64 id = idFromText(idFitoTC);
     const QVariantMap row = fito ? cd::authorisation(id) : cd::fertiliser(id);
-    const Decimal min = dec(row.value(QStringLiteral("DOSE_HA_MIN")));
-    const Decimal max = dec(row.value(QStringLiteral("DOSE_HA_MAX")));
+    const Decimal min = dec(row.value(QStringLiteral("DOSE_HA_MIN")), "Dose/Ha min");
+    const Decimal max = dec(row.value(QStringLiteral("DOSE_HA_MAX")), "Dose/Ha max");
     const QString u = row.value(fito ? QStringLiteral("UM_FITO") : QStringLiteral("UM")).toString();
     const Decimal& q = qtaUsataHA;
     QString report;

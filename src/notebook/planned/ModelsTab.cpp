@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "land/lookups/LandPickers.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/grids/GridLook.h"
@@ -51,6 +52,13 @@ ModelliLogic::ModelliLogic(QListWidget* clbPoderi, QListWidget* clbApz) : m_farm
 QString ModelliLogic::surfaceText(const Decimal& mq, const char* gap) {
     return QStringLiteral("Superficie mq. ") + mq.toItalian(0) + QLatin1String(gap) + QStringLiteral("(Ha ") +
            (mq / Decimal(10000)).toItalian(2) + QStringLiteral(")");
+}
+
+QString ModelliLogic::surfaceText(const QVariant& stored) {
+    // A surface past what the program computes with shows whole, without
+    // the hectares it cannot work out.
+    const db::StoredFigure mq = db::figure(stored);
+    return mq.isRead() ? surfaceText(mq.value()) : QStringLiteral("Superficie mq. ") + mq.shown(0);
 }
 
 ModelliLogic::GridIcons ModelliLogic::gridIcons(const QVariantMap& m) {
@@ -115,7 +123,7 @@ void ModelliLogic::display(int row) {
         Check_CLB_fromSTR_OBJ(m_plots, m.value(S("APPEZZAMENTI_IDS")).toString());
         lbNPoderi = QString::number(splitIdList(farms).size());
         lbNApz = QString::number(splitIdList(m.value(S("APPEZZAMENTI_IDS")).toString()).size());
-        lbMqModelli = surfaceText(Decimal::fromVariant(m.value(S("SUPERFICIE"))));
+        lbMqModelli = surfaceText(m.value(S("SUPERFICIE")));
     } else {
         int n = 0;
         QString all;
@@ -580,7 +588,7 @@ void ModelsTab::refreshGrid() {
         set(2, QString(), icons.conv ? 3 : -1);
         set(3, QString(), icons.bio ? 2 : -1);
         set(4, QString(), icons.sqnpi ? 8 : -1);
-        auto* s = new QTableWidgetItem(Decimal::fromVariant(m.value(S("SUPERFICIE"))).toItalian(0));
+        auto* s = new QTableWidgetItem(db::figure(m.value(S("SUPERFICIE"))).shown(0));
         s->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         dbgModelli->setItem(r, 5, s);
     }

@@ -71,6 +71,8 @@ public:
     };
     static GridIcons gridIcons(const QVariantMap& model);
     static QString surfaceText(const Decimal& mq, const char* gap = "    ");
+    // A model's stored surface, whole.
+    static QString surfaceText(const QVariant& stored);
 
 private:
     void toggle(const char* column);

@@ -3,10 +3,15 @@
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <map>
+#include <tuple>
 
 namespace orv::notebook::plannedq {
 
@@ -78,6 +83,20 @@ int write(const QString& sql, QVariantMap binds) {
     return n;
 }
 
+// The cost of every row of the plans kept, read whole: the engine's own SUM
+// stops at its integer (a cost at its column's top and one row more) with
+// words of its own, where the program's sum keeps every figure.
+QList<QVariantMap> costRows(const PlannedFilter& f) {
+    QVariantMap binds;
+    const QString where = conditions(f, binds, true);
+    return rows(QStringLiteral("SELECT T.ID_TRATTAMENTO, T.FITO_FERTI, T.AVVERSITA, T.COSTO_TOTALE FROM TRATTAMENTI_PROG T") +
+                    where,
+                binds);
+}
+
+// A sum as a figure in machine form, whole (db::figure reads it back).
+QVariant sumOf(const db::FigureTotal& t) { return QVariant(t.figure().machine()); }
+
 } // namespace
 
 QDate PlannedFilter::from() const { return month > 0 ? QDate(year, month, 1) : QDate(year, 1, 1); }
@@ -103,8 +122,7 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
             "SELECT T.ID_TRATTAMENTO, T.NOME AS NOME_TRATTAMENTO, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, "
             "TC.NOME AS NOME_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
             "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO, "
-            "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
-            "SUM(T.COSTO_TOTALE) AS COSTO_TR, ") +
+            "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, ") +
             // The places and farms gathered from their copies in the rows
             // (data/ListMatch.h).
             db::listsOfGroup(planList("LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS")) + QStringLiteral(", ") +
@@ -123,33 +141,52 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
         binds);
     // The rows' plot names are text blobs, which LIST(DISTINCT ...) does not
     // tell apart by their text: each once here, a line between them.
+    // Each plan's cost summed here, whole (see costRows).
+    QHash<qint64, db::FigureTotal> cost;
+    for (const QVariantMap& r : costRows(f))
+        cost[r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong()].add(db::figure(r.value(QStringLiteral("COSTO_TOTALE"))));
     for (QVariantMap& r : out) {
         QStringList names = r.value(QStringLiteral("NOME_APZ")).toString().split(QChar(1), Qt::SkipEmptyParts);
         names.removeDuplicates();
         r.insert(QStringLiteral("NOME_APZ"), names.join(QChar(13)));
+        r.insert(QStringLiteral("COSTO_TR"), sumOf(cost.value(r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong())));
     }
     return out;
 }
 
 QVariantMap totals(const PlannedFilter& f) {
-    QVariantMap binds;
-    const QString where = conditions(f, binds, true);
-    const QList<QVariantMap> r = rows(
-        QStringLiteral("SELECT SUM(T.COSTO_TOTALE) AS EURO_TOTALI, "
-                       "SUM(CASE WHEN T.FITO_FERTI = 'FITO' THEN T.COSTO_TOTALE ELSE 0 END) AS EURO_FITO, "
-                       "SUM(CASE WHEN T.FITO_FERTI = 'FERTI' THEN T.COSTO_TOTALE ELSE 0 END) AS EURO_FERTI "
-                       "FROM TRATTAMENTI_PROG T") +
-            where,
-        binds);
-    return r.isEmpty() ? QVariantMap() : r.first();
+    db::FigureTotal all, fito, ferti;
+    for (const QVariantMap& r : costRows(f)) {
+        const db::StoredFigure cost = db::figure(r.value(QStringLiteral("COSTO_TOTALE")));
+        const QString kind = r.value(QStringLiteral("FITO_FERTI")).toString();
+        all.add(cost);
+        if (kind == QLatin1String("FITO"))
+            fito.add(cost);
+        else if (kind == QLatin1String("FERTI"))
+            ferti.add(cost);
+    }
+    return {{QStringLiteral("EURO_TOTALI"), sumOf(all)},
+            {QStringLiteral("EURO_FITO"), sumOf(fito)},
+            {QStringLiteral("EURO_FERTI"), sumOf(ferti)}};
 }
 
 QList<QVariantMap> costBreakdown(const PlannedFilter& f) {
-    QVariantMap binds;
-    const QString where = conditions(f, binds, true);
-    return rows(QStringLiteral("SELECT T.AVVERSITA, T.FITO_FERTI, SUM(T.COSTO_TOTALE) AS COSTO FROM TRATTAMENTI_PROG T") +
-                    where + QStringLiteral(" GROUP BY T.AVVERSITA, T.FITO_FERTI ORDER BY T.FITO_FERTI, T.AVVERSITA"),
-                binds);
+    // By kind and pest in the engine's order (a null first), a null pest
+    // apart from an empty one.
+    using Key = std::tuple<bool, QString, bool, QString>;
+    std::map<Key, std::pair<QVariantMap, db::FigureTotal>> groups;
+    for (const QVariantMap& r : costRows(f)) {
+        const QVariant kind = r.value(QStringLiteral("FITO_FERTI")), pest = r.value(QStringLiteral("AVVERSITA"));
+        auto& g = groups[Key{!kind.isNull(), kind.toString(), !pest.isNull(), pest.toString()}];
+        g.first = {{QStringLiteral("AVVERSITA"), pest}, {QStringLiteral("FITO_FERTI"), kind}};
+        g.second.add(db::figure(r.value(QStringLiteral("COSTO_TOTALE"))));
+    }
+    QList<QVariantMap> out;
+    for (auto& [key, g] : groups) {
+        g.first.insert(QStringLiteral("COSTO"), sumOf(g.second));
+        out << g.first;
+    }
+    return out;
 }
 
 int liveEvents(qint64 plan) {

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
@@ -27,6 +28,13 @@ namespace orv::notebook {
 namespace {
 
 QVariant var(const Decimal& d) { return d.toVariant(); }
+
+// A figure the sheet computes with: one the program cannot read refuses the
+// sheet naming it and its record, never taken as 0.
+Decimal figureOf(const QVariantMap& m, const char* column, const QString& of) {
+    return db::figureFor(m.value(QLatin1String(column)),
+                         QStringLiteral("«%1» %2").arg(db::columnWords(QLatin1String(column)), of));
+}
 
 QList<QVariantMap> readRows(const QString& sql, const QVariantMap& binds) {
     return MDBData().readRows(DbRole::Main, sql, binds);
@@ -141,7 +149,7 @@ DosagePlan readDosagePlan(qint64 id) {
     p.tipoSuperficie = m.value(QStringLiteral("TIPO_SUPERFICIE")).toString();
     p.tipoColtura = m.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
     p.note = m.value(QStringLiteral("NOTE")).toString();
-    p.superficie = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE")));
+    p.superficie = figureOf(m, "SUPERFICIE", QStringLiteral("del trattamento programmato «%1»").arg(p.nome.trimmed()));
     p.luoghiIds = m.value(QStringLiteral("LUOGHI_IDS")).toString();
     p.aziende = m.value(QStringLiteral("NOMI_AZIENDE")).toString();
     p.luoghi = m.value(QStringLiteral("NOME_LUOGHI")).toString();
@@ -161,12 +169,13 @@ QList<DosageSprayer> readDosageSprayers(qint64 id) {
         DosageSprayer s;
         s.id = m.value(QStringLiteral("ID_ATR")).toLongLong();
         s.nome = m.value(QStringLiteral("DESCRIZIONE")).toString();
-        s.capacita = Decimal::fromVariant(m.value(QStringLiteral("CAPACITA_LT")));
+        const QString of = QStringLiteral("dell'attrezzatura «%1»").arg(s.nome.trimmed());
+        s.capacita = figureOf(m, "CAPACITA_LT", of);
         s.minutiPreparazione = m.value(QStringLiteral("MINUTI_PREPARAZIONE")).toInt();
-        s.erogazione = Decimal::fromVariant(m.value(QStringLiteral("EROGAZIONE_LT_HA")));
-        s.correzione = Decimal::fromVariant(m.value(QStringLiteral("PERC_CORREZIONE_FITO")));
-        s.velocita = Decimal::fromVariant(m.value(QStringLiteral("VELOCITA")));
-        s.superficiePrevista = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE_PREVISTA")));
+        s.erogazione = figureOf(m, "EROGAZIONE_LT_HA", of);
+        s.correzione = figureOf(m, "PERC_CORREZIONE_FITO", of);
+        s.velocita = figureOf(m, "VELOCITA", of);
+        s.superficiePrevista = figureOf(m, "SUPERFICIE_PREVISTA", of);
         out << s;
     }
     return out;
@@ -188,13 +197,14 @@ QList<DosageProduct> readDosageProducts(qint64 id) {
         p.nome = m.value(QStringLiteral("NOME_PRODOTTO")).toString();
         p.id = m.value(QStringLiteral("PRODOTTO")).toLongLong();
         p.um = m.value(QStringLiteral("UM")).toString();
-        p.doseMin = Decimal::fromVariant(m.value(QStringLiteral("DOSE_HA_MIN")));
-        p.doseMax = Decimal::fromVariant(m.value(QStringLiteral("DOSE_HA_MAX")));
-        p.perc = Decimal::fromVariant(m.value(QStringLiteral("PERC_FITO_EROGATA")));
-        p.qtaHa = Decimal::fromVariant(m.value(QStringLiteral("QTA_HA")));
+        const QString of = QStringLiteral("di «%1»").arg(p.nome.trimmed());
+        p.doseMin = figureOf(m, "DOSE_HA_MIN", of);
+        p.doseMax = figureOf(m, "DOSE_HA_MAX", of);
+        p.perc = figureOf(m, "PERC_FITO_EROGATA", of);
+        p.qtaHa = figureOf(m, "QTA_HA", of);
         p.avversita = m.value(QStringLiteral("AVVERSITA")).toString();
         p.principioAttivo = m.value(QStringLiteral("PRINCIPIO_ATTIVO")).toString();
-        p.costo = Decimal::fromVariant(m.value(QStringLiteral("COSTO_FITO_UM")));
+        p.costo = figureOf(m, "COSTO_FITO_UM", of);
         out << p;
     }
     return out;
@@ -343,13 +353,24 @@ QString dosageRowOverlong(const DosagePlan& plan, const QVariantMap& row) {
 }
 
 bool buildDosageRows(DosageKind kind, qint64 idTrattamento) {
-    const QList<DosageSprayer> sprayers = readDosageSprayers(idTrattamento);
+    QList<DosageSprayer> sprayers;
+    DosagePlan plan;
+    QList<DosageProduct> products;
+    try {
+        sprayers = readDosageSprayers(idTrattamento);
+        if (!sprayers.isEmpty()) {
+            plan = readDosagePlan(idTrattamento);
+            products = readDosageProducts(idTrattamento);
+        }
+    } catch (const db::FigureNotRead& e) {
+        // A figure the program cannot compute with: no sheet, nothing written.
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
     if (sprayers.isEmpty()) {
         Prompter::instance().message(QStringLiteral("Nessuna Attrezzatura Selezionata/Presente"));
         return false;
     }
-    const DosagePlan plan = readDosagePlan(idTrattamento);
-    const QList<DosageProduct> products = readDosageProducts(idTrattamento);
     const Decimal km = transferKm(plan.luoghiIds);
     QList<QVariantMap> rows;
     for (const DosageSprayer& s : sprayers) {

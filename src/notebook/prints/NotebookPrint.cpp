@@ -10,6 +10,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "harvest/HarvestDates.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
@@ -70,6 +71,18 @@ const QSet<QString>& numericColumns() {
     return s;
 }
 
+// A figure of the file in its form; one past what the program computes with,
+// whole.
+QString figureText(const QVariant& v, bool quantity) {
+    const db::StoredFigure f = db::figure(v);
+    if (!f.isRead())
+        return f.shownAtLeast(0);
+    return quantity ? quantityText(f.value()) : plainNumber(f.value());
+}
+
+// The copper summed over a farm's rows, whole.
+QString totalText(const db::FigureTotal& t) { return t.isRead() ? quantityText(t.value()) : t.shown(-1); }
+
 QString fieldText(const reports::MemoryRows& rows, int row, const QString& field) {
     const QVariant v = rows.value(row, field);
     if (v.isNull() || !v.isValid())
@@ -77,7 +90,7 @@ QString fieldText(const reports::MemoryRows& rows, int row, const QString& field
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return dayText(v.toDate());
     if (numericColumns().contains(field))
-        return isQuantityField(field) ? quantityText(Decimal::fromVariant(v)) : plainNumber(Decimal::fromVariant(v));
+        return figureText(v, isQuantityField(field));
     return v.toString();
 }
 
@@ -242,14 +255,21 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
     }
     d.rows = withColumns(*raw, [&](int r, QVariantMap& m) {
         const QDate day = raw->value(r, QStringLiteral("DATA_QDC")).toDate();
-        const Decimal surface = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE")));
+        // The figures the row's doses come from: one the program cannot
+        // compute with refuses the print naming it.
+        const auto figure = [&](const char* column) {
+            return db::figureFor(m.value(QLatin1String(column)),
+                                 QStringLiteral("«%1» del trattamento del %2")
+                                     .arg(db::columnWords(QLatin1String(column)), day.toString(QStringLiteral("dd/MM/yyyy"))));
+        };
+        const Decimal surface = figure("SUPERFICIE");
         const Decimal ha = surface / Decimal(10000);
         m.insert(QStringLiteral("TITOLO"), d.title.left(64));
         m.insert(QStringLiteral("DATA_INIZIO_RACCOLTO"), harvest.start.isValid() ? QVariant(harvest.start) : QVariant());
         m.insert(QStringLiteral("DATA_FINE_RACCOLTO"), harvest.end.isValid() ? QVariant(harvest.end) : QVariant());
         m.insert(QStringLiteral("QTA_IMPIEGATA_HA"),
-                 QVariant::fromValue(divide(Decimal::fromVariant(m.value(QStringLiteral("QTA_IMPIEGATA"))), ha)));
-        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(Decimal::fromVariant(m.value(QStringLiteral("KG_RAME"))), ha)));
+                 QVariant::fromValue(divide(figure("QTA_IMPIEGATA"), ha)));
+        m.insert(QStringLiteral("KG_RAME_HA"), QVariant::fromValue(divide(figure("KG_RAME"), ha)));
         Decimal total;
         for (const printdata::Plot& p : plots)
             if (p.company == scope.company && p.crop == scope.crop && plotActiveOnNotebookPrint(p, day))
@@ -291,8 +311,13 @@ QdcData readQdc(QdcVariant v, const QdcFilter& f, const HarvestDays& harvest) {
                     (p.activated.isNull() || p.activated <= f.from))
                     farmSurface += p.surface;
             farmSurface = farmSurface / Decimal(10000);
-            const Decimal treated = Decimal::fromVariant(m.value(QStringLiteral("SUPERFICIE"))) / Decimal(10000);
-            const Decimal kg = Decimal::fromVariant(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            const QString of = QStringLiteral(" del trattamento del %1 di %2")
+                                   .arg(m.value(QStringLiteral("DATA_QDC")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                        m.value(QStringLiteral("NOME_PODERI")).toString().trimmed());
+            const Decimal treated =
+                db::figureFor(m.value(QStringLiteral("SUPERFICIE")), QStringLiteral("«Superficie»") + of) / Decimal(10000);
+            const Decimal kg = db::figureFor(m.value(QStringLiteral("KG_RAME_USATO_TRATTAMENTO")),
+                                             QStringLiteral("«Kg rame usato trattamento»") + of);
             QString plotNames = m.value(QStringLiteral("NOME_APPEZZAMENTI")).toString();
             plotNames.replace(QStringLiteral("\r\n"), QStringLiteral(" - "));
             plotNames.replace(QLatin1Char('\r'), QStringLiteral(" - "));
@@ -380,7 +405,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                 t.replace(QLatin1Char('\n'), QStringLiteral(" - "));
             values << t;
         }
-        values << Decimal::fromVariant(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);
+        values << db::figure(d.rows->value(r, QStringLiteral("SUPERFICIE"))).shown(2, false);
         for (const QString& fld : lastFields)
             values << fieldText(*d.rows, r, fld);
         out << dataLine(values);
@@ -399,12 +424,12 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
         const reports::MemoryRows& cu = *d.copper;
         QString farm;
         bool any = false;
-        Decimal sumHa, sumKg;
+        db::FigureTotal sumHa, sumKg;
         auto totalsLine = [&] {
-            out << QStringLiteral("TOTALI") + QStringLiteral(";;;") + quantityText(sumHa) + QStringLiteral(" ;") +
-                       quantityText(sumKg);
-            sumHa = Decimal();
-            sumKg = Decimal();
+            out << QStringLiteral("TOTALI") + QStringLiteral(";;;") + totalText(sumHa) + QStringLiteral(" ;") +
+                       totalText(sumKg);
+            sumHa = db::FigureTotal();
+            sumKg = db::FigureTotal();
         };
         for (int r = 0; r < cu.rowCount(); ++r) {
             const QString name = cu.value(r, QStringLiteral("NOME_PODERI")).toString();
@@ -413,7 +438,7 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                     totalsLine();
                 out << QString();
                 out << name + QStringLiteral("  Superficie Totale HA  ") +
-                           plainNumber(Decimal::fromVariant(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")))) + QStringLiteral(";");
+                           figureText(cu.value(r, QStringLiteral("SUPERFICIE_PODERE")), false) + QStringLiteral(";");
                 out << QStringLiteral("DATA;APPEZZAMENTI;SUPERFICIE TRATTATA;RAME KG ETTARO;RAME KG USATI TOTALI");
                 farm = name;
                 any = true;
@@ -424,8 +449,8 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
                              fieldText(cu, r, QStringLiteral("SUPERFICIE_TRATTATA_HA")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")),
                              fieldText(cu, r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO"))});
-            sumHa += Decimal::fromVariant(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO")));
-            sumKg += Decimal::fromVariant(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO")));
+            sumHa.add(db::figure(cu.value(r, QStringLiteral("KG_RAME_HA_TRATTAMENTO"))));
+            sumKg.add(db::figure(cu.value(r, QStringLiteral("KG_RAME_USATO_TRATTAMENTO"))));
         }
         if (any)
             totalsLine();

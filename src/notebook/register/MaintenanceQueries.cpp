@@ -28,10 +28,15 @@ QList<QVariantMap> selectRows(const QString& sql, QVariantMap binds) {
     return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
-std::optional<Decimal> decMaintenanceQueries(const QVariant& v) {
+// A figure of a row being realigned, read whole: one the program cannot
+// compute with refuses the whole realignment naming it and its row.
+std::optional<Decimal> decMaintenanceQueries(const QVariantMap& r, const char* column, const char* caption) {
+    const QVariant v = r.value(QLatin1String(column));
     if (v.isNull())
         return std::nullopt;
-    return Decimal::fromVariant(v);
+    return db::figureFor(v, QStringLiteral("Riallineamento: «%1» di «%2» del %3")
+                                .arg(QString::fromUtf8(caption), r.value(QStringLiteral("DESCRIZIONE")).toString().trimmed(),
+                                     r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 QVariant out(const std::optional<Decimal>& d, int decimals) {
@@ -136,7 +141,7 @@ int realignDoses(TreatmentTable t, const QDate& from, const QDate& to) {
     const QVariantMap binds{{QStringLiteral("DA"), from}, {QStringLiteral("A"), to}};
     int n = 0;
     runInUnit([&] {
-        const QString common = QStringLiteral("SELECT T.ID, T.QTA_HA, T.SUPERFICIE, ");
+        const QString common = QStringLiteral("SELECT T.ID, T.DATA, T.QTA_HA, T.SUPERFICIE, P.DESCRIZIONE, ");
         const QString where = QStringLiteral(" WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DA AND :A AND ");
         const QList<QVariantMap> fito = selectRows(
             common +
@@ -163,13 +168,13 @@ int realignDoses(TreatmentTable t, const QDate& from, const QDate& to) {
                 where + QStringLiteral("T.FERTILIZZANTE IS NOT NULL"),
             binds);
         for (const QVariantMap& r : fito + ferti) {
-            const std::optional<Decimal> maxDose = decMaintenanceQueries(r.value(QStringLiteral("DOSE_MAX")));
-            const std::optional<Decimal> qtaHa = decMaintenanceQueries(r.value(QStringLiteral("QTA_HA")));
+            const std::optional<Decimal> maxDose = decMaintenanceQueries(r, "DOSE_MAX", "Dose/Ha max");
+            const std::optional<Decimal> qtaHa = decMaintenanceQueries(r, "QTA_HA", "Qta/Ha");
             std::optional<Decimal> perc;
             if (maxDose)
                 perc = maxDose->isZero() || !qtaHa ? Decimal() : *qtaHa * Decimal(100) / *maxDose;
-            const Decimal copper = copperGrams(qtaHa, decMaintenanceQueries(r.value(QStringLiteral("SUPERFICIE"))), maxDose,
-                                               Decimal::fromVariant(r.value(QStringLiteral("RAME"))));
+            const Decimal copper = copperGrams(qtaHa, decMaintenanceQueries(r, "SUPERFICIE", "Superficie"), maxDose,
+                                               decMaintenanceQueries(r, "RAME", "Grammi rame").value_or(Decimal()));
             writeRow(t, r.value(QStringLiteral("ID")).toLongLong(),
                      QStringLiteral("DOSE_HA_MAX = :DOSE, PERC_FITO_EROGATA = :PERC, GR_RAME = :RAME"),
                      {{QStringLiteral("DOSE"), out(maxDose, 3)},

@@ -1,6 +1,7 @@
 #include "notebook/window/Grafico.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -18,6 +19,13 @@ namespace orv::notebook {
 
 namespace {
 
+// A bar's height: a figure past what the program computes with stands where
+// it is, never at 0.
+double height(const QVariant& stored) {
+    const db::StoredFigure f = db::figure(stored);
+    return f.isRead() ? f.read()->toDouble() : f.machine().toDouble();
+}
+
 // One bar per row, each in a colour of its own.
 void draw(QChartView* view, const QString& title, const QList<ChartBar>& bars) {
     auto* chart = new QChart;
@@ -29,7 +37,7 @@ void draw(QChartView* view, const QString& title, const QList<ChartBar>& bars) {
     for (int i = 0; i < bars.size(); ++i) {
         auto* set = new QBarSet(bars[i].descrizione);
         for (int j = 0; j < bars.size(); ++j)
-            *set << (j == i && !bars[i].valore.isNull() ? Decimal::fromVariant(bars[i].valore).toDouble() : 0.0);
+            *set << (j == i ? height(bars[i].valore) : 0.0);
         set->setColor(QColor::fromHsv((i * 47) % 360, 180, 220));
         series->append(set);
         labels << bars[i].descrizione;
@@ -94,7 +102,7 @@ void TfrmGrafico::setBars(const QList<ChartBar>& si, const QList<ChartBar>& no) 
     reGRA->clear();
     for (const ChartBar& b : si) {
         auto* item = new QListWidgetItem(b.descrizione, reGRA);
-        const bool done = !b.valore.isNull() && Decimal::fromVariant(b.valore).sign() > 0;
+        const bool done = db::figure(b.valore).sign() > 0;
         item->setForeground(done ? QColor(0, 128, 0) : QColor(192, 192, 192));
     }
 }

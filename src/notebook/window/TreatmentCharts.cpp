@@ -2,6 +2,7 @@
 #include "base/Latin1.h"
 #include "notebook/window/ChartsQueries.h"
 
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "toolkit/Conversions.h"
 
@@ -114,9 +115,15 @@ Statistics statistics(const StatFilter& f) {
         r.nomeLuogo = m.value(latin1("NOME_LUOGO")).toString().trimmed();
         r.nomeColtura = m.value(latin1("NOME_COLTURA")).toString().trimmed();
         r.nomeLuogoColtura = r.nomeLuogo + QLatin1Char(' ') + r.nomeColtura.left(5);
-        r.superficie = Decimal::fromVariant(m.value(latin1("SUPERFICIE_LUOGO")));
-        r.costoFito = Decimal::fromVariant(m.value(latin1("COSTO_FITO")));
-        r.costoFerti = Decimal::fromVariant(m.value(latin1("COSTO_FERTI")));
+        // A figure the program cannot compute with stops the statistics
+        // naming it and its place, never drawn as 0.
+        const auto figure = [&](const char* column, const char* caption) {
+            return db::figureFor(m.value(latin1(column)),
+                                 QStringLiteral("«%1» di %2").arg(QString::fromUtf8(caption), r.nomeLuogoColtura));
+        };
+        r.superficie = figure("SUPERFICIE_LUOGO", "Superficie");
+        r.costoFito = figure("COSTO_FITO", "Costo Fito");
+        r.costoFerti = figure("COSTO_FERTI", "Costo Ferti");
         r.totale = r.costoFito + r.costoFerti;
         const Decimal ha = r.superficie / Decimal(10000);
         r.fitoHa = (r.costoFito / ha).rounded(2);

@@ -1,5 +1,6 @@
 #include "products/editors/FertilizzantiLogic.h"
 
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 
@@ -75,7 +76,11 @@ void FertilizzantiLogic::vatChosen(const QString& cost, const QString& vat) {
 QString FertilizzantiLogic::vatItem(const QVariant& aliva) {
     if (aliva.isNull() || aliva.toString().trimmed().isEmpty())
         return QStringLiteral("10");
-    const Decimal d = Decimal::fromVariant(aliva);
+    // A rate past what the program computes with shows whole.
+    const db::StoredFigure rate = db::figure(aliva);
+    if (!rate.isRead())
+        return rate.shownAtLeast(0, false);
+    const Decimal d = rate.value();
     if (d.rounded(0) == d)
         return QStringLiteral("%1").arg(d.toInteger(), 2, 10, QLatin1Char('0'));
     return d.toItalian(2, false);

@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -318,8 +319,12 @@ bool FitoColturaLogic::copperLeft(const QString& grams) {
 }
 
 void FitoColturaLogic::updateCostWithVat() {
-    const QVariant raw = value(QStringLiteral("COSTO"));
-    const QString c = raw.isNull() ? QString() : Decimal::fromVariant(raw).toString(4);
+    // A cost the program cannot compute with keeps the stored cost with VAT:
+    // nothing is worked out from it.
+    const db::StoredFigure cost = db::figure(value(QStringLiteral("COSTO")));
+    if (!cost.isRead())
+        return;
+    const QString c = cost.isNull() ? QString() : cost.value().toString(4);
     const QString out = costWithVat(c.isEmpty() ? QString() : QString(c).replace(QLatin1Char('.'), QLatin1Char(',')),
                                     value(QStringLiteral("ALIVA")).toString());
     setValue(QStringLiteral("COSTO_CON_IVA"), out.isEmpty() ? QVariant() : QVariant(QString(out).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'))));
@@ -468,8 +473,7 @@ QVariant FitoColturaLogic::writeRecord(const QVariantMap& v, const QVariant&) {
     UnitOfWork::runAfterCommit(DbRole::Main, [id, nreg, copper, ins] {
         bool ok = true;
         try {
-            const Decimal g = Decimal::fromVariant(copper);
-            writeCentralCopper(nreg, copper.isNull() || g == Decimal() ? QVariant() : copper);
+            writeCentralCopper(nreg, db::figure(copper).sign() == 0 ? QVariant() : copper);
             writeCentralAuthorisation(id);
         } catch (const std::exception&) {
             ok = false;

@@ -12,6 +12,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/AreaRegistry.h"
@@ -529,16 +530,19 @@ void TfrmOrdineFitoFerti::visualizzaTPProdotto(int row) {
          {QStringLiteral("Y2"), QDate(year + 1, 1, 1)},
          {QStringLiteral("ID"), p.prodotto ? *p.prodotto : p.fertilizzante.value_or(0)}});
     int n = 0;
-    Decimal tot;
+    // Each quantity whole, also one past what the program computes with,
+    // and the total of them all.
+    db::FigureTotal tot;
     while (q.next()) {
         dbgTP->insertRow(n);
         dbgTP->setItem(n, 0, new QTableWidgetItem(q.value(0).toString()));
-        const Decimal qta = Decimal::fromVariant(db::value(q, 1));
-        dbgTP->setItem(n, 1, new QuantityItem(qta.toVariant()));
-        tot += qta;
+        const db::StoredFigure qta = db::figure(db::value(q, 1));
+        dbgTP->setItem(n, 1, new QuantityItem(qta.isNull() ? QVariant() : QVariant(qta.machine())));
+        tot.add(qta);
         ++n;
     }
-    lbInfoTP->setText(QStringLiteral("n. ") + QString::number(n) + QStringLiteral(" qta Tot ") + qty(tot));
+    lbInfoTP->setText(QStringLiteral("n. ") + QString::number(n) + QStringLiteral(" qta Tot ") +
+                      (tot.isRead() ? qty(tot.value()) : tot.shown(-1)));
 }
 
 void TfrmOrdineFitoFerti::eliminaSelezionato() {

@@ -4,6 +4,7 @@
 #include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
+#include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/grids/GridPause.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -55,6 +56,17 @@ bool productExists(StockKind k, qint64 id) {
                .sign() > 0;
 }
 
+QString productName(StockKind k, qint64 id) {
+    return MDBData()
+        .scalar(DbRole::Main,
+                QStringLiteral("SELECT DESCRIZIONE FROM ") +
+                    (k == StockKind::Fito ? QStringLiteral("FITOFARMACI") : QStringLiteral("FERTILIZZANTI")) +
+                    QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}})
+        .toString()
+        .trimmed();
+}
+
 QList<LedgerRow> ledgerRows(StockKind k, const QString& id, const QString& azienda, int anno, const QDateTime& fino,
                             const QString& idTratta) {
     const qint64 product = requiredId(id, QStringLiteral("Identificativo"));
@@ -102,10 +114,14 @@ Decimal getQTAProdottoDisponibile(const QDateTime& dataAzione, const QString& Fi
         throw StockError(notFoundText(q.kind, q.id));
     // A stock past what the program computes with refuses what asked for
     // it, naming the product, never read as 0.
-    return db::figureFor(db::value(r, 0), QStringLiteral("Giacenza di %1 (ID %2)")
-                                               .arg(q.kind == StockKind::Ferti ? QStringLiteral("fertilizzante")
-                                                                               : QStringLiteral("prodotto"))
-                                               .arg(q.id));
+    const db::StoredFigure stock = db::figure(db::value(r, 0));
+    if (!stock.isRead())
+        throw db::FigureNotRead(QStringLiteral("Giacenza di %1 «%2» (ID %3)")
+                                    .arg(q.kind == StockKind::Ferti ? QStringLiteral("fertilizzante") : QStringLiteral("prodotto"),
+                                         productName(q.kind, q.id))
+                                    .arg(q.id),
+                                stock);
+    return stock.value();
 }
 
 QList<LedgerRow> movimentiMagFITO(const QString& idFito, const QString& idAzienda, int anno, const QDateTime& FinoaData,

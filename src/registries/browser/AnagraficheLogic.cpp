@@ -1,4 +1,5 @@
 #include "registries/browser/AnagraficheLogic.h"
+#include "data/StoredFigure.h"
 #include "base/Latin1.h"
 
 #include "base/Clock.h"
@@ -26,7 +27,23 @@ qint64 idOf(const QSqlRecord& row) { return row.value(QStringLiteral("ID")).toLo
 QString hectares(const QVariant& squareMetres) {
     if (squareMetres.isNull() || !squareMetres.isValid())
         return {};
-    return gridvalues::shortItalian(Decimal::fromVariant(squareMetres) / Decimal(10000));
+    const db::StoredFigure mq = db::figure(squareMetres);
+    if (mq.isRead())
+        return gridvalues::shortItalian(mq.value() / Decimal(10000));
+    // A surface past what the program computes with: its hectares whole, the
+    // point moved four places in its digits.
+    QString digits = mq.machine();
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits.remove(0, 1);
+    qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = digits.size();
+    digits.remove(QLatin1Char('.'));
+    digits = QString(std::max<qsizetype>(0, 5 - point), QLatin1Char('0')) + digits;
+    point = std::max<qsizetype>(point, 5) - 4;
+    digits.insert(point, QLatin1Char('.'));
+    return db::figure(QVariant((negative ? QStringLiteral("-") : QString()) + digits)).shownAtLeast(0);
 }
 
 // Asks, then runs the delete in one unit; a refusal of the database is told.

@@ -1,4 +1,5 @@
 #include "registries/customers/CliFor.h"
+#include "data/StoredFigure.h"
 #include "base/Latin1.h"
 
 #include "base/Installation.h"
@@ -162,9 +163,16 @@ QStringList CliForLogic::furtherMissingItems() const {
 QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
     // A percent discount lies between 0 and 100: refused, never stored.
-    if (const QVariant sconto = v.value(latin1("PERC_SCONTO")); !sconto.isNull() && !textOfCliForLogic(sconto).trimmed().isEmpty())
-        if (const QString no = discountOutOfRange(discountCaption(), Decimal::fromVariant(sconto)); !no.isEmpty())
+    if (const QVariant sconto = v.value(latin1("PERC_SCONTO")); !sconto.isNull() && !textOfCliForLogic(sconto).trimmed().isEmpty()) {
+        // A discount the program cannot read is no discount between 0 and 100.
+        const db::StoredFigure d = db::figure(sconto);
+        if (!d.isRead())
+            throw DbError(QStringLiteral("Sconto non valido in «%1»: una percentuale di sconto va da 0 a 100 (non %2). "
+                                         "Nulla è stato registrato.")
+                              .arg(discountCaption(), d.shown(2)));
+        if (const QString no = discountOutOfRange(discountCaption(), d.value()); !no.isEmpty())
             throw DbError(no);
+    }
     // The names and codes typed in capitals, the mail addresses in small
     // letters; a stored value the user left alone stays as it is.
     const std::optional<QVariantMap> stored = id.isNull() ? std::nullopt : readRecord(id);

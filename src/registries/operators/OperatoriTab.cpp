@@ -1,4 +1,5 @@
 #include "registries/operators/OperatoriTab.h"
+#include "data/StoredFigure.h"
 #include "toolkit/AreaRegistry.h"
 #include "base/Latin1.h"
 
@@ -58,7 +59,7 @@ QString amount(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
     // Money as every list shows it: grouped, two decimals.
-    return Decimal::fromVariant(v).toItalian(2, true);
+    return db::figure(v).shown(2, true);
 }
 
 QString timeTextOperatoriTab(const QVariant& v) {

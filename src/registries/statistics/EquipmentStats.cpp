@@ -90,7 +90,7 @@ MachinePeriods machineFigures(const StatFilter& flt, bool year, bool month) {
         QSqlQuery q = run(statsql::plotSurfaces(b), b);
         while (next(q))
             if (!q.value(1).isNull())
-                plotSurface.insert(q.value(0).toLongLong(), dec(q.value(1)));
+                plotSurface.insert(q.value(0).toLongLong(), dec(q, 1));
     }
     QVariantMap b;
     QSqlQuery q = run(statsql::hoursRowsWithMachines(buildRange(flt), year, month, b), b);
@@ -109,7 +109,7 @@ MachinePeriods machineFigures(const StatFilter& flt, bool year, bool month) {
         if (q.value(cConApz).toInt() == 1)
             for (qint64 plot : land::engineListIds(db::listText(q.value(cApz), q.value(cApzLunga)).toString()))
                 plots += plotSurface.value(plot);
-        const Decimal declared = dec(q.value(cDichiarata)), cost = dec(q.value(cCosto));
+        const Decimal declared = dec(q, cDichiarata), cost = dec(q, cCosto);
         const PeriodKey key{q.value(cAnno).toInt(), q.value(cMese).toInt()};
         for (qint64 machine : machines) {
             PeriodFigures& p = out[machine][key];
@@ -200,7 +200,7 @@ std::map<qint64, MachineCosts> groupedCosts(const StatFilter& flt) {
         QSqlQuery q = run(statsql::externalByMachine(buildRange(flt), year, month, b), b);
         while (next(q)) {
             MachineCosts& m = out[q.value(0).toLongLong()];
-            const Decimal net = dec(q.value(3)) - dec(q.value(4));
+            const Decimal net = dec(q, 3) - dec(q, 4);
             m.e += net;
             m.periodCost[keyOf(q)] += net;
         }
@@ -231,8 +231,8 @@ MachineCosts costsOfMachine(const StatFilter& flt, qint64 machine) {
     if (!next(q))
         return m;
     m.hMinutes = std::max<qint64>(0, q.value(0).toLongLong());
-    m.e = dec(q.value(1));
-    m.in = dec(q.value(2));
+    m.e = dec(q, 1);
+    m.in = dec(q, 2);
     m.mMinutes = q.value(3).toLongLong();
     q.finish();
     if ((m.e + m.in).isZero())
@@ -243,7 +243,7 @@ MachineCosts costsOfMachine(const StatFilter& flt, qint64 machine) {
     QVariantMap pb;
     QSqlQuery pq = run(statsql::maintenanceByPeriod(sc, splitByMonth(flt), pb), pb);
     while (next(pq))
-        m.periodCost[{pq.value(0).toInt(), pq.value(1).toInt()}] = dec(pq.value(2));
+        m.periodCost[{pq.value(0).toInt(), pq.value(1).toInt()}] = dec(pq, 2);
     return m;
 }
 
@@ -300,7 +300,7 @@ Decimal EquipmentStatsLogic::getSuperficieATR(qint64 machine, qint64 workType, c
     QSqlQuery q = run(statsql::machineSurface(s, workType, b), b);
     if (!next(q))
         return {};
-    return (dec(q.value(0)) + dec(q.value(1))) / Decimal(10000);
+    return (dec(q, 0) + dec(q, 1)) / Decimal(10000);
 }
 
 void EquipmentStatsLogic::say(const QString& text) const { Prompter::instance().message(text); }
@@ -313,7 +313,7 @@ void EquipmentStatsLogic::reload() {
         ChartRow r;
         r.id = q.value(0).toInt();
         r.nomech = q.value(1).toString();
-        r.valore = dec(q.value(2));
+        r.valore = dec(q, 2);
         r.idAtr = q.value(3).toLongLong();
         if (!q.value(4).isNull())
             r.anno = q.value(4).toInt();

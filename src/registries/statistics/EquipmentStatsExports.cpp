@@ -91,7 +91,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
             if (!next(tq) || tq.value(0).isNull())
                 return;
             const qint64 hm = tq.value(0).toLongLong();
-            const Decimal qm = dec(tq.value(1));
+            const Decimal qm = dec(tq, 1);
             tq.finish();
             QVariantMap wb;
             QSqlQuery wq = run(statsql::workTypesOfMachine(sc, flt.period, wb), wb);
@@ -102,7 +102,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
             QVariantMap cb;
             QSqlQuery cq = run(statsql::machineCosts(sc, cb), cb);
             next(cq);
-            const Decimal e = dec(cq.value(0)), in = dec(cq.value(1)), diesel = dec(cq.value(3));
+            const Decimal e = dec(cq, 0), in = dec(cq, 1), diesel = dec(cq, 3);
             const qint64 mMinutes = cq.value(2).toLongLong();
             cq.finish();
             for (int k = 0; k < types.size(); ++k) {
@@ -119,7 +119,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                               {f("MANUTENZIONE_MEZZI"), money(in)},
                               {f("ALTRI_COSTI"), money(e)},
                               {f("MANODOPERA"), money(diesel)},
-                              {f("LEVELCH_ATR"), roundHalfEven(dec(t[5]))},
+                              {f("LEVELCH_ATR"), roundHalfEven(dec(t[5], QStringLiteral("«Livello» di %1").arg(m.description.trimmed())))},
                               {f("LEVELCH_TR"), roundHalfEven(qm)}};
                 if (flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese)
                     v.insert(f("ANNO"), t[2]);
@@ -164,7 +164,9 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                 out.writeLine(QStringLiteral(
                     "NOME ATR;ORE TOTALI ATR;GASOLIO LT;GASOLIO ORA/LT;HA TOTALI ATR;Q.LI;ORE MANUTENZIONI INTERNE;"
                     " € MANUTENZIONI INTERNE;€ MANUTENZIONI ESTERNE;NOME ATR ABB; TIPO LAVORO;ORE;HA;QTA"));
-                const Decimal hours = dec(v("ORE_TOTALI_ATR")), litres = dec(v("LT_GASOLIO"));
+                const QString of = QStringLiteral(" di %1").arg(v("NOME_ATR").toString().trimmed());
+                const Decimal hours = dec(v("ORE_TOTALI_ATR"), QStringLiteral("«Ore totali ATR»") + of),
+                              litres = dec(v("LT_GASOLIO"), QStringLiteral("«Gasolio Lt»") + of);
                 const QString perHour =
                     v("LT_GASOLIO").isNull() || v("ORE_TOTALI_ATR").isNull() ? QStringLiteral("0") : ftos(litres / hours);
                 // Litres and quintals are quantities: every decimal they keep.

@@ -9,6 +9,7 @@
 #include "data/Db.h"
 #include "data/PieceWrites.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
@@ -29,7 +30,11 @@ namespace orv::registries::statsview {
 using statsql::Scope;
 
 inline QString f(const char* n) { return QString::fromLatin1(n); }
-inline Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+// A figure the statistics compute with, read whole: one the program cannot
+// compute with stops them naming it (its column, or `what`), never counted
+// as 0.
+inline Decimal dec(const QSqlQuery& q, int column) { return db::figureFor(q, column); }
+inline Decimal dec(const QVariant& v, const QString& what) { return db::figureFor(v, what); }
 inline QString label15(const QString& d) { return d.left(15); }
 
 // The columns a build writes besides ID and ACCOUNT, with their types.
@@ -177,7 +182,11 @@ inline Decimal superficieLavorata(qint64 workType, qint64 machine, const Scope& 
 
 inline QString itDate(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 inline QString itTime(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm")); }
-inline QString itNum(const QVariant& v, int decimals = 2) { return dec(v).toItalian(decimals, false); }
+// A figure shown whole, also one past what the program computes with.
+inline QString itNum(const QVariant& v, int decimals = 2) {
+    const db::StoredFigure n = db::figure(v);
+    return n.isNull() ? Decimal().toItalian(decimals, false) : n.shown(decimals, false);
+}
 
 inline PaneLine line(const QString& text, const QColor& c, bool bold = false) { return PaneLine{text, c, bold}; }
 

@@ -149,7 +149,7 @@ QList<PaneLine> EquipmentStatsLogic::maintenancePane(qint64 machine, const BarPe
             const QString name = q.value(7).toString();
             const QString number = q.value(1).toString();
             const bool invoice = q.value(2).toString() == statsql::kFattura;
-            const Decimal amount = dec(q.value(5));
+            const Decimal amount = dec(q, 5);
             if (!any) {
                 pane << line(QStringLiteral("MANUTENZIONI ESTERNE"), statcolours::yellow);
                 if (showPeriodText)
@@ -216,7 +216,7 @@ QList<PaneLine> EquipmentStatsLogic::maintenancePane(qint64 machine, const BarPe
         }
         const QString who = q.value(1).toString();
         const QString hours = hoursText(q.value(2).toLongLong());
-        const Decimal cost = dec(q.value(3));
+        const Decimal cost = dec(q, 3);
         pane << line(TMCFP::FormatDx(who.left(24), 24) + QLatin1Char('\t') + TMCFP::FormatSx(hours, 8) +
                          QLatin1Char('\t') + TMCFP::FormatSx(ftos(cost), 8),
                      statcolours::cream);

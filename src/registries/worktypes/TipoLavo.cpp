@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
@@ -137,8 +138,10 @@ int TipoLavoLogic::rowLengthFrom(const QVariant& oreHa, const QVariant& speed) {
     if (hours.isEmpty() || speed.isNull() || !speed.isValid() || speed.toString().trimmed().isEmpty())
         return 3070;
     const int minutes = minutesOf(hours);
-    const Decimal v = Decimal::fromVariant(speed);
-    if (minutes <= 0 || v.sign() <= 0)
+    // A speed the program cannot compute with gives no row length of its own.
+    const db::StoredFigure stored = db::figure(speed);
+    const Decimal v = stored.value();
+    if (minutes <= 0 || !stored.isRead() || v.sign() <= 0)
         return 3070;
     // hours x speed x 1000, rounded: minutes x speed x 1000 / 60.
     return int((Decimal(minutes) * v * Decimal(1000) / Decimal(60)).rounded(0).toInteger());
@@ -188,7 +191,12 @@ QString TipoLavoLogic::vatChoice() const {
     const QVariant rate = value(latin1("ALIVA"));
     if (rate.isNull())
         return {};
-    return QStringLiteral("%1").arg(Decimal::fromVariant(rate).rounded(0).toInteger(), 2, 10, QLatin1Char('0'));
+    // A rate past what the program computes with is no choice of the list:
+    // shown whole, never as 00.
+    const db::StoredFigure r = db::figure(rate);
+    if (!r.isRead())
+        return r.machine();
+    return QStringLiteral("%1").arg(r.value().rounded(0).toInteger(), 2, 10, QLatin1Char('0'));
 }
 
 void TipoLavoLogic::setNeedsTractor(bool on) {
@@ -266,8 +274,7 @@ QString TipoLavoLogic::hoursText() const {
 }
 
 QString TipoLavoLogic::speedText() const {
-    const QVariant v = value(latin1("VELO_HA_STIMATA"));
-    return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false);
+    return db::figure(value(latin1("VELO_HA_STIMATA"))).shown(2, false);
 }
 
 QString TipoLavoLogic::setHours(const QString& text) {
@@ -312,8 +319,11 @@ QString TipoLavoLogic::stepHours(bool up) {
 }
 
 QString TipoLavoLogic::stepSpeed(bool up) {
-    const QVariant cur = value(latin1("VELO_HA_STIMATA"));
-    const Decimal v = cur.isNull() ? Decimal() : Decimal::fromVariant(cur);
+    // A stored speed the program cannot compute with is not stepped.
+    const db::StoredFigure cur = db::figure(value(latin1("VELO_HA_STIMATA")));
+    if (!cur.isRead())
+        return db::FigureNotRead::message(QStringLiteral("«%1»").arg(speedCaption()), cur);
+    const Decimal v = cur.value();
     const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
     Decimal next;
     if (up)
@@ -331,8 +341,11 @@ QString TipoLavoLogic::stepRowLength(bool up) {
 }
 
 void TipoLavoLogic::stepAmount(const QString& field, bool up) {
-    const QVariant cur = value(field);
-    const QString text = cur.isNull() ? QString() : gridvalues::shortItalian(Decimal::fromVariant(cur));
+    // An amount the program cannot compute with is kept as it is stored.
+    const db::StoredFigure cur = db::figure(value(field));
+    if (!cur.isRead())
+        return;
+    const QString text = cur.isNull() ? QString() : gridvalues::shortItalian(cur.value());
     const QString next = up ? spinUpText(text, 0.5) : spinDownText(text, 0.5);
     setValue(field, next.isEmpty() ? QVariant() : number(next).value_or(Decimal()).toVariant());
 }
@@ -618,6 +631,8 @@ void TfrmTipoLavo::build() {
     auto amountEdit = [this](QLineEdit* e, const char* field, const QString& caption) {
         bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), latin1(field)}, caption, FigureKind::Plain, 2);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+            if (e->isReadOnly())
+                return;    // a stored figure kept whole
             const TakenFigure t = figureOf(e);
             if (!t.ok())
                 Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
@@ -661,7 +676,8 @@ void TfrmTipoLavo::syncControls() {
     m_syncing = true;
     auto amount = [this](QLineEdit* e, const char* field) {
         const QVariant v = logic.value(latin1(field));
-        e->setText(v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false));
+        e->setText(db::figure(v).shown(2, false));
+        holdUnreadFigure(e, v);
     };
     eNome->setText(logic.value(latin1("NOME")).toString());
     eNome->setReadOnly(logic.isSystem());
@@ -681,6 +697,7 @@ void TfrmTipoLavo::syncControls() {
     lbTipoProd->setVisible(logic.needsProducts());
     eOreHa->setText(logic.hoursText());
     eVelo->setText(logic.speedText());
+    holdUnreadFigure(eVelo, logic.value(latin1("VELO_HA_STIMATA")));
     eLungFilare->setText(QString::number(logic.rowLength()));
     amount(eCostoOra, "COSTO_HA_STIMATO");
     amount(ePrezzoOra, "PREZZO_ORA");

@@ -261,6 +261,23 @@ namespace {
 // not read.
 constexpr const char* kUnreadFigure = "orvUnreadFigure";
 
+} // namespace
+
+void holdUnreadFigure(QLineEdit* e, const QVariant& stored) {
+    const bool unread = !stored.isNull() && !db::figure(stored).isRead();
+    if (unread && !e->isReadOnly()) {
+        e->setReadOnly(true);
+        e->setToolTip(db::notReadHint());
+        e->setProperty(kUnreadFigure, true);
+    } else if (!unread && e->property(kUnreadFigure).toBool()) {
+        e->setReadOnly(false);
+        e->setToolTip(QString());
+        e->setProperty(kUnreadFigure, false);
+    }
+}
+
+namespace {
+
 void showControl(const FieldBinding& r, const QVariant& value) {
     const QVariant v = normalizedValue(value, r.type);
     QWidget* w = r.widget;
@@ -270,18 +287,8 @@ void showControl(const FieldBinding& r, const QVariant& value) {
         e->setText(EditorBinding::displayText(v, r.type, r.decimals));
         // A stored figure the program cannot compute with is shown whole and
         // read-only, with a hint; left so, it is never written back.
-        if (r.type == FieldType::Decimal || r.type == FieldType::Integer) {
-            const bool unread = !v.isNull() && !db::figure(v).isRead();
-            if (unread && !e->isReadOnly()) {
-                e->setReadOnly(true);
-                e->setToolTip(db::notReadHint());
-                e->setProperty(kUnreadFigure, true);
-            } else if (!unread && e->property(kUnreadFigure).toBool()) {
-                e->setReadOnly(false);
-                e->setToolTip(QString());
-                e->setProperty(kUnreadFigure, false);
-            }
-        }
+        if (r.type == FieldType::Decimal || r.type == FieldType::Integer)
+            holdUnreadFigure(e, v);
         e->setModified(false);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(v.toString());

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -122,6 +123,12 @@ private:
     FieldStore m_store;
     QList<FieldBinding> m_rows;
 };
+
+// A figure field that shows a stored figure the program cannot compute with
+// holds it read-only, with a hint, so that it is never written back; a
+// figure it can compute with gives the field back. For fields a window fills
+// itself; the binding does it for its own.
+void holdUnreadFigure(QLineEdit* e, const QVariant& stored);
 
 // Drops key presses of characters that are not in keys (control keys pass).
 // Made a child of the edit.

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/Db.h"
 #include "data/Session.h"
 #include "data/StoredFigure.h"
@@ -154,8 +155,10 @@ std::optional<QVariantMap> TableEditorLogic::readRecord(const QVariant& id) {
     if (!q.next())
         return std::nullopt;
     QVariantMap rec;
+    // Each figure read whole, as the engine keeps it (never through the
+    // driver's double).
     for (int i = 0; i < cols.size(); ++i)
-        rec.insert(cols[i], q.value(i));
+        rec.insert(cols[i], db::value(q, i));
     return rec;
 }
 

@@ -3,7 +3,9 @@
 // visibility, the date change, the cost breakdown and the treatment editor
 // opened in its planned mode.
 #include "NotebookFixture.h"
+#include "EngineWords.h"
 
+#include "data/StoredFigure.h"
 #include "estate/MonitoringEstate.h"
 #include "notebook/planned/PlannedTab.h"
 #include "toolkit/OpenerIds.h"
@@ -174,6 +176,24 @@ TEST_F(PlannedTest, CostBreakdownByPest) {
     logic.filter.year = 2019;
     EXPECT_TRUE(logic.breakdownLines().isEmpty());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato"));
+}
+
+// A cost at the top of its column beside the others: the engine's own sum
+// stops at its integer with words of its own; the tab's totals, the plan's
+// «Costo Tot. €» and the breakdown show every sum whole.
+TEST_F(PlannedTest, ACostAtItsColumnsTopIsTotalledWhole) {
+    row(kP2, d1, "03/05 ZOLFO", {{"FITOFARMACO", Register::kFito}, {"FITO_FERTI", "FITO"}, {"AVVERSITA", "OIDIO"},
+                                 {"COSTO_TOTALE", "9223372036854775.807"}});
+    logic.FiltraTrattProg();
+    EXPECT_EQ(logic.lbInfoTP,
+              QStringLiteral("Costo Tot € 9.223.372.036.854.794,31  Fito € 9.223.372.036.854.785,81  Ferti € 8,50"));
+    EXPECT_EQ(plans(), (QList<qint64>{kP3, kP2, kP1}));
+    EXPECT_EQ(db::figure(logic.rows[1].value(QStringLiteral("COSTO_TR"))).shown(2),
+              QStringLiteral("9.223.372.036.854.777,81"));
+    EXPECT_EQ(db::figure(logic.rows[2].value(QStringLiteral("COSTO_TR"))).shown(2), QStringLiteral("15,50"));
+    EXPECT_TRUE(logic.breakdownLines().contains(QStringLiteral("OIDIO....................	9.223.372.036.854.775,81	FITO")))
+        << logic.breakdownLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(engineSpoken(prompter->messages).isEmpty()) << prompter->messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PlannedTest, TheEditorOpensInItsPlannedMode) {

@@ -1,6 +1,7 @@
 // The sprayers' working sheets of a planned treatment: the FITO_APPO rows of
 // the full-tank composition and of the tanks per surface, the place print,
 // the PDFs uploaded to the storage and their names on the plan's rows.
+#include "EngineWords.h"
 #include "NotebookFixture.h"
 #include "WebServicePeer.h"
 
@@ -159,6 +160,39 @@ TEST_F(DosageTest, WithoutCalibrationNothingIsTouched) {
     EXPECT_FALSE(stampaDosaggiFITO2(QStringLiteral("HA_ATR"), kPlan, false, false));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna Attrezzatura Selezionata/Presente"));
     EXPECT_EQ(fitoAppo().size(), 1);
+}
+
+// A figure the sheet computes with stored past what the program computes
+// with: no sheet, the figure named whole, the scratch rows of before kept.
+TEST_F(DosageTest, AFigurePastTheRangeRefusesTheSheetNamingIt) {
+    struct Case {
+        const char* name;
+        const char* tank;
+        const char* doseMax;
+        const char* told;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"the sprayer's tank", "92233720368547758.07", "2", "«Capacita lt» dell'attrezzatura", "92.233.720.368.547.758,07"},
+        {"a product's dose", "1000", "9223372036854775.807", "«Dose ha max» di «RAMATO BLU»", "9.223.372.036.854.775,807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM TRATTAMENTI_PROG WHERE ACCOUNT = 100"));
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM TARATURA_ATR WHERE ACCOUNT = 100"));
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM FITO_APPO WHERE ACCOUNT = 100"));
+        insertRow(QStringLiteral("FITO_APPO"), {{"ID", 1}, {"ACCOUNT", 100}, {"TITOLO", "prima"}});
+        planRow(9901, "RAMATO BLU", c.doseMax, "100");
+        capacity(3, QString::fromLatin1(c.tank));
+        calibration(1, 3, "400", "0", "20000");
+        EXPECT_FALSE(buildDosageRows(DosageKind::HaAtr, kPlan));
+        const QString told = prompter->lastMessage();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.whole))) << told.toStdString();
+        EXPECT_TRUE(engineSpoken({told}).isEmpty());
+        ASSERT_EQ(fitoAppo().size(), 1);
+        EXPECT_EQ(fitoAppo().first().value("TITOLO").toString(), QStringLiteral("prima"));
+    }
 }
 
 TEST_F(DosageTest, ThePlacePrintNeedsRows) {

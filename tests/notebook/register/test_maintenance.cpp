@@ -103,6 +103,25 @@ TEST_F(MaintenanceTest, RealignedCopperDoseAndPercentage) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Riallineamento TRATTAMENTI (QDC) Completato"));
 }
 
+// A maximum dose past what the program computes with refuses the whole
+// realignment naming it and its row: no row of the period rewritten from a 0.
+TEST_F(MaintenanceTest, ADosePastTheRangeStopsTheRealignmentNamingIt) {
+    const QDate day(2024, 6, 1);
+    const qint64 cu = row(8001, day, {{"FITOFARMACO", kCopper}});
+    const qint64 ferti = row(8003, day, {{"FERTILIZZANTE", kFertiCu}, {"GR_RAME", "4"}});
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FERTILIZZANTI SET DOSE_HA_MAX = 9223372036854775.807 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), kFertiCu}});
+    period();
+    EXPECT_FALSE(notebook::riallineaDosaggiERameTR_TP(TreatmentTable::Register, Register::today()));
+    const QString told = prompter->lastMessage();
+    EXPECT_TRUE(told.contains(QStringLiteral("«Dose/Ha max» di «RAMEICO» del 01/06/2024"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("9.223.372.036.854.775,807"))) << told.toStdString();
+    EXPECT_EQ(num("GR_RAME", cu), QStringLiteral("NULL"));
+    EXPECT_EQ(num("DOSE_HA_MAX", cu), QStringLiteral("NULL"));
+    EXPECT_EQ(num("GR_RAME", ferti), QStringLiteral("4.00"));
+    EXPECT_EQ(num("DOSE_HA_MAX", ferti), QStringLiteral("NULL"));
+}
+
 // The maximum dose comes from the product's dose rows read once: the first
 // row (the lowest id) of the treatment's crop type, as the sub-select each
 // row ran before; a later row of the crop, another crop or none give theirs.

@@ -3,6 +3,7 @@
 #include "ProductsFixture.h"
 
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "products/stock/Stock.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -126,6 +127,27 @@ TEST_F(StockTest, AYearWithoutMovementsGivesThreeRowsThatAddUp) {
     EXPECT_EQ(rows[1].qta.value(), D("10"));
     EXPECT_EQ(rows[2].azione, kLedgerOpening);
     EXPECT_EQ(rows[2].qta.value(), D("41.5"));
+}
+
+// An opening stock past what the program computes with: the ledger shows it
+// and the current stock whole, and the quantity available, which a treatment
+// computes with, is refused naming the product, never read as 0.
+TEST_F(StockTest, AnOpeningStockPastTheRangeShowsWholeAndRefusesTheAvailableQuantity) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET GIACENZA_INIZIALE = 9000000000000000 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), E::kFito}});
+    const auto rows = movimentiMagFITO(QString::number(E::kFito), {}, 2025, QDateTime(QDate(2025, 6, 1), QTime()), {});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].azione, kLedgerCurrent);
+    EXPECT_EQ(rows[0].qta.shownAtLeast(0), QStringLiteral("9.000.000.000.000.041,5"));
+    EXPECT_EQ(rows[1].azione, kLedgerInitial);
+    EXPECT_EQ(rows[1].qta.shownAtLeast(0), QStringLiteral("9.000.000.000.000.000"));
+    try {
+        getQTAProdottoDisponibile(QDateTime(E::today(), QTime(10, 0)), "FITO", E::kFito, {}, false, true, {});
+        ADD_FAILURE() << "the stock was read";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Giacenza di prodotto «RAMATO»"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("9.000.000.000.000.0"))) << e.text().toStdString();
+    }
 }
 
 // The lists' stock counts every movement: it equals the ledger's current

@@ -5,6 +5,7 @@
 #include "RegistriesFixture.h"
 
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "registries/browser/AnagraficheLogic.h"
 #include "registries/browser/AnagraficheTabs.h"
 #include "registries/worktypes/TipoLavo.h"
@@ -293,6 +294,43 @@ TEST_F(RegistriesTest, ABrowsedWorkTypeTakesItsRowLengthAndClosesUnchangedWithou
     f.btConferma->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+// Figures stored past what the program computes with (an older database,
+// the app): each shown whole and read-only with its hint, its spin leaving it
+// or refused naming it, and a confirm that changes another field writes none
+// of them back.
+TEST_F(RegistriesTest, AWorkTypesFiguresPastTheRangeShowWholeAndAreNeverWrittenBack) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPOLAVO SET PREZZO_HA = 92233720368547758.07, "
+                                                 "COSTO_HA_STIMATO = 92233720368547758.07, "
+                                                 "VELO_HA_STIMATA = 92233720368547758.07 WHERE ID = 100"));
+    TfrmTipoLavo f(nullptr);
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.tipoLavoID = 100;
+    f.show();
+    for (QLineEdit* e : {f.ePrezzoHa, f.eCostoOra, f.eVelo}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_EQ(e->text(), QStringLiteral("92233720368547758,07"));
+        EXPECT_TRUE(e->isReadOnly());
+        EXPECT_EQ(e->toolTip(), db::notReadHint());
+    }
+    f.sbPrezzoHaUp->click();
+    EXPECT_EQ(f.ePrezzoHa->text(), QStringLiteral("92233720368547758,07"));
+    f.sbVeloUp->click();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Velocità Km/h»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.eVelo->text(), QStringLiteral("92233720368547758,07"));
+    f.cbRaggStampa->setCurrentIndex(f.cbRaggStampa->findText(QStringLiteral("MESE")));
+    emit f.cbRaggStampa->activated(f.cbRaggStampa->currentIndex());
+    f.btConferma->click();
+    EXPECT_FALSE(f.isVisible()) << prompter->lastMessage().toStdString();
+    QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                 QStringLiteral("SELECT RAGGRUPPAMENTO_STAMPA, CAST(PREZZO_HA AS VARCHAR(32)), "
+                                                "CAST(COSTO_HA_STIMATO AS VARCHAR(32)), CAST(VELO_HA_STIMATA AS VARCHAR(32)) "
+                                                "FROM TIPOLAVO WHERE ACCOUNT = 100 AND ID = 100"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("MESE")) << "the confirm wrote the row";
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(q.value(c).toString(), QStringLiteral("92233720368547758.07")) << c;
 }
 
 TEST_F(RegistriesTest, TheWorkTypesTabFiltersByKindAndGuardsTheSystemRows) {
