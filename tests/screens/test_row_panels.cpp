@@ -94,23 +94,18 @@ QString kindOf(const RowPanel& panel) {
 }
 
 void clickRow(QAbstractItemView* view, int row) {
-    for (int c = 0; c < view->model()->columnCount(); ++c) {
-        const QRect r = view->visualRect(view->model()->index(row, c));
-        if (r.width() > 0 && r.height() > 0) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-            settleWindows(3);
-            return;
+    // A cell of the row in view (scrolled to it when none is).
+    for (int tries = 0; tries < 2; ++tries) {
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QRect r = view->visualRect(view->model()->index(row, c));
+            if (r.width() > 0 && r.height() > 0) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+                settleWindows(3);
+                return;
+            }
         }
-    }
-    view->scrollTo(view->model()->index(row, 0));
-    settleWindows(1);
-    for (int c = 0; c < view->model()->columnCount(); ++c) {
-        const QRect r = view->visualRect(view->model()->index(row, c));
-        if (r.width() > 0 && r.height() > 0) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-            settleWindows(3);
-            return;
-        }
+        view->scrollTo(view->model()->index(row, 0));
+        settleWindows(1);
     }
     ADD_FAILURE() << "no cell of row " << row << " in view";
 }
