@@ -22,6 +22,7 @@
 #include "harvest/window/AppWeightsTab.h"
 #include "land/editors/AppezzamentoEditor.h"
 #include "land/editors/LuogoEditor.h"
+#include "land/editors/LuogoLogic.h"
 #include "registries/operators/Operatori.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
@@ -451,12 +452,23 @@ TEST_F(RefusedOnScreen, AnOperatorsRateIsAskedAboutOnceAndNotForAMenu) {
     }
 }
 
-// The place editor: a switch to another program in the middle of its
-// latitude asks nothing (its farms' and plots' questions come only when the
-// user leaves the field), and the figure typed on is the whole one.
+// The place editor, on a place with farms and plots: a switch to another
+// program in the middle of its latitude copies nothing to them, and the
+// figure typed on is the whole one; a switch in the middle of another
+// municipality's name in «Località» asks nothing, and the farms' and plots'
+// questions come when the user leaves the field.
 TEST_F(RefusedOnScreen, APlacesPositionIsAskedAboutOnlyWhenItsFieldIsLeft) {
-    const qint64 id = value(DbRole::Main, S("SELECT MIN(ID) FROM LUOGO WHERE ACCOUNT = :A"), accountBinds()).toLongLong();
-    ASSERT_GT(id, 0);
+    const qint64 id = value(DbRole::Main,
+                            S("SELECT MIN(L.ID) FROM LUOGO L WHERE L.ACCOUNT = :A "
+                              "AND EXISTS (SELECT 1 FROM PODERE P WHERE P.ACCOUNT = L.ACCOUNT AND P.LUOGO = L.ID) "
+                              "AND EXISTS (SELECT 1 FROM APPEZZAMENTO Z WHERE Z.ACCOUNT = L.ACCOUNT AND Z.LUOGO = L.ID)"),
+                            accountBinds())
+                          .toLongLong();
+    ASSERT_GT(id, 0) << "the demo estate has a place with farms and plots";
+    const QVariantMap key = accountBinds({{S("ID"), id}});
+    const QString carried = S("SELECT LIST(COALESCE(LAT, 0) || '/' || COALESCE(LOCALITA, ''), ';') FROM PODERE "
+                              "WHERE LUOGO = :ID AND ACCOUNT = :A");
+    const QString farmsBefore = value(DbRole::Main, carried, key).toString();
     land::TfrmLuogo f(owner.get());
     f.frmSTATO = frmStatoOf(OpenMode::Edit, QString());
     f.luogoID = id;
@@ -472,6 +484,7 @@ TEST_F(RefusedOnScreen, APlacesPositionIsAskedAboutOnlyWhenItsFieldIsLeft) {
     QTest::keyClicks(f.eLAT, S("45,1"));
     switchAway(f.eLAT);
     EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    EXPECT_EQ(value(DbRole::Main, carried, key).toString(), farmsBefore) << "the half-typed latitude was copied";
     EXPECT_EQ(QApplication::focusWidget(), f.eLAT);
     QTest::keyClicks(f.eLAT, S("234"));
     EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
@@ -480,6 +493,37 @@ TEST_F(RefusedOnScreen, APlacesPositionIsAskedAboutOnlyWhenItsFieldIsLeft) {
     EXPECT_EQ(f.eLAT->text(), S("45,1234"));
     for (const QString& asked : told->boxes())
         EXPECT_FALSE(asked.contains(S("45,1 ")) || asked.endsWith(S("45,1"))) << asked.toStdString();
+
+    // Another municipality of the list (any name where the reference list
+    // is not there to hold it), its last letter typed after the switch.
+    QString other;
+    for (int i = 1; i < f.cbComune->count() && other.isEmpty(); ++i)
+        if (const QString name = f.cbComune->itemText(i);
+            name.size() > 3 && !name.contains(QLatin1Char(' ')) &&
+            name.compare(f.cbComune->currentText().trimmed(), Qt::CaseInsensitive) != 0)
+            other = name;
+    if (other.isEmpty()) {
+        other = f.cbComune->currentText().trimmed().compare(S("SANTENA"), Qt::CaseInsensitive) == 0 ? S("POIRINO")
+                                                                                                  : S("SANTENA");
+        f.cbComune->addItem(other);
+    }
+    bringForward(f.cbComune);
+    f.cbComune->setFocus(Qt::TabFocusReason);
+    f.cbComune->lineEdit()->selectAll();
+    settle();
+    told->start();
+    QTest::keyClicks(f.cbComune, other.chopped(1));
+    switchAway(f.cbComune);
+    EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.cbComune);
+    QTest::keyClicks(f.cbComune, other.right(1));
+    EXPECT_TRUE(told->boxes().isEmpty()) << told->boxes().join(S(" / ")).toStdString();
+    QTest::keyClick(f.cbComune, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(f.cbComune->currentText().trimmed().toUpper(), other.toUpper());
+    const QString asked = told->boxes().join(S(" / "));
+    EXPECT_TRUE(asked.contains(land::askFarmsText())) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(land::askPlotsText())) << asked.toStdString();
     f.reject();
     settle();
 }

@@ -490,17 +490,6 @@ void ScadenziarioTab::setDateinModifica() {
     m_loading = false;
 }
 
-void ScadenziarioTab::storePendingEdit() {
-    if (m_editId <= 0)
-        return;
-    const QString amount = figureFieldText(DBEdit2).trimmed(), note = DBEdit1->text();
-    const qint64 id = m_editId;
-    m_editId = 0;
-    if (amount == m_editAmount && note == m_editNote)
-        return;
-    salvaImportoNote(id, amount, note);
-}
-
 // What is typed in the panel (the amount, the note) posted to the row it
 // edits: true when there was nothing to post or it is stored; false when it
 // is refused (told naming the field), the typing kept for the user to mend.
@@ -532,7 +521,6 @@ bool ScadenziarioTab::actOnRow(const std::function<bool(qint64)>& action) {
 }
 
 void ScadenziarioTab::rowChanged() {
-    storePendingEdit();
     setDateinModifica();
     const bool any = list->currentRow() >= 0;
     auto text = [&](const char* f) { return any ? currentValue(QString::fromLatin1(f)).toString() : QString(); };
@@ -569,11 +557,6 @@ void ScadenziarioTab::afterPayment(qint64 id) {
         emit m_state->documentsChanged();
         m_announcing = false;
     }
-}
-
-void ScadenziarioTab::hideEvent(QHideEvent* e) {
-    storePendingEdit();
-    QWidget::hideEvent(e);
 }
 
 } // namespace orv::accounting

@@ -60,13 +60,9 @@ signals:
     // A payment changed: the documents register reads again.
     void paymentsChanged();
 
-protected:
-    void hideEvent(QHideEvent* e) override;
-
 private:
     void prepare();
     void rowChanged();
-    void storePendingEdit();
     bool postPanel();
     bool actOnRow(const std::function<bool(qint64)>& action);
     void afterPayment(qint64 id);

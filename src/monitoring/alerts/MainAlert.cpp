@@ -17,6 +17,7 @@
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
@@ -684,8 +685,12 @@ QWidget* TfrmMainAlert::buildTypesTab() {
         m_typesEditor->filterByTable(cbTabellaFiltro->currentText());
         setModificabileTA();
     });
-    connect(dbgTipoAlert->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { setModificabileTA(); });
+    connect(dbgTipoAlert->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        // A new type left with nothing typed goes.
+        if (m_typesRows && m_tipi->state() != NamedQuery::State::Browse && !m_typesRows->typed())
+            m_typesEditor->cancel();
+        setModificabileTA();
+    });
     connect(btIns, &QPushButton::clicked, this, [this] {
         m_typesEditor->insertNew();
         cbTabella->setCurrentIndex(-1);
@@ -702,13 +707,33 @@ QWidget* TfrmMainAlert::buildTypesTab() {
         setModificabileTA();
     });
     connect(conferma, &QPushButton::clicked, this, [this] {
-        m_typesEditor->confirm();
+        // What is typed, through the box's one path; a type put in edit
+        // with nothing typed is written as it is.
+        if (m_typesRows->post() && m_typesEditor->confirm())
+            setModificabileTA();
         dbgTipoAlert->viewport()->update();
     });
     connect(annulla, &QPushButton::clicked, this, [this] {
         m_typesEditor->cancel();
         setModificabileTA();
     });
+    // Another type chosen, the filter, a new one, a delete, another tab or
+    // the window's close first write what is typed for this one, or keep
+    // it and the typing when it is refused; "Annulla" drops it.
+    m_typesRows = new RowPanel(w,
+                               {cbTabella, eDescrizioneTA, eGGTA, eGGUltimo, cbSendMail1, cbSendMsg1, cbSendMailUltimo,
+                                cbSendMsgUltimo, cbSendCall, cbSendMailSens, cbSendMsgSens},
+                               [this] {
+                                   if (!m_typesEditor->confirm())
+                                       return false;
+                                   dbgTipoAlert->viewport()->update();
+                                   setModificabileTA();
+                                   return true;
+                               });
+    m_typesRows->guardRows(dbgTipoAlert);
+    m_typesRows->guardActions({cbTabellaFiltro, btIns, btMod, btDel});
+    m_typesRows->postsItself({conferma});
+    m_typesRows->discards({annulla});
     return w;
 }
 
@@ -742,6 +767,9 @@ void TfrmMainAlert::setModificabileTA() {
     cbSendMailSens->setVisible(sensors);
     cbSendMsgSens->setVisible(sensors);
     m_loading = false;
+    // What the box shows now is the row as stored, or a new one as made.
+    if (m_typesRows)
+        m_typesRows->loaded();
 }
 
 void registerAlertsWindow(AreaRegistry& areas) {

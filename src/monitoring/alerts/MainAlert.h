@@ -23,6 +23,7 @@ class QChartView;
 namespace orv {
 class AreaRegistry;
 class NamedQuery;
+class RowPanel;
 }
 
 // The alerts and deadlines window (tile 108): the deadlines list with its
@@ -87,6 +88,7 @@ private:
     void fillFilterCombos();
     void fillChart(QChartView* view, QLabel* img, const QVector<AlertBar>& bars);
     std::unique_ptr<NamedQuery> m_alert, m_tipi;
+    RowPanel* m_typesRows = nullptr;   // the types tab's edit box
     QString m_alertSql;   // the list's statement without the filter
     std::unique_ptr<AlertTypesEditor> m_typesEditor;
     bool m_loading = false;

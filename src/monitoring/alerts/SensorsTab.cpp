@@ -11,6 +11,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
@@ -278,6 +279,23 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     connect(btConfermaSensori, &QPushButton::clicked, this, [this] { confermaSensori(); });
     connect(btAnnullaSensori, &QPushButton::clicked, this, [this] { annullaSensori(); });
 
+    // Another sensor chosen, the window's close or another tab first store
+    // what is typed for this one, or keep it and the typing when it is
+    // refused, as do the switch and the associations before they store;
+    // "Conferma" stores it, "Annulla" drops it.
+    m_rows = new RowPanel(this, {eMinDi, eMagDi, eQuanteVolteAlGG, dtpDaDataSens, dtpADataSens, rbAttuale, rbMedio},
+                          [this] {
+                              if (!m_logic->settle())
+                                  return false;
+                              loadImgSensori();
+                              dbgSensori->viewport()->update();
+                              return true;
+                          });
+    m_rows->guardRows(dbgSensori);
+    m_rows->guardActions({tsSensoreAttivo, clbSensoriAssociati});
+    m_rows->postsItself({btConfermaSensori});
+    m_rows->discards({btAnnullaSensori});
+
     m_sensori->first();
     if (!m_sensori->eof())
         dbgSensori->selectRow(0);
@@ -291,9 +309,9 @@ void SensorsTab::currentRowChanged(int row) {
     const int source = model->sourceRow(row);
     if (m_loading || source == m_shownRow)
         return;
-    // What was typed for the sensor left is stored first; when it cannot be,
-    // the list stays on it.
-    if (!m_logic->settle()) {
+    // What was typed for the sensor left is stored first (a change of row
+    // the panel did not see coming); when it cannot be, the list stays on it.
+    if (!m_rows->post()) {
         const int back = model->rowOfSource(m_shownRow);
         m_loading = true;
         if (back >= 0)
@@ -311,7 +329,7 @@ void SensorsTab::showRow(int sourceRow) {
 }
 
 bool SensorsTab::selectSensor(qint64 id) {
-    if (!m_sensori->locate(QStringLiteral("ID"), id))
+    if (!m_rows->post() || !m_sensori->locate(QStringLiteral("ID"), id))
         return false;
     const int source = m_sensori->currentRow();
     const int row = gridModel(dbgSensori)->rowOfSource(source);
@@ -377,6 +395,8 @@ void SensorsTab::loadImgSensori() {
     imgSensAttivo->setToolTip(s.attivo ? QStringLiteral("ATTIVO") : QStringLiteral("NON ATTIVO"));
     lbSensATT->setStyleSheet(s.attivo ? QStringLiteral("color: lime;") : QStringLiteral("color: red;"));
     m_loading = false;
+    if (m_rows && !m_logic->pending())
+        m_rows->loaded();
 }
 
 void SensorsTab::sensoreAttivo(bool on) {

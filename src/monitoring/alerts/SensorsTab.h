@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace orv {
 class NamedQuery;
+class RowPanel;
 }
 
 namespace orv::monitoring {
@@ -41,6 +42,7 @@ public:
     void annullaSensori();
     // Makes a sensor current, as a click in the list does.
     bool selectSensor(qint64 id);
+    RowPanel* rows() const { return m_rows; }
 
     QTableView* dbgSensori = nullptr;
     QLabel *imgSensori = nullptr, *lbSensoriAssociati = nullptr, *lbSensATT = nullptr, *imgSensAttivo = nullptr;
@@ -60,6 +62,7 @@ private:
     void showRow(int sourceRow);
     std::unique_ptr<NamedQuery> m_sensori;
     std::unique_ptr<SensorThresholds> m_logic;
+    RowPanel* m_rows = nullptr;
     bool m_loading = false;
     int m_shownRow = -1;
 };

@@ -8,6 +8,7 @@
 #include "data/StoredFigure.h"
 #include "land/lookups/LandPickers.h"
 #include "land/lookups/SurfaceLookups.h"
+#include "toolkit/editors/RowPanel.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/window/OwnGround.h"
@@ -459,6 +460,14 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     // ---- Wiring ----
     connect(dbgModelli, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_filling && row >= 0 && row != m_logic->current) {
+            // A change of row the panel did not see coming posts the name
+            // too; refused, the list stays on the model.
+            if (m_rows && !m_rows->post()) {
+                m_filling = true;
+                dbgModelli->setCurrentCell(m_logic->current, 0);
+                m_filling = false;
+                return;
+            }
             m_logic->display(row);
             showCurrent();
         }
@@ -515,10 +524,23 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
         m_logic->toggleSqnpi();
         refreshGrid();
     });
-    connect(eNomeModello, &QLineEdit::editingFinished, this, [this] {
-        if (m_logic->rename(eNomeModello->text()))
-            refreshGrid();
+    // The name typed is stored when the field is left, and before another
+    // model, a button, a tick, a choice, another tab or the window's close
+    // act; refused (told naming the field), they do nothing.
+    m_rows = new RowPanel(this, {eNomeModello}, [this] {
+        if (m_logic->currentId() <= 0 ||
+            eNomeModello->text().trimmed() == m_logic->currentModel().value(S("NOME")).toString().trimmed())
+            return true;
+        if (!m_logic->rename(eNomeModello->text()))
+            return false;
+        refreshGrid();
+        return true;
     });
+    m_rows->guardRows(dbgModelli);
+    m_rows->guardActions({btNuovo, btModifica, btElimina, btBIO, btSQNPI, cbColturaModelli, clbPoderiModello,
+                          clbAppezzaModelli, rbSoloBufferTerrModello, rbNoBufferTerrModello, rbTuttiTerrModello,
+                          btPoderiModelliT, btPoderiModelliN, btApzModelliT, btApzModelliN});
+    connect(eNomeModello, &QLineEdit::editingFinished, this, [this] { m_rows->post(); });
     connect(btNuovo, &QPushButton::clicked, this, [this] {
         const std::optional<QString> name = askTextForColumn(QStringLiteral("NUOVO MODELLO"), QStringLiteral("NOME DEL MODELLO"),
                                                              ModelliLogic::kNameCaption, ModelliLogic::nameColumn());
@@ -607,6 +629,8 @@ void ModelsTab::showCurrent() {
     const int i = cbColturaModelli->findData(m_logic->crop);
     cbColturaModelli->setCurrentIndex(i < 0 ? 0 : i);
     m_filling = false;
+    if (m_rows)
+        m_rows->loaded();
     syncLabels();
 }
 

@@ -18,6 +18,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace orv {
+class RowPanel;
+}
+
 namespace orv::notebook {
 
 class ModelliLogic {
@@ -93,6 +97,7 @@ public:
     void onShow();
     void refreshGrid();
     void showCurrent();
+    RowPanel* rows() const { return m_rows; }
 
     QTableWidget* dbgModelli;
     QLineEdit* eNomeModello;
@@ -107,6 +112,7 @@ public:
 private:
     void syncLabels();
     std::unique_ptr<ModelliLogic> m_logic;
+    RowPanel* m_rows = nullptr;
     bool m_filling = false;
     qint64 m_pictureCrop = -1;   // the crop whose picture shows
 };

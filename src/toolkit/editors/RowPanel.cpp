@@ -10,14 +10,47 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace orv {
 
+namespace {
+
+bool holds(const QList<QPointer<QWidget>>& list, const QObject* o) {
+    for (const QPointer<QWidget>& p : list)
+        if (p && p.data() == o)
+            return true;
+    return false;
+}
+
+} // namespace
+
 RowPanel::RowPanel(QObject* owner, QList<QWidget*> fields, Post post) : QObject(owner), m_post(std::move(post)) {
-    for (QWidget* f : fields)
+    for (QWidget* f : fields) {
         m_fields << f;
+        // Shown, the panel knows its window and the tabs that show it.
+        f->installEventFilter(this);
+    }
     loaded();
+}
+
+void RowPanel::guardWindow() {
+    QWidget* field = m_fields.value(0);
+    if (!field)
+        return;
+    auto guard = [this](QWidget* w) {
+        if (w && !holds(m_leaving, w)) {
+            m_leaving << w;
+            w->installEventFilter(this);
+        }
+    };
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            guard(tabs->tabBar());
+    guard(field->window());
 }
 
 QString RowPanel::valueOf(const QWidget* field) {
@@ -56,12 +89,24 @@ bool RowPanel::post() {
         return false;
     if (!typed())
         return true;
+    QStringList now;
+    for (const QPointer<QWidget>& f : m_fields)
+        now << valueOf(f);
+    // One press can ask twice (the field left as the focus moves, then the
+    // press itself): a refusal is told once.
+    if (m_refusedNow && now == m_refused)
+        return false;
     m_posting = true;
     const bool stored = m_post && m_post();
     m_posting = false;
-    if (stored)
+    if (stored) {
         loaded();
-    return stored;
+        return true;
+    }
+    m_refused = now;
+    m_refusedNow = true;
+    QTimer::singleShot(0, this, [this] { m_refusedNow = false; });
+    return false;
 }
 
 void RowPanel::guardRows(QAbstractItemView* view) {
@@ -82,6 +127,11 @@ void RowPanel::postsItself(const QList<QWidget*>& actions) {
         m_ownPost << a;
 }
 
+void RowPanel::discards(const QList<QWidget*>& actions) {
+    for (QWidget* a : actions)
+        m_discards << a;
+}
+
 namespace {
 
 template <class T>
@@ -98,6 +148,7 @@ QList<T*> present(const QList<QPointer<T>>& list) {
 QList<QWidget*> RowPanel::fields() const { return present(m_fields); }
 QList<QWidget*> RowPanel::actions() const { return present(m_actions) + present(m_ownPost); }
 QList<QAbstractItemView*> RowPanel::views() const { return present(m_views); }
+QList<QWidget*> RowPanel::discarding() const { return present(m_discards); }
 
 namespace {
 
@@ -143,9 +194,53 @@ bool presses(QEvent* e) {
     }
 }
 
+// A key that takes a window's tab widget to another page.
+bool turnsPage(const QKeyEvent* k) {
+    if (!(k->modifiers() & Qt::ControlModifier))
+        return false;
+    return k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp ||
+           k->key() == Qt::Key_PageDown;
+}
+
 } // namespace
 
+// The window closed (its button, Escape) or another page of a tab widget
+// above the panel chosen: what is typed is posted first; true when the
+// post is refused and the event is taken.
+bool RowPanel::leaves(QObject* o, QEvent* e) {
+    if (!holds(m_leaving, o))
+        return false;
+    if (auto* bar = qobject_cast<QTabBar*>(o)) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            const int at = bar->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            return at >= 0 && at != bar->currentIndex() && !post();
+        }
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            return (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End) &&
+                   !post();
+        }
+        return false;
+    }
+    if (e->type() == QEvent::Close) {
+        if (post())
+            return false;
+        e->ignore();
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool escape = k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
+        return (escape || turnsPage(k)) && !post();
+    }
+    return false;
+}
+
 bool RowPanel::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Show && holds(m_fields, o))
+        guardWindow();
+    if (leaves(o, e))
+        return true;
     for (const QPointer<QAbstractItemView>& v : m_views) {
         if (!v)
             continue;

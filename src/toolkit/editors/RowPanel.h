@@ -9,7 +9,10 @@
 // The window gives the panel's fields and how to post them, calls loaded()
 // each time it fills the fields from a row, and hands the grid and the
 // action controls to guardRows and guardActions. An action run by the
-// window's code itself (its own save, a close) calls post() first.
+// window's code itself (its own save) calls post() first. The window's
+// close (its title bar's button, Escape) and a tab chosen away from the
+// panel's page post first by themselves, once the panel shows: a refused
+// post keeps the window open and the tab where it is.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -46,11 +49,15 @@ public:
     // Actions that post what is typed themselves before they act (a
     // payment): not filtered, named for the walks with the others.
     void postsItself(const QList<QWidget*>& actions);
+    // Actions whose purpose is to drop what is typed (an "Annulla"): not
+    // filtered, named for the walks apart.
+    void discards(const QList<QWidget*>& actions);
 
     // What the walks press and type into.
     QList<QWidget*> fields() const;
     QList<QWidget*> actions() const;
     QList<QAbstractItemView*> views() const;
+    QList<QWidget*> discarding() const;
 
     // What a field holds as the panel compares it.
     static QString valueOf(const QWidget* field);
@@ -59,13 +66,19 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void guardWindow();
+    bool leaves(QObject* o, QEvent* e);
+
     QList<QPointer<QWidget>> m_fields;
-    QStringList m_loaded;
+    QStringList m_loaded, m_refused;
     Post m_post;
     QList<QPointer<QAbstractItemView>> m_views;
-    QList<QPointer<QWidget>> m_actions, m_ownPost;
+    QList<QPointer<QWidget>> m_actions, m_ownPost, m_discards;
+    // The panel's window and the tab bars above it, guarded once shown.
+    QList<QPointer<QWidget>> m_leaving;
     bool m_posting = false;
     bool m_heldRelease = false;
+    bool m_refusedNow = false;   // within the event that was refused
 };
 
 } // namespace orv

@@ -12,6 +12,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -413,6 +414,22 @@ protected:
         tab->cbMeseScad->activated(0);
         tab->filtraSQLScadenze();
     }
+    // Another row chosen as the user chooses it: a click on it.
+    void clickRow(int r) {
+        if (!tab->isVisible()) {
+            tab->resize(1300, 700);
+            tab->show();
+            QCoreApplication::processEvents();
+        }
+        QAbstractItemView* v = tab->list->dbg;
+        v->scrollTo(v->model()->index(r, 0));
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (const QRect cell = v->visualRect(v->model()->index(r, c)); cell.width() > 0 && cell.height() > 0) {
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+        ADD_FAILURE() << "row " << r << " not in view";
+    }
     int rowOf(const QString& internal, const QString& rata) {
         for (int r = 0; r < tab->list->rowCount(); ++r)
             if (tab->list->model().value(r, QStringLiteral("NUMERO_DOC_INTERNO")).toString() == internal &&
@@ -506,7 +523,7 @@ TEST_F(DueDatesTab, AmountAndNoteAreStoredWhenTheRowIsLeft) {
     QTest::keyClicks(tab->DBEdit2, QStringLiteral("12.5"));
     EXPECT_EQ(tab->DBEdit2->text(), QStringLiteral("12,5"));
     QTest::keyClicks(tab->DBEdit1, QStringLiteral("Assegno"));
-    tab->list->selectRow(rowOf(b, QStringLiteral("Rata 1/2")));
+    clickRow(rowOf(b, QStringLiteral("Rata 1/2")));
     const QList<Stored> s = stored(a);
     EXPECT_EQ(s[1].amount.toString(2), QStringLiteral("12.50"));
     EXPECT_EQ(s[1].note, QStringLiteral("Assegno"));
@@ -605,7 +622,7 @@ TEST_F(DueDatesTab, TheAmountLeftIsTheAmountShownAndStored) {
         tab->DBEdit2->setText(QString::fromUtf8(c.typed));
         emit tab->DBEdit2->editingFinished();
         EXPECT_EQ(tab->DBEdit2->text(), QString::fromUtf8(c.shown));
-        tab->list->selectRow(rowOf(b, QStringLiteral("Rata 1/2")));
+        clickRow(rowOf(b, QStringLiteral("Rata 1/2")));
         EXPECT_EQ(stored(a)[1].amount.toString(2), QString::fromLatin1(c.stored));
         tab->filtraSQLScadenze();
         const int r = rowOf(a, QStringLiteral("Rata 2/3"));
