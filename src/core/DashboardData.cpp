@@ -5,6 +5,7 @@
 #include "data/ListColumns.h"
 #include "data/ListKey.h"
 #include "data/LockedWrite.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "queries/QueryKit.h"
 #include "toolkit/grids/ColorNames.h"
@@ -29,7 +30,10 @@ QVariantMap binds(const DashContext& c, QVariantMap more = {}) {
     return more;
 }
 
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+// A figure a panel computes with: one past what the program computes with
+// leaves the panel empty with the reason, naming the figure, never counted
+// as 0.
+Decimal dec(const QVariant& v) { return db::figureFor(v, QStringLiteral("Cifra del cruscotto")); }
 
 QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 

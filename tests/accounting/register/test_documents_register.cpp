@@ -160,13 +160,13 @@ TEST_F(DocumentsRegister, PaidAndResidualByType) {
             EXPECT_EQ(money(q.value(r, S(f))), money(row.value(S(f)))) << f;
         EXPECT_EQ(q.value(r, S("ATR")).toString(), row.value(S("ATR")).toString());
     }
-    EXPECT_EQ(documentTotals(q).residuo.toString(2), S("610.00"));
+    EXPECT_EQ(documentTotals(q).residuo.value().toString(2), S("610.00"));
 
     const DocumentTotals t = documentTotals(rows);
     EXPECT_EQ(t.documenti, 4);
-    EXPECT_EQ(t.totale.toString(2), S("976.00"));
-    EXPECT_EQ(t.pagato.toString(2), S("122.00"));
-    EXPECT_EQ(t.residuo.toString(2), S("610.00"));
+    EXPECT_EQ(t.totale.value().toString(2), S("976.00"));
+    EXPECT_EQ(t.pagato.value().toString(2), S("122.00"));
+    EXPECT_EQ(t.residuo.value().toString(2), S("610.00"));
 }
 
 // The e-invoice column: the sending day, "CREATO" for a written file of an
@@ -256,7 +256,7 @@ TEST_F(DocumentsRegister, ManyLinesOneRowAndAMachineOnAnyLine) {
     EXPECT_EQ(r.value(S("TIPO_DOC")).toString(), S("FATTURA"));
     EXPECT_EQ(r.value(S("ATR")).toString(), S("SI"));
     EXPECT_EQ(money(r.value(S("TOTALE_DOCUMENTO"))), S("341.60"));
-    EXPECT_EQ(documentTotals(rows).totale.toString(2), S("341.60"));
+    EXPECT_EQ(documentTotals(rows).totale.value().toString(2), S("341.60"));
 }
 
 // Documents that tie on day, company, type and final number (three
