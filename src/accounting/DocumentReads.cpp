@@ -4,6 +4,7 @@
 #include "base/LineMoney.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,7 @@ QList<Instalment> documentInstalments(const QString& nDocInterno) {
     while (q.next()) {
         Instalment i;
         i.due = q.value(0).toDate();
-        i.amount = dec(q.value(1), ofDocument("Importo rata", nDocInterno) + QStringLiteral(", rata %1").arg(q.value(3).toString().trimmed()));
+        i.amount = dec(db::value(q, 1), ofDocument("Importo rata", nDocInterno) + QStringLiteral(", rata %1").arg(q.value(3).toString().trimmed()));
         i.description = q.value(2).toString();
         i.number = q.value(3).toString();
         i.paid = q.value(4).toDate();
@@ -108,10 +109,10 @@ QList<VatSummaryRow> vatSummary(const QString& nDocInterno) {
             byType << qMakePair(tipo, DocumentMoney(imported ? DocumentMoney::Lines::AsStored
                                                              : DocumentMoney::Lines::ToTheCent));
         DocumentMoney& m = byType.last().second;
-        const Decimal taxable = dec(q.value(3), ofDocument("Importo", nDocInterno));
-        const Decimal rate = dec(q.value(2), ofDocument("Aliquota IVA", nDocInterno));
+        const Decimal taxable = dec(db::value(q, 3), ofDocument("Importo", nDocInterno));
+        const Decimal rate = dec(db::value(q, 2), ofDocument("Aliquota IVA", nDocInterno));
         if (imported)
-            m.add(taxable, rate, q.value(1).toString(), dec(q.value(4), ofDocument("Imposta", nDocInterno)));
+            m.add(taxable, rate, q.value(1).toString(), dec(db::value(q, 4), ofDocument("Imposta", nDocInterno)));
         else
             m.add(taxable, rate, q.value(1).toString());
     }

@@ -7,6 +7,7 @@
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/records/DocumentTypes.h"
 
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -53,7 +54,7 @@ void DocumentEntryLogic::reload() {
              {std::tuple{9, &l.quantita, "Quantità"}, {10, &l.prezzo, "Prezzo"}, {11, &l.importo, "Importo"},
               {12, &l.sconto, "Sconto %"}, {13, &l.aliquota, "Aliquota IVA"}, {14, &l.imposta, "Imposta"},
               {15, &l.totale, "Totale"}})
-            *number = db::figureFor(q.value(at), QStringLiteral("«%1» della riga «%2» del documento %3")
+            *number = db::figureFor(db::value(q, at), QStringLiteral("«%1» della riga «%2» del documento %3")
                                                      .arg(QString::fromUtf8(caption), l.descrizione.trimmed(), nDocInterno));
         for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
                                {20, &l.attrezzatura}, {21, &l.operatore}})
