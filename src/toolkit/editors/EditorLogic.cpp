@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "toolkit/grids/GridValues.h"
 
@@ -153,9 +154,11 @@ std::optional<QVariantMap> TableEditorLogic::readRecord(const QVariant& id) {
                                            {QStringLiteral("ACCOUNT"), accountUtente()}});
     if (!q.next())
         return std::nullopt;
+    // Each figure whole, also past what the program computes with (the
+    // driver's double would round it).
     QVariantMap rec;
     for (int i = 0; i < cols.size(); ++i)
-        rec.insert(cols[i], q.value(i));
+        rec.insert(cols[i], db::value(q, i));
     return rec;
 }
 
