@@ -12,6 +12,8 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/LineMoney.h"
+#include "data/StoredFigure.h"
+#include "ReportPictures.h"
 
 #include <QComboBox>
 #include <memory>
@@ -389,6 +391,50 @@ TEST_F(NurseryTest, PrintReadsBackAsText) {
     // A document without lines prints nothing.
     EXPECT_FALSE(PrintDocGestBarba(QStringLiteral("123456789"), kCompany, false, inst->path(QStringLiteral("x.pdf"))));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));
+}
+
+// A line whose bundles an older database stored past what the program
+// computes with: the print draws it and the total whole; the document's
+// logic, which computes with it, refuses naming the line.
+TEST_F(NurseryTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedByName) {
+    NurseryDocumentLogic doc;
+    doc.open(QString::fromLatin1(kInserimento));
+    doc.chooseType(QStringLiteral("DDT"));
+    doc.setAzienda(kCompany);
+    doc.setDataDoc(QDate(2025, 12, 2));
+    doc.insertLine(sangioveseR24, QStringLiteral("20"));
+    doc.insertLine(merlot181, QStringLiteral("15"));
+    const QString nDoc = doc.nDocInterno;
+    prompter->answers = {true};
+    ASSERT_TRUE(doc.confirm());
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE DOCUMENTI_GEST SET QUANTITA_ART = 1000000000000000 WHERE ACCOUNT = 100 AND "
+                                   "NUMERO_DOC_INTERNO = :N AND QUANTITA_ART = 20"),
+                    {{QStringLiteral("N"), nDoc}});
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppDocBarba"));
+    ASSERT_TRUE(PrintDocGestBarba(nDoc, kCompany, false, pdfPath(QStringLiteral("barbatelle.pdf"))))
+        << prompter->lastMessage().toStdString();
+    const reports::RenderedReport printed = rep.render();
+    QString drawn;
+    for (int pg = 0; pg < printed.pageCount(); ++pg)
+        for (const reports::DrawItem& it : printed.pages[pg].items)
+            if (it.kind == reports::DrawItem::Kind::Text)
+                drawn += readOffThePage(printed, pg, it).simplified() + QStringLiteral(" | ");
+    // (The line's narrow column breaks the long figure over lines, whole.)
+    const QString bare = QString(drawn).remove(QLatin1Char(' '));
+    EXPECT_TRUE(bare.contains(QStringLiteral("|1000000000000000|"))) << drawn.toStdString();
+    for (const char* want : {"| MERLOT SANGIOVESE | 15 1.000.000.000.000.000 |", "| FASCI TOTALI | 1.000.000.000.000.015 |"})
+        EXPECT_TRUE(drawn.contains(QString::fromUtf8(want))) << want << "\n" << drawn.toStdString();
+
+    NurseryDocumentLogic again;
+    try {
+        again.open(QString::fromLatin1(kModifica), nDoc);
+        ADD_FAILURE() << "the document was read";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("«Quantità» della riga «SANGIOVESE» del documento %1: la cifra "
+                                                        "1.000.000.000.000.000 è oltre").arg(nDoc)))
+            << e.text().toStdString();
+    }
 }
 
 TEST_F(NurseryTest, FormShowsTheDocumentAndClosingCommitsIt) {
