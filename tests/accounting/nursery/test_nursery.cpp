@@ -426,15 +426,29 @@ TEST_F(NurseryTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedBy
     for (const char* want : {"| MERLOT SANGIOVESE | 15 1.000.000.000.000.000 |", "| FASCI TOTALI | 1.000.000.000.000.015 |"})
         EXPECT_TRUE(drawn.contains(QString::fromUtf8(want))) << want << "\n" << drawn.toStdString();
 
-    NurseryDocumentLogic again;
-    try {
-        again.open(QString::fromLatin1(kModifica), nDoc);
-        ADD_FAILURE() << "the document was read";
-    } catch (const db::FigureNotRead& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("«Quantità» della riga «SANGIOVESE» del documento %1: la cifra "
-                                                        "1.000.000.000.000.000 è oltre").arg(nDoc)))
-            << e.text().toStdString();
-    }
+    // The form opened on it says which line it cannot read and closes,
+    // nothing written.
+    const QList<QVariantMap> before =
+        MDBData().readRows(DbRole::Main, QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND "
+                                                        "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                           {{QStringLiteral("N"), nDoc}});
+    prompter->messages.clear();
+    auto* f = new TfrmCaricaDocBarbatelle(nullptr);
+    f->frmSTATO = QString::fromLatin1(kModifica);
+    f->nDocInterno = nDoc;
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter->messages.isEmpty());
+    EXPECT_TRUE(prompter->messages.first().startsWith(
+        QStringLiteral("«Quantità» della riga «SANGIOVESE» del documento %1: la cifra 1.000.000.000.000.000 è oltre").arg(nDoc)))
+        << prompter->messages.first().toStdString();
+    EXPECT_FALSE(f->isVisible());
+    delete f;
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    EXPECT_EQ(MDBData().readRows(DbRole::Main, QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND "
+                                                              "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                                 {{QStringLiteral("N"), nDoc}}),
+              before);
 }
 
 TEST_F(NurseryTest, FormShowsTheDocumentAndClosingCommitsIt) {
