@@ -366,18 +366,28 @@ TEST_F(NurseryTest, PlantSearchIsLiteral) {
     }
 }
 
-TEST_F(NurseryTest, PrintReadsBackAsText) {
-    NurseryDocumentLogic doc;
-    doc.open(QString::fromLatin1(kInserimento));
-    doc.chooseType(QStringLiteral("DDT"));
-    doc.setAzienda(kCompany);
-    doc.setDataDoc(QDate(2025, 12, 2));
-    doc.insertLine(sangioveseR24, QStringLiteral("20"));
-    doc.insertLine(merlot181, QStringLiteral("15"));
-    doc.insertLine(sangioveseVcr, QStringLiteral("5"));
-    const QString nDoc = doc.nDocInterno;
-    prompter->answers = {true};
-    ASSERT_TRUE(doc.confirm());
+// A transport document of 20 Sangiovese R24, 15 Merlot and 5 Sangiovese
+// VCR5 bundles on 2 December 2025, confirmed; its internal number.
+class NurseryPrintTest : public NurseryTest {
+protected:
+    QString confirmedDdt() {
+        NurseryDocumentLogic doc;
+        doc.open(QString::fromLatin1(kInserimento));
+        doc.chooseType(QStringLiteral("DDT"));
+        doc.setAzienda(kCompany);
+        doc.setDataDoc(QDate(2025, 12, 2));
+        doc.insertLine(sangioveseR24, QStringLiteral("20"));
+        doc.insertLine(merlot181, QStringLiteral("15"));
+        doc.insertLine(sangioveseVcr, QStringLiteral("5"));
+        const QString nDoc = doc.nDocInterno;
+        prompter->answers = {true};
+        EXPECT_TRUE(doc.confirm());
+        return nDoc;
+    }
+};
+
+TEST_F(NurseryPrintTest, PrintReadsBackAsText) {
+    const QString nDoc = confirmedDdt();
     const QString pdf = pdfPath(QStringLiteral("barbatelle.pdf"));
     ASSERT_TRUE(PrintDocGestBarba(nDoc, kCompany, false, pdf)) << prompter->lastMessage().toStdString();
     const QString text = flat(pdfText(pdf));
@@ -396,17 +406,8 @@ TEST_F(NurseryTest, PrintReadsBackAsText) {
 // A line whose bundles an older database stored past what the program
 // computes with: the print draws it and the total whole; the document's
 // logic, which computes with it, refuses naming the line.
-TEST_F(NurseryTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedByName) {
-    NurseryDocumentLogic doc;
-    doc.open(QString::fromLatin1(kInserimento));
-    doc.chooseType(QStringLiteral("DDT"));
-    doc.setAzienda(kCompany);
-    doc.setDataDoc(QDate(2025, 12, 2));
-    doc.insertLine(sangioveseR24, QStringLiteral("20"));
-    doc.insertLine(merlot181, QStringLiteral("15"));
-    const QString nDoc = doc.nDocInterno;
-    prompter->answers = {true};
-    ASSERT_TRUE(doc.confirm());
+TEST_F(NurseryPrintTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedByName) {
+    const QString nDoc = confirmedDdt();
     MDBData().write(DbRole::Main,
                     QStringLiteral("UPDATE DOCUMENTI_GEST SET QUANTITA_ART = 1000000000000000 WHERE ACCOUNT = 100 AND "
                                    "NUMERO_DOC_INTERNO = :N AND QUANTITA_ART = 20"),
@@ -423,7 +424,7 @@ TEST_F(NurseryTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedBy
     // (The line's narrow column breaks the long figure over lines, whole.)
     const QString bare = QString(drawn).remove(QLatin1Char(' '));
     EXPECT_TRUE(bare.contains(QStringLiteral("|1000000000000000|"))) << drawn.toStdString();
-    for (const char* want : {"| MERLOT SANGIOVESE | 15 1.000.000.000.000.000 |", "| FASCI TOTALI | 1.000.000.000.000.015 |"})
+    for (const char* want : {"| MERLOT SANGIOVESE | 15 1.000.000.000.000.005 |", "| FASCI TOTALI | 1.000.000.000.000.020 |"})
         EXPECT_TRUE(drawn.contains(QString::fromUtf8(want))) << want << "\n" << drawn.toStdString();
 
     // The form opened on it says which line it cannot read and closes,
