@@ -4,6 +4,7 @@
 // drawn whole or refused in Italian naming it, never a 0 in its place.
 #include "AccountingFixture.h"
 #include "LoanEntries.h"
+#include "estate/LandEstate.h"
 #include "ReportPictures.h"
 
 #include "accounting/loans/CashFlow.h"
@@ -159,6 +160,33 @@ TEST_F(LoanFiguresTest, TheLoansListAndBalancesShowAnInstalmentPastRangeWholeAnd
     EXPECT_TRUE(prompter->messages.first().startsWith(QStringLiteral("Stampa non eseguita: il numero 20.000.000.000.000.000 ")))
         << prompter->messages.first().toStdString();
     EXPECT_FALSE(QFile::exists(rep.pdfFileName));
+}
+
+// A plot's rent stored past what the program computes with: the rents'
+// import is refused naming it, and no plan is written, the others' neither.
+TEST_F(LoanFiguresTest, ARentPastWhatTheProgramComputesWithRefusesTheImportNamingIt) {
+    estate::Writer w(100);
+    const qint64 place = estate::land::place(w, QStringLiteral("L1"), QStringLiteral("Le Crete"), QStringLiteral("CRETE"));
+    const auto rented = [&](const char* farmName, const char* code, const char* amount) {
+        const qint64 farm = estate::land::farm(w, kCompany, place, QString::fromLatin1(code), QString::fromLatin1(farmName));
+        estate::land::plot(w, kCompany, place, farm, QString::fromLatin1(code), QString::fromLatin1(code),
+                           {{"TIPO_POSSESSO", "AFFITTO"}, {"FORNITORE", supplier}, {"DATA_PRIMO_PAG", QDate(2025, 1, 1)},
+                            {"DATA_SCAD_CONTR_MUTUO", QDate(2026, 12, 31)}, {"PERIODICITA_PAGAMENTO", "ANNUALE"},
+                            {"IMPORTO_A_PAGARE", amount}});
+    };
+    rented("COLLE", "A1", "700.00");
+    rented("VALLE", "B1", "92233720368547758.07");
+    prompter->answers = {true};
+    prompter->messages.clear();
+    const Outcome o = importaAffitti({}, false, {});
+    EXPECT_FALSE(o.written);
+    ASSERT_FALSE(prompter->messages.isEmpty());
+    EXPECT_TRUE(prompter->lastMessage().contains(
+        QStringLiteral("«Importo affitto» di «AFFITTO - CONSORZIO - VALLE»: la cifra 92.233.720.368.547.758,07 è oltre")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(DBData::instance().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM PIANO_FINANZIARIO WHERE ACCOUNT = 100"))
+                  .toInt(),
+              0);
 }
 
 }} // namespace
