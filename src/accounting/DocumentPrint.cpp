@@ -4,6 +4,7 @@
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
@@ -61,7 +62,10 @@ QString rateText(const Decimal& rate) {
 bool isRateLine(const VatSummaryRow& r) { return !(r.rate == Decimal()) || r.exemption.isEmpty(); }
 
 QString percentText(const QVariant& v) {
-    const Decimal d = Decimal::fromVariant(v);
+    const db::StoredFigure f = db::figure(v);
+    if (!f.isRead())
+        return f.shown(-1);
+    const Decimal d = f.value();
     return d == d.rounded(0) ? ftosNdec(d, 0) : rateText(d);
 }
 
@@ -84,7 +88,10 @@ QString paperQuantity(const QVariant& qtaStr, const QVariant& quantita) {
     const std::optional<QString> italian = quantityText(text);
     if (!italian || quantita.isNull())
         return qtaStr.toString();
-    const Decimal stored = Decimal::fromVariant(quantita);
+    const db::StoredFigure f = db::figure(quantita);
+    if (!f.isRead())
+        return qtaStr.toString();
+    const Decimal stored = f.value();
     return Decimal::fromString(text).rounded(LineMoney::kQuantityDecimals) == stored.rounded(LineMoney::kQuantityDecimals)
                ? *italian
                : qtaStr.toString();
@@ -94,25 +101,27 @@ QString paperQuantity(const QVariant& qtaStr, const QVariant& quantita) {
 // at (PREZZO_PIENO), not the discounted one it keeps (PREZZO_ART), so the
 // line reads quantity x price less the discount. A line stored before the
 // agreed price was kept shows the undiscounted price that gives its amount,
-// as its e-invoice writes it.
+// as its e-invoice writes it. A line whose figures the program cannot
+// compute with prints the price it keeps, whole.
 QVariant unitPrice(const MemoryRows& in, int r) {
     const QVariant stored = in.value(r, QStringLiteral("PREZZO_ART"));
-    const Decimal perc = Decimal::fromVariant(in.value(r, QStringLiteral("PERC_SCONTO")));
-    if (perc.isZero())
+    const db::StoredFigure perc = db::figure(in.value(r, QStringLiteral("PERC_SCONTO")));
+    if (perc.sign() == 0)
         return stored;
     const QVariant full = in.value(r, QStringLiteral("PREZZO_PIENO"));
     if (!full.isNull())
         return full;
-    const Decimal qty = Decimal::fromVariant(in.value(r, QStringLiteral("QUANTITA_ART")));
-    if (qty.isZero())
+    const db::StoredFigure qty = db::figure(in.value(r, QStringLiteral("QUANTITA_ART")));
+    const db::StoredFigure price = db::figure(stored);
+    const db::StoredFigure amount = db::figure(in.value(r, QStringLiteral("IMPORTO_ART")));
+    if (qty.sign() == 0 || !qty.isRead() || !perc.isRead() || !price.isRead() || !amount.isRead())
         return stored;
-    const InvoiceLine l = InvoiceLine::of(qty, Decimal::fromVariant(stored), perc,
-                                          Decimal::fromVariant(in.value(r, QStringLiteral("IMPORTO_ART"))));
+    const InvoiceLine l = InvoiceLine::of(qty.value(), price.value(), perc.value(), amount.value());
     bool ok = false;
-    const Decimal price = Decimal::fromString(l.prezzoUnitario, &ok);
+    const Decimal unit = Decimal::fromString(l.prezzoUnitario, &ok);
     if (!ok)
         return stored;
-    return (qty.sign() < 0 ? -price : price).rounded(4).toVariant();
+    return (qty.sign() < 0 ? -unit : unit).rounded(4).toVariant();
 }
 
 // Values that the layouts read beside the statement's columns: the discount
@@ -143,11 +152,11 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
                                                      : in.value(r, f));
         const QVariant perc = in.value(r, QStringLiteral("PERC_SCONTO"));
         QString sconto;
-        if (!perc.isNull() && !(Decimal::fromVariant(perc) == Decimal())) {
+        if (db::figure(perc).sign() != 0) {
             sconto = QStringLiteral("SCONTO APPLICATO  ") + percentText(perc) + QStringLiteral("%");
             // The amount only when a euro discount was given.
             const QVariant euro = in.value(r, QStringLiteral("SCONTO_EURO"));
-            if (!euro.isNull() && !Decimal::fromVariant(euro).isZero())
+            if (db::figure(euro).sign() != 0)
                 sconto += QStringLiteral("   PER ") + ftos(euro) + QStringLiteral(" €");
         }
         values << sconto << unitPrice(in, r) << logo << second << descr.join(QLatin1Char('\n')) << taxable.join(QLatin1Char('\n'))

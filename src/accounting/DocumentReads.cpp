@@ -4,6 +4,8 @@
 #include "base/LineMoney.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +17,13 @@ QVariantMap docBinds(const QString& nDocInterno) {
     return {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("NDOCINT"), nDocInterno}};
 }
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
+// A figure the document's money is computed with: one past what the program
+// computes with refuses the computation naming it (db::FigureNotRead).
+Decimal dec(const QVariant& v, const QString& what) { return db::figureFor(v, what); }
+
+QString ofDocument(const char* caption, const QString& nDocInterno) {
+    return QStringLiteral("«%1» del documento %2").arg(QString::fromUtf8(caption), nDocInterno.trimmed());
+}
 
 } // namespace
 
@@ -46,7 +54,7 @@ QList<Instalment> documentInstalments(const QString& nDocInterno) {
     while (q.next()) {
         Instalment i;
         i.due = q.value(0).toDate();
-        i.amount = dec(q.value(1));
+        i.amount = dec(db::value(q, 1), ofDocument("Importo rata", nDocInterno) + QStringLiteral(", rata %1").arg(q.value(3).toString().trimmed()));
         i.description = q.value(2).toString();
         i.number = q.value(3).toString();
         i.paid = q.value(4).toDate();
@@ -58,7 +66,7 @@ QList<Instalment> documentInstalments(const QString& nDocInterno) {
         DbRole::Main,
         QStringLiteral("SELECT FIRST 1 TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
                        "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :NDOCINT ORDER BY ID"),
-        docBinds(nDocInterno)));
+        docBinds(nDocInterno)), ofDocument("Totale documento", nDocInterno));
     QList<Decimal> stored;
     for (const Instalment& i : out)
         stored << i.amount;
@@ -101,10 +109,12 @@ QList<VatSummaryRow> vatSummary(const QString& nDocInterno) {
             byType << qMakePair(tipo, DocumentMoney(imported ? DocumentMoney::Lines::AsStored
                                                              : DocumentMoney::Lines::ToTheCent));
         DocumentMoney& m = byType.last().second;
+        const Decimal taxable = dec(db::value(q, 3), ofDocument("Importo", nDocInterno));
+        const Decimal rate = dec(db::value(q, 2), ofDocument("Aliquota IVA", nDocInterno));
         if (imported)
-            m.add(dec(q.value(3)), dec(q.value(2)), q.value(1).toString(), dec(q.value(4)));
+            m.add(taxable, rate, q.value(1).toString(), dec(db::value(q, 4), ofDocument("Imposta", nDocInterno)));
         else
-            m.add(dec(q.value(3)), dec(q.value(2)), q.value(1).toString());
+            m.add(taxable, rate, q.value(1).toString());
     }
     for (const auto& [tipo, money] : byType)
         for (const DocumentMoney::Rate& g : money.rates()) {

@@ -5,6 +5,8 @@
 #include "data/ListColumns.h"
 #include "data/ListKey.h"
 #include "data/LockedWrite.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "queries/QueryKit.h"
 #include "toolkit/grids/ColorNames.h"
@@ -29,7 +31,10 @@ QVariantMap binds(const DashContext& c, QVariantMap more = {}) {
     return more;
 }
 
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+// A figure a panel computes with: one past what the program computes with
+// leaves the panel empty with the reason, naming the figure, never counted
+// as 0.
+Decimal dec(const QVariant& v) { return db::figureFor(v, QStringLiteral("Cifra del cruscotto")); }
 
 QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -92,7 +97,7 @@ DashSurfaces loadSurfaces(const DashContext& c) {
             S(" GROUP BY L.NOME_BREVE ORDER BY L.NOME_BREVE"),
         binds(c, {{QStringLiteral("DATARIF"), c.referenceDate()}}));
     while (q.next()) {
-        const Decimal v = dec(q.value(1));
+        const Decimal v = dec(db::value(q, 1));
         r.places.append({q.value(0).toString(), v});
         r.total += v;
     }
@@ -183,7 +188,7 @@ QList<DashBar> loadHarvest(const DashContext& c) {
             DashBar bar;
             bar.prog = bars.size() + 1;
             bar.label = q.value(1).toString();
-            bar.value = dec(q.value(2));
+            bar.value = dec(db::value(q, 2));
             bar.detail = QStringLiteral(" QLI  ") + ftos(bar.value) + QStringLiteral(" DI ") + q.value(0).toString();
             bars << bar;
         }
@@ -201,7 +206,7 @@ QList<DashBar> loadHarvest(const DashContext& c) {
             DashBar bar;
             bar.prog = bars.size() + 1;
             bar.label = q.value(1).toString();
-            bar.value = dec(q.value(3));
+            bar.value = dec(db::value(q, 3));
             bar.detail = QStringLiteral(" QLI ") + ftos(bar.value) + QStringLiteral("  DI  ") + q.value(2).toString();
             bars << bar;
         }
@@ -339,7 +344,7 @@ DashMessageRow dashMessageRow(const QSqlQuery& q) {
     r.comunica = q.value(5).toString();
     if (!q.value(6).isNull())
         r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") +
-                      dashPlainNumber(dec(q.value(6)));
+                      dashPlainNumber(dec(db::value(q, 6)));
     r.equipment = q.value(8).toString();
     r.note = dashText(q.value(9));
     return r;
@@ -409,7 +414,7 @@ QList<DashBar> loadMonitoring(const DashContext& c) {
         DashBar bar;
         bar.prog = bars.size() + 1;
         bar.label = q.value(0).toString();
-        bar.value = dec(q.value(2));
+        bar.value = dec(db::value(q, 2));
         bar.detail = dashPlainNumber(bar.value) + QStringLiteral(" - ") + q.value(1).toString();
         bars << bar;
     }
@@ -475,13 +480,13 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1) {
-                y.fitoByMonth[q.value(1).toInt()] = dec(q.value(3));
-                y.fertiByMonth[q.value(1).toInt()] = dec(q.value(4));
+                y.fitoByMonth[q.value(1).toInt()] = dec(db::value(q, 3));
+                y.fertiByMonth[q.value(1).toInt()] = dec(db::value(q, 4));
             }
-            y.fitoYear = dec(q.value(5));
-            y.fertiYear = dec(q.value(6));
+            y.fitoYear = dec(db::value(q, 5));
+            y.fertiYear = dec(db::value(q, 6));
             if (!q.value(7).isNull())
-                y.treatmentsByPlaces[db::listText(q.value(0), q.value(8)).toString()] += dec(q.value(7));
+                y.treatmentsByPlaces[db::listText(q.value(0), q.value(8)).toString()] += dec(db::value(q, 7));
         }
     }
     {
@@ -498,10 +503,10 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
             b);
         while (q.next()) {
             if (q.value(2).toInt() == 1)
-                y.operatorsByMonth[q.value(1).toInt()] = dec(q.value(3));
-            y.operatorsYear = dec(q.value(4));
+                y.operatorsByMonth[q.value(1).toInt()] = dec(db::value(q, 3));
+            y.operatorsYear = dec(db::value(q, 4));
             if (!q.value(5).isNull())
-                y.operatorsByPlaces[db::listText(q.value(0), q.value(6)).toString()] += dec(q.value(5));
+                y.operatorsByPlaces[db::listText(q.value(0), q.value(6)).toString()] += dec(db::value(q, 5));
         }
     }
     {
@@ -516,10 +521,10 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
               "AND D.ARTICOLO IN (902, 904, 905, 908, 910, 911, 912, 913) AND D.DATA_DOC BETWEEN :DAL AND :AL"),
             b);
         if (q.next()) {
-            y.fuels = dec(q.value(0));
-            y.consumables = dec(q.value(1));
-            y.maintenanceItems = dec(q.value(2));
-            y.machineMaintenance = dec(q.value(3));
+            y.fuels = dec(db::value(q, 0));
+            y.consumables = dec(db::value(q, 1));
+            y.maintenanceItems = dec(db::value(q, 2));
+            y.machineMaintenance = dec(db::value(q, 3));
         }
     }
     y.read = true;
@@ -589,7 +594,7 @@ DashKgUva loadKgUva(const DashContext& c) {
                              db::listGroupKey(db::tableList(S("LAVORAZIONI"), S("W.LUOGHI_IDS"))) + S(") G JOIN LAVORAZIONI R ON R.ID = G.R AND R.ACCOUNT = :ACCOUNT"),
                          b);
                      while (q.next())
-                         works[db::listText(q.value(0), q.value(1)).toString()] += dec(q.value(2));
+                         works[db::listText(q.value(0), q.value(1)).toString()] += dec(db::value(q, 2));
                      return works;
                  }());
     perPlaceList(QStringLiteral("TRATTAMENTI"), y.treatmentsByPlaces);
@@ -679,7 +684,7 @@ DashBalance computeBalance(const DashContext& c) {
             const int n = q.value(3).toInt();
             if (n <= 0)
                 continue;   // no price: no revenue for this group
-            r.revenue += dec(q.value(1)) * (dec(q.value(2)) / Decimal(n));
+            r.revenue += dec(db::value(q, 1)) * (dec(db::value(q, 2)) / Decimal(n));
         }
     }
     const QDate today = c.today;

@@ -6,6 +6,7 @@
 #include "accounting/loans/LoanPlan.h"
 #include "base/LineMoney.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 
 namespace orv::estate::accounting {
 
@@ -296,7 +297,9 @@ void buildLoans(Estate& e) {
         p.start = first;
         p.end = end;
         p.n = ln::rentInstalments(first, end, 1);
-        p.nominal = ln::Fine::fromDecimal(Decimal::fromVariant(g.value(QStringLiteral("IMPORTO"))));
+        p.nominal = ln::Fine::fromDecimal(orv::db::figureFor(g.value(QStringLiteral("IMPORTO")),
+                                                        QStringLiteral("«Importo affitto» di «%1»")
+                                                            .arg(g.value(QStringLiteral("NOME")).toString().trimmed())));
         p.total = p.nominal * ln::Fine::fromInt(p.n);
         ln::Fine residual = p.total;
         for (int j = 1; j <= p.n; ++j) {

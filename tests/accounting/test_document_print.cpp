@@ -168,6 +168,8 @@ TEST_F(AccountingTest, DiscountTextNamesTheAmountOnlyWhenGiven) {
         {QStringLiteral("10"), QVariant(), "SCONTO APPLICATO  10%"},
         {QStringLiteral("10"), QStringLiteral("0"), "SCONTO APPLICATO  10%"},
         {QStringLiteral("10"), QStringLiteral("12.5"), "SCONTO APPLICATO  10%   PER 12,50 €"},
+        // Stored past what the program computes with: whole, never left out.
+        {QStringLiteral("92233720368547758.07"), QVariant(), "SCONTO APPLICATO  92.233.720.368.547.758,07%"},
     };
     int n = 30;
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "core/DashboardData.h"
 #include "data/Db.h"
+#include "data/StoredFigure.h"
 
 namespace { namespace ORV_FILE_NS {
 
@@ -66,6 +67,19 @@ TEST_F(DashTest, SurfacesAndRentsCountThePlotsTheLandCounts) {
             << what.toStdString();
         EXPECT_EQ(computeBalance(ctx(2024)).rents, baseRents + (c.counts ? D("1000") : Decimal())) << what.toStdString();
         MDBData().write(DbRole::Main, "DELETE FROM APPEZZAMENTO WHERE ID = 106");
+    }
+}
+
+// A surface stored past what the program computes with leaves the panel
+// with the reason, naming the figure whole, never counted as 0 or left out.
+TEST_F(DashTest, ASurfacePastWhatTheProgramComputesWithIsToldNotCountedAsZero) {
+    plot(kAcc, 106, 0, 2, 4, "9000000000000000", QDate(2020, 1, 1));
+    try {
+        loadSurfaces(ctx(2024));
+        ADD_FAILURE() << "the panel was made";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().startsWith("Cifra del cruscotto: la cifra 9.000.000.000.010.000,5")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("oltre quanto il programma")) << e.text().toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 // rounds to nothing goes to the next one (0,01 in three thirds is one
 // instalment of 0,01, the second), and a total of 0 has none.
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 
 #include <QDate>
 #include <QList>
@@ -78,6 +79,7 @@ QString dueDatePreview(const QString& tipoDoc, const QDate& docDate, const Decim
 namespace duedates_detail {
 
 inline const char* const kPercColumns[] = {"PERC_ACCONTO", "PERC_CONSEGNA", "PERC_30GG", "PERC_60GG", "PERC_90GG", "PERC_120GG"};
+inline const char* const kPercCaptions[] = {"% Acc.", "% Cons.", "% 30 gg", "% 60 gg", "% 90 gg", "% 120 gg"};
 inline const char* const kShareLabels[] = {"Acconto", "Consegna", "a 30 giorni", "a 60 giorni", "a 90 giorni", "a 120 giorni "};
 
 // The day and month of "dd/mm" in the year; a day the month lacks becomes
@@ -103,7 +105,11 @@ inline DueDateTerm DueDateTerm::fromRow(const QVariantMap& row) {
     t.fineMese = row.value(QStringLiteral("FINE_MESE")).toString().trimmed() == QLatin1String("S");
     for (int i = 0; i < 6; ++i) {
         const QVariant v = row.value(QString::fromLatin1(duedates_detail::kPercColumns[i]));
-        t.percents[i] = v.isNull() ? Decimal() : Decimal::fromVariant(v);
+        // A share past what the program computes with refuses the schedule
+        // naming it, never read as 0.
+        t.percents[i] = db::figureFor(v, QStringLiteral("«%1» del pagamento «%2»")
+                                             .arg(QString::fromUtf8(duedates_detail::kPercCaptions[i]),
+                                                  row.value(QStringLiteral("DESCRIZIONE")).toString().trimmed()));
     }
     return t;
 }

@@ -170,11 +170,13 @@ bool modificaDataScadenza(qint64 id, const QDate& d) {
     return writeRow(id, QStringLiteral("DATA_SCADENZA = :D"), {{QStringLiteral("D"), d}});
 }
 
-bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
+bool salvaImportoNote(qint64 id, const std::optional<QString>& kept, const QString& note) {
     // An amount with more than the cents, no figure, or a note longer than
     // its column is refused naming the field: nothing is written.
     // (A credit note's instalments are negative.)
-    QString no = unstorableFigure(QStringLiteral("Importo Rata"), importo, kRataDecimals, FigureKind::Signed);
+    const QString importo = kept.value_or(QString());
+    QString no = kept ? unstorableFigure(QStringLiteral("Importo Rata"), importo, kRataDecimals, FigureKind::Signed)
+                      : QString();
     if (no.isEmpty())
         no = overlongForColumn(QStringLiteral("Note Pagamento"), note,
                                ColumnRef{DbRole::Main, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE")});
@@ -182,6 +184,9 @@ bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
+    const QVariant noteValue = note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(note);
+    if (!kept)
+        return writeRow(id, QStringLiteral("NOTE = :N"), {{QStringLiteral("N"), noteValue}});
     bool ok = false;
     const Decimal amount = stoDecimal(importo, &ok);
     if (!ok || importo.trimmed().isEmpty()) {
@@ -189,8 +194,7 @@ bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
         return false;
     }
     return writeRow(id, QStringLiteral("IMPORTO_RATA = :I, NOTE = :N"),
-                    {{QStringLiteral("I"), amount.toVariant()},
-                     {QStringLiteral("N"), note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(note)}});
+                    {{QStringLiteral("I"), amount.toVariant()}, {QStringLiteral("N"), noteValue}});
 }
 
 QString highlightKey(const QVariant& azienda, const QVariant& tipoDoc, const QVariant& nDocInterno) {

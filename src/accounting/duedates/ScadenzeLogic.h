@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace orv {
 class AccountingWindowState;
@@ -70,9 +71,11 @@ bool modificaDataScadenza(qint64 id, const QDate& d);
 // The amount and note of a row, committed at once (when the row is left or
 // the tab closes); an amount that is no number is refused with a message.
 // An instalment is money to the cent, as the due-date engine makes it, the
-// list shows it and the e-invoice writes it.
+// list shows it and the e-invoice writes it. No amount (nullopt) keeps the
+// stored one as it is: the note alone is written (an amount past what the
+// program computes with is never written back).
 inline constexpr int kRataDecimals = 2;
-bool salvaImportoNote(qint64 id, const QString& importo, const QString& note);
+bool salvaImportoNote(qint64 id, const std::optional<QString>& importo, const QString& note);
 
 // The highlight key of a row: AZIENDA|TIPO_DOC|NUMERO_DOC_INTERNO.
 QString highlightKey(const QVariant& azienda, const QVariant& tipoDoc, const QVariant& nDocInterno);

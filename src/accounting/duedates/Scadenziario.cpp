@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -51,7 +52,7 @@ QString CaricaScadenziario(const QString& nDocInterno) {
         QList<QVariantMap> terms;
         if (!termId.isNull())
             terms = db.readRows(DbRole::Main,
-                                QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, "
+                                QStringLiteral("SELECT GG_MESE, FINE_MESE, DESCRIZIONE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, "
                                                "PERC_60GG, PERC_90GG, PERC_120GG FROM PAGAMENTI "
                                                "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                                 {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), termId}});
@@ -59,7 +60,10 @@ QString CaricaScadenziario(const QString& nDocInterno) {
             return termNotFoundText(nDocInterno);
 
         const QDate docDate = doc.value(QStringLiteral("DATA_DOC")).toDate();
-        const Decimal total = Decimal::fromVariant(doc.value(QStringLiteral("TOTALE_DOCUMENTO")));
+        // Figures past what the program computes with refuse the schedule
+        // naming them before anything is written.
+        const Decimal total = db::figureFor(doc.value(QStringLiteral("TOTALE_DOCUMENTO")),
+                                            QStringLiteral("«Totale documento» del documento %1").arg(nDocInterno.trimmed()));
         const QList<DueInstalment> rows = dueInstalments(docDate, total, DueDateTerm::fromRow(terms.first()));
 
         // What was recorded on the present rows, by position.
@@ -70,7 +74,9 @@ QString CaricaScadenziario(const QString& nDocInterno) {
                                                                "AND NUMERO_DOC_INTERNO = :NDOCINT ORDER BY ID"),
                                                 binds))
             old << OldRow{r.value(QStringLiteral("DATA_SCADENZA")).toDate(),
-                          Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_RATA"))),
+                          db::figureFor(r.value(QStringLiteral("IMPORTO_RATA")),
+                                        QStringLiteral("«Importo rata» della %1 del documento %2")
+                                            .arg(r.value(QStringLiteral("NUMERO_RATA")).toString().trimmed(), nDocInterno.trimmed())),
                           r.value(QStringLiteral("DATA_PAGAMENTO")).toDate(), r.value(QStringLiteral("NOTE")),
                           r.value(QStringLiteral("NUMERO_RATA")).toString()};
         auto kept = [&](int i) {

@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AccountingWindowState.h"
@@ -100,7 +101,7 @@ QDateEdit* picker(QWidget* parent, const char* name) {
     return d;
 }
 
-QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("0,00") : Decimal::fromVariant(v).toItalian(2); }
+QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("0,00") : db::figure(v).shown(2); }
 
 } // namespace
 
@@ -305,6 +306,8 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     // The amount takes the cents when its field is left: what it shows is what is stored.
     connect(DBEdit2, &QLineEdit::editingFinished, this, [this] {
         // A refused amount gives the field back the amount stored.
+        if (m_amountUnread)
+            return;
         const TakenFigure taken = leaveFigure(DBEdit2);
         if (!taken.ok()) {
             Prompter::instance().message(taken.refusal, Prompter::Kind::Warning);
@@ -499,7 +502,7 @@ bool ScadenziarioTab::postPanel() {
     const QString amount = figureFieldText(DBEdit2).trimmed(), note = DBEdit1->text();
     if (amount == m_editAmount && note == m_editNote)
         return true;
-    if (!salvaImportoNote(m_editId, amount, note))
+    if (!salvaImportoNote(m_editId, m_amountUnread ? std::nullopt : std::optional(amount), note))
         return false;
     m_editAmount = amount;
     m_editNote = note;
@@ -534,9 +537,15 @@ void ScadenziarioTab::rowChanged() {
     eNonPagatoDoc->setText(any ? money(currentValue(QStringLiteral("NON_PAGATO_DOC"))) : QString());
     eTipoDoc->setText(text("TIPO_DOC"));
     DBEdit3->setText(text("NOME_PAG"));
-    m_editAmount = any ? Decimal::fromVariant(currentValue(QStringLiteral("IMPORTO_RATA"))).toItalian(2, false) : QString();
+    // An amount past what the program computes with shows whole and
+    // read-only, with a hint; the note beside it is still written alone.
+    const db::StoredFigure amount = db::figure(any ? currentValue(QStringLiteral("IMPORTO_RATA")) : QVariant());
+    m_amountUnread = any && !amount.isRead();
+    m_editAmount = !any ? QString() : amount.isNull() ? Decimal().toItalian(2, false) : amount.shown(2, false);
     m_editNote = text("NOTE");
     DBEdit2->setText(m_editAmount);
+    DBEdit2->setReadOnly(m_amountUnread);
+    DBEdit2->setToolTip(m_amountUnread ? db::notReadHint() : QString());
     DBEdit1->setText(m_editNote);
     m_editId = any ? currentId() : 0;
     if (m_rows)

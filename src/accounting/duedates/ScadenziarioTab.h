@@ -74,6 +74,7 @@ private:
     AccountingWindowState* m_state = nullptr;
     qint64 m_editId = 0;        // the row whose amount and note are shown
     QString m_editAmount, m_editNote;
+    bool m_amountUnread = false;   // the row's amount is past what the program computes with
     RowPanel* m_rows = nullptr;
     bool m_loading = false;
     bool m_announcing = false;   // while it tells the other tabs of a payment

@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 
 #include <QDate>
 #include <QDir>
@@ -69,6 +70,14 @@ public:
     }
     void add(const QString& record, const QString& field, const QString& what) {
         problems << record + L(": ") + field + L(" ") + what;
+    }
+    // A stored figure the file is made with: one past what the program
+    // computes with is told whole (no file is written), never taken as 0.
+    Decimal figure(const QString& record, const QString& field, const QVariant& stored) {
+        const db::StoredFigure f = db::figure(stored);
+        if (!f.isRead())
+            add(record, field, L("«%1» oltre quanto il programma può calcolare").arg(f.shown(-1)));
+        return f.value();
     }
 };
 
@@ -234,7 +243,7 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     inv.numero = first.value(L("NR_DOC_FINALE")).isNull() ? text(first, "NUMERO_DOC")
                                                            : text(first, "NR_DOC_FINALE").trimmed();
     c.text(docRecord, L("Numero"), inv.numero, 20, true, false);
-    inv.totale = amountText(first.value(L("TOTALE_DOCUMENTO")));
+    inv.totale = c.figure(docRecord, L("Totale"), first.value(L("TOTALE_DOCUMENTO"))).toString(2);
 
     const QVariantMap cf = oneRow(L("SELECT DENOMINAZIONE, PARTITA_IVA, CODICE_FISCALE, INDIRIZZO, CAP, LOCALITA, "
                                     "PROVINCIA, CODICE_SDI, PEC FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
@@ -276,12 +285,13 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         // PrezzoTotale is the stored amount; quantity, unit price and
         // discount are written so that the exchange's arithmetic gives it,
         // from the price the line was agreed at when it keeps one.
-        const Decimal importo = Decimal::fromVariant(r.value(L("IMPORTO_ART")));
+        const Decimal importo = c.figure(lineRecord, L("Importo"), r.value(L("IMPORTO_ART")));
         const QVariant pieno = r.value(L("PREZZO_PIENO"));
-        const InvoiceLine figures =
-            InvoiceLine::of(Decimal::fromVariant(r.value(L("QUANTITA_ART"))), Decimal::fromVariant(r.value(L("PREZZO_ART"))),
-                            Decimal::fromVariant(r.value(L("PERC_SCONTO"))), importo,
-                            pieno.isNull() ? std::nullopt : std::optional<Decimal>(Decimal::fromVariant(pieno)));
+        const InvoiceLine figures = InvoiceLine::of(
+            c.figure(lineRecord, L("Quantità"), r.value(L("QUANTITA_ART"))),
+            c.figure(lineRecord, L("Prezzo"), r.value(L("PREZZO_ART"))),
+            c.figure(lineRecord, L("Sconto %"), r.value(L("PERC_SCONTO"))), importo,
+            pieno.isNull() ? std::nullopt : std::optional<Decimal>(c.figure(lineRecord, L("Prezzo pieno"), pieno)));
         l.qty = figures.quantita;
         l.price = figures.prezzoUnitario;
         l.discount = figures.sconto;
@@ -293,7 +303,7 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
                   L("«%1» diverso da Quantità × Prezzo (%2 × %3) per più di un centesimo: "
                     "il Sistema di Interscambio scarterebbe la fattura")
                       .arg(l.total, preciseText(r.value(L("QUANTITA_ART"))), preciseText(r.value(L("PREZZO_ART")))));
-        const Decimal rate = Decimal::fromVariant(r.value(L("ALIQUOTA_IVA_ART")));
+        const Decimal rate = c.figure(lineRecord, L("Aliquota IVA"), r.value(L("ALIQUOTA_IVA_ART")));
         l.rate = rate.toString(2);
         if (rate == Decimal())
             l.natura = naturaFor(r.value(L("TIPO_ESENZIONE_IVA")));
@@ -320,9 +330,13 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     // The instalments as the print gives them: to the cent, the last taking
     // what rounding left of the total, each with the total's sign (a
     // negative document pays back).
-    for (const accounting::Instalment& i : documentInstalments(n))
-        inv.instalments << Instalment{i.due.isValid() ? i.due.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-                                      i.amount.toString(2)};
+    try {
+        for (const accounting::Instalment& i : documentInstalments(n))
+            inv.instalments << Instalment{i.due.isValid() ? i.due.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                                          i.amount.toString(2)};
+    } catch (const db::FigureNotRead& e) {
+        c.problems << e.text();
+    }
     return true;
 }
 
@@ -470,7 +484,10 @@ QString WriteResult::message() const {
     return L("Fattura elettronica NON creata: il file non è conforme allo schema FatturaPA.\n\n") + invalid;
 }
 
-QString amountText(const QVariant& v) { return Decimal::fromVariant(v).toString(2); }
+QString amountText(const QVariant& v) {
+    const db::StoredFigure f = db::figure(v);
+    return f.isRead() ? f.value().toString(2) : f.machine();
+}
 
 QString preciseText(const QVariant& v) {
     const auto d = detail::DigitText::parse(v.isNull() ? QStringLiteral("0") : v.toString());

@@ -7,6 +7,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FieldCaptions.h"
@@ -117,9 +118,20 @@ void DocumentEntryForm::showEvent(QShowEvent* e) {
         m_opened = true;
         const bool modifica = frmSTATO == kModifica;
         setWindowTitle(modifica ? QStringLiteral("MODIFICA DOCUMENTO") : QStringLiteral("INSERIMENTO NUOVO DOCUMENTO"));
-        if (!m_logic.open(modifica ? kModifica : kInserimento, nDocInterno, label, magazzino)) {
-            Prompter::instance().message(notFoundText(), Prompter::Kind::Warning);
+        bool opened = false;
+        try {
+            opened = m_logic.open(modifica ? kModifica : kInserimento, nDocInterno, label, magazzino);
+            if (!opened)
+                Prompter::instance().message(notFoundText(), Prompter::Kind::Warning);
+        } catch (const DbError& e) {
+            // A document whose figures cannot be read (one past what the
+            // program computes with) is told and left as it is.
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        }
+        if (!opened) {
             QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+            QDialog::showEvent(e);
+            return;
         }
         fillLists();
         refresh();

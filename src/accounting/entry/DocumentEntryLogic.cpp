@@ -17,6 +17,7 @@
 #include "data/IdLists.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -191,7 +192,7 @@ void DocumentEntryLogic::applyTypeLook(bool fromOpen) {
     };
     const QVariantMap party = partyRow(m_h.cliFor);
     const QString partySconto =
-        m_h.cliFor > 0 ? Decimal::fromVariant(party.value(QStringLiteral("PERC_SCONTO"))).toItalian(2, false)
+        m_h.cliFor > 0 ? db::figure(party.value(QStringLiteral("PERC_SCONTO"))).shown(2, false)
                        : line.sconto;
     if (fromOpen) {
         if (in({"FATTURA FOR", "NOTA CREDITO", "CARICO MAG", "DDT FOR"})) {
@@ -305,7 +306,8 @@ void DocumentEntryLogic::setCliFor(qint64 cliFor) {
     if (cliFor > 0) {
         const QVariantMap p = partyRow(cliFor);
         m_h.pagamento = p.value(QStringLiteral("PAGAMENTO")).toLongLong();
-        line.sconto = Decimal::fromVariant(p.value(QStringLiteral("PERC_SCONTO"))).toItalian(2, false);
+        // Shown whole: a discount past 100 is refused at its field.
+        line.sconto = db::figure(p.value(QStringLiteral("PERC_SCONTO"))).shown(2, false);
     } else {
         m_h.pagamento = 0;
         line.sconto.clear();

@@ -11,6 +11,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -38,6 +39,13 @@ Decimal num(const QString& s) { return stoDecimal(s.trimmed()); }
 // The text of an amount in a field: two decimals, four when it has them.
 QString field(const Decimal& d) { return d == d.rounded(2) ? d.toItalian(2, false) : d.toItalian(4, false); }
 
+// A stored price proposed in its field: one past what the program computes
+// with shows whole, and its field refuses it when the line is stored.
+QString field(const QVariant& stored) {
+    const db::StoredFigure f = db::figure(stored);
+    return f.isRead() ? field(f.value()) : f.shown(-1, false);
+}
+
 // The first choice whose text contains the value's text ("4" selects "04");
 // empty when none does.
 QString selectByValue(const QStringList& list, const QString& value) {
@@ -53,7 +61,10 @@ QString selectByValue(const QStringList& list, const QString& value) {
 QString rateText(const QVariant& v) {
     if (v.isNull())
         return {};
-    return QString::number(Decimal::fromVariant(v).rounded(0).toString(0).toInt());
+    // A rate past what the program computes with is no rate of the list:
+    // its whole figure matches none.
+    const db::StoredFigure f = db::figure(v);
+    return f.isRead() ? QString::number(f.value().rounded(0).toString(0).toInt()) : f.shown(-1, false);
 }
 
 QVariantMap oneRow(const QString& sql, qint64 id) {
@@ -208,7 +219,7 @@ void DocumentEntryLogic::prefill() {
         const QVariant aliva = r.value(QStringLiteral("ALIVA"));
         line.iva = selectByValue(ivaChoices(), aliva.isNull() ? QStringLiteral("10") : rateText(aliva));
         line.prezzo = r.value(QStringLiteral("COSTO")).isNull() ? QStringLiteral("0")
-                                                                 : field(Decimal::fromVariant(r.value(QStringLiteral("COSTO"))));
+                                                                 : field(r.value(QStringLiteral("COSTO")));
         line.qta = QStringLiteral("1");
     } else if (line.kind == LineKind::Articolo) {
         line.operatore = 0;
@@ -230,7 +241,7 @@ void DocumentEntryLogic::prefill() {
         } else {
             value = r.value(QStringLiteral("PREZZO"));
         }
-        line.prezzo = !value.isNull() && stock ? field(Decimal::fromVariant(value)) : QStringLiteral("0");
+        line.prezzo = !value.isNull() && stock ? field(value) : QStringLiteral("0");
         line.qta = QStringLiteral("1");
     } else {
         line.operatore = 0;
@@ -245,7 +256,7 @@ void DocumentEntryLogic::prefill() {
             const QVariantMap& l = list.first();
             line.qta = QStringLiteral("1");
             line.um = l.value(QStringLiteral("UM")).toString().trimmed();
-            line.prezzo = field(Decimal::fromVariant(l.value(QStringLiteral("PREZZO"))));
+            line.prezzo = field(l.value(QStringLiteral("PREZZO")));
             lbTrovatoTL = QStringLiteral("Prezzo ") + line.um + QLatin1Char(' ') + line.prezzo + QStringLiteral("  €");
         } else {
             lbTrovatoTL = priceListMissingText();
@@ -525,7 +536,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     const bool exempt = exemptions().contains(line.iva);
     const Decimal aliquota = exempt ? Decimal() : num(line.iva);
     const QVariantMap moneyColumns = money.columns(aliquota, exempt ? line.iva : QString(), keptTax);
-    const Decimal totale = Decimal::fromVariant(moneyColumns.value(QStringLiteral("IMPORTO_E_IMPOSTA_ART")));
+    const Decimal totale = db::figureFor(moneyColumns.value(QStringLiteral("IMPORTO_E_IMPOSTA_ART")), QStringLiteral("«Totale» della riga"));
     QString descrizione = !blank(line.descrArticolo) ? line.descrArticolo.trimmed()
                           : !blank(line.descrLavoro) ? line.descrLavoro.trimmed()
                                                       : name;

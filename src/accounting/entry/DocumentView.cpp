@@ -7,6 +7,7 @@
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/records/DocumentTypes.h"
 
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -46,9 +47,15 @@ void DocumentEntryLogic::reload() {
         for (auto [at, text] : {std::pair{1, &l.descrizione}, {2, &l.um}, {3, &l.qtaStr}, {4, &l.azione},
                                 {5, &l.esenzione}, {6, &l.note}, {7, &l.ddtRif}, {8, &l.nomeAtr}})
             *text = q.value(at).toString();
-        for (auto [at, number] : {std::pair{9, &l.quantita}, {10, &l.prezzo}, {11, &l.importo}, {12, &l.sconto},
-                                  {13, &l.aliquota}, {14, &l.imposta}, {15, &l.totale}})
-            *number = Decimal::fromVariant(q.value(at));
+        // The document's money is computed with every line's figures: one
+        // past what the program computes with refuses the document naming
+        // its line, never read as 0.
+        for (auto [at, number, caption] :
+             {std::tuple{9, &l.quantita, "Quantità"}, {10, &l.prezzo, "Prezzo"}, {11, &l.importo, "Importo"},
+              {12, &l.sconto, "Sconto %"}, {13, &l.aliquota, "Aliquota IVA"}, {14, &l.imposta, "Imposta"},
+              {15, &l.totale, "Totale"}})
+            *number = db::figureFor(db::value(q, at), QStringLiteral("«%1» della riga «%2» del documento %3")
+                                                     .arg(QString::fromUtf8(caption), l.descrizione.trimmed(), nDocInterno));
         for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
                                {20, &l.attrezzatura}, {21, &l.operatore}})
             *key = q.value(at).toLongLong();
@@ -102,7 +109,7 @@ void DocumentEntryLogic::reload() {
     if (m_h.pagamento > 0 && hasDueDates(m_h.tipoDoc)) {
         const QList<QVariantMap> terms = MDBData().readRows(
             DbRole::Main,
-            QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
+            QStringLiteral("SELECT GG_MESE, FINE_MESE, DESCRIZIONE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
                            "PERC_120GG FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
             {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.pagamento}});
         if (!terms.isEmpty())

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
@@ -177,7 +178,9 @@ std::optional<FuelPanel> panelOf(qint64 id) {
     p.anno = logic.value(QStringLiteral("ANNO")).toString();
     p.um = logic.value(QStringLiteral("UM")).toString();
     const QVariant q = logic.value(QStringLiteral("QTA_ASSEGNATA"));
-    p.qta = q.isNull() ? QString() : ftos(Decimal::fromVariant(q));
+    // Shown whole: a quantity past what the program computes with is
+    // refused as typed when the copy is stored, never taken as 0.
+    p.qta = db::figure(q).shown(2);
     p.note = logic.value(QStringLiteral("NOTE")).toString();
     return p;
 }
@@ -286,8 +289,7 @@ QColor cellColour(const QString& field, const RowValues& row) {
     if (field == QLatin1String("QTA_ACQUISTATA"))
         return QColor(Qt::red);
     if (field == QLatin1String("QTA_RIMANENTE"))
-        return Decimal::fromVariant(row(QStringLiteral("QTA_RIMANENTE"))) > Decimal() ? QColor(Qt::darkGreen)
-                                                                                     : QColor(Qt::red);
+        return db::figure(row(QStringLiteral("QTA_RIMANENTE"))).sign() > 0 ? QColor(Qt::darkGreen) : QColor(Qt::red);
     return {};
 }
 

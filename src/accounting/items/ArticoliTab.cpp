@@ -400,7 +400,7 @@ void ArticoliTab::copiaArticolo() {
 // The stock now, in a quantity's form as the list shows it ("1249,426"),
 // never in money's.
 void ArticoliTab::showStock(const QVariant& id) {
-    eGiacenzaAttuale->setText(quantityShown(stock::itemStock(id.toLongLong()).stock.toVariant()));
+    eGiacenzaAttuale->setText(quantityShown(stock::itemStockShown(id.toLongLong())));
 }
 
 void ArticoliTab::btNuovoArtClick() {

@@ -11,6 +11,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
@@ -30,10 +31,13 @@ bool isTrue(const QVariant& v) { return v.toString() == QLatin1String("TRUE"); }
 
 ColumnRef itemColumn(const QString& column) { return ColumnRef{DbRole::Main, QStringLiteral("ARTICOLI"), column}; }
 
-// A stored figure as the panel shows it: at its column's decimals.
+// A stored figure as the panel shows it: at its column's decimals, whole
+// when it is past what the program computes with (0 when none is stored).
 QString figureText(const QVariant& v, const QString& column) {
     const int decimals = columnDecimals(itemColumn(column));
-    return Decimal::fromVariant(v).toItalian(decimals >= 0 ? decimals : 2, false);
+    const db::StoredFigure f = db::figure(v);
+    return f.isNull() ? Decimal().toItalian(decimals >= 0 ? decimals : 2, false)
+                      : f.shown(decimals >= 0 ? decimals : 2, false);
 }
 
 } // namespace
@@ -91,6 +95,10 @@ void ItemLogic::fillFrom(const ItemPanel& p) {
     const auto figure = [this](const char* column, const QString& typed) {
         const QString col = QString::fromLatin1(column);
         const QString caption = itemFigureCaption(col);
+        // A stored figure past what the program computes with, shown whole
+        // and left as it is, stays as it is stored.
+        if (const QVariant stored = value(col); !db::figure(stored).isRead() && typed.trimmed() == figureText(stored, col))
+            return;
         const int decimals = columnDecimals(itemColumn(col));
         const TakenFigure t = takeFigure(caption, typed, decimals >= 0 ? decimals : Decimal::kScale);
         QString refusal = t.refusal;
@@ -132,13 +140,25 @@ QString ItemLogic::stockValueRefusal() const {
         return {};
     // The list shows any stock at cost; the stock report and its total
     // hold a figure, and a value past that is refused here.
-    const Decimal cost = Decimal::fromVariant(value(QStringLiteral("COSTO")));
-    const Decimal initial = Decimal::fromVariant(value(QStringLiteral("GIACENZA_INIZIALE")));
+    // A cost or an initial stock past what the program computes with
+    // refuses the value naming it, never computed as 0.
+    for (const char* column : {"COSTO", "GIACENZA_INIZIALE"})
+        if (const db::StoredFigure f = db::figure(value(QString::fromLatin1(column))); !f.isRead())
+            return db::FigureNotRead::message(
+                QStringLiteral("«%1» dell'articolo «%2»")
+                    .arg(itemFigureCaption(QString::fromLatin1(column)), value(QStringLiteral("DESCRIZIONE")).toString().trimmed()),
+                f);
+    const Decimal cost = db::figure(value(QStringLiteral("COSTO"))).value();
+    const Decimal initial = db::figure(value(QStringLiteral("GIACENZA_INIZIALE"))).value();
     Decimal moves;
     bool sameCost = false;
     if (!isNew()) {
-        const stock::ItemStock was = stock::itemStock(id().toLongLong());
-        moves = was.loads - was.unloads - was.appUnloads;
+        try {
+            const stock::ItemStock was = stock::itemStock(id().toLongLong());
+            moves = was.loads - was.unloads - was.appUnloads;
+        } catch (const db::FigureNotRead& e) {
+            return e.text();
+        }
         sameCost = getValueFieldsWhere(QStringLiteral("MAX"), QStringLiteral("COSTO"), QStringLiteral("ARTICOLI"),
                                        Where().eq(QStringLiteral("ID"), id())) == cost;
     }
@@ -165,10 +185,13 @@ ItemPanel ItemLogic::panel() const {
     if (exemptionKinds().contains(exemption)) {
         p.iva = exemption;
     } else if (!value(QStringLiteral("ALIQUOTA_IVA")).isNull()) {
-        const QString rate = QString::number(Decimal::fromVariant(value(QStringLiteral("ALIQUOTA_IVA"))).toInteger());
-        for (const QString& c : ivaChoices())
-            if (c.contains(rate) && !exemptionKinds().contains(c))
-                p.iva = c;
+        // A rate past what the program computes with is none of the list's.
+        if (const std::optional<Decimal> read = db::figure(value(QStringLiteral("ALIQUOTA_IVA"))).read()) {
+            const QString rate = QString::number(read->toInteger());
+            for (const QString& c : ivaChoices())
+                if (c.contains(rate) && !exemptionKinds().contains(c))
+                    p.iva = c;
+        }
     }
     p.categoria = value(QStringLiteral("CATEGORIA")).toString();
     p.abilitaMagazzino = isTrue(value(QStringLiteral("ABILITA_MAGAZZINO")));
@@ -351,7 +374,7 @@ namespace orv::accounting::items {
 
 QColor itemCellColour(const QString& field, const RowValues& row) {
     using namespace gridvalues;
-    const auto sign = [&](const char* f) { return Decimal::fromVariant(row(QLatin1String(f))).sign(); };
+    const auto sign = [&](const char* f) { return db::figure(row(QLatin1String(f))).sign(); };
     if (field == QLatin1String("MAGAZZINO_ABILITATO") || field == QLatin1String("ATR_ABILITATA") ||
         field == QLatin1String("APP_ABILITATA"))
         return text(row(field)).trimmed() == QLatin1String("SI") ? kGreen : kRed;

@@ -1,6 +1,8 @@
 #include "CashFlow.h"
+#include "accounting/SignedFigure.h"
 
 #include "data/StoredFigure.h"
+#include "data/ExactValues.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
@@ -236,38 +238,40 @@ QList<ListRow> listRows(const Query& q) {
     // what falls due after that day.
     QSqlQuery r = DBData::instance().read(DbRole::Main, sql, b);
     const QLatin1String credito("CREDITO");
-    QList<Decimal> signedAmounts;
+    // An instalment past what the program computes with is listed whole,
+    // and the running balances are summed exactly with it: none shows 0 in
+    // its place or leaves it out.
+    QList<db::StoredFigure> signedAmounts;
     QList<QDate> days;
-    Decimal closing = q.disponibilita + opening.credits - opening.debits;
+    db::FigureTotal closing;
+    closing.add(q.disponibilita + opening.credits - opening.debits);
     while (r.next()) {
         QVariantList v;
         v.reserve(12);
         for (int i = 0; i < 9; ++i)
-            v << r.value(i);
-        // An instalment past what the program computes with refuses the
-        // list naming it: no row or running balance shows 0 in its place.
-        const Decimal amount = db::figureFor(v[cImporto], QStringLiteral("Rata «%1» del %2")
-                                                              .arg(v[cDescrizione].toString().trimmed(),
-                                                                   dtos(v[cScadenza].toDate())));
+            v << db::value(r, i);
+        const db::StoredFigure amount = db::figure(v[cImporto]);
         const QString kind = v[cTipo].toString();
         const bool credit = q.crediti ? kind.contains(credito) : kind == credito;
-        const Decimal signedAmount = credit ? amount : -amount;
-        closing += signedAmount;
+        const db::StoredFigure signedAmount = credit ? amount : negatedFigure(amount);
+        closing.add(signedAmount);
         signedAmounts << signedAmount;
         days << v[cScadenza].toDate();
         v << QVariant() << tit << monthYear(days.last());
         out << ListRow(std::move(v));
     }
-    Decimal later;   // due after the current day
+    db::FigureTotal later;   // due after the current day
     for (qsizetype i = 0; i < out.size();) {
         qsizetype j = i;
-        Decimal sameDay;
+        db::FigureTotal sameDay;
         while (j < out.size() && days[j] == days[i])
-            sameDay += signedAmounts[j++];
-        const QVariant delta = QVariant::fromValue(closing - later);
+            sameDay.add(signedAmounts[j++]);
+        db::FigureTotal balance = closing;
+        balance.add(negatedFigure(later.figure()));
+        const QVariant delta = balance.isRead() ? QVariant::fromValue(balance.value()) : QVariant(balance.figure().machine());
         for (qsizetype k = i; k < j; ++k)
             out[k].set(cDelta, delta);
-        later += sameDay;
+        later.add(sameDay.figure());
         i = j;
     }
     if (q.a > q.da) {

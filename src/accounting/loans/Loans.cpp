@@ -562,7 +562,10 @@ Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, co
                 p.start = first;
                 p.end = end;
                 p.n = rentInstalments(first, end, perYear);
-                p.nominal = Fine::fromDecimal(Decimal::fromVariant(g.value(QStringLiteral("IMPORTO_AFFITTO"))));
+                // A rent past what the program computes with refuses the
+                // plans naming it: the unit writes nothing.
+                p.nominal = Fine::fromDecimal(db::figureFor(g.value(QStringLiteral("IMPORTO_AFFITTO")),
+                                                            QStringLiteral("«Importo affitto» di «%1»").arg(h.descrizione.trimmed())));
                 p.total = p.nominal * Fine::fromInt(p.n);
                 out.preview << QString() << h.descrizione << QStringLiteral("Importo Totale ") + ftos(p.total.toDecimal())
                             << QString();
@@ -671,19 +674,16 @@ QList<QVariantMap> listRows(const ListFilter& f) {
 
 Balances balancesOf(const QList<QVariantMap>& rows) {
     Balances s;
-    // An amount past what the program computes with refuses the balances
-    // (and the print made of them) naming its loan, never counted as 0.
+    // An amount past what the program computes with is summed exactly and
+    // shown whole, never counted as 0.
     for (const QVariantMap& r : rows) {
-        const QString loan = QStringLiteral("Finanziamento «%1»").arg(r.value(QStringLiteral("DESCRIZIONE")).toString().trimmed());
-        const auto amount = [&](const char* field) {
-            return db::figureFor(r.value(QString::fromLatin1(field)), loan);
-        };
-        s.inizialeCapitale += amount("IMPORTO_INIZIALE_CAPITALE");
-        s.pagatoCapitale += amount("IMPORTO_PAGATO_CAPITALE");
-        s.residuoCapitale += amount("IMPORTO_RESIDUO_CAPITALE");
-        s.inizialeRata += amount("IMPORTO_INIZIALE_RATA");
-        s.pagatoRata += amount("IMPORTO_PAGATO_RATA");
-        s.residuoRata += amount("IMPORTO_RESIDUO_RATA");
+        const auto amount = [&](const char* field) { return db::figure(r.value(QString::fromLatin1(field))); };
+        s.inizialeCapitale.add(amount("IMPORTO_INIZIALE_CAPITALE"));
+        s.pagatoCapitale.add(amount("IMPORTO_PAGATO_CAPITALE"));
+        s.residuoCapitale.add(amount("IMPORTO_RESIDUO_CAPITALE"));
+        s.inizialeRata.add(amount("IMPORTO_INIZIALE_RATA"));
+        s.pagatoRata.add(amount("IMPORTO_PAGATO_RATA"));
+        s.residuoRata.add(amount("IMPORTO_RESIDUO_RATA"));
     }
     return s;
 }
@@ -700,15 +700,9 @@ QList<SummaryLine> balanceSummary(const ListFilter& f, const QList<QVariantMap>&
             << SummaryLine{QStringLiteral("SELEZIONA DEBITO O CREDITO"), {}};
         return out;
     }
-    Balances s;
-    try {
-        s = balancesOf(rows);
-    } catch (const db::FigureNotRead& e) {
-        out << SummaryLine{e.text(), QColor(255, 0, 0)};
-        return out;
-    }
-    auto amount = [](const Decimal& d) {
-        const QString t = ftos(d);
+    const Balances s = balancesOf(rows);
+    auto amount = [](const db::FigureTotal& d) {
+        const QString t = d.shown(2);
         return t.size() >= 15 ? t : QString(15 - t.size(), QLatin1Char('.')) + t;
     };
     const QColor green(0, 255, 0), red(255, 0, 0);

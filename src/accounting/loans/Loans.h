@@ -6,6 +6,7 @@
 // instalments of one plan. Every write asks first and is one transaction;
 // "No" writes nothing.
 #include "LoanPlan.h"
+#include "data/StoredFigure.h"
 
 #include <QColor>
 #include <QDate>
@@ -137,8 +138,10 @@ struct ListFilter {
 QString listSql(const ListFilter& f, QVariantMap& binds);
 QList<QVariantMap> listRows(const ListFilter& f);
 
+// Exact and whole, also where an amount is past what the program computes
+// with: no loan is left out of them.
 struct Balances {
-    Decimal inizialeCapitale, pagatoCapitale, residuoCapitale, inizialeRata, pagatoRata, residuoRata;
+    db::FigureTotal inizialeCapitale, pagatoCapitale, residuoCapitale, inizialeRata, pagatoRata, residuoRata;
 };
 Balances balancesOf(const QList<QVariantMap>& rows);
 // The summary beside the list: one line each, with its colour (invalid: the

@@ -9,6 +9,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -353,7 +354,11 @@ void NurseryDocumentLogic::reload() {
         l.osservazioni = text(r.value(QStringLiteral("OSSERVAZIONI")));
         l.note = text(r.value(QStringLiteral("NOTE")));
         l.um = text(r.value(QStringLiteral("UM")));
-        l.qta = Decimal::fromVariant(r.value(QStringLiteral("QUANTITA_ART")));
+        // The summary and the total are computed with every line: a
+        // quantity past what the program computes with refuses the document
+        // naming its line, never counted as 0.
+        l.qta = db::figureFor(r.value(QStringLiteral("QUANTITA_ART")),
+                              QStringLiteral("«Quantità» della riga «%1» del documento %2").arg(l.nomeVarieta, nDocInterno));
         lines << l;
         // The lines come by variety: the summary follows them.
         if (summary.isEmpty() || summary.last().nomeVarieta != l.nomeVarieta)
@@ -499,7 +504,9 @@ void NurseryDocumentLogic::rewriteTotals() {
              {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}})) {
         const QVariant amount = r.value(QStringLiteral("IMPORTO_ART"));
         priced = priced || !amount.isNull();
-        money.add(Decimal::fromVariant(amount), Decimal::fromVariant(r.value(QStringLiteral("ALIQUOTA_IVA_ART"))),
+        const QString of = QStringLiteral(" di una riga del documento %1").arg(nDocInterno);
+        money.add(db::figureFor(amount, QStringLiteral("«Importo»") + of),
+                  db::figureFor(r.value(QStringLiteral("ALIQUOTA_IVA_ART")), QStringLiteral("«Aliquota IVA»") + of),
                   r.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString());
     }
     if (!priced)
@@ -535,13 +542,19 @@ bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
                                "FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                 {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), lineId}});
             const QVariantMap w = was.value(0);
-            const Decimal sconto = Decimal::fromVariant(w.value(QStringLiteral("PERC_SCONTO")));
+            // A figure of the line past what the program computes with
+            // refuses the change naming it: nothing is written.
+            const auto figure = [&](const char* column, const char* caption) {
+                return db::figureFor(w.value(QString::fromLatin1(column)),
+                                     QStringLiteral("«%1» della riga «%2»").arg(QString::fromUtf8(caption), variety));
+            };
+            const Decimal sconto = figure("PERC_SCONTO", "Sconto %");
             const QVariant pieno = w.value(QStringLiteral("PREZZO_PIENO"));
-            const Decimal agreed = !pieno.isNull() ? Decimal::fromVariant(pieno)
-                                   : sconto.isZero() ? Decimal::fromVariant(w.value(QStringLiteral("PREZZO_ART")))
+            const Decimal agreed = !pieno.isNull() ? figure("PREZZO_PIENO", "Prezzo")
+                                   : sconto.isZero() ? figure("PREZZO_ART", "Prezzo")
                                                      : Decimal();
             const QVariantMap money = LineMoney::priced(agreed, Decimal(n), sconto)
-                                          .columns(Decimal::fromVariant(w.value(QStringLiteral("ALIQUOTA_IVA_ART"))),
+                                          .columns(figure("ALIQUOTA_IVA_ART", "Aliquota IVA"),
                                                    w.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString());
             Assignments set;
             for (auto it = money.cbegin(); it != money.cend(); ++it)
@@ -778,13 +791,14 @@ bool PrintDocGestBarba(const QString& nDocInterno, qint64 azienda, bool anteprim
     // The logo's picture and the summary per variety beside the statement's
     // columns, for the document's closing box.
     QStringList varieties, bundles;
-    Decimal total;
+    // Each figure whole, and a total that leaves none out.
+    db::FigureTotal total;
     if (sum.rows())
         for (int r = 0; r < sum.rows()->rowCount(); ++r) {
-            const Decimal n = Decimal::fromVariant(sum.rows()->value(r, QStringLiteral("QUANTITA_ART")));
+            const db::StoredFigure n = db::figure(sum.rows()->value(r, QStringLiteral("QUANTITA_ART")));
             varieties << sum.rows()->value(r, QStringLiteral("NOME_VARIETA")).toString();
-            bundles << n.toItalian(0);
-            total += n;
+            bundles << (n.isNull() ? QStringLiteral("0") : n.shown(0));
+            total.add(n);
         }
     const reports::MemoryRows& in = *q.rows();
     auto out = std::make_shared<reports::MemoryRows>(
@@ -796,7 +810,7 @@ bool PrintDocGestBarba(const QString& nDocInterno, qint64 azienda, bool anteprim
         for (const QString& f : in.fieldNames())
             values << in.value(r, f);
         values << picture << varieties.join(QLatin1Char('\n')) << bundles.join(QLatin1Char('\n'))
-               << total.toItalian(0);
+               << total.shown(0);
         out->addRow(values);
     }
     q.setRows(out);

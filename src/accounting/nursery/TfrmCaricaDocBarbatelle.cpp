@@ -334,7 +334,12 @@ void TfrmCaricaDocBarbatelle::showEvent(QShowEvent* e) {
         }
         m_plants = plants();
     } catch (const DbError& err) {
+        // A document it cannot read (a figure past what the program computes
+        // with) is told and left as it is: the form closes.
         Prompter::instance().message(err.text(), Prompter::Kind::Error);
+        m_closing = true;
+        QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+        return;
     }
     setWindowTitle(frmSTATO);
     m_opened = true;

@@ -1,4 +1,5 @@
 #include "DocumentRegister.h"
+#include "accounting/SignedFigure.h"
 
 #include "accounting/DocumentPrint.h"
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -47,9 +48,8 @@ QString dateText(const QVariant& v) {
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString moneyText(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2); }
+QString moneyText(const QVariant& v) { return db::figure(v).shown(2); }
 
-Decimal sumOf(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
 
 } // namespace
 
@@ -119,8 +119,15 @@ QVariant documentResidual(const QVariant& tipoDoc, const QVariant& totale, const
         return QVariant(QMetaType(QMetaType::QString));
     // The engine's difference of two amounts of two decimals, as the data
     // layer reads such a column: its shortest text ("31.5", "0").
-    const Decimal r = Decimal::fromVariant(totale) - sumOf(pagato);
-    return QVariant(Decimal::withoutTrailingZeros(r.toString(2)));
+    // A figure past what the program computes with gives the exact
+    // difference all the same, whole.
+    const db::StoredFigure t = db::figure(totale), p = db::figure(pagato);
+    if (t.isRead() && p.isRead())
+        return QVariant(Decimal::withoutTrailingZeros((t.value() - p.value()).toString(2)));
+    db::FigureTotal r;
+    r.add(t);
+    r.add(negatedFigure(p));
+    return QVariant(r.figure().machine());
 }
 
 QVariant documentEquipmentFlag(const QVariant& conAtr) { return QVariant(conAtr.toInt() == 1 ? L("SI") : L("NO")); }
@@ -176,11 +183,11 @@ DocumentTotals totalsOf(int n, const Value& value) {
     DocumentTotals t;
     t.documenti = n;
     for (int r = 0; r < n; ++r) {
-        t.imponibile += sumOf(value(r, QStringLiteral("TOTALE_IMPONIBILE_DOC")));
-        t.imposta += sumOf(value(r, QStringLiteral("TOTALE_IMPOSTA_DOC")));
-        t.totale += sumOf(value(r, QStringLiteral("TOTALE_DOCUMENTO")));
-        t.pagato += sumOf(value(r, QStringLiteral("TOT_PAGATO")));
-        t.residuo += sumOf(value(r, QStringLiteral("TOT_RESIDUO")));
+        t.imponibile.add(db::figure(value(r, QStringLiteral("TOTALE_IMPONIBILE_DOC"))));
+        t.imposta.add(db::figure(value(r, QStringLiteral("TOTALE_IMPOSTA_DOC"))));
+        t.totale.add(db::figure(value(r, QStringLiteral("TOTALE_DOCUMENTO"))));
+        t.pagato.add(db::figure(value(r, QStringLiteral("TOT_PAGATO"))));
+        t.residuo.add(db::figure(value(r, QStringLiteral("TOT_RESIDUO"))));
     }
     return t;
 }
@@ -220,7 +227,7 @@ QColor documentCellColour(const QString& field, const std::function<QVariant(con
         return green;
     if (field == QLatin1String("TOT_RESIDUO")) {
         const QVariant v = row(QStringLiteral("TOT_RESIDUO"));
-        return !v.isNull() && Decimal::fromVariant(v) > Decimal() ? red : green;
+        return db::figure(v).sign() > 0 ? red : green;
     }
     if (field == QLatin1String("ATR"))
         return row(QStringLiteral("ATR")).toString() == QLatin1String("NO") ? red : green;

@@ -5,6 +5,7 @@
 // colours, the one routine that deletes a document with everything linked
 // to it, and the CSV export of the register.
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 
 #include <QColor>
 #include <QDate>
@@ -55,9 +56,11 @@ QVariant documentEquipmentFlag(const QVariant& conAtr);
 // of rows.
 NamedQueryDef documentsQuery();
 
+// Each total is exact and whole, also where a document's figure is past
+// what the program computes with: no document is left out of it.
 struct DocumentTotals {
     int documenti = 0;
-    Decimal imponibile, imposta, totale, pagato, residuo;
+    db::FigureTotal imponibile, imposta, totale, pagato, residuo;
 };
 // Sums of the register's rows (as read by documentsSql).
 DocumentTotals documentTotals(const QList<QVariantMap>& rows);

@@ -169,7 +169,7 @@ QStringList shortMonths() {
             L("07- LUG"), L("08- AGO"), L("09- SET"), L("10- OTT"), L("11- NOV"), L("12- DIC")};
 }
 
-QString money(const Decimal& d, int rows) { return rows == 0 ? L("0") : d.toItalian(2); }
+QString money(const db::FigureTotal& t, int rows) { return rows == 0 ? L("0") : t.shown(2); }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
@@ -262,8 +263,8 @@ void MagazzinoTab::filtraMagazzino() {
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap& r = rows.at(i);
         const auto t = [&](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
-        const Decimal carico = Decimal::fromVariant(r.value(QStringLiteral("CARICO")));
-        const Decimal scarico = Decimal::fromVariant(r.value(QStringLiteral("SCARICO")));
+        const int carico = db::figure(r.value(QStringLiteral("CARICO"))).sign();
+        const int scarico = db::figure(r.value(QStringLiteral("SCARICO"))).sign();
         const QString values[] = {t("COD_ART"), t("NOME_ART"), t("UM"), QString(), QString(), t("NOME_AZ"),
                                   t("NOME_CLIFOR"), t("TIPO_DOC"), t("NUMERO_DOC"),
                                   dtos(r.value(QStringLiteral("DATA_DOC")).toDate())};
@@ -271,9 +272,9 @@ void MagazzinoTab::filtraMagazzino() {
             QTableWidgetItem* it = c == 3   ? new QuantityItem(r.value(QStringLiteral("CARICO")))
                                    : c == 4 ? new QuantityItem(r.value(QStringLiteral("SCARICO")))
                                             : new QTableWidgetItem(values[c]);
-            if (c == 3 && carico > Decimal())
+            if (c == 3 && carico > 0)
                 it->setForeground(Qt::darkGreen);
-            if (c == 4 && scarico > Decimal())
+            if (c == 4 && scarico > 0)
                 it->setForeground(Qt::red);
             if (c == 5) {
                 const QColor az(t("COLORE"));

@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "data/ExactValues.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
 #include "toolkit/Conversions.h"
@@ -140,7 +141,11 @@ QList<QVariantMap> movements(const MovementFilter& f) {
             }
             Unloads& g = groups[*it];
             if (!r[uQta].isNull()) {
-                g.quantity += Decimal::fromVariant(r[uQta]);
+                // An unload past what the program computes with refuses
+                // the list naming it, never added as 0.
+                g.quantity += orv::db::figureFor(r[uQta], QStringLiteral("«Quantità» degli scarichi APP di «%1» del %2")
+                                                              .arg(r[uDescrizione].toString().trimmed(),
+                                                                   r[uGiorno].toDate().toString(QStringLiteral("dd/MM/yyyy"))));
                 g.counted = true;
             }
         }
@@ -170,7 +175,10 @@ QList<QVariantMap> movements(const MovementFilter& f) {
             {QStringLiteral("PREZZO_ART"), r[uPrezzo]},
             // The amount to the cent, in the column of four decimals.
             {QStringLiteral("IMPORTO_ART"),
-             g.counted ? decimalRead(Decimal::mulDiv(g.quantity, Decimal::fromVariant(r[uCosto]), Decimal(1), Decimal(1), 2))
+             g.counted ? decimalRead(Decimal::mulDiv(
+                             g.quantity,
+                             orv::db::figureFor(r[uCosto], QStringLiteral("«Costo» dell'articolo «%1»").arg(r[uDescrizione].toString().trimmed())),
+                             Decimal(1), Decimal(1), 2))
                        : nullOf(QMetaType::QString)},
             {QStringLiteral("AZIONE"), appUnloadAction()},
             {QStringLiteral("CARICO"), decimalRead(Decimal())},

@@ -4,6 +4,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 
 #include <algorithm>
 
@@ -42,7 +43,11 @@ QList<CardRow> stockCard(qint64 item, int year, const QDate& upTo, qint64 compan
             .arg(docCompany);
     for (const QVariantMap& r : data.readRows(DbRole::Main, docs, binds)) {
         const bool load = r.value(QStringLiteral("AZIONE")).toString() == QLatin1String("+ CARICO");
-        const Decimal q = Decimal::fromVariant(r.value(QStringLiteral("QTA")));
+        // A quantity past what the program computes with refuses the card
+        // naming its document, never shown as 0.
+        const Decimal q = db::figureFor(r.value(QStringLiteral("QTA")),
+                                        QStringLiteral("«Quantità» del documento %1")
+                                            .arg(r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString().trimmed()));
         rows.append({r.value(QStringLiteral("DATA_DOC")).toDate(), r.value(QStringLiteral("NOME_CLIFOR")).toString(),
                      r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString(), load ? q : Decimal() - q,
                      load ? QStringLiteral("+ CARICO DOC") : QStringLiteral("- SCARICO DOC"),
@@ -53,7 +58,10 @@ QList<CardRow> stockCard(qint64 item, int year, const QDate& upTo, qint64 compan
                             .arg(appUnloadDay(), appUnloadCondition(), appCompany);
     for (const QVariantMap& r : data.readRows(DbRole::Main, app, binds))
         rows.append({r.value(QStringLiteral("GIORNO")).toDate(), cardAppText(), {},
-                     Decimal() - Decimal::fromVariant(r.value(QStringLiteral("QTA"))), cardAppText(), {}});
+                     Decimal() - db::figureFor(r.value(QStringLiteral("QTA")),
+                                               QStringLiteral("«Quantità» degli scarichi APP del %1")
+                                                   .arg(r.value(QStringLiteral("GIORNO")).toDate().toString(QStringLiteral("dd/MM/yyyy")))),
+                     cardAppText(), {}});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const CardRow& a, const CardRow& b) { return a.dataDoc > b.dataDoc; });
     return rows;

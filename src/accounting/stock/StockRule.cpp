@@ -6,6 +6,7 @@
 #include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
 
@@ -93,7 +94,9 @@ StockParts stockParts(const StockScope& scope, const QString& a) {
     return p;
 }
 
-ItemStock itemStock(qint64 item, const StockScope& scope) {
+namespace {
+
+QVariantMap itemStockRow(qint64 item, const StockScope& scope) {
     const StockParts p = stockParts(scope);
     QVariantMap binds = p.binds;
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
@@ -102,17 +105,32 @@ ItemStock itemStock(qint64 item, const StockScope& scope) {
                                        "%5 AS GIAC FROM ARTICOLI A%6WHERE A.ACCOUNT = :ACCOUNT AND A.ID = :ID_ART")
                             .arg(p.initial, p.loads, p.unloads, p.appUnloads, p.stock, p.joins);
     const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+} // namespace
+
+ItemStock itemStock(qint64 item, const StockScope& scope) {
+    const QVariantMap r = itemStockRow(item, scope);
     ItemStock s;
-    if (rows.isEmpty())
+    if (r.isEmpty())
         return s;
-    const QVariantMap& r = rows.first();
     s.enabled = r.value(QStringLiteral("ABILITA_MAGAZZINO")).toString() == QLatin1String("TRUE");
-    s.initial = Decimal::fromVariant(r.value(QStringLiteral("INI")));
-    s.loads = Decimal::fromVariant(r.value(QStringLiteral("CAR")));
-    s.unloads = Decimal::fromVariant(r.value(QStringLiteral("SCA")));
-    s.appUnloads = Decimal::fromVariant(r.value(QStringLiteral("APP")));
-    s.stock = Decimal::fromVariant(r.value(QStringLiteral("GIAC")));
+    const auto figure = [&](const char* column, const char* caption) {
+        return db::figureFor(r.value(QString::fromLatin1(column)),
+                             QStringLiteral("«%1» dell'articolo (ID %2)").arg(QString::fromUtf8(caption)).arg(item));
+    };
+    s.initial = figure("INI", "Giacenza iniziale");
+    s.loads = figure("CAR", "Carichi");
+    s.unloads = figure("SCA", "Scarichi");
+    s.appUnloads = figure("APP", "Scarichi APP");
+    s.stock = figure("GIAC", "Giacenza attuale");
     return s;
+}
+
+QVariant itemStockShown(qint64 item) {
+    const QVariantMap r = itemStockRow(item, {});
+    return r.isEmpty() ? Decimal().toVariant() : r.value(QStringLiteral("GIAC"));
 }
 
 QString stockReportSql(const StockScope& scope, StockOrder order, QVariantMap& binds) {

@@ -60,12 +60,16 @@ QString appUnloadDay(const QString& e = QStringLiteral("E"));
 QString appUnloadPeriod(const QString& name, const QDate& from, const QDate& to, QVariantMap& binds,
                         const QString& e = QStringLiteral("E"));
 
-// The figures of one item within a scope.
+// The figures of one item within a scope. A figure past what the program
+// computes with refuses them naming the item (db::FigureNotRead).
 struct ItemStock {
     bool enabled = false;
     Decimal initial, loads, unloads, appUnloads, stock;
 };
 ItemStock itemStock(qint64 item, const StockScope& scope = {});
+// The item's stock now as the engine sums it, for showing: whole also past
+// what the program computes with; 0 for no item.
+QVariant itemStockShown(qint64 item);
 
 // ---- The stock report of all stock-moving items (GiacenzaProdotti.rtm) ----
 enum class StockOrder { Alfabetico, Giacenza };

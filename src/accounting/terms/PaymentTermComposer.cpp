@@ -1,5 +1,6 @@
 #include "PaymentTermComposer.h"
 
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
 
@@ -137,7 +138,9 @@ void PaymentTermComposer::copyFrom(const QVariantMap& row) {
         for (int i = 0; i < kSlots; ++i) {
             const QVariant v = row.value(QString::fromLatin1(kColumns[i]));
             m_ticked[i] = !v.isNull() && v.isValid();
-            m_text[i] = m_ticked[i] ? Decimal::fromVariant(v).toItalian(2, false) : QString();
+            // A share past what the program computes with shows whole (and
+            // is refused as a share when the term is stored).
+            m_text[i] = m_ticked[i] ? db::figure(v).shown(2, false) : QString();
             n += m_ticked[i] ? 1 : 0;
         }
         m_nRate = QString::number(n);

@@ -5,6 +5,7 @@
 #include "data/ExactValues.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "toolkit/grids/GridValues.h"
 
@@ -154,6 +155,8 @@ std::optional<QVariantMap> TableEditorLogic::readRecord(const QVariant& id) {
                                            {QStringLiteral("ACCOUNT"), accountUtente()}});
     if (!q.next())
         return std::nullopt;
+    // Each figure whole, also past what the program computes with (the
+    // driver's double would round it).
     QVariantMap rec;
     // Each figure read whole, as the engine keeps it (never through the
     // driver's double).

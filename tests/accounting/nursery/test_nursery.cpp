@@ -12,6 +12,8 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/LineMoney.h"
+#include "data/StoredFigure.h"
+#include "ReportPictures.h"
 
 #include <QComboBox>
 #include <memory>
@@ -364,18 +366,28 @@ TEST_F(NurseryTest, PlantSearchIsLiteral) {
     }
 }
 
-TEST_F(NurseryTest, PrintReadsBackAsText) {
-    NurseryDocumentLogic doc;
-    doc.open(QString::fromLatin1(kInserimento));
-    doc.chooseType(QStringLiteral("DDT"));
-    doc.setAzienda(kCompany);
-    doc.setDataDoc(QDate(2025, 12, 2));
-    doc.insertLine(sangioveseR24, QStringLiteral("20"));
-    doc.insertLine(merlot181, QStringLiteral("15"));
-    doc.insertLine(sangioveseVcr, QStringLiteral("5"));
-    const QString nDoc = doc.nDocInterno;
-    prompter->answers = {true};
-    ASSERT_TRUE(doc.confirm());
+// A transport document of 20 Sangiovese R24, 15 Merlot and 5 Sangiovese
+// VCR5 bundles on 2 December 2025, confirmed; its internal number.
+class NurseryPrintTest : public NurseryTest {
+protected:
+    QString confirmedDdt() {
+        NurseryDocumentLogic doc;
+        doc.open(QString::fromLatin1(kInserimento));
+        doc.chooseType(QStringLiteral("DDT"));
+        doc.setAzienda(kCompany);
+        doc.setDataDoc(QDate(2025, 12, 2));
+        doc.insertLine(sangioveseR24, QStringLiteral("20"));
+        doc.insertLine(merlot181, QStringLiteral("15"));
+        doc.insertLine(sangioveseVcr, QStringLiteral("5"));
+        const QString nDoc = doc.nDocInterno;
+        prompter->answers = {true};
+        EXPECT_TRUE(doc.confirm());
+        return nDoc;
+    }
+};
+
+TEST_F(NurseryPrintTest, PrintReadsBackAsText) {
+    const QString nDoc = confirmedDdt();
     const QString pdf = pdfPath(QStringLiteral("barbatelle.pdf"));
     ASSERT_TRUE(PrintDocGestBarba(nDoc, kCompany, false, pdf)) << prompter->lastMessage().toStdString();
     const QString text = flat(pdfText(pdf));
@@ -389,6 +401,55 @@ TEST_F(NurseryTest, PrintReadsBackAsText) {
     // A document without lines prints nothing.
     EXPECT_FALSE(PrintDocGestBarba(QStringLiteral("123456789"), kCompany, false, inst->path(QStringLiteral("x.pdf"))));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));
+}
+
+// A line whose bundles an older database stored past what the program
+// computes with: the print draws it and the total whole; the document's
+// logic, which computes with it, refuses naming the line.
+TEST_F(NurseryPrintTest, ALinePastWhatTheProgramComputesWithPrintsWholeAndIsRefusedByName) {
+    const QString nDoc = confirmedDdt();
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE DOCUMENTI_GEST SET QUANTITA_ART = 1000000000000000 WHERE ACCOUNT = 100 AND "
+                                   "NUMERO_DOC_INTERNO = :N AND QUANTITA_ART = 20"),
+                    {{QStringLiteral("N"), nDoc}});
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppDocBarba"));
+    ASSERT_TRUE(PrintDocGestBarba(nDoc, kCompany, false, pdfPath(QStringLiteral("barbatelle.pdf"))))
+        << prompter->lastMessage().toStdString();
+    const reports::RenderedReport printed = rep.render();
+    QString drawn;
+    for (int pg = 0; pg < printed.pageCount(); ++pg)
+        for (const reports::DrawItem& it : printed.pages[pg].items)
+            if (it.kind == reports::DrawItem::Kind::Text)
+                drawn += readOffThePage(printed, pg, it).simplified() + QStringLiteral(" | ");
+    // (The line's narrow column breaks the long figure over lines, whole.)
+    const QString bare = QString(drawn).remove(QLatin1Char(' '));
+    EXPECT_TRUE(bare.contains(QStringLiteral("|1000000000000000|"))) << drawn.toStdString();
+    for (const char* want : {"| MERLOT SANGIOVESE | 15 1.000.000.000.000.005 |", "| FASCI TOTALI | 1.000.000.000.000.020 |"})
+        EXPECT_TRUE(drawn.contains(QString::fromUtf8(want))) << want << "\n" << drawn.toStdString();
+
+    // The form opened on it says which line it cannot read and closes,
+    // nothing written.
+    const QList<QVariantMap> before =
+        MDBData().readRows(DbRole::Main, QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND "
+                                                        "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                           {{QStringLiteral("N"), nDoc}});
+    prompter->messages.clear();
+    auto* f = new TfrmCaricaDocBarbatelle(nullptr);
+    f->frmSTATO = QString::fromLatin1(kModifica);
+    f->nDocInterno = nDoc;
+    f->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter->messages.isEmpty());
+    EXPECT_TRUE(prompter->messages.first().startsWith(
+        QStringLiteral("«Quantità» della riga «SANGIOVESE» del documento %1: la cifra 1.000.000.000.000.000 è oltre").arg(nDoc)))
+        << prompter->messages.first().toStdString();
+    EXPECT_FALSE(f->isVisible());
+    delete f;
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    EXPECT_EQ(MDBData().readRows(DbRole::Main, QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND "
+                                                              "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                                 {{QStringLiteral("N"), nDoc}}),
+              before);
 }
 
 TEST_F(NurseryTest, FormShowsTheDocumentAndClosingCommitsIt) {

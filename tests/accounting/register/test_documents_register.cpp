@@ -160,13 +160,13 @@ TEST_F(DocumentsRegister, PaidAndResidualByType) {
             EXPECT_EQ(money(q.value(r, S(f))), money(row.value(S(f)))) << f;
         EXPECT_EQ(q.value(r, S("ATR")).toString(), row.value(S("ATR")).toString());
     }
-    EXPECT_EQ(documentTotals(q).residuo.toString(2), S("610.00"));
+    EXPECT_EQ(documentTotals(q).residuo.value().toString(2), S("610.00"));
 
     const DocumentTotals t = documentTotals(rows);
     EXPECT_EQ(t.documenti, 4);
-    EXPECT_EQ(t.totale.toString(2), S("976.00"));
-    EXPECT_EQ(t.pagato.toString(2), S("122.00"));
-    EXPECT_EQ(t.residuo.toString(2), S("610.00"));
+    EXPECT_EQ(t.totale.value().toString(2), S("976.00"));
+    EXPECT_EQ(t.pagato.value().toString(2), S("122.00"));
+    EXPECT_EQ(t.residuo.value().toString(2), S("610.00"));
 }
 
 // The e-invoice column: the sending day, "CREATO" for a written file of an
@@ -256,7 +256,24 @@ TEST_F(DocumentsRegister, ManyLinesOneRowAndAMachineOnAnyLine) {
     EXPECT_EQ(r.value(S("TIPO_DOC")).toString(), S("FATTURA"));
     EXPECT_EQ(r.value(S("ATR")).toString(), S("SI"));
     EXPECT_EQ(money(r.value(S("TOTALE_DOCUMENTO"))), S("341.60"));
-    EXPECT_EQ(documentTotals(rows).totale.toString(2), S("341.60"));
+    EXPECT_EQ(documentTotals(rows).totale.value().toString(2), S("341.60"));
+}
+
+// Documents whose totals together pass what the program computes with (each
+// at its column's top) are all in the register's totals, summed exactly and
+// shown whole: none is dropped, nothing wraps.
+TEST_F(DocumentsRegister, TotalsPastWhatTheProgramComputesWithAreWhole) {
+    for (int n : {8, 9}) {
+        const QString nDoc = document(S("FATTURA"), n, customer, {{S("Vendemmia"), S("1"), S("100.00"), S("0"), S("N4")}});
+        exec(S("UPDATE DOCUMENTI_GEST SET TOTALE_IMPONIBILE_DOC = 922337203685477.5807, TOTALE_DOCUMENTO = "
+               "922337203685477.5807 WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+             {{S("ACCOUNT"), 100}, {S("N"), nDoc}});
+    }
+    const DocumentTotals t = documentTotals(readDocuments(wholeYear()));
+    EXPECT_EQ(t.documenti, 2);
+    for (const db::FigureTotal* total : {&t.imponibile, &t.totale, &t.residuo})
+        EXPECT_EQ(total->shown(2), S("1.844.674.407.370.955,16"));
+    EXPECT_EQ(t.imposta.shown(2), S("0,00"));
 }
 
 // Documents that tie on day, company, type and final number (three

@@ -6,6 +6,9 @@
 
 #include "accounting/items/ArticoliTab.h"
 #include "accounting/items/Items.h"
+#include "accounting/stock/StockCard.h"
+#include "accounting/stock/StockRule.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/RegisterView.h"
@@ -206,6 +209,57 @@ TEST_F(AccountingTest, TheItemsStockNowIsShownAsAQuantity) {
         EXPECT_EQ(stored(tab.logic().id(), "GIACENZA_INIZIALE"), stoDecimal(QString::fromLatin1(initial)))
             << prompter->lastMessage().toStdString();
         EXPECT_EQ(tab.eGiacenzaAttuale->text(), QString::fromLatin1(initial));
+    }
+}
+
+// An initial stock stored at its column's top (past what the program
+// computes with): the panel and «Attuale» show it whole; the stock card and
+// a save that would value it refuse naming it, and the figure is never
+// written back as 0. An item that keeps no stock saves its other fields and
+// keeps the figure as stored.
+TEST_F(AccountingTest, AnInitialStockPastWhatTheProgramComputesWithIsShownWholeAndNeverWrittenBack) {
+    const char* top = "9223372036854775.807";
+    for (const bool keepsStock : {true, false}) {
+        SCOPED_TRACE(keepsStock);
+        estate::Writer w(100);
+        const qint64 id = estate::accounting::item(w, keepsStock ? QStringLiteral("TOP1") : QStringLiteral("TOP2"),
+                                                   QStringLiteral("ARTICOLO AL LIMITE"),
+                                                   {{"UM", "KG"}, {"COSTO", "2.00"}, {"ALIQUOTA_IVA", 22},
+                                                    {"ABILITA_MAGAZZINO", keepsStock ? "TRUE" : "FALSE"}});
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ARTICOLI SET GIACENZA_INIZIALE = %1 WHERE ID = :ID")
+                                          .arg(QString::fromLatin1(top)),
+                        {{QStringLiteral("ID"), id}});
+        const QString whole = db::figure(QString::fromLatin1(top)).shown(3, false);
+        ASSERT_EQ(whole, QStringLiteral("9223372036854775,807"));
+        items::ItemLogic logic;
+        ASSERT_TRUE(logic.load(id));
+        items::ItemPanel p = logic.panel();
+        EXPECT_EQ(p.giacenzaIniziale, whole);
+        if (keepsStock) {
+            EXPECT_EQ(quantityShown(stock::itemStockShown(id)), whole);
+            try {
+                stock::stockCard(id, 2025, QDate(2025, 12, 31), 0);
+                ADD_FAILURE() << "the card was made";
+            } catch (const db::FigureNotRead& e) {
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("«Giacenza iniziale» dell'articolo (ID %1): la cifra "
+                                                                "9.223.372.036.854.775,807 è oltre")
+                                                    .arg(id)))
+                    << e.text().toStdString();
+            }
+        }
+        p.descrizione = QStringLiteral("ARTICOLO AL LIMITE RINOMINATO");
+        prompter->messages.clear();
+        EXPECT_EQ(items::saveItem(logic, p), !keepsStock) << prompter->lastMessage().toStdString();
+        if (keepsStock)
+            EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("«Iniziale» dell'articolo «ARTICOLO AL LIMITE RINOMINATO»: la cifra 9.223.372.036.854.775,807 è oltre")))
+                << prompter->lastMessage().toStdString();
+        const QVariantMap row = MDBData().readRows(DbRole::Main, QStringLiteral("SELECT DESCRIZIONE, GIACENZA_INIZIALE "
+                                                                                "FROM ARTICOLI WHERE ID = :ID"),
+                                                   {{QStringLiteral("ID"), id}})
+                                    .value(0);
+        EXPECT_EQ(db::figure(row.value(QStringLiteral("GIACENZA_INIZIALE"))).shown(3, false), whole);
+        EXPECT_EQ(row.value(QStringLiteral("DESCRIZIONE")).toString().trimmed(),
+                  keepsStock ? QStringLiteral("ARTICOLO AL LIMITE") : QStringLiteral("ARTICOLO AL LIMITE RINOMINATO"));
     }
 }
 

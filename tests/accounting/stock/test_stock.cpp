@@ -3,6 +3,7 @@
 // item save, the guarded delete, the realignment of the document lines, the
 // movements list and its CSV.
 #include "AccountingFixture.h"
+#include "data/StoredFigure.h"
 #include "TenantCheck.h"
 
 #include "accounting/AccountingArea.h"
@@ -211,6 +212,23 @@ TEST_F(StockTest, CardBeforeAnyMovementHasOpeningRowsOnly) {
     EXPECT_EQ(card[2].nomeCliFor, cardMagIniText());
     EXPECT_EQ(card[2].qta, Decimal());
     EXPECT_TRUE(stockCard(off, 2025, QDate(2025, 12, 31)).isEmpty());
+}
+
+// An app unload past what the program computes with: the movements, which
+// add the unloads of a day up, are refused naming it, never counting it as 0.
+TEST_F(StockTest, AnAppUnloadPastWhatTheProgramComputesWithRefusesTheMovementsNamingIt) {
+    unload(QDate(2025, 6, 3), user7, "1000000000000000");
+    MovementFilter f;
+    f.from = QDate(2025, 1, 1);
+    f.to = QDate(2025, 12, 31);
+    try {
+        movements(f);
+        ADD_FAILURE() << "the movements were listed";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("«Quantità» degli scarichi APP di «")) &&
+                    e.text().contains(QStringLiteral("» del 03/06/2025: la cifra 1.000.000.000.000.000 è oltre")))
+            << e.text().toStdString();
+    }
 }
 
 TEST_F(StockTest, MovementsListAndFilters) {

@@ -6,6 +6,7 @@
 #include "EditorContract.h"
 #include "TenantCheck.h"
 
+#include "accounting/duedates/DueDateEngine.h"
 #include "accounting/reasons/CausaliEditor.h"
 #include "accounting/reasons/Reasons.h"
 #include "accounting/terms/PagamentiTab.h"
@@ -125,6 +126,27 @@ TEST(PaymentTermComposer, FixedDateDayLimits) {
     c.setMonth(8);
     EXPECT_EQ(c.ggMese(), QStringLiteral("05/08"));
     EXPECT_EQ(c.percentageProblem(), QString());
+}
+
+// A share an older database stored past what the program computes with:
+// copied into the panel it shows whole (and is refused as a share), and the
+// due dates made with the term are refused naming it, never taken as 0 %.
+TEST(PaymentTermComposer, AShareStoredPastWhatTheProgramComputesWithIsWholeAndRefused) {
+    const QVariantMap row{{QStringLiteral("DESCRIZIONE"), QStringLiteral("BB 30 DF")},
+                          {QStringLiteral("PERC_30GG"), QStringLiteral("92233720368547758.07")},
+                          {QStringLiteral("GG_MESE"), QVariant()}};
+    C c;
+    c.copyFrom(row);
+    EXPECT_EQ(c.slotText(C::Gg30), QStringLiteral("92233720368547758,07"));
+    EXPECT_FALSE(c.percentageProblem().isEmpty());
+    try {
+        accounting::DueDateTerm::fromRow(row);
+        ADD_FAILURE() << "the term was read";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("«% 30 gg» del pagamento «BB 30 DF»: la cifra 92.233.720.368.547.758,07 è oltre")))
+            << e.text().toStdString();
+    }
 }
 
 TEST(PaymentTermComposer, CopyAndReset) {
