@@ -79,7 +79,9 @@ QString levelColumn(Level level) {
     return QStringLiteral("ID");
 }
 
-qint64 toInt(const QVariant& v) { return Decimal::fromVariant(v).toInteger(); }
+// A count or a sum of counts, refused naming its column when the program
+// cannot compute with it.
+qint64 toInt(const QSqlQuery& q, int column) { return db::figureFor(q, column).toInteger(); }
 
 } // namespace
 
@@ -98,12 +100,12 @@ LandTotals totalsOn(Level level, qint64 id, const QDate& d) {
     QSqlQuery q = s.run();
     LandTotals t;
     if (q.next()) {
-        t.plots = int(toInt(q.value(0)));
-        t.places = int(toInt(q.value(1)));
+        t.plots = int(toInt(q, 0));
+        t.places = int(toInt(q, 1));
         t.superficieVitata = db::figureFor(q, 2);
         t.superficieCat = db::figureFor(q, 3);
-        t.nCeppi = toInt(q.value(4));
-        t.nFilari = toInt(q.value(5));
+        t.nCeppi = toInt(q, 4);
+        t.nFilari = toInt(q, 5);
         t.affitto = db::figureFor(q, 6);
     }
     return t;
@@ -120,7 +122,7 @@ int companyFarmCount(qint64 companyId) {
       << QStringLiteral(" AND po.AZIENDA = ") << key << QStringLiteral(" AND ")
       << farmActiveSql(QStringLiteral("po"), date);
     QSqlQuery q = s.run();
-    return q.next() ? int(toInt(q.value(0))) : 0;
+    return q.next() ? int(toInt(q, 0)) : 0;
 }
 
 RowTotals vineRows(Level level, qint64 id) {
@@ -136,13 +138,13 @@ RowTotals vineRows(Level level, qint64 id) {
     QSqlQuery q = s.run();
     RowTotals t;
     if (q.next()) {
-        t.rows = toInt(q.value(0));
-        t.pieces = toInt(q.value(1));
-        t.piante = toInt(q.value(2));
+        t.rows = toInt(q, 0);
+        t.pieces = toInt(q, 1);
+        t.piante = toInt(q, 2);
         t.lunghezza = db::figureFor(q, 3);
-        t.testate = toInt(q.value(4));
-        t.pali = toInt(q.value(5));
-        t.tondini = toInt(q.value(6));
+        t.testate = toInt(q, 4);
+        t.pali = toInt(q, 5);
+        t.tondini = toInt(q, 6);
     }
     return t;
 }
@@ -155,7 +157,7 @@ std::optional<qint64> vineCropId() {
       << QStringLiteral(" AND t.ID_TIPO_COLTURA_COMUNE = ") << vine;
     QSqlQuery q = s.run();
     if (q.next() && !q.value(0).isNull())
-        return toInt(q.value(0));
+        return toInt(q, 0);
     return std::nullopt;
 }
 

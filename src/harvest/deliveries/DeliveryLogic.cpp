@@ -131,7 +131,7 @@ bool DeliveryLogic::loadDocument(qint64 documentId, const QString& grouping) {
     dataConsegna = h->docDate;
     nDoc = h->number;
     ora = h->time;
-    babo = h->babo.isNull() ? QString() : Decimal::fromVariant(h->babo).toItalian(2, false);
+    babo = db::figure(h->babo).shown(2, false);
     note = h->note;
     farms = deliveryFarms(owner, crop, variety);
     refreshLines();

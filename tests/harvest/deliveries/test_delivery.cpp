@@ -10,6 +10,7 @@
 
 #include "base/Installation.h"
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "harvest/window/AppWeightsTab.h"
 #include "harvest/deliveries/DeliveryLogic.h"
@@ -222,6 +223,49 @@ TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
     EXPECT_EQ(figures(), before);
 }
 
+// A line whose plot rows add up past the engine's own integer (one at its
+// column's top beside another): the line is added up by the program,
+// shown whole with its total, never an engine's message in English, and
+// "MODIFICA" on it is refused naming «Quintali», nothing written.
+TEST_F(DeliveryTest, ALineWhosePlotRowsPassTheEnginesSumIsShownWhole) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
+    l.qli = QStringLiteral("6,67");
+    l.litri = QStringLiteral("500");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 "
+                                                 "WHERE ACCOUNT = 100 AND APPEZZAMENTO = :P"),
+                    {{QStringLiteral("P"), HarvestEstate::kVecchia}});
+    const auto stored = [] {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT CAST(QLI_CONSEGNATI AS VARCHAR(30)), "
+                                                                     "CAST(RESA_LT AS VARCHAR(30)), ORA_DOC FROM RACCOLTA "
+                                                                     "WHERE ACCOUNT = 100 ORDER BY ID"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                       q.value(2).toString();
+        return out;
+    };
+    const QStringList before = stored();
+    prompter->messages.clear();
+    l.refreshLines();
+    ASSERT_EQ(l.lines.size(), 1) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(l.lines[0].quintals.shown(2), QStringLiteral("92.233.720.368.547.760,29"));
+    EXPECT_EQ(l.lines[0].litres.shown(2), QStringLiteral("500,00"));
+    EXPECT_EQ(l.totals().quintals, QStringLiteral("92.233.720.368.547.760,29"));
+    l.copyBack(0);
+    l.ora = QStringLiteral("11:30");
+    EXPECT_FALSE(l.insMod(DeliveryLogic::editMode()));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Quintali»"))) << prompter->lastMessage().toStdString();
+    EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
+    EXPECT_EQ(stored(), before);
+}
+
 TEST_F(DeliveryTest, DuplicateQuestionOnlyForARepeatedSinglePlotRow) {
     QListWidget plots;
     DeliveryLogic l(&plots);
@@ -419,6 +463,42 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
 }
 
 // One double click on a register line opens the delivery editor once.
+// A register line whose plot rows pass the engine's own sum (one at its
+// column's top beside another): every document is listed, its quintals
+// whole, and the totals count it, never a list left empty.
+TEST_F(DeliveryTest, TheRegisterListsAndTotalsADocumentPastTheEnginesSum) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l, QStringLiteral("7"));
+    l.babo = QStringLiteral("20");
+    l.chooseFarm(HarvestEstate::kPiano);
+    l.qli = QStringLiteral("12");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+    l.chooseFarm(kFondo);
+    l.tipoRaccolta = QStringLiteral("MECCANICA");
+    l.qli = QStringLiteral("5");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+    // The three MANUALE plot rows at 1 q, the first at the column's top.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 1 WHERE ACCOUNT = 100 "
+                                                 "AND TIPO_RACCOLTA = 'MANUALE'"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 WHERE ID = "
+                                                 "(SELECT MIN(ID) FROM RACCOLTA WHERE ACCOUNT = 100 AND TIPO_RACCOLTA = 'MANUALE')"));
+    const QString man = QStringLiteral("92.233.720.368.547.760,07"), tot = QStringLiteral("92.233.720.368.547.765,07");
+    prompter->messages.clear();
+    TfrmMainRaccolta w(nullptr);
+    w.show();
+    QCoreApplication::processEvents();
+    HarvestRegisterTab* t = w.tsRaccolta;
+    ASSERT_EQ(t->list->rowCount(), 2) << prompter->messages.join('|').toStdString();
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join('|').toStdString();
+    const int m = t->list->model().value(0, QStringLiteral("TIPO_RACCOLTA")).toString() == QLatin1String("MANUALE") ? 0 : 1;
+    EXPECT_EQ(db::figure(t->list->model().value(m, QStringLiteral("QLI_CONSEGNATI"))).shown(2), man);
+    EXPECT_EQ(t->list->model().value(m, QStringLiteral("RESA_PERC")).toString(), QStringLiteral("troppo grande"));
+    EXPECT_EQ(db::figure(t->list->model().value(1 - m, QStringLiteral("QLI_CONSEGNATI"))).shown(2), QStringLiteral("5,00"));
+    EXPECT_EQ(t->lbRiepRAC->text(), QStringLiteral("QUINTALI:  MAN %1 - MEC 5,00 - TOT %2    -    MEDIA BABO: 20,00").arg(man, tot));
+}
+
 TEST_F(DeliveryTest, ADoubleClickOnTheRegisterOpensTheEditorOnce) {
     QListWidget plots;
     DeliveryLogic l(&plots);
