@@ -210,7 +210,15 @@ Decimal DeliveryLogic::surface() const {
     return mqT;
 }
 
-QString DeliveryLogic::surfaceText() const { return ftosNdec(surface(), 0); }
+QString DeliveryLogic::surfaceText() const {
+    // A plot's surface past what the program computes with: the sum is
+    // refused naming it, never shown without it.
+    try {
+        return ftosNdec(surface(), 0);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+}
 
 QString DeliveryLogic::percentText(const QString& quintals, const QString& litres) {
     if (quintals.trimmed().isEmpty() || litres.trimmed().isEmpty())

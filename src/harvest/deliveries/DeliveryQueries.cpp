@@ -447,27 +447,6 @@ void appendRegisterFilter(QString& sql, QVariantMap& params, const HarvestRegist
 
 namespace {
 
-// The engine's SUM of a DECIMAL(18,x) stops at its own integer when a
-// figure at its column's top meets another row: each such sum is taken in
-// two parts, the billions and what is left of each figure, that the
-// program joins whole (joinedSum).
-QString splitSum(const QString& expr, const QString& name) {
-    return QStringLiteral("SUM(TRUNC((%1) / 1000000000)) AS %2__HI, "
-                          "SUM((%1) - TRUNC((%1) / 1000000000) * 1000000000) AS %2__LO, ")
-        .arg(expr, name);
-}
-
-QVariant joinedSum(const QVariant& billions, const QVariant& rest) {
-    const db::StoredFigure high = db::figure(billions), low = db::figure(rest);
-    if (high.isNull() && low.isNull())
-        return {};
-    db::FigureTotal total;
-    if (!high.isNull())
-        total.add(db::figure(QVariant(high.machine() + QStringLiteral("000000000"))));
-    total.add(low);
-    return total.figure().machine();
-}
-
 // The register's sums taken in two parts.
 const QStringList& registerSums() {
     static const QStringList s{QStringLiteral("SUPERFICIE"),    QStringLiteral("QLI_CONSEGNATI"),
@@ -484,23 +463,23 @@ QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) 
         "r.AZIENDA_CHE_TRASPORTA, r.DESTINATARIO_PRODOTTO, r.DISCIPLINARE, r.ANNO_DISCIPLINARE, r.DATA_RACCOLTO, "
         "r.NUMERO_DOC, r.DATA_DOC, r.ORA_DOC, r.GRADI_BABO, r.NOTE, r.TIPO_RACCOLTA, r.TIPO_COLTURA, "
         "r.VARIETA_COLTURA, r.NOME_FILE_DOC, ") +
-        splitSum(QStringLiteral("r.RESA_LT"), QStringLiteral("RESA_LT")) +
+        queries::splitSum(QStringLiteral("r.RESA_LT"), QStringLiteral("RESA_LT")) +
         QStringLiteral(
-        "(SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = :ACCOUNT "
+        ", (SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = :ACCOUNT "
         "AND di.ID_RAGGRUPPAMENTO = r.DISCIPLINARE) AS NOME_DISCIPLINARE, "
         "az.COLORE, az.NOME_BREVE AS NOME_AZ_PROP, es.NOME_BREVE AS NOME_AZ_ESEG, "
         "(SELECT tr.NOME_BREVE FROM ANACLIFOR tr WHERE tr.ID = r.AZIENDA_CHE_TRASPORTA "
         "AND tr.ACCOUNT = :ACCOUNT) AS NOME_AZ_TRASP, "
         "dp.NOME_BREVE AS NOME_AZ_DESTIN, vc.NOME_VARIETA, ") +
-        splitSum(QStringLiteral("r.SUPERFICIE"), QStringLiteral("SUPERFICIE")) +
-        splitSum(QStringLiteral("r.QLI_CONSEGNATI"), QStringLiteral("QLI_CONSEGNATI")) +
-        splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MANUALE' THEN r.QLI_CONSEGNATI ELSE 0 END"),
-                 QStringLiteral("QLI_MANUALE")) +
-        splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MECCANICA' THEN r.QLI_CONSEGNATI ELSE 0 END"),
-                 QStringLiteral("QLI_MECCANICA")) +
-        splitSum(QStringLiteral("r.QTA_CONTENITORI"), QStringLiteral("QTA_CONTENITORI")) +
+        queries::splitSum(QStringLiteral("r.SUPERFICIE"), QStringLiteral("SUPERFICIE")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("r.QLI_CONSEGNATI"), QStringLiteral("QLI_CONSEGNATI")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MANUALE' THEN r.QLI_CONSEGNATI ELSE 0 END"),
+                 QStringLiteral("QLI_MANUALE")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MECCANICA' THEN r.QLI_CONSEGNATI ELSE 0 END"),
+                 QStringLiteral("QLI_MECCANICA")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("r.QTA_CONTENITORI"), QStringLiteral("QTA_CONTENITORI")) +
         QStringLiteral(
-        "COUNT(DISTINCT r.PODERE) AS N_POD, COUNT(DISTINCT r.APPEZZAMENTO) AS N_APZ, r.UM_CONTENITORI "
+        ", COUNT(DISTINCT r.PODERE) AS N_POD, COUNT(DISTINCT r.APPEZZAMENTO) AS N_APZ, r.UM_CONTENITORI "
         "FROM RACCOLTA r "
         "JOIN ANACLIFOR es ON es.ID = r.AZIENDA_CHE_ESEGUE AND es.ACCOUNT = :ACCOUNT "
         "JOIN ANACLIFOR dp ON dp.ID = r.DESTINATARIO_PRODOTTO AND dp.ACCOUNT = :ACCOUNT "
@@ -528,17 +507,14 @@ NamedQueryDef harvestRegisterDef() {
          QueryAggregate::sum(QStringLiteral("SUM_QLI_MECCANICA"), QStringLiteral("QLI_MECCANICA"))});
     d.keyField = QStringLiteral("ID_DOCUMENTO");
     d.rowset = 0;
-    // The sums joined whole, and the line's yield from its summed litres
-    // and quintals, at fetch.
-    d.computedFields = registerSums();
-    d.computedFields << QStringLiteral("RESA_PERC");
+    // The line's yield from its summed litres and quintals, at fetch, the
+    // sums joined whole first.
+    d.computedFields = {QStringLiteral("RESA_PERC")};
     d.compute = [](QSqlRecord& rec) {
-        for (const QString& name : registerSums())
-            rec.setValue(name, joinedSum(rec.value(name + QStringLiteral("__HI")), rec.value(name + QStringLiteral("__LO"))));
         rec.setValue(QStringLiteral("RESA_PERC"),
                      deliveryYieldShown(rec.value(QStringLiteral("QLI_CONSEGNATI")), rec.value(QStringLiteral("RESA_LT"))));
     };
-    return d;
+    return queries::withJoinedSums(d, registerSums(), false);
 }
 
 QStringList deliveryNumbersOfYear(int year) {

@@ -241,9 +241,16 @@ void DisciplinareLogic::updateSurfaces() {
     mq0 = mq1 = mq2 = mqT = Decimal();
     if (tipoColtura <= 0 || !year())
         return;
-    land::getArea_0_1_2_TOT_OBJ(QString::number(tipoColtura), varieta > 0 ? QString::number(varieta) : QString(),
-                                QString(), QStringLiteral("0"), QString::number(*year()), m_appezza, mq0, mq1, mq2,
-                                mqT);
+    // A plot's surface past what the program computes with leaves the sums
+    // at 0 and says so, naming it.
+    try {
+        land::getArea_0_1_2_TOT_OBJ(QString::number(tipoColtura), varieta > 0 ? QString::number(varieta) : QString(),
+                                    QString(), QStringLiteral("0"), QString::number(*year()), m_appezza, mq0, mq1, mq2,
+                                    mqT);
+    } catch (const DbError& e) {
+        mq0 = mq1 = mq2 = mqT = Decimal();
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
+    }
 }
 
 QString DisciplinareLogic::surfaceCaption() const {

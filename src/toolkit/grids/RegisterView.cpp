@@ -113,7 +113,12 @@ QString quantityShown(const QVariant& v) {
         return ok ? quantityText(d) : *digits;
     }
     const db::StoredFigure f = db::figure(v);
-    return f.isRead() ? quantityText(f.value()) : f.shownAtLeast(0);
+    if (f.isRead())
+        return quantityText(f.value());
+    // One past what the program computes with (a DOUBLE of 1e16) from its
+    // own digits, in a quantity's form.
+    const std::optional<QString> digits = f.isFigure() ? quantityText(f.machine()) : std::nullopt;
+    return digits ? *digits : v.toString();
 }
 
 bool isQuantityField(const QString& field) {
