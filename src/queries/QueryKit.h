@@ -51,11 +51,14 @@ inline NamedQueryDef withAggregates(NamedQueryDef d, std::initializer_list<Query
 // The engine's SUM of a scaled 64-bit figure stops at its own integer when a
 // figure near its column's top meets another row. splitSum takes such a sum
 // in two parts, the billions and what is left of each figure, as NAME__HI
-// and NAME__LO; joinedSum joins the two whole (a null when both are).
+// and NAME__LO; joinedSum joins the two whole (a null when both are). The
+// parts of one figure, for a sum of a subquery's own: billionsOf, restOf.
+inline QString billionsOf(const QString& expr) { return QStringLiteral("TRUNC((%1) / 1000000000)").arg(expr); }
+inline QString restOf(const QString& expr) {
+    return QStringLiteral("(%1) - TRUNC((%1) / 1000000000) * 1000000000").arg(expr);
+}
 inline QString splitSum(const QString& expr, const QString& name) {
-    return QStringLiteral("SUM(TRUNC((%1) / 1000000000)) AS %2__HI, "
-                          "SUM((%1) - TRUNC((%1) / 1000000000) * 1000000000) AS %2__LO")
-        .arg(expr, name);
+    return QStringLiteral("SUM(%1) AS %3__HI, SUM(%2) AS %3__LO").arg(billionsOf(expr), restOf(expr), name);
 }
 
 inline QVariant joinedSum(const QVariant& billions, const QVariant& rest) {

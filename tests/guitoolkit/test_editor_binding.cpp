@@ -256,18 +256,24 @@ TEST_F(EditorBindingTest, AFieldEmptiedAndTypedBackAsShownIsStoredAgain) {
               QStringLiteral("Vigna Alta"));
 }
 
+// A store over a record that notes the fields written.
+FieldStore recordStore(QVariantMap& record, QStringList& written) {
+    FieldStore store;
+    store.get = [&record](const QString& f) { return record.value(f); };
+    store.set = [&record, &written](const QString& f, const QVariant& v) {
+        written << f;
+        record.insert(f, v);
+    };
+    return store;
+}
+
 // A stored figure past what the program computes with is shown whole in its
 // field, read-only with a hint, and left so it is never written back (not 0,
 // not a cap); the next record's readable figure makes the field editable again.
 TEST_F(EditorBindingTest, AFigurePastTheRangeIsShownWholeReadOnlyAndNeverWrittenBack) {
     QVariantMap record{{QStringLiteral("SUPERFICIE"), QStringLiteral("9000000000000000")}};
     QStringList written;
-    FieldStore store;
-    store.get = [&](const QString& f) { return record.value(f); };
-    store.set = [&](const QString& f, const QVariant& v) {
-        written << f;
-        record.insert(f, v);
-    };
+    const FieldStore store = recordStore(record, written);
     QLineEdit field;
     EditorBinding b(store);
     b.add({QStringLiteral("SUPERFICIE"), &field, FieldType::Decimal, QStringLiteral("Superficie"), 2});
@@ -305,12 +311,7 @@ TEST_F(EditorBindingTest, ASpinBoxShowsAFigurePastItsRangeWholeAndNeverWritesItB
         SCOPED_TRACE(c.stored);
         QVariantMap record{{QStringLiteral("QTA"), QString::fromLatin1(c.stored)}};
         QStringList written;
-        FieldStore store;
-        store.get = [&](const QString& f) { return record.value(f); };
-        store.set = [&](const QString& f, const QVariant& v) {
-            written << f;
-            record.insert(f, v);
-        };
+        const FieldStore store = recordStore(record, written);
         QDoubleSpinBox decimals;
         decimals.setRange(0, 99999);
         decimals.setDecimals(2);

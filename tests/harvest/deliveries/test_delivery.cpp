@@ -186,18 +186,25 @@ TEST_F(DeliveryTest, ReplaceIsOneUnitAndDeleteReenablesTheHeader) {
     EXPECT_EQ(storedRows(), 0);
 }
 
+// A row of 6,67 q (and the litres given) over Poggio's two plots; whether
+// it was stored.
+bool enterPoggioRow(DeliveryLogic& l, QListWidget& plots, const QString& litres) {
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
+    l.qli = QStringLiteral("6,67");
+    l.litri = litres;
+    return l.insMod(DeliveryLogic::insertMode());
+}
+
 // A line whose quintals are past what the program computes with, beside a
 // valid one: shown whole, its totals whole, and "MODIFICA" on it (the hour
 // changed only) refused naming «Quintali», nothing written over it.
 TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
     QListWidget plots;
     DeliveryLogic l(&plots);
-    l.startInsert();
-    fillHeader(l);
-    l.chooseFarm(HarvestEstate::kPoggio);
-    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
-    l.qli = QStringLiteral("6,67");
-    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(enterPoggioRow(l, plots, QString())) << prompter->lastMessage().toStdString();
     const auto figures = [] {
         QStringList out;
         QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT CAST(QLI_CONSEGNATI AS VARCHAR(30)) FROM RACCOLTA "
@@ -230,13 +237,7 @@ TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
 TEST_F(DeliveryTest, ALineWhosePlotRowsPassTheEnginesSumIsShownWhole) {
     QListWidget plots;
     DeliveryLogic l(&plots);
-    l.startInsert();
-    fillHeader(l);
-    l.chooseFarm(HarvestEstate::kPoggio);
-    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
-    l.qli = QStringLiteral("6,67");
-    l.litri = QStringLiteral("500");
-    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(enterPoggioRow(l, plots, QStringLiteral("500"))) << prompter->lastMessage().toStdString();
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 "
                                                  "WHERE ACCOUNT = 100 AND APPEZZAMENTO = :P"),
                     {{QStringLiteral("P"), HarvestEstate::kVecchia}});
@@ -375,13 +376,12 @@ TEST_F(DeliveryTest, DocumentFileLandsUnderItsOwnPlainName) {
 
 // ---- The register ----------------------------------------------------------------
 
-TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
-    QListWidget plots;
-    DeliveryLogic l(&plots);
+// Document 7, babo 20: one row over Piano's three plots (MANUALE, 12 q,
+// 900 l), one MECCANICA row of 5 q on Fondo, in another place.
+void enterDocument7(DeliveryLogic& l) {
     l.startInsert();
     fillHeader(l, QStringLiteral("7"));
     l.babo = QStringLiteral("20");
-    // One row over three plots (MANUALE), one MECCANICA row in another place.
     l.chooseFarm(HarvestEstate::kPiano);
     l.qli = QStringLiteral("12");
     l.litri = QStringLiteral("900");
@@ -390,6 +390,12 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
     l.tipoRaccolta = QStringLiteral("MECCANICA");
     l.qli = QStringLiteral("5");
     ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+}
+
+TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    ASSERT_NO_FATAL_FAILURE(enterDocument7(l));
 
     // A record written before deliveries had plots stays out of the lists.
     estate::Writer old(100);
@@ -469,16 +475,7 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
 TEST_F(DeliveryTest, TheRegisterListsAndTotalsADocumentPastTheEnginesSum) {
     QListWidget plots;
     DeliveryLogic l(&plots);
-    l.startInsert();
-    fillHeader(l, QStringLiteral("7"));
-    l.babo = QStringLiteral("20");
-    l.chooseFarm(HarvestEstate::kPiano);
-    l.qli = QStringLiteral("12");
-    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
-    l.chooseFarm(kFondo);
-    l.tipoRaccolta = QStringLiteral("MECCANICA");
-    l.qli = QStringLiteral("5");
-    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+    ASSERT_NO_FATAL_FAILURE(enterDocument7(l));
     // The three MANUALE plot rows at 1 q, the first at the column's top.
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 1 WHERE ACCOUNT = 100 "
                                                  "AND TIPO_RACCOLTA = 'MANUALE'"));
