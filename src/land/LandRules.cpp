@@ -90,10 +90,10 @@ LandTotals totalsOn(Level level, qint64 id, const QDate& d) {
     const QString acc = s.bind(accountUtente());
     const QString key = s.bind(id);
     const QString date = s.bind(d);
-    s << QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT p.LUOGO), COALESCE(SUM(p.SUPERFICIE_VITATA), 0), "
-                        "COALESCE(SUM(p.SUPERFICIE_CAT), 0), COALESCE(SUM(p.N_CEPPI), 0), "
-                        "COALESCE(SUM(p.N_FILARI), 0), "
-                        "COALESCE(SUM(CASE WHEN p.TIPO_POSSESSO = 'AFFITTO' THEN p.IMPORTO_A_PAGARE ELSE 0 END), 0) "
+    s << QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT p.LUOGO), COALESCE(SUM(p.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, "
+                        "COALESCE(SUM(p.SUPERFICIE_CAT), 0) AS SUPERFICIE_CAT, COALESCE(SUM(p.N_CEPPI), 0) AS N_CEPPI, "
+                        "COALESCE(SUM(p.N_FILARI), 0) AS N_FILARI, "
+                        "COALESCE(SUM(CASE WHEN p.TIPO_POSSESSO = 'AFFITTO' THEN p.IMPORTO_A_PAGARE ELSE 0 END), 0) AS AFFITTO "
                         "FROM APPEZZAMENTO p WHERE p.ACCOUNT = ")
       << acc << QStringLiteral(" AND p.") << levelColumn(level) << QStringLiteral(" = ") << key
       << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("p"), date);
@@ -129,9 +129,10 @@ RowTotals vineRows(Level level, qint64 id) {
     SqlText s;
     const QString acc = s.bind(accountUtente());
     const QString key = s.bind(id);
-    s << QStringLiteral("SELECT COALESCE(SUM(f.MASTER), 0), COUNT(*), COALESCE(SUM(f.PIANTE), 0), "
-                        "COALESCE(SUM(f.LUNGHEZZA), 0), COALESCE(SUM(f.TESTATE), 0), COALESCE(SUM(f.PALI), 0), "
-                        "COALESCE(SUM(f.TONDINI), 0) FROM SUBFILARE f WHERE f.ACCOUNT = ")
+    s << QStringLiteral("SELECT COALESCE(SUM(f.MASTER), 0) AS MASTER, COUNT(*), COALESCE(SUM(f.PIANTE), 0) AS PIANTE, "
+                        "COALESCE(SUM(f.LUNGHEZZA), 0) AS LUNGHEZZA, COALESCE(SUM(f.TESTATE), 0) AS TESTATE, "
+                        "COALESCE(SUM(f.PALI), 0) AS PALI, COALESCE(SUM(f.TONDINI), 0) AS TONDINI "
+                        "FROM SUBFILARE f WHERE f.ACCOUNT = ")
       << acc << QStringLiteral(" AND f.")
       << (level == Level::Plot ? QStringLiteral("APPEZZAMENTO") : levelColumn(level)) << QStringLiteral(" = ")
       << key;

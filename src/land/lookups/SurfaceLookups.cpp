@@ -93,7 +93,8 @@ Decimal getArea_OBJ(const QString& idColtura, const QString& idAzienda, const QS
     const QString kind = tipoSuperficie.isEmpty() ? QStringLiteral("TUTTE") : tipoSuperficie;
     if (kind != QLatin1String("TUTTE") && kind != QLatin1String("BUFFER") && kind != QLatin1String("NO BUFFER"))
         return none;
-    SqlText s(QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) "
+    SqlText s(QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, "
+                             "COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER "
                              "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
     s << s.bind(accountUtente()) << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.ID"), ids);
     if (!companies.isEmpty())
@@ -131,10 +132,10 @@ Decimal getArea_0_1_2_TOT_OBJ(const QString& idColtura, const QString& idVarieta
         return result;
     SqlText s;
     const QString y = s.bind(year);
-    s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO < 1 THEN ap.SUPERFICIE_VITATA END), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO = 1 THEN ap.SUPERFICIE_VITATA END), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO > 1 THEN ap.SUPERFICIE_VITATA END) "
+    s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA) AS SUPERFICIE_VITATA, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO < 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_0, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO = 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_1, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO > 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_2 "
                         "FROM APPEZZAMENTO ap WHERE ap.ANNO_IMPIANTO <= %1 AND ap.ACCOUNT = ")
              .arg(y)
       << s.bind(accountUtente()) << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.ID"), ids);
@@ -180,11 +181,12 @@ Decimal getArea(const QString& TipoColtura, const QString& Azienda, const QStrin
     const bool cadastral = kind == QLatin1String("CATASTALE");
     SqlText s;
     if (cadastral)
-        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_CAT), 0");
+        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_CAT) AS SUPERFICIE_CAT, 0");
     else if (tipoSuperficie == QLatin1String("BUFFER"))
-        s << QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0), 0");
+        s << QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER, 0");
     else
-        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA), COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0)");
+        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA) AS SUPERFICIE_VITATA, "
+                            "COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER");
     const QString d = s.bind(datadiRif.isValid() ? datadiRif : Clock::today());
     s << QStringLiteral(" FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = ") << s.bind(accountUtente())
       << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("ap"), d);
@@ -240,7 +242,7 @@ Decimal getFilariLength(const QString& TipoColtura, const QString& Azienda, cons
     const Decimal none = defaultValue(ResHA_0);
     const auto crop = optionalId(TipoColtura, true);
     const QList<qint64> companies = parseIds(Azienda);
-    SqlText s(QStringLiteral("SELECT COALESCE(SUM(f.LUNGHEZZA), 0), COALESCE(SUM(f.AREA), 0) FROM SUBFILARE f "
+    SqlText s(QStringLiteral("SELECT COALESCE(SUM(f.LUNGHEZZA), 0) AS LUNGHEZZA, COALESCE(SUM(f.AREA), 0) AS AREA FROM SUBFILARE f "
                              "WHERE f.ACCOUNT = "));
     s << s.bind(accountUtente());
     if (!companies.isEmpty())
@@ -263,8 +265,9 @@ CompanySummary companySummary(const LandFilter& filtro) {
     SqlText s(QStringLiteral(
         "SELECT COUNT(DISTINCT ap.AZIENDA), COUNT(DISTINCT ap.LUOGO), COUNT(DISTINCT ap.PODERE), "
         "COUNT(DISTINCT ap.ID), COUNT(DISTINCT ap.VARIETA_COLTURA), COUNT(DISTINCT ap.VARIETA_SPECIFICA), "
-        "COALESCE(SUM(ap.N_FILARI), 0), COALESCE(SUM(ap.N_CEPPI), 0), COALESCE(SUM(ap.SUPERFICIE_CAT), 0), "
-        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.DISTANZA_VITI), 0), COUNT(ap.DISTANZA_VITI) "
+        "COALESCE(SUM(ap.N_FILARI), 0) AS N_FILARI, COALESCE(SUM(ap.N_CEPPI), 0) AS N_CEPPI, "
+        "COALESCE(SUM(ap.SUPERFICIE_CAT), 0), COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), "
+        "COALESCE(SUM(ap.DISTANZA_VITI), 0), COUNT(ap.DISTANZA_VITI) "
         "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
     s << s.bind(accountUtente());
     addFilter(s, filtro);
@@ -370,8 +373,8 @@ void riepilogoAziende(QTextEdit* reAziendaTutte, const LandFilter& Filtro, QLabe
 
 SupComunaleResult superficiPerComuneLines(const LandFilter& filtro) {
     SqlText s(QStringLiteral(
-        "SELECT ap.LOCALITA, az.NOME_BREVE, po.NOME, tc.NOME, COALESCE(SUM(ap.SUPERFICIE_CAT), 0), "
-        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.N_CEPPI), 0) "
+        "SELECT ap.LOCALITA, az.NOME_BREVE, po.NOME, tc.NOME, COALESCE(SUM(ap.SUPERFICIE_CAT), 0) AS SUPERFICIE_CAT, "
+        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, COALESCE(SUM(ap.N_CEPPI), 0) AS N_CEPPI "
         "FROM APPEZZAMENTO ap "
         "JOIN PODERE po ON po.ACCOUNT = ap.ACCOUNT AND po.ID = ap.PODERE "
         "JOIN TIPO_COLTURA tc ON tc.ACCOUNT = ap.ACCOUNT AND tc.ID = ap.TIPO_COLTURA "
