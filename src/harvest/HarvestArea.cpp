@@ -19,8 +19,8 @@ GridRule regulationGridRule() {
     GridRule r;
     r.cell = [](const GridCell& c, CellLook& look) {
         if (c.title == QLatin1String("Q.li Tot") || c.title == QStringLiteral("€ Tot"))
-            look.font = Decimal::fromVariant(c.row(QStringLiteral("QLI_HA_VERBALE"))).isZero() ? QColor(0, 255, 0)
-                                                                                            : QColor(255, 0, 0);
+            look.font = db::figure(c.row(QStringLiteral("QLI_HA_VERBALE"))).sign() == 0 ? QColor(0, 255, 0)
+                                                                                         : QColor(255, 0, 0);
         else
             look.font = QColor(255, 255, 255);
     };

@@ -12,6 +12,10 @@ using namespace orv::queries;
 
 namespace {
 
+// The surfaces and rents are summed in two parts (splitSum): a figure at its
+// column's top beside another would stop the engine's own sum; the lists
+// join them whole (withJoinedSums).
+
 // A company's counts and totals at a date, one row for every company of the
 // account: its places, plots, cultivated surface, vines and rows over the
 // plots that count at the date, and its farms not sold by then. One stream
@@ -21,7 +25,7 @@ namespace {
 // index on their company).
 QString everyCompanyTotals(const QString& date) {
     return QStringLiteral(
-               "SELECT X.GRP, COUNT(DISTINCT X.LUOGO) AS LUOGHI, COUNT(X.APZ) AS APZ, SUM(X.SUP_VIT) AS SUP_VIT, "
+               "SELECT X.GRP, COUNT(DISTINCT X.LUOGO) AS LUOGHI, COUNT(X.APZ) AS APZ, %3, "
                "SUM(X.CEPPI) AS CEPPI, SUM(X.FILARI) AS FILARI, COUNT(X.PODERE) AS PODERI FROM ("
                "SELECT P.AZIENDA AS GRP, P.LUOGO AS LUOGO, P.ID AS APZ, P.SUPERFICIE_VITATA AS SUP_VIT, "
                "P.N_CEPPI AS CEPPI, P.N_FILARI AS FILARI, CAST(NULL AS INTEGER) AS PODERE "
@@ -30,7 +34,7 @@ QString everyCompanyTotals(const QString& date) {
                "WHERE PO.ACCOUNT = :ACCOUNT AND (PO.DATA_VENDITA IS NULL OR PO.DATA_VENDITA > %2) "
                "UNION ALL SELECT C.ID, NULL, NULL, NULL, NULL, NULL, NULL FROM AZIENDA C WHERE C.ACCOUNT = :ACCOUNT"
                ") X GROUP BY X.GRP")
-        .arg(plotCountsOn(QStringLiteral("P"), date), date);
+        .arg(plotCountsOn(QStringLiteral("P"), date), date, splitSum(QStringLiteral("X.SUP_VIT"), QStringLiteral("SUP_VIT")));
 }
 
 // The same totals for every place or farm unit of the account, one row each
@@ -39,19 +43,21 @@ QString everyCompanyTotals(const QString& date) {
 // once for every unit of an outer join.
 QString everyUnitTotals(const QString& ownerTable, const QString& groupColumn, const QString& date) {
     return QStringLiteral(
-               "SELECT X.GRP, SUM(X.SUP_VIT) AS SUP_VIT, SUM(X.CEPPI) AS CEPPI, SUM(X.AFFITTO) AS AFFITTO FROM ("
+               "SELECT X.GRP, %4, SUM(X.CEPPI) AS CEPPI, %5 FROM ("
                "SELECT P.%2 AS GRP, P.SUPERFICIE_VITATA AS SUP_VIT, P.N_CEPPI AS CEPPI, "
                "CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END AS AFFITTO "
                "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %3 "
                "UNION ALL SELECT U.ID, NULL, NULL, NULL FROM %1 U WHERE U.ACCOUNT = :ACCOUNT) X GROUP BY X.GRP")
-        .arg(ownerTable, groupColumn, plotCountsOn(QStringLiteral("P"), date));
+        .arg(ownerTable, groupColumn, plotCountsOn(QStringLiteral("P"), date),
+             splitSum(QStringLiteral("X.SUP_VIT"), QStringLiteral("SUP_VIT")),
+             splitSum(QStringLiteral("X.AFFITTO"), QStringLiteral("AFFITTO")));
 }
 
 } // namespace
 
 void registerLandQueries(DBData& data) {
     // Companies of the account: own companies and customers.
-    add(data, withRefresh(mainQuery(
+    add(data, withJoinedSums(withRefresh(mainQuery(
         QStringLiteral("SQLAzienda"),
         QStringLiteral(
             "SELECT A.*, "
@@ -59,7 +65,8 @@ void registerLandQueries(DBData& data) {
             "THEN CAST('CLI' AS VARCHAR(6)) ELSE 'NO CLI' END AS HA_CLIENTE, "
             "U.EMAIL AS USERNAME, "
             "COALESCE(S.LUOGHI, 0) AS LUOGHI_COUNT, COALESCE(S.APZ, 0) AS APPEZZAMENTO_COUNT, "
-            "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_COLTIVATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+            "S.SUP_VIT__HI AS SUPERFICIE_COLTIVATA__HI, S.SUP_VIT__LO AS SUPERFICIE_COLTIVATA__LO, "
+            "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
             "COALESCE(S.FILARI, 0) AS N_FILARI, COALESCE(S.PODERI, 0) AS PODERE_COUNT, "
             "(SELECT COUNT(*) FROM LISTINI_LAVO_CLI LI WHERE LI.ACCOUNT = A.ACCOUNT "
             "AND LI.COD_AZI_CLI = A.CODICE) AS LISTINO "
@@ -69,7 +76,7 @@ void registerLandQueries(DBData& data) {
                            "LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
                            "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') "
                            "ORDER BY A.NOME_BREVE"),
-        QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+        QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))), {QStringLiteral("SUPERFICIE_COLTIVATA")}, true));
 
     auto companiesOfType = [&](const QString& name, const QString& sql) {
         add(data, withRefresh(mainQuery(name, sql, QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
@@ -98,9 +105,10 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
 
     // Places.
-    add(data, mainQuery(
+    add(data, withJoinedSums(mainQuery(
         QStringLiteral("SQLLuogo"),
-        QStringLiteral("SELECT L.*, COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+        QStringLiteral("SELECT L.*, S.SUP_VIT__HI AS SUPERFICIE_VITATA__HI, S.SUP_VIT__LO AS SUPERFICIE_VITATA__LO, "
+                       "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
                        "CAST('' AS VARCHAR(256)) AS NOMI_PODERI, CAST('' AS VARCHAR(640)) AS NOMI_APZ, "
                        "CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
                        "CASE WHEN L.DATA_DISMISSIONE IS NULL OR L.DATA_DISMISSIONE > :DATARIF "
@@ -108,37 +116,41 @@ void registerLandQueries(DBData& data) {
                        "FROM LUOGO L JOIN (") +
             everyUnitTotals(QStringLiteral("LUOGO"), QStringLiteral("LUOGO"), QStringLiteral(":DATARIF")) +
             QStringLiteral(") S ON S.GRP = L.ID WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME_BREVE"),
-        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
+        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")), {QStringLiteral("SUPERFICIE_VITATA")}, true));
 
     add(data, mainQuery(
         QStringLiteral("SQLLuogoFiltro"),
         QStringLiteral("SELECT ID, NOME, NOME_BREVE, SEDE, LAT, LNG, ZOOM, MAPPA_PATH, LOCALITA FROM LUOGO "
                        "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE")));
 
-    add(data, mainQuery(
+    add(data, withJoinedSums(mainQuery(
         QStringLiteral("SQLLuoghiColtivati"),
-        QStringLiteral("SELECT L.*, COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA FROM LUOGO L "
-                       "LEFT JOIN (SELECT PO.LUOGO AS GRP, SUM(A.SUPERFICIE_VITATA) AS SUP_VIT "
+        QStringLiteral("SELECT L.*, S.SUP_VIT__HI AS SUPERFICIE_VITATA__HI, S.SUP_VIT__LO AS SUPERFICIE_VITATA__LO "
+                       "FROM LUOGO L LEFT JOIN (SELECT PO.LUOGO AS GRP, ") +
+            splitSum(QStringLiteral("A.SUPERFICIE_VITATA"), QStringLiteral("SUP_VIT")) +
+            QStringLiteral(" "
                        "FROM APPEZZAMENTO A JOIN PODERE PO ON PO.ID = A.PODERE AND PO.ACCOUNT = A.ACCOUNT "
                        "WHERE A.ACCOUNT = :ACCOUNT GROUP BY PO.LUOGO) S ON S.GRP = L.ID "
                        "WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME"),
-        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
+        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")), {QStringLiteral("SUPERFICIE_VITATA")}, true));
 
     // Farm units. Only the keys are sorted: K, the farms' names and ids with
     // their totals, is the first stream of outer joins, so the engine sorts
     // it before the joins instead of the whole wide rows. Its order column
     // comes out as K_NOME, so that the list resumes after its last row.
-    add(data, withAggregates(
+    add(data, withJoinedSums(withAggregates(
         withRefresh(mainQuery(
             QStringLiteral("SQLPodere"),
             QStringLiteral("SELECT P.*, K.K_NOME, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
                            "AZ.FORMATO_FILE AS FORMATO_FILE, L.NOME_BREVE AS LUOGO_NOME, "
-                           "COALESCE(K.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(K.AFFITTO, 0) AS AFFITTO, "
+                           "K.SUP_VIT__HI AS SUPERFICIE_VITATA__HI, K.SUP_VIT__LO AS SUPERFICIE_VITATA__LO, "
+                           "K.AFFITTO__HI AS AFFITTO__HI, K.AFFITTO__LO AS AFFITTO__LO, "
                            "COALESCE(K.CEPPI, 0) AS N_CEPPI, "
                            "CAST('' AS VARCHAR(640)) AS NOMI_APZ, CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
                            "CASE WHEN P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :DATARIF "
                            "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                           "FROM (SELECT T.ID AS K_ID, T.NOME AS K_NOME, S.SUP_VIT, S.AFFITTO, S.CEPPI FROM PODERE T "
+                           "FROM (SELECT T.ID AS K_ID, T.NOME AS K_NOME, S.SUP_VIT__HI, S.SUP_VIT__LO, S.AFFITTO__HI, "
+                           "S.AFFITTO__LO, S.CEPPI FROM PODERE T "
                            "JOIN (") +
                 everyUnitTotals(QStringLiteral("PODERE"), QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(") S ON S.GRP = T.ID WHERE T.ACCOUNT = :ACCOUNT) K "
@@ -147,7 +159,8 @@ void registerLandQueries(DBData& data) {
                                "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT ORDER BY K.K_NOME"),
             QStringLiteral("PODERE"), QStringLiteral("GEN_PODERE_ID"))),
         {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
-         QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}));
+         QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}),
+        {QStringLiteral("SUPERFICIE_VITATA"), QStringLiteral("AFFITTO")}, true));
 
     add(data, mainQuery(
         QStringLiteral("SQLPodereFiltro"),

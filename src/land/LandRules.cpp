@@ -79,7 +79,9 @@ QString levelColumn(Level level) {
     return QStringLiteral("ID");
 }
 
-qint64 toInt(const QVariant& v) { return Decimal::fromVariant(v).toInteger(); }
+// A count or a sum of counts, refused naming its column when the program
+// cannot compute with it.
+qint64 toInt(const QSqlQuery& q, int column) { return db::figureFor(q, column).toInteger(); }
 
 } // namespace
 
@@ -88,22 +90,22 @@ LandTotals totalsOn(Level level, qint64 id, const QDate& d) {
     const QString acc = s.bind(accountUtente());
     const QString key = s.bind(id);
     const QString date = s.bind(d);
-    s << QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT p.LUOGO), COALESCE(SUM(p.SUPERFICIE_VITATA), 0), "
-                        "COALESCE(SUM(p.SUPERFICIE_CAT), 0), COALESCE(SUM(p.N_CEPPI), 0), "
-                        "COALESCE(SUM(p.N_FILARI), 0), "
-                        "COALESCE(SUM(CASE WHEN p.TIPO_POSSESSO = 'AFFITTO' THEN p.IMPORTO_A_PAGARE ELSE 0 END), 0) "
+    s << QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT p.LUOGO), COALESCE(SUM(p.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, "
+                        "COALESCE(SUM(p.SUPERFICIE_CAT), 0) AS SUPERFICIE_CAT, COALESCE(SUM(p.N_CEPPI), 0) AS N_CEPPI, "
+                        "COALESCE(SUM(p.N_FILARI), 0) AS N_FILARI, "
+                        "COALESCE(SUM(CASE WHEN p.TIPO_POSSESSO = 'AFFITTO' THEN p.IMPORTO_A_PAGARE ELSE 0 END), 0) AS AFFITTO "
                         "FROM APPEZZAMENTO p WHERE p.ACCOUNT = ")
       << acc << QStringLiteral(" AND p.") << levelColumn(level) << QStringLiteral(" = ") << key
       << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("p"), date);
     QSqlQuery q = s.run();
     LandTotals t;
     if (q.next()) {
-        t.plots = int(toInt(q.value(0)));
-        t.places = int(toInt(q.value(1)));
+        t.plots = int(toInt(q, 0));
+        t.places = int(toInt(q, 1));
         t.superficieVitata = db::figureFor(q, 2);
         t.superficieCat = db::figureFor(q, 3);
-        t.nCeppi = toInt(q.value(4));
-        t.nFilari = toInt(q.value(5));
+        t.nCeppi = toInt(q, 4);
+        t.nFilari = toInt(q, 5);
         t.affitto = db::figureFor(q, 6);
     }
     return t;
@@ -120,29 +122,30 @@ int companyFarmCount(qint64 companyId) {
       << QStringLiteral(" AND po.AZIENDA = ") << key << QStringLiteral(" AND ")
       << farmActiveSql(QStringLiteral("po"), date);
     QSqlQuery q = s.run();
-    return q.next() ? int(toInt(q.value(0))) : 0;
+    return q.next() ? int(toInt(q, 0)) : 0;
 }
 
 RowTotals vineRows(Level level, qint64 id) {
     SqlText s;
     const QString acc = s.bind(accountUtente());
     const QString key = s.bind(id);
-    s << QStringLiteral("SELECT COALESCE(SUM(f.MASTER), 0), COUNT(*), COALESCE(SUM(f.PIANTE), 0), "
-                        "COALESCE(SUM(f.LUNGHEZZA), 0), COALESCE(SUM(f.TESTATE), 0), COALESCE(SUM(f.PALI), 0), "
-                        "COALESCE(SUM(f.TONDINI), 0) FROM SUBFILARE f WHERE f.ACCOUNT = ")
+    s << QStringLiteral("SELECT COALESCE(SUM(f.MASTER), 0) AS MASTER, COUNT(*), COALESCE(SUM(f.PIANTE), 0) AS PIANTE, "
+                        "COALESCE(SUM(f.LUNGHEZZA), 0) AS LUNGHEZZA, COALESCE(SUM(f.TESTATE), 0) AS TESTATE, "
+                        "COALESCE(SUM(f.PALI), 0) AS PALI, COALESCE(SUM(f.TONDINI), 0) AS TONDINI "
+                        "FROM SUBFILARE f WHERE f.ACCOUNT = ")
       << acc << QStringLiteral(" AND f.")
       << (level == Level::Plot ? QStringLiteral("APPEZZAMENTO") : levelColumn(level)) << QStringLiteral(" = ")
       << key;
     QSqlQuery q = s.run();
     RowTotals t;
     if (q.next()) {
-        t.rows = toInt(q.value(0));
-        t.pieces = toInt(q.value(1));
-        t.piante = toInt(q.value(2));
+        t.rows = toInt(q, 0);
+        t.pieces = toInt(q, 1);
+        t.piante = toInt(q, 2);
         t.lunghezza = db::figureFor(q, 3);
-        t.testate = toInt(q.value(4));
-        t.pali = toInt(q.value(5));
-        t.tondini = toInt(q.value(6));
+        t.testate = toInt(q, 4);
+        t.pali = toInt(q, 5);
+        t.tondini = toInt(q, 6);
     }
     return t;
 }
@@ -155,7 +158,7 @@ std::optional<qint64> vineCropId() {
       << QStringLiteral(" AND t.ID_TIPO_COLTURA_COMUNE = ") << vine;
     QSqlQuery q = s.run();
     if (q.next() && !q.value(0).isNull())
-        return toInt(q.value(0));
+        return toInt(q, 0);
     return std::nullopt;
 }
 

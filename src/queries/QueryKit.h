@@ -2,8 +2,11 @@
 // Small helpers shared by the catalogue files of the named queries.
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 namespace orv::queries {
@@ -42,6 +45,47 @@ inline NamedQueryDef withRowset(NamedQueryDef d, int rowset) {
 inline NamedQueryDef withAggregates(NamedQueryDef d, std::initializer_list<QueryAggregate> aggs) {
     for (const QueryAggregate& a : aggs)
         d.aggregates << a;
+    return d;
+}
+
+// The engine's SUM of a scaled 64-bit figure stops at its own integer when a
+// figure near its column's top meets another row. splitSum takes such a sum
+// in two parts, the billions and what is left of each figure, as NAME__HI
+// and NAME__LO; joinedSum joins the two whole (a null when both are). The
+// parts of one figure, for a sum of a subquery's own: billionsOf, restOf.
+inline QString billionsOf(const QString& expr) { return QStringLiteral("TRUNC((%1) / 1000000000)").arg(expr); }
+inline QString restOf(const QString& expr) {
+    return QStringLiteral("(%1) - TRUNC((%1) / 1000000000) * 1000000000").arg(expr);
+}
+inline QString splitSum(const QString& expr, const QString& name) {
+    return QStringLiteral("SUM(%1) AS %3__HI, SUM(%2) AS %3__LO").arg(billionsOf(expr), restOf(expr), name);
+}
+
+inline QVariant joinedSum(const QVariant& billions, const QVariant& rest) {
+    const db::StoredFigure high = db::figure(billions), low = db::figure(rest);
+    if (high.isNull() && low.isNull())
+        return {};
+    db::FigureTotal total;
+    if (!high.isNull())
+        total.add(db::figure(QVariant(high.machine() + QStringLiteral("000000000"))));
+    total.add(low);
+    return total.figure().machine();
+}
+
+// The fields `names` of a definition whose statement gives them in two parts
+// (splitSum), joined when its rows are read; a sum of nothing is 0 when
+// nullAsZero.
+inline NamedQueryDef withJoinedSums(NamedQueryDef d, const QStringList& names, bool nullAsZero) {
+    d.computedFields = names + d.computedFields;
+    const auto next = d.compute;
+    d.compute = [names, nullAsZero, next](QSqlRecord& rec) {
+        for (const QString& name : names) {
+            const QVariant v = joinedSum(rec.value(name + QStringLiteral("__HI")), rec.value(name + QStringLiteral("__LO")));
+            rec.setValue(name, v.isNull() && nullAsZero ? QVariant(QStringLiteral("0")) : v);
+        }
+        if (next)
+            next(rec);
+    };
     return d;
 }
 

@@ -4,10 +4,13 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/EditorLogic.h"
 #include "toolkit/editors/FormOpen.h"
 
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -253,18 +256,24 @@ TEST_F(EditorBindingTest, AFieldEmptiedAndTypedBackAsShownIsStoredAgain) {
               QStringLiteral("Vigna Alta"));
 }
 
+// A store over a record that notes the fields written.
+FieldStore recordStore(QVariantMap& record, QStringList& written) {
+    FieldStore store;
+    store.get = [&record](const QString& f) { return record.value(f); };
+    store.set = [&record, &written](const QString& f, const QVariant& v) {
+        written << f;
+        record.insert(f, v);
+    };
+    return store;
+}
+
 // A stored figure past what the program computes with is shown whole in its
 // field, read-only with a hint, and left so it is never written back (not 0,
 // not a cap); the next record's readable figure makes the field editable again.
 TEST_F(EditorBindingTest, AFigurePastTheRangeIsShownWholeReadOnlyAndNeverWrittenBack) {
     QVariantMap record{{QStringLiteral("SUPERFICIE"), QStringLiteral("9000000000000000")}};
     QStringList written;
-    FieldStore store;
-    store.get = [&](const QString& f) { return record.value(f); };
-    store.set = [&](const QString& f, const QVariant& v) {
-        written << f;
-        record.insert(f, v);
-    };
+    const FieldStore store = recordStore(record, written);
     QLineEdit field;
     EditorBinding b(store);
     b.add({QStringLiteral("SUPERFICIE"), &field, FieldType::Decimal, QStringLiteral("Superficie"), 2});
@@ -280,6 +289,55 @@ TEST_F(EditorBindingTest, AFigurePastTheRangeIsShownWholeReadOnlyAndNeverWritten
     b.toWidgets();
     EXPECT_EQ(field.text(), QStringLiteral("12,50"));
     EXPECT_FALSE(field.isReadOnly());
+}
+
+// A spin box cannot hold a figure past what the program computes with, nor
+// one past its own range: it shows the stored figure whole as its text,
+// read-only with the hint, never 0 or its maximum, and it is not written
+// back; a figure within its range makes it a spin box again.
+TEST_F(EditorBindingTest, ASpinBoxShowsAFigurePastItsRangeWholeAndNeverWritesItBack) {
+    const struct {
+        const char* stored;
+        bool integer;
+        const char* shown;
+    } cases[] = {
+        {"9000000000000000", false, "9.000.000.000.000.000,00"},
+        {"1e16", false, "10.000.000.000.000.000,00"},
+        {"250000", false, "250.000,00"},   // past the spin's maximum, a figure the program reads
+        {"9000000000000000", true, "9.000.000.000.000.000"},
+        {"3000000", true, "3.000.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QVariantMap record{{QStringLiteral("QTA"), QString::fromLatin1(c.stored)}};
+        QStringList written;
+        const FieldStore store = recordStore(record, written);
+        QDoubleSpinBox decimals;
+        decimals.setRange(0, 99999);
+        decimals.setDecimals(2);
+        QSpinBox whole;
+        whole.setRange(0, 99999);
+        QAbstractSpinBox* spin = c.integer ? static_cast<QAbstractSpinBox*>(&whole) : &decimals;
+        EditorBinding b(store);
+        b.add({QStringLiteral("QTA"), spin, c.integer ? FieldType::Integer : FieldType::Decimal, QStringLiteral("Quantità"),
+               c.integer ? 0 : 2});
+        b.toWidgets();
+        EXPECT_EQ(spin->text(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(spin->isReadOnly());
+        EXPECT_TRUE(spin->toolTip().contains(db::notReadHint())) << spin->toolTip().toStdString();
+        b.toStore();
+        EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(record.value(QStringLiteral("QTA")).toString(), QString::fromLatin1(c.stored));
+
+        record.insert(QStringLiteral("QTA"), QStringLiteral("12"));
+        b.toWidgets();
+        EXPECT_FALSE(spin->isReadOnly());
+        if (c.integer)
+            EXPECT_EQ(whole.value(), 12);
+        else
+            EXPECT_EQ(decimals.value(), 12.0);
+        EXPECT_TRUE(spin->specialValueText().isEmpty());
+    }
 }
 
 } } // namespace ORV_FILE_NS

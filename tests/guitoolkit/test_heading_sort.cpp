@@ -318,4 +318,28 @@ TEST(HeadingSort, ATimeColumnShowsAsATime) {
     EXPECT_EQ(formatListValue(QTime(7, 30), ColumnFormat::Text), "07:30");
 }
 
+// A stored figure past what the program computes with (a DOUBLE of 1e16, a
+// scaled column at its top) shows whole in every kind of list column, never
+// 0, and sorts after the figures below it.
+TEST(HeadingSort, AFigurePastTheRangeShowsWholeAndSortsByItsValue) {
+    const struct {
+        QVariant stored;
+        ColumnFormat format;
+        int decimals;
+        const char* shown;
+    } cases[] = {
+        {QVariant(1e16), ColumnFormat::Integer, 0, "10.000.000.000.000.000"},
+        {QVariant(1e16), ColumnFormat::Decimal, 2, "10.000.000.000.000.000,00"},
+        {QVariant(1e16), ColumnFormat::Quantity, 0, "10000000000000000"},
+        {QVariant(QStringLiteral("92233720368547758.07")), ColumnFormat::Quantity, 2, "92233720368547758,07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(formatListValue(c.stored, c.format, c.decimals), QString::fromLatin1(c.shown));
+    }
+    const QuantityItem large(QVariant(1e16)), small(QVariant(5));
+    EXPECT_TRUE(small < large);
+    EXPECT_FALSE(large < small);
+}
+
 }} // namespace

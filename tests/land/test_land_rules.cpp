@@ -3,6 +3,7 @@
 #include "LandFixture.h"
 
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "land/LandRules.h"
 #include "land/LandSql.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -64,6 +65,31 @@ TEST_F(LandTest, ActivityAtAReferenceDate) {
     EXPECT_TRUE(companyActive("TRUE"));
     EXPECT_FALSE(companyActive("FALSE"));
     EXPECT_FALSE(companyActive(QVariant()));
+}
+
+// A total the program cannot compute with is refused naming what it adds
+// up, whole, never counted as 0.
+TEST_F(LandTest, ATotalPastTheRangeIsRefusedNamingIt) {
+    const struct {
+        const char* column;
+        const char* named;
+    } cases[] = {{"SUPERFICIE_VITATA", "«Superficie vitata»"}, {"IMPORTO_A_PAGARE", "«Affitto»"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET %1 = 9000000000000000 WHERE ACCOUNT = 100 "
+                                                     "AND PODERE = :P").arg(QLatin1String(c.column)),
+                        {{QStringLiteral("P"), LandEstate::kPoggio}});
+        try {
+            totalsOn(Level::Farm, LandEstate::kPoggio, D);
+            ADD_FAILURE() << "not refused";
+        } catch (const db::FigureNotRead& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.named))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("9.000.000.000.000.000"))) << e.text().toStdString();
+        }
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET %1 = 10 WHERE ACCOUNT = 100 AND PODERE = :P")
+                                          .arg(QLatin1String(c.column)),
+                        {{QStringLiteral("P"), LandEstate::kPoggio}});
+    }
 }
 
 TEST_F(LandTest, TotalsCountOnlyPlotsActiveAtTheDate) {

@@ -10,6 +10,7 @@
 #include "base/Decimal.h"
 #include "data/DBData.h"
 #include "data/StoredFigure.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/ListDef.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
@@ -309,8 +311,31 @@ protected:
 // The grid cells met that hold a stored figure past what the program computes with.
 int s_pastRangeCells = 0;
 
+// Every row of a view's list read, not only its first screen: the list
+// under the view's proxies fetches all it has.
+void fetchEveryRow(const QAbstractItemModel* m) {
+    while (m && !qobject_cast<const DBGridModel*>(m)) {
+        auto* proxy = qobject_cast<const QAbstractProxyModel*>(m);
+        m = proxy ? proxy->sourceModel() : nullptr;
+    }
+    if (auto* grid = qobject_cast<const DBGridModel*>(m))
+        if (NamedQuery* q = grid->query(); q && q->isOpen())
+            q->fetchAll();
+    QApplication::processEvents();
+}
+
+// The engine's own words reaching the user (a sum or a product past its
+// integer): the program says such a thing in Italian, naming the figure.
+bool engineWords(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("(overflow|arithmetic exception|out of range|numeric value)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
 // A grid cell of a stored figure the program cannot compute with that shows
-// it as 0, or nothing, by window, tab, grid and column title.
+// it as 0, or nothing, by window, tab, grid and column title, on every row
+// of every list; a field that keeps such a figure read-only showing 0 or
+// nothing; a label or a field telling the engine's own words.
 QStringList zerosForPastRange(QWidget* w, const QString& where) {
     QApplication::processEvents();
     static const QRegularExpression zero(QStringLiteral("^-?0([,.]0*)?$"));
@@ -318,9 +343,10 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
     for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
         if (!v->isVisible() || qobject_cast<QHeaderView*>(v) || !v->model())
             continue;
+        fetchEveryRow(v->model());
         const QAbstractItemModel* m = v->model();
         for (int col = 0; col < m->columnCount(); ++col)
-            for (int row = 0; row < std::min(50, m->rowCount()); ++row) {
+            for (int row = 0; row < m->rowCount(); ++row) {
                 // The figure behind the cell: the grid model's value, a
                 // quantity item's figure, or what the cell holds.
                 const QModelIndex at = m->index(row, col), cell = gridCell(at);
@@ -337,6 +363,24 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
                                        .arg(v->objectName(), m->headerData(col, Qt::Horizontal).toString(), shown,
                                             f.shown(-1));
             }
+    }
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible())
+            continue;
+        QString shown;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            shown = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(c))
+            shown = e->text();
+        else if (auto* sb = qobject_cast<QAbstractSpinBox*>(c))
+            shown = sb->text();
+        else
+            continue;
+        shown = shown.trimmed();
+        if (c->property("orvUnreadFigure").toBool() && (shown.isEmpty() || zero.match(shown).hasMatch()))
+            out << where + QStringLiteral(": %1 tiene una cifra non calcolabile e mostra \"%2\"").arg(c->objectName(), shown);
+        if (engineWords(shown))
+            out << where + QStringLiteral(": %1 mostra le parole del motore \"%2\"").arg(c->objectName(), shown);
     }
     return out;
 }
@@ -373,8 +417,10 @@ TEST_P(RoundAndLargeFigures, NoGridOrPanelShowsAFigureInTheMachinesForm) {
 INSTANTIATE_TEST_SUITE_P(EitherWay, RoundAndLargeFigures, ::testing::Bool());
 
 // Every window of the areas on the estate whose figures are past what the
-// program computes with: no grid shows such a figure as 0 or nothing, and
-// opening and closing every window writes none of them.
+// program computes with: no grid, on any of its rows, shows such a figure
+// as 0 or nothing, no field keeping one read-only shows 0, no label or
+// field tells the engine's own words, and opening and closing every window
+// writes none of them.
 TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
     QStringList faults = onEveryWindow(*areas, zerosForPastRange);
     std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";

@@ -131,7 +131,7 @@ bool DeliveryLogic::loadDocument(qint64 documentId, const QString& grouping) {
     dataConsegna = h->docDate;
     nDoc = h->number;
     ora = h->time;
-    babo = h->babo.isNull() ? QString() : Decimal::fromVariant(h->babo).toItalian(2, false);
+    babo = db::figure(h->babo).shown(2, false);
     note = h->note;
     farms = deliveryFarms(owner, crop, variety);
     refreshLines();
@@ -210,7 +210,15 @@ Decimal DeliveryLogic::surface() const {
     return mqT;
 }
 
-QString DeliveryLogic::surfaceText() const { return ftosNdec(surface(), 0); }
+QString DeliveryLogic::surfaceText() const {
+    // A plot's surface past what the program computes with: the sum is
+    // refused naming it, never shown without it.
+    try {
+        return ftosNdec(surface(), 0);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+}
 
 QString DeliveryLogic::percentText(const QString& quintals, const QString& litres) {
     if (quintals.trimmed().isEmpty() || litres.trimmed().isEmpty())

@@ -10,8 +10,10 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/grids/ListFigures.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSqlRecord>
 #include <tuple>
 
@@ -57,7 +59,7 @@ QList<DeliveryPlotRow> deliveryPlotRows(const QList<qint64>& ids) {
         p.id = r.value(0).toLongLong();
         p.place = r.value(1).toLongLong();
         p.farm = r.value(2).toLongLong();
-        p.surface = Decimal::fromVariant(r.value(3));
+        p.surface = db::figureFor(r.value(3), QStringLiteral("«Superficie vitata» dell'appezzamento %1").arg(p.id));
         byId.insert(p.id, p);
     }
     QList<DeliveryPlotRow> out;
@@ -266,42 +268,93 @@ std::optional<DeliveryHeader> deliveryHeader(qint64 documentId) {
     h.number = v("NUMERO_DOC").toString();
     h.time = v("ORA_DOC").toString();
     h.note = v("NOTE").toString();
-    h.babo = v("GRADI_BABO").isNull() ? QVariant() : Decimal::fromVariant(v("GRADI_BABO")).toVariant();
+    const db::StoredFigure babo = db::figure(v("GRADI_BABO"));
+    h.babo = babo.isNull() ? QVariant() : babo.isRead() ? babo.value().toVariant() : babo.stored();
     h.fileName = v("NOME_FILE_DOC");
     return h;
+}
+
+QVariant deliveryYieldShown(const QVariant& quintals, const QVariant& litres) {
+    const db::StoredFigure q = db::figure(quintals), l = db::figure(litres);
+    if (!q.isRead() || !l.isRead())
+        return figureTooLargeText();
+    return deliveryYieldPercent(q.value(), l.value()).toVariant();
 }
 
 QList<DeliveryLine> deliveryLines(qint64 documentId) {
     QVariantMap b = deliveryAccountBind();
     b.insert(QStringLiteral("DOC"), documentId);
+    // The plot rows themselves, added up here: the engine's own SUM stops
+    // at its integer when a figure at its column's top meets another row,
+    // the program's keeps every figure whole.
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
         QStringLiteral(
-            "SELECT r.ID_DOCUMENTO, r.ID_RIGA, r.NOME_FILE_DOC, r.LUOGO, po.ID AS ID_PODERE, po.NOME, "
-            "LIST(DISTINCT r.APPEZZAMENTO) AS APPEZZAMENTI_IDS, SUBSTRING(r.TIPO_RACCOLTA FROM 1 FOR 3) AS TIPO_RACCOLTA, "
-            "r.UM_CONTENITORI, SUM(r.RESA_LT) AS RESA_LT, SUM(r.RESA_PERC) AS RESA_PERC, "
-            "SUM(r.QTA_CONTENITORI) AS QTA_CONTENITORI, SUM(r.QLI_CONSEGNATI) AS QLI_TOT_RIGA, MIN(r.ID) AS PRIMO "
+            "SELECT r.ID_DOCUMENTO, r.ID_RIGA, r.NOME_FILE_DOC, r.LUOGO, po.ID AS ID_PODERE, po.NOME, r.APPEZZAMENTO, "
+            "SUBSTRING(r.TIPO_RACCOLTA FROM 1 FOR 3) AS TIPO_RACCOLTA, r.UM_CONTENITORI, r.RESA_LT, r.RESA_PERC, "
+            "r.QTA_CONTENITORI, r.QLI_CONSEGNATI "
             "FROM RACCOLTA r JOIN PODERE po ON po.ID = r.PODERE AND po.ACCOUNT = :ACCOUNT "
-            "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_DOCUMENTO = :DOC AND r.APPEZZAMENTO IS NOT NULL "
-            "GROUP BY r.ID_DOCUMENTO, r.ID_RIGA, r.NOME_FILE_DOC, r.LUOGO, po.ID, po.NOME, r.UM_CONTENITORI, "
-            "SUBSTRING(r.TIPO_RACCOLTA FROM 1 FOR 3) ORDER BY 14"),
+            "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_DOCUMENTO = :DOC AND r.APPEZZAMENTO IS NOT NULL ORDER BY r.ID"),
         b);
-    QList<DeliveryLine> out;
+    struct Sums {
+        DeliveryLine line;
+        QList<qint64> plots;
+        db::FigureTotal litres, percent, containers, quintals;
+        bool anyLitres = false, anyPercent = false, anyContainers = false, anyQuintals = false;
+    };
+    // A line per group, in the order of its first plot row.
+    QList<Sums> lines;
+    QHash<QString, int> at;
+    const auto sum = [](db::FigureTotal& total, bool& any, const QVariant& v) {
+        if (v.isNull() || !v.isValid())
+            return;
+        total.add(db::figure(v));
+        any = true;
+    };
     for (const QVariantMap& r : rows) {
-        DeliveryLine l;
-        l.documentId = r.value(QStringLiteral("ID_DOCUMENTO")).toLongLong();
-        l.row = r.value(QStringLiteral("ID_RIGA")).toLongLong();
-        l.place = r.value(QStringLiteral("LUOGO")).toLongLong();
-        l.farm = r.value(QStringLiteral("ID_PODERE")).toLongLong();
-        l.farmName = r.value(QStringLiteral("NOME")).toString().trimmed();
-        l.plotIds = r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString();
-        l.harvestType = r.value(QStringLiteral("TIPO_RACCOLTA")).toString();
-        l.fileName = r.value(QStringLiteral("NOME_FILE_DOC"));
-        l.containerKind = r.value(QStringLiteral("UM_CONTENITORI"));
-        l.litres = db::figure(r.value(QStringLiteral("RESA_LT")));
-        l.percent = db::figure(r.value(QStringLiteral("RESA_PERC")));
-        l.containers = db::figure(r.value(QStringLiteral("QTA_CONTENITORI")));
-        l.quintals = db::figure(r.value(QStringLiteral("QLI_TOT_RIGA")));
+        const QString key = QStringList{r.value(QStringLiteral("ID_DOCUMENTO")).toString(),
+                                        r.value(QStringLiteral("ID_RIGA")).toString(),
+                                        r.value(QStringLiteral("NOME_FILE_DOC")).toString(),
+                                        r.value(QStringLiteral("LUOGO")).toString(),
+                                        r.value(QStringLiteral("ID_PODERE")).toString(),
+                                        r.value(QStringLiteral("UM_CONTENITORI")).toString(),
+                                        r.value(QStringLiteral("TIPO_RACCOLTA")).toString()}
+                                .join(QChar(0x1f));
+        if (!at.contains(key)) {
+            Sums s;
+            DeliveryLine& l = s.line;
+            l.documentId = r.value(QStringLiteral("ID_DOCUMENTO")).toLongLong();
+            l.row = r.value(QStringLiteral("ID_RIGA")).toLongLong();
+            l.place = r.value(QStringLiteral("LUOGO")).toLongLong();
+            l.farm = r.value(QStringLiteral("ID_PODERE")).toLongLong();
+            l.farmName = r.value(QStringLiteral("NOME")).toString().trimmed();
+            l.harvestType = r.value(QStringLiteral("TIPO_RACCOLTA")).toString();
+            l.fileName = r.value(QStringLiteral("NOME_FILE_DOC"));
+            l.containerKind = r.value(QStringLiteral("UM_CONTENITORI"));
+            at.insert(key, int(lines.size()));
+            lines << s;
+        }
+        Sums& s = lines[at.value(key)];
+        if (const qint64 plot = r.value(QStringLiteral("APPEZZAMENTO")).toLongLong(); !s.plots.contains(plot))
+            s.plots << plot;
+        sum(s.litres, s.anyLitres, r.value(QStringLiteral("RESA_LT")));
+        sum(s.percent, s.anyPercent, r.value(QStringLiteral("RESA_PERC")));
+        sum(s.containers, s.anyContainers, r.value(QStringLiteral("QTA_CONTENITORI")));
+        sum(s.quintals, s.anyQuintals, r.value(QStringLiteral("QLI_CONSEGNATI")));
+    }
+    QList<DeliveryLine> out;
+    for (Sums& s : lines) {
+        DeliveryLine& l = s.line;
+        std::sort(s.plots.begin(), s.plots.end());
+        QStringList ids;
+        for (qint64 id : s.plots)
+            ids << QString::number(id);
+        l.plotIds = ids.join(QLatin1Char(','));
+        // A sum of no figure stays null, as the engine's was.
+        l.litres = s.anyLitres ? s.litres.figure() : db::StoredFigure();
+        l.percent = s.anyPercent ? s.percent.figure() : db::StoredFigure();
+        l.containers = s.anyContainers ? s.containers.figure() : db::StoredFigure();
+        l.quintals = s.anyQuintals ? s.quintals.figure() : db::StoredFigure();
         out << l;
     }
     return out;
@@ -392,24 +445,41 @@ void appendRegisterFilter(QString& sql, QVariantMap& params, const HarvestRegist
     }
 }
 
+namespace {
+
+// The register's sums taken in two parts.
+const QStringList& registerSums() {
+    static const QStringList s{QStringLiteral("SUPERFICIE"),    QStringLiteral("QLI_CONSEGNATI"),
+                               QStringLiteral("QLI_MANUALE"),   QStringLiteral("QLI_MECCANICA"),
+                               QStringLiteral("QTA_CONTENITORI"), QStringLiteral("RESA_LT")};
+    return s;
+}
+
+} // namespace
+
 QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) {
     QString sql = QStringLiteral(
         "SELECT r.ACCOUNT, r.ID_DOCUMENTO, r.RAGGRUPPAMENTO, r.AZIENDA_PROPRIETARIA, r.AZIENDA_CHE_ESEGUE, "
         "r.AZIENDA_CHE_TRASPORTA, r.DESTINATARIO_PRODOTTO, r.DISCIPLINARE, r.ANNO_DISCIPLINARE, r.DATA_RACCOLTO, "
         "r.NUMERO_DOC, r.DATA_DOC, r.ORA_DOC, r.GRADI_BABO, r.NOTE, r.TIPO_RACCOLTA, r.TIPO_COLTURA, "
-        "r.VARIETA_COLTURA, r.NOME_FILE_DOC, SUM(r.RESA_LT) AS RESA_LT, "
-        "(SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = :ACCOUNT "
+        "r.VARIETA_COLTURA, r.NOME_FILE_DOC, ") +
+        queries::splitSum(QStringLiteral("r.RESA_LT"), QStringLiteral("RESA_LT")) +
+        QStringLiteral(
+        ", (SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = :ACCOUNT "
         "AND di.ID_RAGGRUPPAMENTO = r.DISCIPLINARE) AS NOME_DISCIPLINARE, "
         "az.COLORE, az.NOME_BREVE AS NOME_AZ_PROP, es.NOME_BREVE AS NOME_AZ_ESEG, "
         "(SELECT tr.NOME_BREVE FROM ANACLIFOR tr WHERE tr.ID = r.AZIENDA_CHE_TRASPORTA "
         "AND tr.ACCOUNT = :ACCOUNT) AS NOME_AZ_TRASP, "
-        "dp.NOME_BREVE AS NOME_AZ_DESTIN, vc.NOME_VARIETA, "
-        "CAST(SUM(r.SUPERFICIE) AS DECIMAL(18,2)) AS SUPERFICIE, "
-        "CAST(SUM(r.QLI_CONSEGNATI) AS DECIMAL(18,2)) AS QLI_CONSEGNATI, "
-        "COUNT(DISTINCT r.PODERE) AS N_POD, COUNT(DISTINCT r.APPEZZAMENTO) AS N_APZ, "
-        "SUM(CASE WHEN r.TIPO_RACCOLTA = 'MANUALE' THEN r.QLI_CONSEGNATI ELSE 0 END) AS QLI_MANUALE, "
-        "SUM(CASE WHEN r.TIPO_RACCOLTA = 'MECCANICA' THEN r.QLI_CONSEGNATI ELSE 0 END) AS QLI_MECCANICA, "
-        "r.UM_CONTENITORI, SUM(r.QTA_CONTENITORI) AS QTA_CONTENITORI "
+        "dp.NOME_BREVE AS NOME_AZ_DESTIN, vc.NOME_VARIETA, ") +
+        queries::splitSum(QStringLiteral("r.SUPERFICIE"), QStringLiteral("SUPERFICIE")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("r.QLI_CONSEGNATI"), QStringLiteral("QLI_CONSEGNATI")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MANUALE' THEN r.QLI_CONSEGNATI ELSE 0 END"),
+                 QStringLiteral("QLI_MANUALE")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("CASE WHEN r.TIPO_RACCOLTA = 'MECCANICA' THEN r.QLI_CONSEGNATI ELSE 0 END"),
+                 QStringLiteral("QLI_MECCANICA")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("r.QTA_CONTENITORI"), QStringLiteral("QTA_CONTENITORI")) +
+        QStringLiteral(
+        ", COUNT(DISTINCT r.PODERE) AS N_POD, COUNT(DISTINCT r.APPEZZAMENTO) AS N_APZ, r.UM_CONTENITORI "
         "FROM RACCOLTA r "
         "JOIN ANACLIFOR es ON es.ID = r.AZIENDA_CHE_ESEGUE AND es.ACCOUNT = :ACCOUNT "
         "JOIN ANACLIFOR dp ON dp.ID = r.DESTINATARIO_PRODOTTO AND dp.ACCOUNT = :ACCOUNT "
@@ -437,15 +507,14 @@ NamedQueryDef harvestRegisterDef() {
          QueryAggregate::sum(QStringLiteral("SUM_QLI_MECCANICA"), QStringLiteral("QLI_MECCANICA"))});
     d.keyField = QStringLiteral("ID_DOCUMENTO");
     d.rowset = 0;
-    // The line's yield from its summed litres and quintals, at fetch.
+    // The line's yield from its summed litres and quintals, at fetch, the
+    // sums joined whole first.
     d.computedFields = {QStringLiteral("RESA_PERC")};
     d.compute = [](QSqlRecord& rec) {
         rec.setValue(QStringLiteral("RESA_PERC"),
-                     deliveryYieldPercent(Decimal::fromVariant(rec.value(QStringLiteral("QLI_CONSEGNATI"))),
-                                          Decimal::fromVariant(rec.value(QStringLiteral("RESA_LT"))))
-                         .toVariant());
+                     deliveryYieldShown(rec.value(QStringLiteral("QLI_CONSEGNATI")), rec.value(QStringLiteral("RESA_LT"))));
     };
-    return d;
+    return queries::withJoinedSums(d, registerSums(), false);
 }
 
 QStringList deliveryNumbersOfYear(int year) {

@@ -81,6 +81,11 @@ struct DeliveryLine {
 };
 QList<DeliveryLine> deliveryLines(qint64 documentId);
 
+// A line's yield percent from its stored quintals and litres, for a list or
+// a print; the lists' "troppo grande" where either is past what the program
+// computes with.
+QVariant deliveryYieldShown(const QVariant& quintals, const QVariant& litres);
+
 // The distinct places (short names), farms and plots of a row's or a
 // document's records with a plot.
 struct PlaceSummary {

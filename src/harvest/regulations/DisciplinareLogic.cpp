@@ -1,5 +1,6 @@
 #include "harvest/regulations/DisciplinareLogic.h"
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/Periods.h"
 
 #include "harvest/regulations/RegulationQueries.h"
@@ -66,7 +67,11 @@ QVariant disciplinareKey(qint64 id) { return id > 0 ? QVariant(id) : QVariant();
 QString disciplinarePlainText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("0");
-    return Decimal::withoutTrailingZeros(Decimal::fromVariant(v).toString(4)).replace(QLatin1Char('.'), QLatin1Char(','));
+    // One past what the program computes with is shown whole.
+    const db::StoredFigure f = db::figure(v);
+    if (!f.isRead())
+        return f.shownAtLeast(0, false);
+    return Decimal::withoutTrailingZeros(f.value().toString(4)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString disciplinareWhole(const Decimal& d) { return ftosNdec(d, 0); }
@@ -236,9 +241,16 @@ void DisciplinareLogic::updateSurfaces() {
     mq0 = mq1 = mq2 = mqT = Decimal();
     if (tipoColtura <= 0 || !year())
         return;
-    land::getArea_0_1_2_TOT_OBJ(QString::number(tipoColtura), varieta > 0 ? QString::number(varieta) : QString(),
-                                QString(), QStringLiteral("0"), QString::number(*year()), m_appezza, mq0, mq1, mq2,
-                                mqT);
+    // A plot's surface past what the program computes with leaves the sums
+    // at 0 and says so, naming it.
+    try {
+        land::getArea_0_1_2_TOT_OBJ(QString::number(tipoColtura), varieta > 0 ? QString::number(varieta) : QString(),
+                                    QString(), QStringLiteral("0"), QString::number(*year()), m_appezza, mq0, mq1, mq2,
+                                    mqT);
+    } catch (const DbError& e) {
+        mq0 = mq1 = mq2 = mqT = Decimal();
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
+    }
 }
 
 QString DisciplinareLogic::surfaceCaption() const {

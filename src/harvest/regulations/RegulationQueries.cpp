@@ -5,6 +5,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "queries/QueryKit.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -125,7 +126,7 @@ QList<RegulationPlot> regulationPlots(const QList<qint64>& ids) {
         p.farm = r.value(2).toLongLong();
         if (!r.value(3).isNull())
             p.planted = r.value(3).toInt();
-        p.surface = Decimal::fromVariant(r.value(4));
+        p.surface = db::figureFor(r.value(4), QStringLiteral("«Superficie vitata» dell'appezzamento %1").arg(p.id));
         out << p;
     }
     return out;

@@ -19,13 +19,18 @@ namespace orv::harvest {
 
 namespace {
 
-Decimal yd(const QVariantMap& m, const char* name) { return Decimal::fromVariant(m.value(QString::fromLatin1(name))); }
+// A figure of a row computed with, refused naming its column when the
+// program cannot compute with it.
+Decimal yd(const QVariantMap& m, const QString& column) {
+    return db::figureFor(m.value(column), QStringLiteral("«%1»").arg(db::columnWords(column)));
+}
+Decimal yd(const QVariantMap& m, const char* name) { return yd(m, QString::fromLatin1(name)); }
 
 // SUM / COUNT of a column as AVG reads it (nulls left out), exactly.
 Decimal yieldAverage(const QVariantMap& m, const char* column) {
     const QString c = QString::fromLatin1(column);
     const qint64 n = m.value(QStringLiteral("N_") + c).toLongLong();
-    return n > 0 ? Decimal::fromVariant(m.value(QStringLiteral("S_") + c)) / Decimal(n) : Decimal();
+    return n > 0 ? yd(m, QStringLiteral("S_") + c) / Decimal(n) : Decimal();
 }
 
 // The label rule's whole percentage: delivered × 100 ÷ allowed, rounded,

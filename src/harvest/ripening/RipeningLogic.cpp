@@ -10,6 +10,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/charts/ChartValues.h"
 #include "toolkit/editors/FormOpen.h"
 
 #include <QDateTime>
@@ -83,31 +84,56 @@ QString RipeningLogic::listSql(const RipeningEntry& e, QVariantMap& binds) {
 }
 
 QString RipeningLogic::curveSql(const RipeningEntry& e, const QString& factor, QVariantMap& binds) {
-    QString sql = QStringLiteral("SELECT a.DATA_PRELIEVO, a.FATTORE, a.UM, AVG(a.VALORE) AS VALORE "
-                                 "FROM MATURAZIONE a WHERE a.ACCOUNT = :ACCOUNT");
+    // The samples themselves: the engine's own average stops at a value
+    // near its column's top, the program's does not.
+    QString sql = QStringLiteral("SELECT a.DATA_PRELIEVO, a.VALORE FROM MATURAZIONE a WHERE a.ACCOUNT = :ACCOUNT");
     yearRange(e, sql, binds);
     landChoices(e, sql, binds);
-    sql += QStringLiteral(" AND a.FATTORE = :FATTORE GROUP BY a.DATA_PRELIEVO, a.FATTORE, a.UM "
-                          "ORDER BY a.DATA_PRELIEVO");
+    sql += QStringLiteral(" AND a.FATTORE = :FATTORE AND a.VALORE IS NOT NULL ORDER BY a.DATA_PRELIEVO");
     binds.insert(QStringLiteral("FATTORE"), factor);
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return sql;
 }
 
-QList<QPointF> RipeningLogic::curve(const RipeningEntry& e, const QString& factor) {
+QList<QPointF> RipeningLogic::curve(const RipeningEntry& e, const QString& factor, QStringList* leftOut) {
     QVariantMap binds;
     const QString sql = curveSql(e, factor, binds);
     QList<QPointF> out;
+    QDate day;
+    db::FigureTotal sum;
+    int samples = 0;
+    // A chart's point is a double: a day's average past what the program
+    // computes with is placed where it is, from its own digits, never at 0;
+    // a day whose samples cannot be added up is left out, and said.
+    const auto close = [&] {
+        if (samples == 0)
+            return;
+        const std::optional<double> total = chartValue(sum.figure().stored());
+        if (total)
+            out << QPointF(double(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch()), *total / samples);
+        else if (leftOut)
+            *leftOut << day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" (") + sum.shown(3) + QLatin1Char(')');
+    };
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     while (q.next()) {
-        const QDate day = q.value(0).toDate();
-        // A chart's point is a double: a value past what the program
-        // computes with is placed where it is, from its own digits, never at 0.
-        const db::StoredFigure v = db::figure(db::value(q, 3));
-        out << QPointF(double(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch()),
-                       v.isRead() ? v.value().toDouble() : v.machine().toDouble());
+        const QDate d = q.value(0).toDate();
+        if (d != day) {
+            close();
+            day = d;
+            sum = db::FigureTotal();
+            samples = 0;
+        }
+        sum.add(db::figure(db::value(q, 1)));
+        ++samples;
     }
+    close();
     return out;
+}
+
+QString RipeningLogic::leftOutText(const QString& factor, const QStringList& days) {
+    return QStringLiteral("%1: i valori di questi giorni non si possono sommare e mancano dalla curva:\r\n")
+               .arg(factor) +
+           days.join(QStringLiteral("\r\n"));
 }
 
 QString RipeningLogic::chartTitle(const RipeningEntry& e) {

@@ -45,10 +45,15 @@ public:
     // The year's samples with the names of place, crop type and variety,
     // narrowed by what the entry has chosen; every value bound.
     static QString listSql(const RipeningEntry& e, QVariantMap& binds);
-    // The daily averages of one factor under the same choices (factor
-    // excepted), by day.
+    // The samples of one factor under the same choices (factor excepted),
+    // by day.
     static QString curveSql(const RipeningEntry& e, const QString& factor, QVariantMap& binds);
-    static QList<QPointF> curve(const RipeningEntry& e, const QString& factor);
+    // The daily averages of the factor, each point where its figure is (one
+    // past what the program computes with too); a day whose samples cannot
+    // be added up is left out and named in leftOut.
+    static QList<QPointF> curve(const RipeningEntry& e, const QString& factor, QStringList* leftOut = nullptr);
+    // The word for the days a curve left out.
+    static QString leftOutText(const QString& factor, const QStringList& days);
     static QString chartTitle(const RipeningEntry& e);
 
     // The missing items ("- Luogo\n" ...); empty when the entry is complete.

@@ -374,7 +374,11 @@ void RipeningTab::imgRefreshMaturazioneClick() {
                 s->setVisible(false);
                 continue;
             }
-            const QList<QPointF> points = RipeningLogic::curve(e, ripeningFactors()[i]);
+            QStringList leftOut;
+            const QList<QPointF> points = RipeningLogic::curve(e, ripeningFactors()[i], &leftOut);
+            if (!leftOut.isEmpty())
+                Prompter::instance().message(RipeningLogic::leftOutText(ripeningFactors()[i], leftOut),
+                                             Prompter::Kind::Warning);
             s->replace(points);
             s->setVisible(true);
             for (const QPointF& p : points) {

@@ -5,6 +5,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportModule.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -20,7 +21,12 @@ namespace orv::harvest {
 
 namespace {
 
-Decimal pd(const QVariantMap& m, const char* name) { return Decimal::fromVariant(m.value(QString::fromLatin1(name))); }
+// A figure of a row computed with, refused naming its column when the
+// program cannot compute with it.
+Decimal pd(const QVariantMap& m, const char* name) {
+    const QString column = QString::fromLatin1(name);
+    return db::figureFor(m.value(column), QStringLiteral("«%1»").arg(db::columnWords(column)));
+}
 
 // The whole elements of a comma-separated id list; anything that is not a
 // number is left out.
@@ -225,9 +231,7 @@ QList<QVariantMap> documentsPrintRows(const HarvestRegisterFilter& f) {
         r.remove(QStringLiteral("APZ_IDS"));
         r.remove(QStringLiteral("POD_IDS"));
         r.insert(QStringLiteral("RESA_PERC"),
-                 deliveryYieldPercent(Decimal::fromVariant(r.value(QStringLiteral("PESO_QLI"))),
-                                      Decimal::fromVariant(r.value(QStringLiteral("RESA_LT"))))
-                     .toVariant());
+                 deliveryYieldShown(r.value(QStringLiteral("PESO_QLI")), r.value(QStringLiteral("RESA_LT"))));
         r.insert(QStringLiteral("NOME_APZ"), printNameList(linePlots[i], plots));
         r.insert(QStringLiteral("NOME_POD"), printNameList(lineFarms[i], farms));
     }

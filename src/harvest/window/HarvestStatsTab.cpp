@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/charts/ChartValues.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -293,7 +294,7 @@ void HarvestStatsTab::buildSeries() {
         set->setColor(kStatsColors[s]);
         set->setBorderColor(kStatsColors[s].darker(130));
         for (const QVariantMap& r : rows) {
-            const double v = Decimal::fromVariant(r.value(columns[s])).toDouble();
+            const double v = chartValue(r.value(columns[s])).value_or(0.0);
             *set << v;
             low = std::min(low, v);
             high = std::max(high, v);
@@ -336,7 +337,7 @@ void HarvestStatsTab::showHint(int index, bool on) {
     }
     const QVariantMap row = m_logic.pageLines().value(index);
     const QString column = HarvestStatsLogic::seriesColumns(m_logic.quintals()).first();
-    const double top = std::max(0.0, Decimal::fromVariant(row.value(column)).toDouble());
+    const double top = std::max(0.0, chartValue(row.value(column)).value_or(0.0));
     const QPointF scene = m_chart->mapToPosition(QPointF(index, top), m_chart->series().first());
     const QPoint at = dbcRaccolto->mapFromScene(scene);
     Panel_Hint->setText(text);

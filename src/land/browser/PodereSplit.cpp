@@ -125,8 +125,17 @@ QString SplitPodereOmogeneo(UnitOfWork& unit, qint64 podere, const QVariantMap& 
     QList<Decimal> areas, amounts;
     for (const FarmPlot& p : plots)
         areas << p.area;
-    for (const QString& c : splitAmountColumns())
-        amounts << Decimal::fromVariant(farm.value(c));
+    // An amount the program cannot compute with is refused naming it: no
+    // plot gets a share of it.
+    try {
+        for (const QString& c : splitAmountColumns())
+            amounts << db::figureFor(farm.value(c), QStringLiteral("«%1» del podere").arg(db::columnWords(c)));
+    } catch (const DbError& e) {
+        if (failed)
+            *failed = true;
+        showMessage(e.text());
+        return {};
+    }
     const QList<QList<Decimal>> shares = splitShares(areas, amounts);
 
     QStringList names;

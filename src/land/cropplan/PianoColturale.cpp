@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -307,7 +308,11 @@ QString pcDoneText(const QString& companyName) {
            QStringLiteral("COMPLETATA");
 }
 
-QString pcSquareMetres(const QVariant& value) { return Decimal::fromVariant(value).toItalian(0, true); }
+QString pcSquareMetres(const QVariant& value) {
+    // A figure past what the program computes with shows whole.
+    const db::StoredFigure f = db::figure(value);
+    return f.isNull() ? QStringLiteral("0") : f.shown(0);
+}
 
 QString pcSelectionSummary(int rows, const QVariant& surfaceSum) {
     if (rows <= 0)
@@ -650,6 +655,10 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
 
 // ---- Re-alignment ----------------------------------------------------------------------
 
+namespace {
+QVariant surfaceOrZero(const QVariant& v) { return v.isNull() || !v.isValid() ? QVariant(0) : v; }
+} // namespace
+
 void riallineaAppezzamenti(const QDate& today) {
     DBData& d = DBData::instance();
     if (d.scalar(DbRole::Main,
@@ -723,7 +732,11 @@ void riallineaAppezzamenti(const QDate& today) {
             if (!p->vendita.isNull() && p->vendita.isValid())
                 continue;
             if (g.active) {
-                const QString surface = Decimal::fromVariant(g.surface).toString(2);
+                // A surface the program cannot compute with stops the whole
+                // re-alignment, naming it: no plot takes 0 or a cap.
+                const QString surface =
+                    db::figureFor(g.surface, QStringLiteral("«Superficie vitata» delle unità vitate di %1").arg(p->name))
+                        .toString(2);
                 writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET FOGLI = :FOGLI, MAPPALI = :MAPPALI, "
                                          "SUPERFICIE_CAT = :S, SUPERFICIE_VITATA = :S, SUPERFICIE_CAT_VITATA = :S "
                                          "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
@@ -733,7 +746,7 @@ void riallineaAppezzamenti(const QDate& today) {
                            {QStringLiteral("ID"), p->id}});
                 p->catVitata = surface;
             } else if (!withActiveRows.contains(p->id) &&
-                       Decimal::fromVariant(p->catVitata) == Decimal::fromVariant(g.surface)) {
+                       db::compareFigures(db::figure(surfaceOrZero(p->catVitata)), db::figure(surfaceOrZero(g.surface))) == 0) {
                 writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET DATA_VENDITA = :D WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                           {{QStringLiteral("D"), today}, {QStringLiteral("ID"), p->id}});
                 p->vendita = today;

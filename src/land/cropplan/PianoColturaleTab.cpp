@@ -14,6 +14,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/GridModel.h"
@@ -470,13 +471,15 @@ void PianoColturaleTab::filtraPC() {
     calcolaSuperfici();
     updateCurrent();
     if (m_hooks.summary) {
-        Decimal cat, vit, ceppi;
+        // Every row counts, one past what the program computes with too.
+        db::FigureTotal cat, vit, ceppi;
         for (int r = 0; r < m_reg->rowCount(); ++r) {
-            cat += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("SUPERFICIE_CATASTALE")));
-            vit += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("SUPERFICIE_VITATA")));
-            ceppi += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("CEPPI")));
+            cat.add(db::figure(m_reg->model().value(r, QStringLiteral("SUPERFICIE_CATASTALE"))));
+            vit.add(db::figure(m_reg->model().value(r, QStringLiteral("SUPERFICIE_VITATA"))));
+            ceppi.add(db::figure(m_reg->model().value(r, QStringLiteral("CEPPI"))));
         }
-        m_hooks.summary(pcRowsSummary(m_reg->rowCount(), cat.toString(2), vit.toString(2), ceppi.toString(0)));
+        m_hooks.summary(pcRowsSummary(m_reg->rowCount(), cat.figure().stored(), vit.figure().stored(),
+                                      ceppi.figure().stored()));
     }
 }
 
@@ -514,14 +517,14 @@ QList<qint64> PianoColturaleTab::selectedIds() const {
 }
 
 void PianoColturaleTab::calcolaSuperfici() {
-    Decimal sum;
+    db::FigureTotal sum;
     int n = 0;
     if (m_reg->dbg->selectionModel())
         for (const QModelIndex& i : m_reg->dbg->selectionModel()->selectedRows()) {
-            sum += Decimal::fromVariant(m_reg->model().value(i.row(), QStringLiteral("SUPERFICIE_VITATA")));
+            sum.add(db::figure(m_reg->model().value(i.row(), QStringLiteral("SUPERFICIE_VITATA"))));
             ++n;
         }
-    eRiepilogoPC->setText(pcSelectionSummary(n, sum.toString(2)));
+    eRiepilogoPC->setText(pcSelectionSummary(n, sum.figure().stored()));
 }
 
 void PianoColturaleTab::updateCurrent() {

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/NamedQuery.h"
@@ -45,7 +46,7 @@ QVariant TitledColumns::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) {
             const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
             return v.isNull() || v.toString().isEmpty() ? QVariant(QString())
-                                                        : QVariant(Decimal::fromVariant(v).rounded(2).toItalian(2, true));
+                                                        : QVariant(db::figure(v).shown(2));
         }
     }
     return QIdentityProxyModel::data(index, role);

@@ -5,6 +5,7 @@
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/editors/FieldCaptions.h"
@@ -74,7 +75,7 @@ protected:
         auto* m = qobject_cast<const DBGridModel*>(i.model());
         const QVariant v = i.data(Qt::EditRole);
         if (m && m->column(i.column()).field == QLatin1String("IMPORTO") && !v.isNull()) {
-            o->text = Decimal::fromVariant(v).toItalian(2, true);
+            o->text = db::figure(v).shown(2);
             o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         }
     }

@@ -8,6 +8,7 @@
 #include "land/browser/PodereSplit.h"
 
 #include "base/Prompter.h"
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -200,7 +201,7 @@ QList<QStringList> plotRowsOf(const QString& column, qint64 id) {
     while (rows.next()) {
         QStringList r;
         for (int c = 0; c < 7; ++c)
-            r << (c >= 4 && !rows.value(c).isNull() ? grouped(Decimal::fromVariant(rows.value(c)))
+            r << (c >= 4 && !rows.value(c).isNull() ? db::figure(db::value(rows, c)).shown(0)
                                                     : rows.value(c).toString());
         out << r;
     }

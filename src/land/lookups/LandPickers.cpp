@@ -5,6 +5,7 @@
 #include "land/LandSql.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -62,7 +63,7 @@ Where plotActive(const QString& a, const QDate& d) {
     return Where().le(a + QStringLiteral(".DATA_ATTIVAZIONE"), d).nullOrAfter(a + QStringLiteral(".DATA_VENDITA"), d);
 }
 
-bool bufferAbove0(const QVariant& v) { return !v.isNull() && Decimal::fromVariant(v).sign() > 0; }
+bool bufferAbove0(const QVariant& v) { return !v.isNull() && db::figure(v).sign() > 0; }
 
 } // namespace
 

@@ -40,8 +40,10 @@ QList<qint64> checkedObjectIds(const QListWidget* clb) {
     return parseIds(ids);
 }
 
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
-qint64 whole(const QVariant& v) { return Decimal::fromVariant(v).toInteger(); }
+// A surface or a count of a query's row, refused naming its column when the
+// program cannot compute with it: no sum leaves it out without a word.
+Decimal dec(const QSqlQuery& q, int column) { return db::figureFor(q, column); }
+qint64 whole(const QSqlQuery& q, int column) { return db::figureFor(q, column).toInteger(); }
 
 const QColor kHeading(31, 193, 150);
 const QColor kCream(255, 251, 240);
@@ -91,7 +93,8 @@ Decimal getArea_OBJ(const QString& idColtura, const QString& idAzienda, const QS
     const QString kind = tipoSuperficie.isEmpty() ? QStringLiteral("TUTTE") : tipoSuperficie;
     if (kind != QLatin1String("TUTTE") && kind != QLatin1String("BUFFER") && kind != QLatin1String("NO BUFFER"))
         return none;
-    SqlText s(QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) "
+    SqlText s(QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, "
+                             "COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER "
                              "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
     s << s.bind(accountUtente()) << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.ID"), ids);
     if (!companies.isEmpty())
@@ -101,7 +104,7 @@ Decimal getArea_OBJ(const QString& idColtura, const QString& idAzienda, const QS
     QSqlQuery q = s.run();
     if (!q.next())
         return none;
-    const Decimal tot = dec(q.value(0)), buffer = dec(q.value(1));
+    const Decimal tot = dec(q, 0), buffer = dec(q, 1);
     if (kind == QLatin1String("BUFFER"))
         return buffer;
     if (kind == QLatin1String("NO BUFFER"))
@@ -129,10 +132,10 @@ Decimal getArea_0_1_2_TOT_OBJ(const QString& idColtura, const QString& idVarieta
         return result;
     SqlText s;
     const QString y = s.bind(year);
-    s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO < 1 THEN ap.SUPERFICIE_VITATA END), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO = 1 THEN ap.SUPERFICIE_VITATA END), "
-                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO > 1 THEN ap.SUPERFICIE_VITATA END) "
+    s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA) AS SUPERFICIE_VITATA, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO < 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_0, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO = 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_1, "
+                        "SUM(CASE WHEN %1 - ap.ANNO_IMPIANTO > 1 THEN ap.SUPERFICIE_VITATA END) AS SUPERFICIE_VITATA_ANNO_2 "
                         "FROM APPEZZAMENTO ap WHERE ap.ANNO_IMPIANTO <= %1 AND ap.ACCOUNT = ")
              .arg(y)
       << s.bind(accountUtente()) << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.ID"), ids);
@@ -144,10 +147,10 @@ Decimal getArea_0_1_2_TOT_OBJ(const QString& idColtura, const QString& idVarieta
         s << QStringLiteral(" AND ap.VARIETA_COLTURA = ") << s.bind(*variety);
     QSqlQuery q = s.run();
     if (q.next()) {
-        MqT = dec(q.value(0));
-        Mq0 = dec(q.value(1));
-        Mq1 = dec(q.value(2));
-        Mq2 = dec(q.value(3));
+        MqT = dec(q, 0);
+        Mq0 = dec(q, 1);
+        Mq1 = dec(q, 2);
+        Mq2 = dec(q, 3);
     }
     return result;
 }
@@ -178,11 +181,12 @@ Decimal getArea(const QString& TipoColtura, const QString& Azienda, const QStrin
     const bool cadastral = kind == QLatin1String("CATASTALE");
     SqlText s;
     if (cadastral)
-        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_CAT), 0");
+        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_CAT) AS SUPERFICIE_CAT, 0");
     else if (tipoSuperficie == QLatin1String("BUFFER"))
-        s << QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0), 0");
+        s << QStringLiteral("SELECT COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER, 0");
     else
-        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA), COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0)");
+        s << QStringLiteral("SELECT SUM(ap.SUPERFICIE_VITATA) AS SUPERFICIE_VITATA, "
+                            "COALESCE(SUM(ap.SUPERFICIE_BUFFER), 0) AS SUPERFICIE_BUFFER");
     const QString d = s.bind(datadiRif.isValid() ? datadiRif : Clock::today());
     s << QStringLiteral(" FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = ") << s.bind(accountUtente())
       << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("ap"), d);
@@ -195,11 +199,11 @@ Decimal getArea(const QString& TipoColtura, const QString& Azienda, const QStrin
     QSqlQuery q = s.run();
     if (!q.next())
         return none;
-    const Decimal first = dec(q.value(0));
+    const Decimal first = dec(q, 0);
     if (first.toInteger() <= 0)
         return none;
     if (!cadastral && tipoSuperficie == QLatin1String("NO BUFFER"))
-        return first - dec(q.value(1));
+        return first - dec(q, 1);
     return first;
 }
 
@@ -227,7 +231,7 @@ Decimal CropAreaOnDays::on(const QDate& day, const QString& ResHA_0) const {
     Decimal sum;
     for (const Plot& p : m_plots)
         if (p.from.isValid() && p.from <= day && (!p.to.isValid() || p.to > day) && !p.m2.isNull())
-            sum += dec(p.m2);
+            sum += db::figureFor(p.m2, QStringLiteral("«Superficie vitata» di un appezzamento"));
     if (sum.toInteger() <= 0)
         return defaultValue(ResHA_0);
     return sum;
@@ -238,7 +242,7 @@ Decimal getFilariLength(const QString& TipoColtura, const QString& Azienda, cons
     const Decimal none = defaultValue(ResHA_0);
     const auto crop = optionalId(TipoColtura, true);
     const QList<qint64> companies = parseIds(Azienda);
-    SqlText s(QStringLiteral("SELECT COALESCE(SUM(f.LUNGHEZZA), 0), COALESCE(SUM(f.AREA), 0) FROM SUBFILARE f "
+    SqlText s(QStringLiteral("SELECT COALESCE(SUM(f.LUNGHEZZA), 0) AS LUNGHEZZA, COALESCE(SUM(f.AREA), 0) AS AREA FROM SUBFILARE f "
                              "WHERE f.ACCOUNT = "));
     s << s.bind(accountUtente());
     if (!companies.isEmpty())
@@ -248,7 +252,7 @@ Decimal getFilariLength(const QString& TipoColtura, const QString& Azienda, cons
     QSqlQuery q = s.run();
     if (!q.next())
         return none;
-    const Decimal length = dec(q.value(0)), area = dec(q.value(1));
+    const Decimal length = dec(q, 0), area = dec(q, 1);
     if (area.sign() <= 0)
         return none;
     const Decimal result = length * AreaSel / area;
@@ -261,28 +265,29 @@ CompanySummary companySummary(const LandFilter& filtro) {
     SqlText s(QStringLiteral(
         "SELECT COUNT(DISTINCT ap.AZIENDA), COUNT(DISTINCT ap.LUOGO), COUNT(DISTINCT ap.PODERE), "
         "COUNT(DISTINCT ap.ID), COUNT(DISTINCT ap.VARIETA_COLTURA), COUNT(DISTINCT ap.VARIETA_SPECIFICA), "
-        "COALESCE(SUM(ap.N_FILARI), 0), COALESCE(SUM(ap.N_CEPPI), 0), COALESCE(SUM(ap.SUPERFICIE_CAT), 0), "
-        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.DISTANZA_VITI), 0), COUNT(ap.DISTANZA_VITI) "
+        "COALESCE(SUM(ap.N_FILARI), 0) AS N_FILARI, COALESCE(SUM(ap.N_CEPPI), 0) AS N_CEPPI, "
+        "COALESCE(SUM(ap.SUPERFICIE_CAT), 0), COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), "
+        "COALESCE(SUM(ap.DISTANZA_VITI), 0), COUNT(ap.DISTANZA_VITI) "
         "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
     s << s.bind(accountUtente());
     addFilter(s, filtro);
     QSqlQuery q = s.run();
     CompanySummary r;
     if (q.next()) {
-        r.aziende = whole(q.value(0));
-        r.luoghi = whole(q.value(1));
-        r.poderi = whole(q.value(2));
-        r.appezzamenti = whole(q.value(3));
-        r.varietaDisc = whole(q.value(4));
-        r.varietaSpec = whole(q.value(5));
-        r.nFilari = whole(q.value(6));
-        r.nCeppi = whole(q.value(7));
+        r.aziende = whole(q, 0);
+        r.luoghi = whole(q, 1);
+        r.poderi = whole(q, 2);
+        r.appezzamenti = whole(q, 3);
+        r.varietaDisc = whole(q, 4);
+        r.varietaSpec = whole(q, 5);
+        r.nFilari = whole(q, 6);
+        r.nCeppi = whole(q, 7);
         try {
             r.mqCatastale = db::figureFor(db::value(q, 8), QStringLiteral("Riepilogo: «Catastale»"));
             r.mqColtivati = db::figureFor(db::value(q, 9), QStringLiteral("Riepilogo: «SI Coltivata»"));
             const Decimal spacing = db::figureFor(db::value(q, 10), QStringLiteral("Riepilogo: «M. Filari»"));
             r.mqNonColtivati = r.mqCatastale - r.mqColtivati;
-            const qint64 spacings = whole(q.value(11));
+            const qint64 spacings = whole(q, 11);
             // The metres of rows worked out exactly: the spacings' sum by the
             // vines over the spacings counted, in centimetres.
             if (spacings > 0) {
@@ -368,8 +373,8 @@ void riepilogoAziende(QTextEdit* reAziendaTutte, const LandFilter& Filtro, QLabe
 
 SupComunaleResult superficiPerComuneLines(const LandFilter& filtro) {
     SqlText s(QStringLiteral(
-        "SELECT ap.LOCALITA, az.NOME_BREVE, po.NOME, tc.NOME, COALESCE(SUM(ap.SUPERFICIE_CAT), 0), "
-        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0), COALESCE(SUM(ap.N_CEPPI), 0) "
+        "SELECT ap.LOCALITA, az.NOME_BREVE, po.NOME, tc.NOME, COALESCE(SUM(ap.SUPERFICIE_CAT), 0) AS SUPERFICIE_CAT, "
+        "COALESCE(SUM(ap.SUPERFICIE_VITATA), 0) AS SUPERFICIE_VITATA, COALESCE(SUM(ap.N_CEPPI), 0) AS N_CEPPI "
         "FROM APPEZZAMENTO ap "
         "JOIN PODERE po ON po.ACCOUNT = ap.ACCOUNT AND po.ID = ap.PODERE "
         "JOIN TIPO_COLTURA tc ON tc.ACCOUNT = ap.ACCOUNT AND tc.ID = ap.TIPO_COLTURA "
@@ -425,8 +430,8 @@ SupComunaleResult superficiPerComuneLines(const LandFilter& filtro) {
         any = true;
         curAzienda = az;
         curComune = com;
-        const Decimal cat = dec(q.value(4)), vit = dec(q.value(5));
-        const qint64 ceppi = whole(q.value(6));
+        const Decimal cat = dec(q, 4), vit = dec(q, 5);
+        const qint64 ceppi = whole(q, 6);
         for (Sums* x : {&comune, &azienda, &tot}) {
             x->cat += cat;
             x->vit += vit;

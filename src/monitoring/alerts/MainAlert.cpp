@@ -11,6 +11,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/window/OpeningField.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/ColorNames.h"
@@ -430,7 +431,7 @@ void TfrmMainAlert::showCurrentAlert() {
         else if (it.key() == QLatin1String("DATA_SCADENZA"))
             text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
         else if (it.key() == QLatin1String("IMPORTO"))
-            text = Decimal::fromVariant(v).toItalian(2, true);
+            text = db::figure(v).shown(2);
         else
             text = v.toString().trimmed();
         it.value()->setText(text);

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 
 #include <QSqlQuery>
 
@@ -30,7 +31,7 @@ MapSelectionCounts mapSelectionCounts(qint64 place, const std::optional<qint64>&
         c.placeName = q.value(0).toString().trimmed();
         c.typeName = q.value(1).toString().trimmed();
         // The quantities are decimals in the database: whole counts here.
-        const auto n = [&q](int i) { return int(Decimal::fromVariant(q.value(i)).rounded(0).toInteger()); };
+        const auto n = [&q](int i) { return int(db::figureFor(q, i).rounded(0).toInteger()); };
         c.all = n(2);
         c.inState = n(3);
         c.ofType = n(4);

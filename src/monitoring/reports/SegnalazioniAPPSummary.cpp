@@ -11,6 +11,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
@@ -208,7 +209,7 @@ void TfrmSegnalazioniAPP::showSummary() {
     selectCurrent(dbgSint);
     const NamedQuery& t = m_logic.sintTot();
     if (t.count() > 0) {
-        lbTotHa->setText(QStringLiteral("HA ") + Decimal::fromVariant(t.value(0, QStringLiteral("AREA_HA"))).toItalian(4));
+        lbTotHa->setText(QStringLiteral("HA ") + db::figure(t.value(0, QStringLiteral("AREA_HA"))).shown(4));
         lbTotCeppi->setText(QStringLiteral("Ceppi ") + valueText(t.value(0, QStringLiteral("N_CEPPI"))));
     } else {
         lbTotHa->setText(QStringLiteral("HA"));

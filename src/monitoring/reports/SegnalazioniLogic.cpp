@@ -7,10 +7,12 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
+#include "data/ExactValues.h"
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/grids/ListFigures.h"
 #include "events/Events.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
@@ -57,7 +59,11 @@ QString day(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 // A count as the lists show it: whole numbers without decimals.
 QString countText(const QVariant& v) {
-    const Decimal d = Decimal::fromVariant(v);
+    // One past what the program computes with shows whole.
+    const db::StoredFigure f = db::figure(v);
+    if (!f.isRead())
+        return f.shownAtLeast(0);
+    const Decimal d = f.value();
     if (d.rounded(0) == d)
         return d.toItalian(0);
     return d.toItalian(2);
@@ -127,8 +133,26 @@ void completeReport(const Lookups& lk, QSqlRecord& r) {
 QVariant incidence(const QSqlRecord& r, qint64 stocks) {
     if (stocks <= 0)
         return {};
-    const Decimal rows = Decimal::fromVariant(r.value(QStringLiteral("N_RIGHE")));
+    const db::StoredFigure counted = db::figure(r.value(QStringLiteral("N_RIGHE")));
+    if (!counted.isRead())
+        return figureTooLargeText();
+    const Decimal rows = counted.value();
     return (rows * Decimal(100) / Decimal(stocks)).rounded(2).toString(2);
+}
+
+// Square metres in machine form as hectares, every digit kept: the point
+// moved four places ("12345.5" is "1.23455"), so that a surface past what
+// the program computes with is shown whole too.
+QString hectares(const QString& squareMetres) {
+    QString t = squareMetres;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    QString whole = t.section(QLatin1Char('.'), 0, 0), frac = t.section(QLatin1Char('.'), 1);
+    whole = QString(std::max<qsizetype>(0, 5 - whole.size()), QLatin1Char('0')) + whole;
+    frac = whole.right(4) + frac;
+    whole.chop(4);
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + frac;
 }
 
 QVariant stocksValue(qint64 stocks) { return stocks > 0 ? QVariant(QString::number(stocks)) : QVariant(); }
@@ -136,16 +160,16 @@ QVariant stocksValue(qint64 stocks) { return stocks > 0 ? QVariant(QString::numb
 void completeByPlace(const Lookups& lk, QSqlRecord& r) {
     const auto p = lk.placeStocks.constFind(r.value(QStringLiteral("LUOGO")).toLongLong());
     const qint64 stocks = p == lk.placeStocks.cend() ? 0 : p->second;
-    r.setValue(QStringLiteral("SUPERFICIE_COL_MQ"), p == lk.placeStocks.cend() ? QVariant() : QVariant(p->first.toString(2)));
+    r.setValue(QStringLiteral("SUPERFICIE_COL_MQ"), p == lk.placeStocks.cend() ? QVariant() : p->first);
     r.setValue(QStringLiteral("N_CEPPI"), stocksValue(stocks));
     r.setValue(QStringLiteral("INCIDENZA"), incidence(r, stocks));
 }
 
 void completeTotals(const Lookups& lk, QSqlRecord& r, bool byYear) {
     if (byYear)
-        r.setValue(QStringLiteral("AREA_MQ"), lk.allSurface.toString(2));
+        r.setValue(QStringLiteral("AREA_MQ"), lk.allSurface.figure().machine());
     else
-        r.setValue(QStringLiteral("AREA_HA"), (lk.allSurface / Decimal(10000)).toString(4));
+        r.setValue(QStringLiteral("AREA_HA"), hectares(lk.allSurface.figure().machine()));
     r.setValue(QStringLiteral("N_CEPPI"), stocksValue(lk.allStocks));
     r.setValue(QStringLiteral("INCIDENZA"), incidence(r, lk.allStocks));
 }
@@ -320,10 +344,11 @@ void SegnalazioniLogic::loadLookups() {
     {
         QSqlQuery q = readStatement(sql::placeStocks());
         while (q.next()) {
-            const Decimal surface = db::figureFor(q, 1);
+            const db::StoredFigure surface = db::figure(db::value(q, 1));
             const qint64 stocks = q.value(2).toLongLong();
-            lk.placeStocks.insert(q.value(0).toLongLong(), {surface, stocks});
-            lk.allSurface += surface;
+            lk.placeStocks.insert(q.value(0).toLongLong(),
+                                  {surface.isRead() ? QVariant(surface.value().toString(2)) : QVariant(surface.machine()), stocks});
+            lk.allSurface.add(surface);
             lk.allStocks += stocks;
         }
     }
@@ -351,7 +376,11 @@ void SegnalazioniLogic::resetAnalytic(const QDate& today) {
 }
 
 Decimal SegnalazioniLogic::sumNEventi() const {
-    return Decimal::fromVariant(m_totals->aggregate(QStringLiteral("SUM_N_EVENTI")));
+    return db::figureFor(m_totals->aggregate(QStringLiteral("SUM_N_EVENTI")), QStringLiteral("«N. eventi» totale"));
+}
+
+QString SegnalazioniLogic::sumNEventiText() const {
+    return db::figure(m_totals->aggregate(QStringLiteral("SUM_N_EVENTI"))).shown(0);
 }
 
 QSqlRecord SegnalazioniLogic::currentReport() const {
@@ -586,7 +615,7 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     }
     oldCambioEvento() = newName;
     const qint64 previous = filtered ? *es.type : currentType;
-    const QString number = sumNEventi().toItalian(0);
+    const QString number = sumNEventiText();
     const QString question =
         QStringLiteral("Sei sicuro di voler Applicare LE MODIFICHE                  \r\n\r\n\tVecchia Segnalazione : ") +
         oldName + QStringLiteral("\r\n\tNuova   Segnalazione : ") + newName + QStringLiteral("\r\n\r\n") +
@@ -779,9 +808,10 @@ bool SegnalazioniLogic::attivaChart(const QDate& today) {
     case ReportState::All: sub += QStringLiteral("     -    RISOLTI E NON RISOLTI"); break;
     }
     const Statement surf = sql::cultivatedSurface(today, chart.place);
-    const Decimal area = Decimal::fromVariant(MDBData().scalar(DbRole::Main, surf.sql, surf.binds));
-    if (area.toInteger() > 0)
-        sub += QStringLiteral("     - MQ. ") + area.toItalian(2).section(QLatin1Char(','), 0, 0);
+    // A surface past what the program computes with shows whole.
+    const db::StoredFigure area = db::figure(MDBData().scalar(DbRole::Main, surf.sql, surf.binds));
+    if (area.isRead() ? area.value().toInteger() > 0 : area.sign() > 0)
+        sub += QStringLiteral("     - MQ. ") + area.shown(2).section(QLatin1Char(','), 0, 0);
     chartSubtitle = sub;
     chartVisible = !chartBars.isEmpty();
     if (!chartVisible) {

@@ -5,6 +5,7 @@
 #include "monitoring/reports/ReportQueries.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 
 #include <QDate>
 #include <QHash>
@@ -167,6 +168,8 @@ public:
     void resetAnalytic(const QDate& today);
     // SUM_N_EVENTI of the totals.
     Decimal sumNEventi() const;
+    // The same as the question shows it, whole.
+    QString sumNEventiText() const;
     QSqlRecord currentReport() const;     // empty when the list has none
     void selectReport(qint64 id);
     // The navigator: the edited row's vine row, tag and note; delete.
@@ -242,8 +245,10 @@ public:
     struct Lookups {
         QHash<qint64, QString> plotNames;
         QHash<qint64, QPair<qint64, QString>> placeCompany;
-        QHash<qint64, QPair<Decimal, qint64>> placeStocks;   // surface, stocks
-        Decimal allSurface;
+        // Surface (as stored, whole: one past what the program computes
+        // with is only shown) and stocks.
+        QHash<qint64, QPair<QVariant, qint64>> placeStocks;
+        db::FigureTotal allSurface;
         qint64 allStocks = 0;
     };
     void loadLookups();

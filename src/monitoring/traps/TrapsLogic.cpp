@@ -10,6 +10,7 @@
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "events/Events.h"
+#include "queries/QueryKit.h"
 #include "toolkit/editors/ComputedFigures.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Chooser.h"
@@ -157,17 +158,24 @@ QVariant nullIfEmpty(const QString& t) {
 
 NamedQueryDef luogoTrapDef() {
     const QString state = events::sql::openClosedGroup(QStringLiteral("a"));
-    return def("SQLLuogoTRAP",
-               QStringLiteral("SELECT a.LUOGO AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, TRIM(%1) AS STATO, "
-                              "COUNT(DISTINCT a.FILARE) AS N_FILARI, COUNT(*) AS N_TRAPPOLE, "
-                              "(SELECT SUM(ap.SUPERFICIE_VITATA) FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT "
-                              "AND ap.LUOGO = a.LUOGO AND ap.DATA_VENDITA IS NULL) AS SUPERFICIE, "
-                              "(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN EVENTO e ON e.ID = c.ID_EVENTO "
-                              "WHERE c.ACCOUNT = :ACCOUNT AND e.LUOGO = a.LUOGO AND %2) AS N_INSETTI "
-                              "FROM EVENTO a JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
-                              "WHERE %3 AND (CAST(:LUOGO AS INTEGER) = 0 OR a.LUOGO = :LUOGO) "
-                              "GROUP BY a.LUOGO, lu.NOME_BREVE, %1 ORDER BY 2, 3")
-                   .arg(state, liveTrapsIn(QStringLiteral("e")), liveTrapsIn(QStringLiteral("a"))));
+    // The place's surface summed in two parts the list joins whole: a
+    // surface at its column's top beside another stops the engine's sum.
+    const QString surfaceOf = QStringLiteral("(SELECT SUM(%1) FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT "
+                                             "AND ap.LUOGO = a.LUOGO AND ap.DATA_VENDITA IS NULL)");
+    const QString surface = QStringLiteral("ap.SUPERFICIE_VITATA");
+    return queries::withJoinedSums(
+        def("SQLLuogoTRAP",
+            QStringLiteral("SELECT a.LUOGO AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, TRIM(%1) AS STATO, "
+                           "COUNT(DISTINCT a.FILARE) AS N_FILARI, COUNT(*) AS N_TRAPPOLE, "
+                           "%4 AS SUPERFICIE__HI, %5 AS SUPERFICIE__LO, "
+                           "(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN EVENTO e ON e.ID = c.ID_EVENTO "
+                           "WHERE c.ACCOUNT = :ACCOUNT AND e.LUOGO = a.LUOGO AND %2) AS N_INSETTI "
+                           "FROM EVENTO a JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
+                           "WHERE %3 AND (CAST(:LUOGO AS INTEGER) = 0 OR a.LUOGO = :LUOGO) "
+                           "GROUP BY a.LUOGO, lu.NOME_BREVE, %1 ORDER BY 2, 3")
+                .arg(state, liveTrapsIn(QStringLiteral("e")), liveTrapsIn(QStringLiteral("a")),
+                     surfaceOf.arg(queries::billionsOf(surface)), surfaceOf.arg(queries::restOf(surface)))),
+        {QStringLiteral("SUPERFICIE")}, false);
 }
 
 NamedQueryDef analiticoTrapDef() {

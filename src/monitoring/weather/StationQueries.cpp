@@ -2,6 +2,9 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/ExactValues.h"
+#include "data/StoredFigure.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -77,7 +80,7 @@ std::optional<SummaryRow> firstSummary(const QList<qint64>& series, const QStrin
     SummaryRow r;
     r.dateMin = q.value(0).toDateTime();
     r.udm = q.value(1).toString().trimmed();
-    r.value = q.value(2).toDouble();
+    r.value = chartValue(db::value(q, 2)).value_or(0.0);
     return r;
 }
 
@@ -108,7 +111,7 @@ QList<ChartPoint> chartPoints(const QString& period, Aggregate agg, bool times24
                      {QStringLiteral("ADATA"), to}}));
     QList<ChartPoint> out;
     while (q.next())
-        out.append({q.value(0).toDateTime(), q.value(1).toDouble()});
+        out.append({q.value(0).toDateTime(), chartValue(db::value(q, 1)).value_or(0.0)});
     return out;
 }
 

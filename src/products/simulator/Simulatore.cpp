@@ -330,8 +330,15 @@ bool printRows(const QString& templateName, QWidget* owner) {
 
 bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner,
                            const std::function<void(int, int)>& progress) {
-    if (!CaricaFitoAppo(mode, sel, progress))
+    // A plot's surface past what the program computes with refuses the
+    // print, naming it.
+    try {
+        if (!CaricaFitoAppo(mode, sel, progress))
+            return false;
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return false;
+    }
     reports::ReportQuery& q = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
     q.close();
     q.setSql(QStringLiteral("SELECT A.* FROM FITO_APPO A WHERE A.ACCOUNT = :ACCOUNT "

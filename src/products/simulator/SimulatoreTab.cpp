@@ -535,10 +535,18 @@ void SimulatoreTab::UpdatePlantationArea() {
         return;
     }
     const QString crop = QString::number(t->tipoColtura);
-    m_superficie = land::getArea_OBJ(crop, checkedCompanyText(), QStringLiteral("0"), clbAppezza, QString(), kind);
-    lbSuperficie->setText(squareMetres(m_superficie));
-    lbFilari->setText(squareMetres(
-        land::getFilariLength(crop, checkedCompanyText(), QStringLiteral("3100"), nullptr, m_superficie)));
+    // A plot's surface past what the program computes with is said, naming
+    // it; the surfaces shown are then none of the program's guesses.
+    try {
+        m_superficie = land::getArea_OBJ(crop, checkedCompanyText(), QStringLiteral("0"), clbAppezza, QString(), kind);
+        lbSuperficie->setText(squareMetres(m_superficie));
+        lbFilari->setText(squareMetres(
+            land::getFilariLength(crop, checkedCompanyText(), QStringLiteral("3100"), nullptr, m_superficie)));
+    } catch (const DbError& e) {
+        lbSuperficie->setText(QStringLiteral("non calcolabile"));
+        lbFilari->setText(QStringLiteral("non calcolabile"));
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
 }
 
 SimSelection SimulatoreTab::selection() const {

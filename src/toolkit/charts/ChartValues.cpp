@@ -1,6 +1,7 @@
 #include "toolkit/charts/ChartValues.h"
 
 #include "toolkit/Conversions.h"
+#include "data/StoredFigure.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
@@ -13,6 +14,20 @@
 #include <algorithm>
 
 namespace orv {
+
+std::optional<double> chartValue(const QVariant& stored) {
+    const db::StoredFigure f = db::figure(stored);
+    if (f.isRead()) {
+        const Decimal d = f.value();
+        return d.toDouble();
+    }
+    if (!f.isFigure())
+        return std::nullopt;
+    bool ok = false;
+    const double d = f.machine().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
 
 namespace {
 

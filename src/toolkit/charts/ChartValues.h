@@ -3,7 +3,9 @@
 // two decimals on its axis and over its bars, and every bar's value whole
 // (never cut by its bar or by the plot's edge).
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 class QAbstractBarSeries;
 class QChart;
@@ -11,6 +13,11 @@ class QGraphicsSimpleTextItem;
 class QValueAxis;
 
 namespace orv {
+
+// A stored figure's place on a chart (a double): one past what the program
+// computes with from its own digits, where it is, never at 0; a null is 0;
+// nullopt for a text that is no figure.
+std::optional<double> chartValue(const QVariant& stored);
 
 // Empties a chart for its next bars: its series and axes removed and deleted
 // (a removed axis would otherwise stay alive, owned by nobody). Every chart the

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace orv {
 
@@ -260,6 +261,43 @@ namespace {
 // The property of a field the binding made read-only for a figure it could
 // not read.
 constexpr const char* kUnreadFigure = "orvUnreadFigure";
+// The text a spin box showed at its minimum before it held such a figure.
+constexpr const char* kSpinSpecialText = "orvSpinSpecialText";
+
+// A spin box holds a figure within its range that the program computes
+// with. One past either (a DECIMAL at its top, a count past the spin's
+// maximum) is shown whole as the spin's text, read-only with the hint:
+// left so, the control is untouched and the figure never written back.
+template <class Spin>
+void showSpinFigure(Spin* s, const db::StoredFigure& f, int decimals) {
+    using Num = decltype(s->value());
+    const Decimal read = f.value();
+    const double asShown = read.toDouble();
+    const bool fits = f.isRead() && asShown >= double(s->minimum()) && asShown <= double(s->maximum());
+    if (fits || f.isNull() || !f.isFigure()) {
+        if (s->property(kUnreadFigure).toBool()) {
+            s->setSpecialValueText(s->property(kSpinSpecialText).toString());
+            s->setReadOnly(false);
+            s->setToolTip(QString());
+            s->setProperty(kUnreadFigure, false);
+        }
+        if constexpr (std::is_integral_v<Num>)
+            s->setValue(Num(read.toInteger()));
+        else
+            s->setValue(asShown);
+        return;
+    }
+    if (!s->property(kUnreadFigure).toBool()) {
+        s->setProperty(kSpinSpecialText, s->specialValueText());
+        s->setProperty(kUnreadFigure, true);
+    }
+    const QString whole = f.shownAtLeast(decimals);
+    s->setSpecialValueText(whole);
+    s->setValue(s->minimum());
+    s->setReadOnly(true);
+    s->setToolTip(whole + QStringLiteral("\n") + db::notReadHint());
+    s->updateGeometry();
+}
 
 } // namespace
 
@@ -331,11 +369,9 @@ void showControl(const FieldBinding& r, const QVariant& value) {
             cb->setCurrentIndex(found);
         }
     } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
-        // A spin box cannot show a figure past what the program computes
-        // with: it is left showing nothing of it and stays untouched.
-        ds->setValue(v.isNull() ? 0.0 : db::figure(v).value().toDouble());
+        showSpinFigure(ds, db::figure(v), ds->decimals());
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-        s->setValue(v.isNull() ? 0 : int(db::figure(v).value().toInteger()));
+        showSpinFigure(s, db::figure(v), 0);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setChecked(v.toString() == QLatin1String("TRUE"));
     }
@@ -499,8 +535,13 @@ QVariant EditorBinding::keptFigure(const FieldBinding& r, const QVariant& v) con
             throw BindingError(e.text());
         }
     }
-    if (r.type == FieldType::Decimal && r.decimals >= 0)
-        return Decimal::fromVariant(v).rounded(r.decimals).toVariant();
+    if (r.type == FieldType::Decimal && r.decimals >= 0) {
+        try {
+            return db::figureFor(v, labelOf(r)).rounded(r.decimals).toVariant();
+        } catch (const DbError& e) {
+            throw BindingError(e.text());
+        }
+    }
     return v;
 }
 

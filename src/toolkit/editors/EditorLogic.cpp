@@ -43,9 +43,9 @@ QVariant normalizedValue(const QVariant& v, FieldType type) {
         return v.toString().trimmed();
     case FieldType::Integer:
     case FieldType::Key:
-        return qlonglong(Decimal::fromVariant(v).toInteger());
+        return qlonglong(db::figure(v).value().toInteger());
     case FieldType::Decimal:
-        return Decimal::fromVariant(v).toVariant();
+        return db::figure(v).value().toVariant();
     case FieldType::Date:
         return gridvalues::toDate(v);
     case FieldType::Boolean: {

@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
@@ -161,14 +162,22 @@ QString valueToEditText(const QVariant& value, const QString& tipo) {
         const QDate d = toDate(value);
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     }
-    if (tipo == QLatin1String("FLOAT"))
-        return isNull ? QStringLiteral("0") : shortItalian(Decimal::fromVariant(value));
+    // A figure past what the program computes with shows whole.
+    if (tipo == QLatin1String("FLOAT")) {
+        if (isNull)
+            return QStringLiteral("0");
+        const db::StoredFigure f = db::figure(value);
+        return f.isRead() ? shortItalian(f.value()) : f.shownAtLeast(0, false);
+    }
     if (tipo == QLatin1String("INTEGER")) {
         if (isNull)
             return QStringLiteral("0");
         bool ok = false;
         const qlonglong n = value.toLongLong(&ok);
-        return QString::number(ok ? n : Decimal::fromVariant(value).toInteger());
+        if (ok)
+            return QString::number(n);
+        const db::StoredFigure f = db::figure(value);
+        return f.isRead() ? QString::number(f.value().toInteger()) : f.shown(0, false);
     }
     return isNull ? QString() : value.toString().trimmed();
 }
@@ -202,6 +211,18 @@ QVariant editTextToValue(const QString& t, const QString& tipo, bool localeNumbe
 
 void copiaValueSQL_ToEdit(QLineEdit* eEdit, const QVariant& value, const QString& tipo) {
     eEdit->setText(valueToEditText(value, tipo));
+    // A figure the program cannot compute with is kept read-only, with a
+    // hint, so that it is never stored back changed.
+    const bool figure = tipo == QLatin1String("FLOAT") || tipo == QLatin1String("INTEGER");
+    if (figure && !value.isNull() && value.isValid() && !db::figure(value).isRead()) {
+        eEdit->setReadOnly(true);
+        eEdit->setToolTip(db::notReadHint());
+        eEdit->setProperty("orvUnreadFigure", true);
+    } else if (eEdit->property("orvUnreadFigure").toBool()) {
+        eEdit->setReadOnly(false);
+        eEdit->setToolTip(QString());
+        eEdit->setProperty("orvUnreadFigure", false);
+    }
 }
 
 void copiaValueSQL_ToLCBEdit(QComboBox* LCB, const QVariant& value) {

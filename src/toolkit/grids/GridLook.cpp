@@ -10,6 +10,7 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/ColorNames.h"
@@ -108,7 +109,7 @@ CellLook cellLook(const GridLookParams& p, const GridRule* rule, const QString& 
     if (title == QLatin1String("Giacenza")) {
         const QVariant g = row(QStringLiteral("GIACENZA"));
         if (!g.isNull() && g.isValid())
-            set(Decimal::fromVariant(g).sign() < 0 ? kRed : kLime);
+            set(db::figure(g).sign() < 0 ? kRed : kLime);
     }
     // 6. Marked field.
     if (!p.markedField.isEmpty() && hasField) {

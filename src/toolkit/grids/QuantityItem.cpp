@@ -1,17 +1,20 @@
 #include "toolkit/grids/QuantityItem.h"
 
 #include "base/Decimal.h"
+#include "data/StoredFigure.h"
 #include "toolkit/grids/ListDef.h"
 
 
 namespace orv {
 
 namespace {
-// The figure a cell keeps, in machine form; invalid for no figure.
+// The figure a cell keeps, in machine form (one past what the program
+// computes with whole); invalid for no figure.
 QVariant figureOf(const QVariant& figure) {
-    bool ok = false;
-    const Decimal d = Decimal::fromVariant(figure, &ok);
-    return figure.isValid() && !figure.isNull() && ok ? QVariant(d.toString(Decimal::kScale)) : QVariant();
+    const db::StoredFigure f = db::figure(figure);
+    if (f.isNull() || !f.isFigure())
+        return {};
+    return f.isRead() ? QVariant(f.value().toString(Decimal::kScale)) : QVariant(f.machine());
 }
 } // namespace
 
@@ -27,7 +30,7 @@ bool QuantityItem::operator<(const QTableWidgetItem& other) const {
     const QVariant a = data(kFigureRole), b = other.data(kFigureRole);
     if (!a.isValid() || !b.isValid())
         return QTableWidgetItem::operator<(other);
-    return Decimal::fromVariant(a) < Decimal::fromVariant(b);
+    return db::compareFigures(db::figure(a), db::figure(b)) < 0;
 }
 
 } // namespace orv

@@ -14,6 +14,7 @@
 #include "toolkit/grids/ListModel.h"
 #include "toolkit/grids/MeasuredHeader.h"
 #include "toolkit/grids/ListFigures.h"
+#include "data/StoredFigure.h"
 
 #include "base/Decimal.h"
 #include "base/LineMoney.h"
@@ -32,6 +33,15 @@
 #include <QVBoxLayout>
 
 namespace orv {
+
+namespace {
+// A figure of a list's column with n decimals; one past what the program
+// computes with whole, a text that is no figure as it was stored.
+QString figureShown(const QVariant& v, int decimals) {
+    const db::StoredFigure f = db::figure(v);
+    return f.isRead() ? f.value().toItalian(decimals, true) : f.shown(decimals);
+}
+} // namespace
 
 // ---- Formats and the printer -----------------------------------------------------------
 
@@ -52,14 +62,14 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
     }
     switch (format) {
     case ColumnFormat::Integer:
-        return Decimal::fromVariant(v).toItalian(0, true);
+        return figureShown(v, 0);
     case ColumnFormat::Decimal:
         // A column keeping more decimals than a Decimal (a coordinate's
         // seven) is written from the value's own digits, every one of them.
         if (decimals > Decimal::kScale)
             if (const std::optional<QString> whole = bigFigureItalian(v.toString().trimmed(), decimals))
                 return *whole;
-        return Decimal::fromVariant(v).toItalian(decimals, true);
+        return figureShown(v, decimals);
     case ColumnFormat::Quantity:
         return quantityShown(v);
     case ColumnFormat::Date: {
@@ -102,9 +112,13 @@ QString quantityShown(const QVariant& v) {
         const Decimal d = Decimal::fromString(t.trimmed(), &ok);
         return ok ? quantityText(d) : *digits;
     }
-    bool ok = false;
-    const Decimal d = Decimal::fromVariant(v, &ok);
-    return ok ? quantityText(d) : v.toString();
+    const db::StoredFigure f = db::figure(v);
+    if (f.isRead())
+        return quantityText(f.value());
+    // One past what the program computes with (a DOUBLE of 1e16) from its
+    // own digits, in a quantity's form.
+    const std::optional<QString> digits = f.isFigure() ? quantityText(f.machine()) : std::nullopt;
+    return digits ? *digits : v.toString();
 }
 
 bool isQuantityField(const QString& field) {

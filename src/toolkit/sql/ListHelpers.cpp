@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "toolkit/Conversions.h"
 
 #include <QAbstractButton>
@@ -271,7 +272,7 @@ void Fill_CLB_OBJ(QListWidget* clb, const ListSource& src, bool Cecca, const QDa
     }
     for (const QVariantList& r : rows) {
         QString t = text(r.value(1));
-        if (plots && !r.value(2).isNull() && Decimal::fromVariant(r.value(2)).sign() > 0)
+        if (plots && !r.value(2).isNull() && db::figure(r.value(2)).sign() > 0)
             t += QStringLiteral(" *B* ");
         addCheckItem(clb, t, text(r.value(0)) + QLatin1Char(';') + text(r.value(1)), Cecca);
     }

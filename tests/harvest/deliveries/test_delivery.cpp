@@ -10,6 +10,7 @@
 
 #include "base/Installation.h"
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "harvest/window/AppWeightsTab.h"
 #include "harvest/deliveries/DeliveryLogic.h"
@@ -185,18 +186,25 @@ TEST_F(DeliveryTest, ReplaceIsOneUnitAndDeleteReenablesTheHeader) {
     EXPECT_EQ(storedRows(), 0);
 }
 
+// A row of 6,67 q (and the litres given) over Poggio's two plots; whether
+// it was stored.
+bool enterPoggioRow(DeliveryLogic& l, QListWidget& plots, const QString& litres) {
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
+    l.qli = QStringLiteral("6,67");
+    l.litri = litres;
+    return l.insMod(DeliveryLogic::insertMode());
+}
+
 // A line whose quintals are past what the program computes with, beside a
 // valid one: shown whole, its totals whole, and "MODIFICA" on it (the hour
 // changed only) refused naming «Quintali», nothing written over it.
 TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
     QListWidget plots;
     DeliveryLogic l(&plots);
-    l.startInsert();
-    fillHeader(l);
-    l.chooseFarm(HarvestEstate::kPoggio);
-    tick(plots, {"Vigna Giovane", "Vigna Vecchia"});
-    l.qli = QStringLiteral("6,67");
-    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(enterPoggioRow(l, plots, QString())) << prompter->lastMessage().toStdString();
     const auto figures = [] {
         QStringList out;
         QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT CAST(QLI_CONSEGNATI AS VARCHAR(30)) FROM RACCOLTA "
@@ -220,6 +228,43 @@ TEST_F(DeliveryTest, ALinePastTheRangeIsShownWholeAndNeverWrittenOver) {
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("1.000.000.000.000.002,22")))
         << prompter->lastMessage().toStdString();
     EXPECT_EQ(figures(), before);
+}
+
+// A line whose plot rows add up past the engine's own integer (one at its
+// column's top beside another): the line is added up by the program,
+// shown whole with its total, never an engine's message in English, and
+// "MODIFICA" on it is refused naming «Quintali», nothing written.
+TEST_F(DeliveryTest, ALineWhosePlotRowsPassTheEnginesSumIsShownWhole) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    ASSERT_TRUE(enterPoggioRow(l, plots, QStringLiteral("500"))) << prompter->lastMessage().toStdString();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 "
+                                                 "WHERE ACCOUNT = 100 AND APPEZZAMENTO = :P"),
+                    {{QStringLiteral("P"), HarvestEstate::kVecchia}});
+    const auto stored = [] {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT CAST(QLI_CONSEGNATI AS VARCHAR(30)), "
+                                                                     "CAST(RESA_LT AS VARCHAR(30)), ORA_DOC FROM RACCOLTA "
+                                                                     "WHERE ACCOUNT = 100 ORDER BY ID"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                       q.value(2).toString();
+        return out;
+    };
+    const QStringList before = stored();
+    prompter->messages.clear();
+    l.refreshLines();
+    ASSERT_EQ(l.lines.size(), 1) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(l.lines[0].quintals.shown(2), QStringLiteral("92.233.720.368.547.760,29"));
+    EXPECT_EQ(l.lines[0].litres.shown(2), QStringLiteral("500,00"));
+    EXPECT_EQ(l.totals().quintals, QStringLiteral("92.233.720.368.547.760,29"));
+    l.copyBack(0);
+    l.ora = QStringLiteral("11:30");
+    EXPECT_FALSE(l.insMod(DeliveryLogic::editMode()));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Quintali»"))) << prompter->lastMessage().toStdString();
+    EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(DeliveryTest, DuplicateQuestionOnlyForARepeatedSinglePlotRow) {
@@ -331,13 +376,12 @@ TEST_F(DeliveryTest, DocumentFileLandsUnderItsOwnPlainName) {
 
 // ---- The register ----------------------------------------------------------------
 
-TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
-    QListWidget plots;
-    DeliveryLogic l(&plots);
+// Document 7, babo 20: one row over Piano's three plots (MANUALE, 12 q,
+// 900 l), one MECCANICA row of 5 q on Fondo, in another place.
+void enterDocument7(DeliveryLogic& l) {
     l.startInsert();
     fillHeader(l, QStringLiteral("7"));
     l.babo = QStringLiteral("20");
-    // One row over three plots (MANUALE), one MECCANICA row in another place.
     l.chooseFarm(HarvestEstate::kPiano);
     l.qli = QStringLiteral("12");
     l.litri = QStringLiteral("900");
@@ -346,6 +390,12 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
     l.tipoRaccolta = QStringLiteral("MECCANICA");
     l.qli = QStringLiteral("5");
     ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+}
+
+TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    ASSERT_NO_FATAL_FAILURE(enterDocument7(l));
 
     // A record written before deliveries had plots stays out of the lists.
     estate::Writer old(100);
@@ -419,6 +469,33 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
 }
 
 // One double click on a register line opens the delivery editor once.
+// A register line whose plot rows pass the engine's own sum (one at its
+// column's top beside another): every document is listed, its quintals
+// whole, and the totals count it, never a list left empty.
+TEST_F(DeliveryTest, TheRegisterListsAndTotalsADocumentPastTheEnginesSum) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    ASSERT_NO_FATAL_FAILURE(enterDocument7(l));
+    // The three MANUALE plot rows at 1 q, the first at the column's top.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 1 WHERE ACCOUNT = 100 "
+                                                 "AND TIPO_RACCOLTA = 'MANUALE'"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 WHERE ID = "
+                                                 "(SELECT MIN(ID) FROM RACCOLTA WHERE ACCOUNT = 100 AND TIPO_RACCOLTA = 'MANUALE')"));
+    const QString man = QStringLiteral("92.233.720.368.547.760,07"), tot = QStringLiteral("92.233.720.368.547.765,07");
+    prompter->messages.clear();
+    TfrmMainRaccolta w(nullptr);
+    w.show();
+    QCoreApplication::processEvents();
+    HarvestRegisterTab* t = w.tsRaccolta;
+    ASSERT_EQ(t->list->rowCount(), 2) << prompter->messages.join('|').toStdString();
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join('|').toStdString();
+    const int m = t->list->model().value(0, QStringLiteral("TIPO_RACCOLTA")).toString() == QLatin1String("MANUALE") ? 0 : 1;
+    EXPECT_EQ(db::figure(t->list->model().value(m, QStringLiteral("QLI_CONSEGNATI"))).shown(2), man);
+    EXPECT_EQ(t->list->model().value(m, QStringLiteral("RESA_PERC")).toString(), QStringLiteral("troppo grande"));
+    EXPECT_EQ(db::figure(t->list->model().value(1 - m, QStringLiteral("QLI_CONSEGNATI"))).shown(2), QStringLiteral("5,00"));
+    EXPECT_EQ(t->lbRiepRAC->text(), QStringLiteral("QUINTALI:  MAN %1 - MEC 5,00 - TOT %2    -    MEDIA BABO: 20,00").arg(man, tot));
+}
+
 TEST_F(DeliveryTest, ADoubleClickOnTheRegisterOpensTheEditorOnce) {
     QListWidget plots;
     DeliveryLogic l(&plots);

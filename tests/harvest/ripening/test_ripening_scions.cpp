@@ -241,6 +241,27 @@ TEST_F(RipeningTest, CurvesAverageThePlacesOfADay) {
     EXPECT_TRUE(RipeningLogic::curve(all, QStringLiteral("MALICO")).isEmpty());
 }
 
+// A day whose samples reach their column's top: the engine's own average
+// stops there; the curve places the day's point where it is, beside the
+// other days, and says nothing went missing.
+TEST_F(RipeningTest, ACurvePointPastTheEnginesSumIsWhereItIs) {
+    for (const auto& [place, day, value] : {std::tuple{HarvestEstate::kColle, 20, "180"}, {kValle, 20, "190"},
+                                           {HarvestEstate::kColle, 27, "200"}})
+        ASSERT_TRUE(RipeningLogic::store(entry(place, "ZUCCHERI", value, {2024, 8, day})));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE MATURAZIONE SET VALORE = 9223372036854775.807 WHERE ACCOUNT = 100 "
+                                                 "AND LUOGO = :L AND DATA_PRELIEVO = :D"),
+                    {{QStringLiteral("L"), HarvestEstate::kColle}, {QStringLiteral("D"), QDate(2024, 8, 20)}});
+    RipeningEntry all = entry(0, "", "");
+    all.crop = 0;
+    all.varietyText.clear();
+    QStringList leftOut;
+    const QList<QPointF> points = RipeningLogic::curve(all, QStringLiteral("ZUCCHERI"), &leftOut);
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_DOUBLE_EQ(points[0].y(), (9223372036854775.807 + 190) / 2);
+    EXPECT_DOUBLE_EQ(points[1].y(), 200);
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join(QLatin1Char(';')).toStdString();
+}
+
 TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
     ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180")));
     ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ACIDITA", "9")));

@@ -109,6 +109,27 @@ TEST_F(FarmSplitTest, AFailingUpdateWritesNothing) {
     EXPECT_EQ(plots("1301"), QStringLiteral("1401:-:AFFITTO:1200.50:-:-:- | 1402:-:-:-:-:-:-"));
 }
 
+// An amount of the farm past what the program computes with (stored by an
+// older database) is never shared as 0: the split is refused naming it,
+// whole, and no plot changes.
+TEST_F(FarmSplitTest, AnAmountPastTheRangeRefusesTheSplitNamingIt) {
+    for (const char* column : {"IMPORTO_A_PAGARE", "COSTO_ACQUISTO"}) {
+        SCOPED_TRACE(column);
+        prompter->messages.clear();
+        UnitOfWork unit;
+        QVariantMap big = farm();
+        big[QString::fromLatin1(column)] = QStringLiteral("9000000000000000");
+        bool failed = false;
+        EXPECT_EQ(SplitPodereOmogeneo(unit, LandEstate::kPoggio, big, &failed), QString());
+        EXPECT_TRUE(failed);
+        ASSERT_EQ(prompter->messages.size(), 1);
+        EXPECT_TRUE(prompter->messages[0].contains(QStringLiteral("9.000.000.000.000.000")))
+            << prompter->messages[0].toStdString();
+        EXPECT_TRUE(prompter->messages[0].contains(QStringLiteral("del podere"))) << prompter->messages[0].toStdString();
+        EXPECT_EQ(plots("1301"), QStringLiteral("1401:-:AFFITTO:1200.50:-:-:- | 1402:-:-:-:-:-:-"));
+    }
+}
+
 TEST_F(FarmSplitTest, ClearEmptiesTheDataButKeepsSaleDatesAndOtherAccounts) {
     UnitOfWork unit;
     SplitPodereOmogeneo(unit, LandEstate::kPiano, farm());

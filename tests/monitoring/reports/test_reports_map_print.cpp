@@ -262,6 +262,24 @@ TEST_F(ReportMapPrintTest, TheMapAddressPrintsWhole) {
     }
 }
 
+// A cultivated surface past what the program computes with is named whole
+// in the chart's subtitle, never left out as if there were none.
+TEST_F(ReportMapPrintTest, TheChartNamesASurfacePastTheRangeWhole) {
+    report(Field::kPeronospora, Field::kPlaceA, 2, Field::at(10));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = NULL WHERE ACCOUNT = 100"));
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 9000000000000000 WHERE ACCOUNT = 100 AND ID = "
+                                   "(SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND DATA_ATTIVAZIONE <= :OGGI "
+                                   "AND (DATA_VENDITA IS NULL OR DATA_VENDITA > :OGGI))"),
+                    {{QStringLiteral("OGGI"), Field::today()}});
+    SegnalazioniLogic l;
+    l.show(Field::today());
+    // The lists' totals show it whole too.
+    EXPECT_EQ(db::figure(l.sintTot().value(0, QStringLiteral("AREA_HA"))).shown(4), QStringLiteral("900.000.000.000,0000"));
+    ASSERT_TRUE(l.attivaChart(Field::today()));
+    EXPECT_TRUE(l.chartSubtitle.endsWith(QStringLiteral("     - MQ. 9.000.000.000.000.000"))) << l.chartSubtitle.toStdString();
+}
+
 TEST_F(ReportMapPrintTest, ChartByTypeOrPlaceAndYear) {
     report(Field::kPeronospora, Field::kPlaceA, 2, Field::at(10));
     report(Field::kPeronospora, Field::kPlaceB, 3, Field::at(11));
