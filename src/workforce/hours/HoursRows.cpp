@@ -237,6 +237,24 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
     return out;
 }
 
+QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
+                                       int maxRows) {
+    if (maxRows >= 0 && to.isValid())
+        for (const int days : {7, 35}) {
+            const QDate start = to.addDays(1 - days);
+            if (!from.isValid() || start <= from)
+                break;
+            QVariantMap binds;
+            const QString sql = statementFrom(start, binds);
+            QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+            if (rows.size() >= maxRows)
+                return rows;
+        }
+    QVariantMap binds;
+    const QString sql = statementFrom(from, binds);
+    return readFirstRows(sql, binds, maxRows);
+}
+
 QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids) {
     QList<QVariantMap> out;
     QString piece;
