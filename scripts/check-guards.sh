@@ -955,7 +955,8 @@ forbid_in_src 'src/toolkit/grids/' '\b(sectionClicked|sectionPressed|sortIndicat
 #     of that table (toolkit/sql/PlaceOfList.h), or joined by the id the list
 #     names, which the table's key serves (db::listIsId, data/ListMatch.h). A sub-select run for every row of a list (SELECT FIRST 1,
 #     SELECT LIST(...), an aggregate SUM, COUNT, MAX or MIN inside a
-#     statement's columns or joins; a derived table after FROM or JOIN runs
+#     statement's columns or joins, also inside a CASE or a COALESCE; a
+#     derived table after FROM or JOIN runs
 #     once) is one read of the referenced table kept for the pass, grouped
 #     by the engine or merged in memory. The entries below are the
 #     statements not mended yet, each named by its file and its words, and
@@ -997,7 +998,9 @@ per_row_allowed=(
   "src/accounting/register/DocumentRegister.cpp|(SELECT SUM(s.IMPORTO_RATA)"       # the documents' list: not mended yet
   "src/registries/customers/CliForQueries.cpp|(SELECT SUM(S.IMPORTO_RATA)"         # a party's documents: not mended yet
   "src/registries/customers/CliForQueries.cpp|(SELECT SUM(SC.IMPORTO_RATA)"        # the parties' list: not mended yet
-  "src/land/LandQueries.cpp|(SELECT COUNT(*) FROM LISTINI_LAVO_CLI"                # the companies' list: not mended yet
+  "src/registries/customers/CliForQueries.cpp|(SELECT CASE WHEN SUM("              # the parties' list: not mended yet
+  "src/contractors/stats/CostStatsQueries.cpp|(SELECT COALESCE(SUM(r.%1), 0)"     # one row: a year's costs
+  "src/contractors/pricelists/PriceListPrint.cpp|(SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0)" # a print's companies
   "src/harvest/deliveries/DeliveryQueries.cpp|(SELECT MAX(di.NOME)"                # the harvest register: not mended yet
   "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # the simulator's plans: not mended yet
   "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # the stock's products: not mended yet
@@ -1010,8 +1013,8 @@ id_text_hits=$(grep_hits "$id_text_src" 'CAST\(\s*([A-Za-z_][A-Za-z0-9_]*\.)?ID\
 check_allowed id_text_allowed "$id_text_hits" "" \
   "Queste istruzioni confrontano un id reso testo con un elenco di id (nessun indice lo serve: la tabella si legge una volta e l'elenco si confronta in memoria):" \
   "Questa voce degli id resi testo ammessi non nomina piu' un'istruzione:"
-per_row_hits=$(grep_hits "$id_text_src" '\(SELECT\s+(FIRST\s+1\b|LIST\(|(SUM|COUNT|MAX|MIN)\s*\()' | grep -v '|//' |
-  grep -vE '(FROM|JOIN)\s+\(SELECT\s+(SUM|COUNT|MAX|MIN)\s*\(' || true)
+per_row_hits=$(grep_hits "$id_text_src" '\(SELECT\s+(FIRST\s+1\b|LIST\(|(CASE\s+WHEN\s+|COALESCE\(\s*)?(SUM|COUNT|MAX|MIN)\s*\()' |
+  grep -v '|//' | grep -vE '(FROM|JOIN)\s+\(SELECT\s+(SUM|COUNT|MAX|MIN)\s*\(' || true)
 check_allowed per_row_allowed "$per_row_hits" "" \
   "Queste istruzioni ripetono una sotto-interrogazione per ogni riga di un elenco (la tabella si legge una volta per tutta la lettura):" \
   "Questa voce delle sotto-interrogazioni ammesse non nomina piu' un'istruzione:"
