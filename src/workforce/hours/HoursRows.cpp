@@ -2,6 +2,7 @@
 #include "HoursEntry.h"
 #include "HoursTimes.h"
 
+#include "base/Clock.h"
 #include "workforce/records/WorkRows.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
@@ -11,6 +12,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace orv::workforce {
 
@@ -239,9 +241,13 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
 
 QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
                                        int maxRows) {
-    if (maxRows >= 0 && to.isValid())
+    // The windows end at the period's end and begin before the clock's
+    // today at the latest: a period that runs into the coming days (the
+    // current year) holds its rows up to today.
+    const QDate last = to.isValid() ? std::min(to, Clock::today()) : QDate();
+    if (maxRows >= 0 && last.isValid())
         for (const int days : {7, 35}) {
-            const QDate start = to.addDays(1 - days);
+            const QDate start = last.addDays(1 - days);
             if (!from.isValid() || start <= from)
                 break;
             QVariantMap binds;

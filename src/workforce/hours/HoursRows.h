@@ -56,7 +56,8 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
 // The first maxRows rows of a list whose order begins with its day, newest
 // first, without the engine sorting the whole period to give them: the
 // period's last week is read first, then its last five weeks, then the whole
-// period, and the first window holding maxRows rows gives them (each of its
+// period (each window running to the period's end from before the clock's
+// today at the latest), and the first window holding maxRows rows gives them (each of its
 // days is whole, and every row of a later day comes before any row of an
 // earlier one, so they are the period's first rows). statementFrom makes the
 // list's statement for the period cut to begin on a day. All rows (maxRows

@@ -192,16 +192,17 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 }
 
 // The first screen, read from the period's last days, is the whole period's
-// first rows: a boundary day kept whole, a week short of the screen, a
-// period ending in days without events, the order by user, two operators
-// of one app login (each event listed once for each).
+// first rows: a boundary day kept whole, a week short of the screen, days
+// after today, a period ending in the coming months, the order by user, two
+// operators of one app login (each event listed once for each).
 TEST_F(ClockEventsTest, TheFirstScreenIsTheWholePeriodsFirstRows) {
     MDBData().write(DbRole::Main, "UPDATE OPERATORI SET ID_UTENTE_ACC_APP = :U WHERE ID = :ID AND ACCOUNT = 100",
                     {{"U", kMarioApp}, {"ID", kLuca}});
     AppPeer peer(100);
     const QVariantMap at{{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", kPotatura}};
-    // May 31: 2 events, May 27: 1, May 25 (the week's first day): 3, May 10: 2, April 30: 1.
-    for (const auto& [day, n] : QList<std::pair<int, int>>{{31, 2}, {27, 1}, {25, 3}, {10, 2}, {-1, 1}})
+    // Today is 15 May. May 31: 2 events, May 20: 1, May 9 (the week's first day up to today): 3, May 2: 2,
+    // April 30: 1.
+    for (const auto& [day, n] : QList<std::pair<int, int>>{{31, 2}, {20, 1}, {9, 3}, {2, 2}, {-1, 1}})
         for (int i = 0; i < n; ++i)
             peer.event(i % 2 ? 901 : 900, kMarioApp,
                        QDateTime(day < 0 ? QDate(2024, 4, 30) : QDate(2024, 5, day), QTime(8 + i, 0)), at);

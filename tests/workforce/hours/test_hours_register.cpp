@@ -147,15 +147,15 @@ TEST_F(RegisterTest, APeriodHoldingABilledRowIsNotDeleted) {
 
 // The first screen, read from the period's last days, is the whole period's
 // first rows: the week's first day kept whole, a week short of the screen,
-// a period ending in days without hours.
+// days after today, a period ending in the coming months.
 TEST_F(RegisterTest, TheFirstScreenIsTheWholePeriodsFirstRows) {
-    // May 31: 2 rows, May 25 (the week's first day): 3, May 10: 2, April 30: 1.
+    // Today is 15 May. May 31: 2 rows, May 20: 3, May 9 (the week's first day up to today): 2, April 30: 1.
     for (const auto& [day, n] : QList<std::pair<QDate, int>>{
-             {QDate(2024, 5, 31), 2}, {QDate(2024, 5, 25), 3}, {QDate(2024, 5, 10), 2}, {QDate(2024, 4, 30), 1}})
+             {QDate(2024, 5, 31), 2}, {QDate(2024, 5, 20), 3}, {QDate(2024, 5, 9), 2}, {QDate(2024, 4, 30), 1}})
         for (int i = 0; i < n; ++i)
             hours(day, i % 2 ? kRaccolta : kPotatura);
     for (const QDate& to : {QDate(2024, 5, 31), QDate(2024, 12, 31)})
-        for (int screen : {1, 4, 5, 6, 8, 20}) {
+        for (int screen : {1, 6, 7, 8, 20}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(to.toString(Qt::ISODate)).arg(screen).toStdString());
             const RegisterFilter f{QDate(2024, 4, 1), to};
             const QList<qint64> whole = rowIds(loadRegister(f));
