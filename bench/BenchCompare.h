@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <utility>
@@ -158,6 +159,35 @@ inline QList<qint64> idsDi(const QString& list) {
             out << id;
     }
     return out;
+}
+
+// Program and floor in turns, each once first from the same warm cache; the
+// program's answer and the floor's compared at every turn.
+inline void floorTurns(benchmark::State& state, const std::function<QStringList(int*)>& programma,
+                       const std::function<QStringList(int*)>& pavimento) {
+    int ip = 0, iv = 0, differenze = 0;
+    QStringList a, b;
+    // The process's processor time of each side, by the median of its turns.
+    std::vector<qint64> cpuP, cpuV;
+    const auto cpuNs = [] { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); };
+    const auto run = [&] {
+        ip = 0;
+        const qint64 c = cpuNs();
+        a = programma(&ip);
+        cpuP.push_back(cpuNs() - c);
+    };
+    const auto floorRun = [&] {
+        iv = 0;
+        const qint64 c = cpuNs();
+        b = pavimento(&iv);
+        cpuV.push_back(cpuNs() - c);
+        differenze = std::max(differenze, differentLines(a, b));
+    };
+    const auto [pm, fm] = alternate(state, run, floorRun);
+    state.counters["cpu_programma_ms"] = median(cpuP) / 1e6;
+    state.counters["cpu_pavimento_ms"] = median(cpuV) / 1e6;
+    state.counters["righe"] = a.size();
+    floorFigures(state, pm, fm, ip, iv, differenze);
 }
 
 } // namespace orv::benchestate

@@ -1,10 +1,11 @@
 // The due-dates tab ("Scadenziario") on the large generated estate extended
 // to 100,000 instalments (two for each of its 50,000 sales invoices): the tab's first screen for the current month and for the
 // whole year, beside its floor: the screen's instalments read once with
-// their names, the screen's documents' paid and unpaid sums in one grouped
-// read and their totals in one read, the period's totals in one grouped
-// read; the month's name and the row's paid and unpaid parts made here.
-// Answers compared: every field of the screen's rows and the three totals.
+// their names, the period's totals in one grouped read, the first row's
+// document (its instalments' paid and unpaid sums, its first line's total)
+// read by its number for the row's panel; the month's name and the row's
+// paid and unpaid parts made here. Answers compared: every field of the
+// screen's rows, the three totals and the current row's document figures.
 #include "BenchMain.h"
 #include "BenchWindow.h"
 #include "BenchCompare.h"
@@ -80,10 +81,9 @@ void prepare() {
 const char* const kCampi[] = {"ID", "AZIENDA", "ANNO", "TIPO_DOC", "TIPO_SCADENZA", "NUMERO_DOC", "NR_DOC_FINALE",
                               "NUMERO_DOC_INTERNO", "DATA_DOC", "CLI_FOR", "PAGAMENTO", "DES_RATA", "DATA_SCADENZA",
                               "DATA_PAGAMENTO", "IMPORTO_RATA", "NUMERO_RATA", "NOTE", "NOME_AZ", "COLORE",
-                              "NOME_CLIFOR", "NOME_PAG", "TOTALE_DOCUMENTO", "PAGATO_DOC", "NON_PAGATO_DOC", "MESE",
-                              "PAGATO", "NON_PAGATO"};
+                              "NOME_CLIFOR", "NOME_PAG", "MESE", "PAGATO", "NON_PAGATO"};
 // The amounts among them, compared as figures.
-const QSet<QString> kCifre{"IMPORTO_RATA", "TOTALE_DOCUMENTO", "PAGATO_DOC", "NON_PAGATO_DOC", "PAGATO", "NON_PAGATO"};
+const QSet<QString> kCifre{"IMPORTO_RATA", "PAGATO", "NON_PAGATO"};
 
 QString valore(const QString& campo, const QVariant& v) {
     if (v.isNull())
@@ -113,8 +113,13 @@ QStringList schermataProgramma(accounting::ScadenziarioTab& tab, int screen) {
     }
     out << QStringLiteral("totali|") + tab.ePagatoScad->text() + QLatin1Char('|') + tab.eNONPagatoScad->text() +
                QLatin1Char('|') + tab.eResiduoScad->text();
+    out << QStringLiteral("documento|") + tab.eTotale->text() + QLatin1Char('|') + tab.ePagatoDoc->text() +
+               QLatin1Char('|') + tab.eNonPagatoDoc->text();
     return out;
 }
+
+// A figure as the row's panel shows it: none as 0,00.
+QString soldi(const QVariant& v) { return v.isNull() ? QStringLiteral("0,00") : Decimal::fromVariant(v).toItalian(2); }
 
 const char* const kMesi[] = {"GENNAIO", "FEBBRAIO", "MARZO", "APRILE", "MAGGIO", "GIUGNO",
                              "LUGLIO", "AGOSTO", "SETTEMBRE", "OTTOBRE", "NOVEMBRE", "DICEMBRE"};
@@ -124,7 +129,6 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
     const QVariantMap b{{"A", kAccount}, {"DA", da}, {"AL", al}};
     *statements = 0;
     QList<QHash<QString, QVariant>> righe;
-    QStringList documenti;
     {
         QSqlQuery q = rawQuery(
             db,
@@ -151,67 +155,12 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
             r.insert(QStringLiteral("NON_PAGATO"), pagata ? QVariant(0) : importo);
             const QDate scadenza = r.value(QStringLiteral("DATA_SCADENZA")).toDate();
             r.insert(QStringLiteral("MESE"), scadenza.isValid() ? QString::fromLatin1(kMesi[scadenza.month() - 1]) : QVariant());
-            const QString doc = testoDi(r.value(QStringLiteral("NUMERO_DOC_INTERNO")));
-            if (!r.value(QStringLiteral("NUMERO_DOC_INTERNO")).isNull() && !documenti.contains(doc))
-                documenti << doc;
             righe << r;
         }
     }
-    // The screen's documents: their instalments' sums, and their totals
-    // (the first document of each number).
-    QHash<QString, QPair<QVariant, QVariant>> somme;
-    QHash<QString, QVariant> totali;
-    if (!documenti.isEmpty()) {
-        QVariantMap bd{{"A", kAccount}};
-        // Each number with the account, so that the engine looks each one up
-        // on both keys of the index (an IN list after the account alone
-        // walks the account's every row once a number).
-        QStringList segnaposti;
-        for (int i = 0; i < documenti.size(); ++i) {
-            segnaposti << QStringLiteral("(ACCOUNT = :A AND NUMERO_DOC_INTERNO = :D%1)").arg(i);
-            bd.insert(QStringLiteral("D%1").arg(i), documenti[i]);
-        }
-        const QString in = segnaposti.join(QStringLiteral(" OR "));
-        {
-            QSqlQuery q = rawQuery(db,
-                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL "
-                                                  "THEN IMPORTO_RATA END), SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN "
-                                                  "IMPORTO_RATA END) FROM SCADENZIARIO WHERE %1 GROUP BY 1")
-                                       .arg(in),
-                                   bd);
-            ++*statements;
-            while (q.next())
-                somme.insert(testoDi(q.value(0)), {q.value(1), q.value(2)});
-        }
-        {
-            QSqlQuery q = rawQuery(db,
-                                   QStringLiteral("SELECT NUMERO_DOC_INTERNO, ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
-                                                  "WHERE %1")
-                                       .arg(in),
-                                   bd);
-            ++*statements;
-            // Unordered (an order by id walks the whole table by its key):
-            // the least id of each number kept here.
-            QHash<QString, qint64> primo;
-            while (q.next()) {
-                const QString k = testoDi(q.value(0));
-                const qint64 id = q.value(1).toLongLong();
-                if (const auto it = primo.constFind(k); it == primo.cend() || id < *it) {
-                    primo.insert(k, id);
-                    totali.insert(k, q.value(2));
-                }
-            }
-        }
-    }
     QStringList out;
-    for (QHash<QString, QVariant>& r : righe) {
-        const QString doc = testoDi(r.value(QStringLiteral("NUMERO_DOC_INTERNO")));
-        const auto s = somme.value(doc);
-        r.insert(QStringLiteral("PAGATO_DOC"), s.first);
-        r.insert(QStringLiteral("NON_PAGATO_DOC"), s.second);
-        r.insert(QStringLiteral("TOTALE_DOCUMENTO"), totali.value(doc));
+    for (const QHash<QString, QVariant>& r : righe)
         out << riga(r);
-    }
     {
         QSqlQuery q = rawQuery(db,
                                QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL THEN IMPORTO_RATA "
@@ -229,6 +178,37 @@ QStringList schermataPavimento(const QDate& da, const QDate& al, int screen, int
         }
         out << t;
     }
+    // The first row's document, which its panel shows: its instalments'
+    // sums, and the total of its first line (the least id, kept here: an
+    // order by id walks the whole table by its key).
+    QVariant pagato, nonPagato, totale;
+    if (!righe.isEmpty() && !righe.first().value(QStringLiteral("NUMERO_DOC_INTERNO")).isNull()) {
+        const QVariantMap bd{{"A", kAccount}, {"D", righe.first().value(QStringLiteral("NUMERO_DOC_INTERNO"))}};
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL THEN IMPORTO_RATA END), "
+                                              "SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN IMPORTO_RATA END) "
+                                              "FROM SCADENZIARIO WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :D"),
+                               bd);
+        ++*statements;
+        if (q.next()) {
+            pagato = q.value(0);
+            nonPagato = q.value(1);
+        }
+        QSqlQuery l = rawQuery(db,
+                               QStringLiteral("SELECT ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
+                                              "WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :D"),
+                               bd);
+        ++*statements;
+        qint64 primo = 0;
+        while (l.next())
+            if (primo == 0 || l.value(0).toLongLong() < primo) {
+                primo = l.value(0).toLongLong();
+                totale = l.value(1);
+            }
+    }
+    out << QStringLiteral("documento|") + (righe.isEmpty() ? QString() : soldi(totale)) + QLatin1Char('|') +
+               (righe.isEmpty() ? QString() : soldi(pagato)) + QLatin1Char('|') +
+               (righe.isEmpty() ? QString() : soldi(nonPagato));
     return out;
 }
 

@@ -40,7 +40,7 @@ void BM_DisciplinariPrimaSchermata(benchmark::State& state) {
         f.year = kToday.year();
     QVariantMap params;
     const QString sql = harvest::regulationListSql(f, params);
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    qint64 rawNs = 0, rounds = 0;
     int shown = 0;
     rawWhole(sql, {});   // both start from the same cache
     for (auto _ : state) {
@@ -59,7 +59,6 @@ void BM_DisciplinariPrimaSchermata(benchmark::State& state) {
         rawWhole(sql, binds);
         const qint64 r = t.nsecsElapsed();
         state.SetIterationTime(named / 1e9);
-        namedNs += named;
         rawNs += r;
         ++rounds;
     }
@@ -82,7 +81,7 @@ void BM_RegistroRaccoltaPrimaSchermata(benchmark::State& state) {
     }
     QVariantMap params;
     const QString sql = harvest::harvestRegisterSql(f, params);
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    qint64 rawNs = 0, rounds = 0;
     int shown = 0;
     QVariantMap first = params;
     first.insert(QStringLiteral("ACCOUNT"), kAccount);
@@ -103,7 +102,6 @@ void BM_RegistroRaccoltaPrimaSchermata(benchmark::State& state) {
         rawWhole(sql, binds);
         const qint64 r = t.nsecsElapsed();
         state.SetIterationTime(named / 1e9);
-        namedNs += named;
         rawNs += r;
         ++rounds;
     }
@@ -123,7 +121,7 @@ void BM_VerificaReseChart(benchmark::State& state) {
     QVariantMap params, deliveredParams;
     const QString sql = harvest::yieldCheckSql(harvest::kYieldChart, f, params);
     const QString deliveredSql = harvest::yieldDeliveredSql(harvest::kYieldChart, f, deliveredParams);
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    qint64 rawNs = 0, rounds = 0;
     int lines = 0;
     rawWhole(sql, params);   // both start from the same cache
     rawWhole(deliveredSql, deliveredParams);
@@ -140,7 +138,6 @@ void BM_VerificaReseChart(benchmark::State& state) {
         rawWhole(deliveredSql, deliveredParams);
         const qint64 r = t.nsecsElapsed();
         state.SetIterationTime(named / 1e9);
-        namedNs += named;
         rawNs += r;
         ++rounds;
     }

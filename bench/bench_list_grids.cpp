@@ -13,8 +13,11 @@
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
+#include "BenchWindow.h"
 #include "ClockEvents.h"
 
+#include "base/Clock.h"
+#include "base/Decimal.h"
 #include "data/Db.h"
 #include "estate/EstateWriter.h"
 #include "land/LandArea.h"
@@ -24,6 +27,7 @@
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/grids/ColumnSort.h"
 #include "workforce/hours/HoursRegister.h"
 #include "workforce/operations/TfrmOperativita.h"
@@ -34,6 +38,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -418,6 +424,241 @@ void BM_IntestazioneRegistroOre(benchmark::State& state) {
     clickTurns(state, *w->registro, data, [data](const QVariantMap& r) { return registerSortKey(r, data); });
 }
 BENCHMARK(BM_IntestazioneRegistroOre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// ---- A refresh beside its floor -------------------------------------------------
+//
+// The clock events' and the hours register's first screen of 2023 refreshed
+// in the console shown (their tab's defaults otherwise), settled, beside the
+// least statements that give the same screen: the names each row needs read
+// once, and the screen from the period's last days, newest first, a week
+// then five weeks then the whole period, the first window that holds a
+// screen giving it (its days whole, so they are the period's first rows).
+// The rows compared by their ids and shown names at every turn.
+
+// The first window of the period's last days that holds a screen, as the
+// floor reads it: the rows of its statement, at most a screen.
+template <class Row>
+QList<Row> newestDays(const QDate& from, const QDate& to, int* statements,
+                      const std::function<QList<Row>(const QDate& start)>& read) {
+    for (const int days : {7, 35}) {
+        const QDate start = to.addDays(1 - days);
+        if (start <= from)
+            break;
+        ++*statements;
+        QList<Row> rows = read(start);
+        if (rows.size() >= kFirstScreenRows)
+            return rows;
+    }
+    ++*statements;
+    return read(from);
+}
+
+QString isoDay(const QVariant& v) { return v.toDate().toString(Qt::ISODate); }
+
+QStringList timbratureMostrate(const QList<QVariantMap>& rows) {
+    QStringList out;
+    for (const QVariantMap& r : rows) {
+        QStringList v;
+        for (const char* f : {"ID", "NOME_UTENTE", "DATA", "ORA", "IN_OUT", "NOME_LUOGO", "NOME_AZ", "NOME_LAVORO",
+                              "ID_AZ_DOVE", "NOME_AZ_DOVE"}) {
+            const QVariant x = r.value(QLatin1String(f));
+            v << (QLatin1String(f) == QLatin1String("DATA") ? isoDay(x) : x.toString().trimmed());
+        }
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList timbraturePavimento(const ClockEventFilter& f, int* statements) {
+    const QSqlDatabase db = MDBData().main();
+    const QVariantMap a{{"A", kAccount}};
+    QHash<QString, QString> lavori;
+    {
+        QSqlQuery q = rawQuery(db, QStringLiteral("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :A"), a);
+        ++*statements;
+        while (q.next())
+            lavori.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    // The company of each place's first farm, and the name of its first farm
+    // whose company the account has.
+    QHash<QString, QString> primaAzienda, primoNome;
+    {
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT p.LUOGO, p.AZIENDA, az.NOME_BREVE FROM PODERE p "
+                                              "LEFT JOIN AZIENDA az ON az.ID = p.AZIENDA AND az.ACCOUNT = p.ACCOUNT "
+                                              "WHERE p.ACCOUNT = :A AND p.LUOGO IS NOT NULL ORDER BY p.ID"),
+                               a);
+        ++*statements;
+        while (q.next()) {
+            const QString l = q.value(0).toString();
+            if (!primaAzienda.contains(l))
+                primaAzienda.insert(l, q.value(1).toString());
+            if (!primoNome.contains(l) && !q.value(2).isNull())
+                primoNome.insert(l, q.value(2).toString());
+        }
+    }
+    const QString validi = f.validity == EventValidity::Valid       ? QStringLiteral(" AND a.DATA_ELIMINAZIONE IS NULL")
+                           : f.validity == EventValidity::Cancelled ? QStringLiteral(" AND a.DATA_ELIMINAZIONE IS NOT NULL")
+                                                                    : QString();
+    const QString sql =
+        QStringLiteral("SELECT FIRST %1 a.ID, op.COGNOME || '  ' || op.NOME, CAST(a.DATA_EVENTO AS DATE), "
+                       "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5), a.TIPO_EVENTO, "
+                       "lu.NOME_BREVE, az.NOME_BREVE, a.TIPO_LAVORAZIONE, a.LUOGO FROM EVENTO a "
+                       "JOIN UTENTE ut ON ut.ID = a.UTENTE "
+                       "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :A "
+                       "LEFT JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :A "
+                       "LEFT JOIN AZIENDA az ON az.ID = op.AZIENDA AND az.ACCOUNT = :A "
+                       "WHERE a.ACCOUNT = :A AND ut.TIPO_UTENTE = 'OPERATORE' AND a.TIPO_EVENTO IN (900, 901) "
+                       "AND a.DATA_EVENTO >= :DA AND a.DATA_EVENTO < :AL%2 "
+                       "ORDER BY CAST(a.DATA_EVENTO AS DATE) DESC, ut.AZIENDA, a.UTENTE, "
+                       "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID")
+            .arg(kFirstScreenRows)
+            .arg(validi);
+    return newestDays<QString>(f.from, f.to, statements, [&](const QDate& start) {
+        QSqlQuery q = rawQuery(db, sql,
+                               {{"A", kAccount}, {"DA", QDateTime(start, QTime(0, 0))},
+                                {"AL", QDateTime(f.to.addDays(1), QTime(0, 0))}});
+        QStringList out;
+        while (q.next()) {
+            const QString luogo = q.value(8).toString();
+            out << QStringList{q.value(0).toString(),
+                               q.value(1).toString().trimmed(),
+                               isoDay(q.value(2)),
+                               q.value(3).toString(),
+                               q.value(4).toInt() == 900 ? QStringLiteral("ENTRA") : QStringLiteral("FINE"),
+                               q.value(5).toString().trimmed(),
+                               q.value(6).toString().trimmed(),
+                               lavori.value(q.value(7).toString()).trimmed(),
+                               primaAzienda.value(luogo),
+                               primoNome.value(luogo).trimmed()}
+                       .join(QLatin1Char('|'));
+        }
+        return out;
+    });
+}
+
+// The clock events of 2023, valid ones (the tab's default), refreshed.
+void BM_TimbratureAggiorna(benchmark::State& state) {
+    prepare();
+    auto w = console();
+    w->dtpDaDataDET->setDate(QDate(kYear, 1, 1));
+    w->dtpADataDET->setDate(QDate(kYear, 12, 31));
+    orv::benchestate::settle();
+    const ClockEventFilter f = w->timbrature->filter();
+    floorTurns(
+        state,
+        [&](int* statements) {
+            CountStatements n;
+            w->timbrature->filtraEventi();
+            orv::benchestate::settle();
+            *statements = n.count;
+            return timbratureMostrate(w->timbrature->rows());
+        },
+        [&](int* statements) { return timbraturePavimento(f, statements); });
+}
+BENCHMARK(BM_TimbratureAggiorna)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+QString tipoOre(int tipoLavo) {
+    return tipoLavo == 950 ? QStringLiteral("CAS") : tipoLavo == 951 ? QStringLiteral("MAL")
+         : tipoLavo == 952 ? QStringLiteral("FER") : QStringLiteral("LAV");
+}
+
+QStringList registroMostrato(const HoursRegisterTab& t) {
+    QStringList out{t.lbTotOre->text()};
+    for (const QVariantMap& r : t.rows()) {
+        QStringList v;
+        for (const char* f : {"ID", "NOME_OPE", "DATA", "NOME_AZIENDA", "NOME_AZIENDA_DOVE", "NOME_LAVO", "TIPO_ORE",
+                              "ORE_GIORNO_ALL_TOT_S"}) {
+            const QVariant x = r.value(QLatin1String(f));
+            v << (QLatin1String(f) == QLatin1String("DATA") ? isoDay(x) : x.toString());
+        }
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The totals (one grouped read of the period, as few rows as the texts of
+// its hours, and the chart's three rows written) and the first screen.
+QStringList registroPavimento(const RegisterFilter& f, int* statements) {
+    QSqlDatabase db = MDBData().main();
+    const QVariantMap b{{"A", kAccount}, {"DA", f.from}, {"AL", f.to}};
+    int minuti = 0;
+    Decimal costo, paga;
+    {
+        QSqlQuery q = rawQuery(db,
+                               QStringLiteral("SELECT ORE_GIORNO_ALL_TOT_DT, COUNT(*), SUM(COSTO_GG_ALL_TOT), "
+                                              "SUM(RETRIBUZIONE_GG_ALL_TOT) FROM ORE_OPERATORI "
+                                              "WHERE ACCOUNT = :A AND DATA >= :DA AND DATA <= :AL GROUP BY 1"),
+                               b);
+        ++*statements;
+        while (q.next()) {
+            minuti += spanMinutes(q.value(0).toString()) * q.value(1).toInt();
+            costo += Decimal::fromVariant(q.value(2));
+            paga += Decimal::fromVariant(q.value(3));
+        }
+    }
+    db.transaction();
+    rawQuery(db, QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = :A"), {{"A", kAccount}});
+    int livello = 0;
+    for (const auto& [nome, valore] : QList<std::pair<QString, Decimal>>{
+             {QStringLiteral("COSTO"), costo}, {QStringLiteral("RETRIBUZIONE"), paga},
+             {QStringLiteral("ORE"), Decimal(chartHours(minuti))}})
+        rawQuery(db,
+                 QStringLiteral("INSERT INTO CHART_APPO (ACCOUNT, DATA_INIZIO, LEVELCH, NOMECH, VALORE) "
+                                "VALUES (:A, :OGGI, :LIV, :NOME, :VALORE)"),
+                 {{"A", kAccount}, {"OGGI", Clock::today()}, {"LIV", ++livello}, {"NOME", nome},
+                  {"VALORE", valore.toString(4)}});
+    db.commit();
+    *statements += 4;
+    const QString sql =
+        QStringLiteral("SELECT FIRST %1 a.ID, b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5), a.DATA, "
+                       "azChe.NOME_BREVE, azDove.NOME_BREVE, tl.NOME, a.TIPOLAVO, a.ORE_GIORNO_ALL_TOT_S "
+                       "FROM ORE_OPERATORI a JOIN OPERATORI b ON b.ID = a.OPERATORE AND b.ACCOUNT = a.ACCOUNT "
+                       "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT "
+                       "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "
+                       "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
+                       "WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL "
+                       "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID")
+            .arg(kFirstScreenRows);
+    const QString ore = totalHoursText(minuti);
+    QStringList out{totalsLabel(f.kind) + QStringLiteral("  ") + ore + QStringLiteral("   COSTO ") + ftos(costo) +
+                    QStringLiteral("   RETRIB. ") + ftos(paga)};
+    out += newestDays<QString>(f.from, f.to, statements, [&](const QDate& start) {
+        QSqlQuery q = rawQuery(db, sql, {{"A", kAccount}, {"DA", start}, {"AL", f.to}});
+        QStringList rows;
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), isoDay(q.value(2)), q.value(3).toString(),
+                                q.value(4).toString(), q.value(5).toString(), tipoOre(q.value(6).toInt()),
+                                q.value(7).toString()}
+                        .join(QLatin1Char('|'));
+        return rows;
+    });
+    return out;
+}
+
+// The hours register of 2023 (the tab's other defaults) refreshed: its
+// first screen, its totals and its chart.
+void BM_RegistroOreAggiorna(benchmark::State& state) {
+    prepare();
+    auto w = console();
+    w->dtpDaData->setDate(QDate(kYear, 1, 1));
+    w->dtpAData->setDate(QDate(kYear, 12, 31));
+    orv::benchestate::settle();
+    const RegisterFilter f = w->registro->filter();
+    if (f.operatore || f.luogo || f.tipoLavo || f.azienda || f.kind != HoursKind::All || f.apzAtr)
+        state.SkipWithError("i filtri del registro non sono quelli del pavimento");
+    floorTurns(
+        state,
+        [&](int* statements) {
+            CountStatements n;
+            w->registro->filtraOre();
+            orv::benchestate::settle();
+            *statements = n.count;
+            return registroMostrato(*w->registro);
+        },
+        [&](int* statements) { return registroPavimento(f, statements); });
+}
+BENCHMARK(BM_RegistroOreAggiorna)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace ORV_FILE_NS
 } // namespace

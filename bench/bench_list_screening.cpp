@@ -6,7 +6,8 @@
 // clock events and communications, the field-report browser's visits tab
 // and the operations window's works register (the estate given the clock
 // events of bench_list_grids is not needed here: the clock events list the
-// estate's own). `passati_2s` counts the steps past 2 s.
+// estate's own). `passati_2s` counts the steps past 2 s. A second walk
+// (`BM_GiroDelleConsole`) opens every tile's console the registry holds.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
@@ -20,12 +21,17 @@
 #include "workforce/console/MainRisorseUmane.h"
 #include "workforce/operations/TfrmOperativita.h"
 #include "workforce/operations/WorksTab.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <memory>
 
@@ -132,6 +138,63 @@ void BM_GiroDelleListe(benchmark::State& state) {
     state.counters["passo_max_ms"] = walk.steps.empty() ? 0 : *std::max_element(walk.steps.begin(), walk.steps.end());
 }
 BENCHMARK(BM_GiroDelleListe)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every tile's console the registry holds, as the main menu opens it: shown
+// and settled, each tab of each of its tab bars chosen in turn (a tab reads
+// its list as it is chosen), each heading of every grid then in view
+// clicked, and the console closed. Every step past 2 s is told with its time.
+void BM_GiroDelleConsole(benchmark::State& state) {
+    prepare();
+    AreaRegistry& areas = AreaRegistry::current();
+    Walk walk;
+    int consoles = 0, grids = 0;
+    for (auto _ : state) {
+        walk = Walk{};
+        consoles = grids = 0;
+        for (int tile : areas.tiles()) {
+            QWidget owner;
+            std::unique_ptr<QDialog> d;
+            const QString tileName = QStringLiteral("console %1").arg(tile);
+            walk.step(tileName, QStringLiteral("apertura"), QString(), [&] {
+                d.reset(areas.tileConsole(tile)(&owner));
+                d->resize(1366, 728);
+                d->show();
+            });
+            if (!d)
+                continue;
+            ++consoles;
+            const QString title = tileName + QLatin1Char(' ') + d->windowTitle();
+            QSet<QTableView*> walked;
+            const auto gridsInView = [&](const QString& where) {
+                for (QTableView* g : d->findChildren<QTableView*>())
+                    if (g->isVisible() && g->model() && !walked.contains(g)) {
+                        walked.insert(g);
+                        ++grids;
+                        walk.headings(where + QStringLiteral(" / ") + g->objectName(), g, QString());
+                    }
+            };
+            gridsInView(title);
+            for (const QPointer<QTabWidget>& tabs : d->findChildren<QTabWidget*>())
+                for (int i = 0; tabs && i < tabs->count(); ++i) {
+                    if (!tabs->isTabEnabled(i))
+                        continue;
+                    const QString tab = title + QStringLiteral(" / ") + tabs->tabText(i);
+                    walk.step(tab, QStringLiteral("scelta"), QString(), [&] { tabs->setCurrentIndex(i); });
+                    gridsInView(tab);
+                }
+            walk.step(title, QStringLiteral("chiusura"), QString(), [&] {
+                d->close();
+                d.reset();
+            });
+        }
+    }
+    state.counters["console"] = consoles;
+    state.counters["griglie"] = grids;
+    state.counters["passi"] = double(walk.steps.size());
+    state.counters["passati_2s"] = walk.past;
+    state.counters["passo_max_ms"] = walk.steps.empty() ? 0 : *std::max_element(walk.steps.begin(), walk.steps.end());
+}
+BENCHMARK(BM_GiroDelleConsole)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace ORV_FILE_NS
 } // namespace

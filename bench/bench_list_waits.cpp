@@ -34,7 +34,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTableView>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -64,35 +63,6 @@ QHash<QString, std::pair<qint64, QString>> luoghiPerTesto(int* istruzioni) {
     while (q.next())
         out.insert(q.value(0).toString(), {q.value(0).toLongLong(), q.value(1).toString()});
     return out;
-}
-
-// Program and floor in turns, each once first from the same warm cache; the
-// program's answer and the floor's compared at every turn.
-void inTurni(benchmark::State& state, const std::function<QStringList(int*)>& programma,
-             const std::function<QStringList(int*)>& pavimento) {
-    int ip = 0, iv = 0, differenze = 0;
-    QStringList a, b;
-    // The process's processor time of each side, by the median of its turns.
-    std::vector<qint64> cpuP, cpuV;
-    const auto cpuNs = [] { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); };
-    const auto run = [&] {
-        ip = 0;
-        const qint64 c = cpuNs();
-        a = programma(&ip);
-        cpuP.push_back(cpuNs() - c);
-    };
-    const auto floorRun = [&] {
-        iv = 0;
-        const qint64 c = cpuNs();
-        b = pavimento(&iv);
-        cpuV.push_back(cpuNs() - c);
-        differenze = std::max(differenze, differentLines(a, b));
-    };
-    const auto [pm, fm] = alternate(state, run, floorRun);
-    state.counters["cpu_programma_ms"] = median(cpuP) / 1e6;
-    state.counters["cpu_pavimento_ms"] = median(cpuV) / 1e6;
-    state.counters["righe"] = a.size();
-    floorFigures(state, pm, fm, ip, iv, differenze);
 }
 
 // ---- The visits tab ---------------------------------------------------------
@@ -203,7 +173,7 @@ void BM_MonitoraggiVisite(benchmark::State& state) {
     showAndSettle(*tab);
     tab->dtpDaDataMON->setDate(da);
     tab->dtpADataMON->setDate(al);
-    inTurni(
+    floorTurns(
         state,
         [&](int* istruzioni) {
             CountStatements n;
@@ -270,7 +240,7 @@ void BM_AnalisiCopertura(benchmark::State& state) {
     tab->resize(1366, 728);
     showAndSettle(*tab);
     tab->setDates(da, al);
-    inTurni(
+    floorTurns(
         state,
         [&](int* istruzioni) {
             CountStatements n;
@@ -367,7 +337,7 @@ void BM_ComunicazioniAnno(benchmark::State& state) {
     showAndSettle(*w);
     w->dtpDaDataSE->setDate(da);
     w->dtpaDataSE->setDate(al);
-    inTurni(
+    floorTurns(
         state,
         [&](int* istruzioni) {
             CountStatements n;

@@ -280,10 +280,15 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
                 if (const QString a = text(r.value(kCompared[c])); a != it->values[c])
                     tell(key + QLatin1Char(' ') + kCompared[c], a, it->values[c]);
         }
-        if (logic.costLabel() != costTotalText(floorCost))
-            tell(QStringLiteral("costo"), logic.costLabel(), costTotalText(floorCost));
-        if (logic.surfaceLabel() != surfaceTotalText(floorSurface))
-            tell(QStringLiteral("superficie"), logic.surfaceLabel(), surfaceTotalText(floorSurface));
+        const auto total = [](const Decimal& d) {
+            db::FigureTotal t;
+            t.add(d);
+            return t;
+        };
+        if (logic.costLabel() != costTotalText(total(floorCost)))
+            tell(QStringLiteral("costo"), logic.costLabel(), costTotalText(total(floorCost)));
+        if (logic.surfaceLabel() != surfaceTotalText(total(floorSurface)))
+            tell(QStringLiteral("superficie"), logic.surfaceLabel(), surfaceTotalText(total(floorSurface)));
         return n;
     };
     openNamed();   // warms the engine's caches for both

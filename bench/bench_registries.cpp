@@ -216,7 +216,7 @@ void BM_AnagrafichePrimaSchermata(benchmark::State& state) {
 void BM_EsportazioneTerreni(benchmark::State& state) {
     prepare();
     const QString sql = MDBData().definition(QStringLiteral("SQLAnagraficaTerreni")).sql;
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    qint64 rawNs = 0, rounds = 0;
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -227,7 +227,6 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
         rawFirst(sql, {{"ACCOUNT", kAccount}}, 0);
         const qint64 r = t.nsecsElapsed();
         state.SetIterationTime(named / 1e9);
-        namedNs += named;
         rawNs += r;
         ++rounds;
     }

@@ -954,18 +954,21 @@ forbid_in_src 'src/toolkit/grids/' '\b(sectionClicked|sectionPressed|sortIndicat
 #     the list's place, machine or operator is found in memory from one read
 #     of that table (toolkit/sql/PlaceOfList.h), or joined by the id the list
 #     names, which the table's key serves (db::listIsId, data/ListMatch.h). A sub-select run for every row of a list (SELECT FIRST 1,
-#     SELECT LIST(...) inside a statement's columns or joins) is one read of
-#     the referenced table kept for the pass. The entries below are the
+#     SELECT LIST(...), an aggregate SUM, COUNT, MAX or MIN inside a
+#     statement's columns or joins, also inside a CASE or a COALESCE; a
+#     derived table after FROM or JOIN runs
+#     once) is one read of the referenced table kept for the pass, grouped
+#     by the engine or merged in memory. The entries below are the
 #     statements not mended yet, each named by its file and its words, and
 #     those whose sub-select takes a value by a bound key (one row, not one
-#     a row of a list) or runs over the few rows of one record or print.
+#     a row of a list), gives a statement of one row or runs over the few
+#     rows of one record or print.
 id_text_allowed=(
   "src/queries/WorkQueries.cpp|CAST(O.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
   "src/queries/WorkQueries.cpp|CAST(E.ID AS VARCHAR(12)) || '-'"      # a label "id-name", compared with nothing
   "src/workforce/operations/WorksPrints.cpp|CAST(lu.ID AS VARCHAR(12))\"))) +"   # a print: the treatments that hold a place, not one id
 )
 per_row_allowed=(
-  "src/accounting/duedates/ScadenzeLogic.cpp|SELECT FIRST 1 dg.TOTALE_DOCUMENTO"   # not mended yet
   "src/harvest/window/HarvestPrints.cpp|SELECT FIRST 1 TRIM(di.NOME)"             # a print's few groups
   "src/monitoring/reports/ReportQueries.cpp|lu.ID = :LUOGO"                        # one value by its bound key
   "src/monitoring/reports/ReportQueries.cpp|te.ID = :TIPO"                         # one value by its bound key
@@ -973,13 +976,45 @@ per_row_allowed=(
   "src/notebook/editor/TreatmentEditorQueries.cpp|SELECT FIRST 1 fc.ID"           # one treatment's lines
   "src/notebook/register/RegisterQueries.cpp|SELECT LIST("                        # the summary's screen of groups, a hundred at most
   "src/workforce/operations/PlannedWorkHint.cpp|SELECT LIST(%3"                   # one planned work's hint
+  # Aggregates a row.
+  "src/core/DashboardData.cpp|(SELECT MAX(D.NOME) FROM DISCIPLINARE D"             # a panel's bars: the year's groups
+  "src/core/DashboardData.cpp|(SELECT SUM(D.EURO_AVG_QLE_HA)"                      # a panel's figure: the year's groups
+  "src/core/DashboardData.cpp|(SELECT COUNT(D.EURO_AVG_QLE_HA)"                    # a panel's figure: the year's groups
+  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c WHERE" # one place's traps
+  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(ap.SUPERFICIE_VITATA)"          # the places with traps: not mended yet
+  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN" # the places with traps: not mended yet
+  "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(CASE WHEN d.TIPO_DOC" # one row: a machine's costs
+  "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(%2) FROM ORE_OPERATORI" # one row: a machine's costs
+  "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(X.MQ)"           # one row: a machine's areas
+  "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(r.SUPERFICIE)"   # one row: a machine's areas
+  "src/registries/statistics/EquipmentStatsQueries.cpp|SELECT (SELECT SUM(%1) %2)"  # one row: a machine's figures
+  "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(e.QUANTITA)"     # one row: a machine's costs
+  "src/contractors/WorkedSurfaceQueries.cpp|(SELECT SUM(X.SUPERFICIE_VITATA)"      # one row: the period's areas
+  "src/contractors/WorkedSurfaceQueries.cpp|(SELECT SUM(r.SUPERFICIE)"             # one row: the period's areas
+  "src/accounting/loans/Loans.cpp|(SELECT MAX(m.DATA_SCADENZA)"                    # one loan's instalments
+  "src/accounting/loans/Loans.cpp|(SELECT SUM(r.IMPORTO_RATA)"                     # one loan's instalments
+  "src/accounting/loans/Loans.cpp|(SELECT SUM(p.IMPORTO_RATA)"                     # one loan's instalments
+  "src/accounting/loans/Loans.cpp|COALESCE((SELECT SUM(s.%1)"                      # the loans' list: not mended yet
+  "src/accounting/register/DocumentRegister.cpp|(SELECT SUM(s.IMPORTO_RATA)"       # the documents' list: not mended yet
+  "src/registries/customers/CliForQueries.cpp|(SELECT SUM(S.IMPORTO_RATA)"         # a party's documents: not mended yet
+  "src/registries/customers/CliForQueries.cpp|(SELECT SUM(SC.IMPORTO_RATA)"        # the parties' list: not mended yet
+  "src/registries/customers/CliForQueries.cpp|(SELECT CASE WHEN SUM("              # the parties' list: not mended yet
+  "src/contractors/stats/CostStatsQueries.cpp|(SELECT COALESCE(SUM(r.%1), 0)"     # one row: a year's costs
+  "src/contractors/pricelists/PriceListPrint.cpp|(SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0)" # a print's companies
+  "src/harvest/deliveries/DeliveryQueries.cpp|(SELECT MAX(di.NOME)"                # the harvest register: not mended yet
+  "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # the simulator's plans: not mended yet
+  "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # the stock's products: not mended yet
+  "src/notebook/window/ChartsQueries.cpp|(SELECT SUM(TR.COSTO_TOTALE)"             # a chart's places and crops
+  "src/notebook/prints/NotebookPrintQueries.cpp|(SELECT SUM(P.SUPERFICIE_VITATA)"  # a print's groups
+  "src/workforce/exports/PlacePrints.cpp|(SELECT SUM(p.SUPERFICIE_VITATA)"         # a print's farms: not mended yet
 )
 id_text_src=$(printf '%s\n' "$src_files" | grep -v '^src/schema/' | grep -v '^$' || true)
 id_text_hits=$(grep_hits "$id_text_src" 'CAST\(\s*([A-Za-z_][A-Za-z0-9_]*\.)?ID\s+AS\s+VARCHAR' | grep -v '|//' || true)
 check_allowed id_text_allowed "$id_text_hits" "" \
   "Queste istruzioni confrontano un id reso testo con un elenco di id (nessun indice lo serve: la tabella si legge una volta e l'elenco si confronta in memoria):" \
   "Questa voce degli id resi testo ammessi non nomina piu' un'istruzione:"
-per_row_hits=$(grep_hits "$id_text_src" '\(SELECT\s+(FIRST\s+1\b|LIST\()' | grep -v '|//' || true)
+per_row_hits=$(grep_hits "$id_text_src" '\(SELECT\s+(FIRST\s+1\b|LIST\(|(CASE\s+WHEN\s+|COALESCE\(\s*)?(SUM|COUNT|MAX|MIN)\s*\()' |
+  grep -v '|//' | grep -vE '(FROM|JOIN)\s+\(SELECT\s+(SUM|COUNT|MAX|MIN)\s*\(' || true)
 check_allowed per_row_allowed "$per_row_hits" "" \
   "Queste istruzioni ripetono una sotto-interrogazione per ogni riga di un elenco (la tabella si legge una volta per tutta la lettura):" \
   "Questa voce delle sotto-interrogazioni ammesse non nomina piu' un'istruzione:"

@@ -68,11 +68,13 @@ void registerLandQueries(DBData& data) {
             "S.SUP_VIT__HI AS SUPERFICIE_COLTIVATA__HI, S.SUP_VIT__LO AS SUPERFICIE_COLTIVATA__LO, "
             "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
             "COALESCE(S.FILARI, 0) AS N_FILARI, COALESCE(S.PODERI, 0) AS PODERE_COUNT, "
-            "(SELECT COUNT(*) FROM LISTINI_LAVO_CLI LI WHERE LI.ACCOUNT = A.ACCOUNT "
-            "AND LI.COD_AZI_CLI = A.CODICE) AS LISTINO "
+            "COALESCE(LI.N, 0) AS LISTINO "
             "FROM AZIENDA A "
             "JOIN (") + everyCompanyTotals(QStringLiteral(":OGGI")) +
             QStringLiteral(") S ON S.GRP = A.ID "
+                           // The price-list rows of each company's code, counted once for all.
+                           "LEFT JOIN (SELECT L.COD_AZI_CLI AS GRP, COUNT(*) AS N FROM LISTINI_LAVO_CLI L "
+                           "WHERE L.ACCOUNT = :ACCOUNT GROUP BY L.COD_AZI_CLI) LI ON LI.GRP = A.CODICE "
                            "LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
                            "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') "
                            "ORDER BY A.NOME_BREVE"),

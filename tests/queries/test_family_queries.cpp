@@ -66,6 +66,49 @@ TEST_F(FamilyQueries, Land) {
     EXPECT_EQ(order, QStringList({"15/01", "28/02", "29/02", "01/03", "10/12"}));
 }
 
+// Each company's count of price-list rows is what the sub-select of each row
+// counted: its code's rows (a trailing blank is the same code, another case
+// is not), another account's none, a company without rows 0.
+TEST_F(FamilyQueries, CompaniesCountTheirPriceListRowsAsTheSubSelectOfEachRow) {
+    baseLand(kAccount, 1000);
+    int id = 1010;
+    for (const char* code : {"L1", "L2", "l1", "L3"})
+        insertRow(QStringLiteral("AZIENDA"), {{"ACCOUNT", kAccount}, {"ID", ++id}, {"CODICE", QString::fromLatin1(code)},
+                                             {"NOME", QString::fromLatin1(code)}, {"TIPO_AZIENDA", "CLIENTE"}});
+    insertRow(QStringLiteral("AZIENDA"), {{"ACCOUNT", kAccount + 1}, {"ID", 1099}, {"CODICE", "L3"}, {"NOME", "ALTRA"},
+                                         {"TIPO_AZIENDA", "CLIENTE"}});
+    for (int t = 1601; t <= 1603; ++t)
+        insertRow(QStringLiteral("TIPOLAVO"), {{"ID", t}, {"ACCOUNT", kAccount}, {"CODICE", QStringLiteral("TL%1").arg(t)},
+                                              {"NOME", QStringLiteral("LAVORO %1").arg(t)}, {"TIPO_LAVORAZIONE", "MANUALE"},
+                                              {"SOGG_A_TRATTRICE", "FALSE"}});
+    id = 1500;
+    const struct {
+        int account;
+        const char* code;
+        int work;
+    } rows[] = {{kAccount, "L1", 1601},     {kAccount, "L1", 1602}, {kAccount, "L1 ", 1603}, {kAccount, "l1", 1601},
+                {kAccount, "L2", 1601},     {kAccount + 1, "L3", 1601}, {kAccount, "ZZ", 1601}};
+    for (const auto& r : rows)
+        insertRow(QStringLiteral("LISTINI_LAVO_CLI"), {{"ACCOUNT", r.account}, {"ID", ++id}, {"DATA", today()},
+                                                      {"COD_AZI_CLI", QString::fromLatin1(r.code)}, {"TIPO_LAVO", r.work}});
+    NamedQuery& az = open(QStringLiteral("SQLAzienda"));
+    QStringList shown, expected;
+    for (int r = 0; r < az.count(); ++r) {
+        const QVariant company = az.value(r, QStringLiteral("ID"));
+        shown << company.toString() + QLatin1Char('=') + az.value(r, QStringLiteral("LISTINO")).toString();
+        expected << company.toString() + QLatin1Char('=') +
+                        MDBData()
+                            .scalar(DbRole::Main,
+                                    QStringLiteral("SELECT (SELECT COUNT(*) FROM LISTINI_LAVO_CLI LI WHERE LI.ACCOUNT = "
+                                                   "A.ACCOUNT AND LI.COD_AZI_CLI = A.CODICE) FROM AZIENDA A WHERE A.ID = :ID"),
+                                    {{QStringLiteral("ID"), company}})
+                            .toString();
+    }
+    EXPECT_EQ(az.count(), 5);
+    EXPECT_TRUE(shown.contains(QStringLiteral("1011=3"))) << shown.join(' ').toStdString();
+    EXPECT_EQ(shown, expected);
+}
+
 // Products: the stock formulas.
 TEST_F(FamilyQueries, ProductStock) {
     baseLand(kAccount, 1000);

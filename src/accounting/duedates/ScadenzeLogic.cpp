@@ -89,16 +89,7 @@ QString scadenzeSql(const ScadenzeFilter& f, QVariantMap& binds) {
                "SELECT a.ACCOUNT, a.ID, a.AZIENDA, a.ANNO, a.TIPO_DOC, a.TIPO_SCADENZA, a.NUMERO_DOC, a.NR_DOC_FINALE,"
                " a.NUMERO_DOC_INTERNO, a.DATA_DOC, a.CLI_FOR, a.PAGAMENTO, a.DES_RATA, a.DATA_SCADENZA,"
                " a.DATA_PAGAMENTO, a.IMPORTO_RATA, a.NUMERO_RATA, a.NOTE,"
-               " az.NOME_BREVE AS NOME_AZ, az.COLORE, cf.NOME_BREVE AS NOME_CLIFOR, pg.DESCRIZIONE AS NOME_PAG,"
-               // The document's first line by its key, among the document's
-               // own lines: ordered by the key itself, the engine would walk
-               // the whole table on the key's index for every row it sends.
-               " (SELECT FIRST 1 dg.TOTALE_DOCUMENTO FROM DOCUMENTI_GEST dg WHERE dg.ACCOUNT = a.ACCOUNT"
-               " AND dg.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO ORDER BY dg.ID + 0) AS TOTALE_DOCUMENTO,"
-               " (SELECT SUM(p.IMPORTO_RATA) FROM SCADENZIARIO p WHERE p.ACCOUNT = a.ACCOUNT"
-               " AND p.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO AND p.DATA_PAGAMENTO IS NOT NULL) AS PAGATO_DOC,"
-               " (SELECT SUM(n.IMPORTO_RATA) FROM SCADENZIARIO n WHERE n.ACCOUNT = a.ACCOUNT"
-               " AND n.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO AND n.DATA_PAGAMENTO IS NULL) AS NON_PAGATO_DOC, ") +
+               " az.NOME_BREVE AS NOME_AZ, az.COLORE, cf.NOME_BREVE AS NOME_CLIFOR, pg.DESCRIZIONE AS NOME_PAG, ") +
            month +
            QStringLiteral(", CASE WHEN a.DATA_PAGAMENTO IS NOT NULL THEN a.IMPORTO_RATA ELSE 0 END AS PAGATO,"
                           " CASE WHEN a.DATA_PAGAMENTO IS NULL THEN a.IMPORTO_RATA ELSE 0 END AS NON_PAGATO") +
@@ -120,6 +111,38 @@ ScadenzeTotals scadenzeTotals(const ScadenzeFilter& f) {
         t.nonPagato = q.value(2).isNull() ? Decimal() : db::figureFor(q, 2);
     }
     return t;
+}
+
+DocumentFigures documentFigures(const QVariant& numeroDocInterno) {
+    DocumentFigures d;
+    if (numeroDocInterno.isNull())
+        return d;
+    const QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DOC"), numeroDocInterno}};
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT SUM(CASE WHEN DATA_PAGAMENTO IS NOT NULL THEN IMPORTO_RATA END),"
+                       " SUM(CASE WHEN DATA_PAGAMENTO IS NULL THEN IMPORTO_RATA END) FROM SCADENZIARIO"
+                       " WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :DOC"),
+        binds);
+    if (q.next()) {
+        d.paid = q.value(0);
+        d.unpaid = q.value(1);
+    }
+    // The document's lines unordered (ordered by the key, the engine walks
+    // the whole table on the key's index): the least id kept here.
+    QSqlQuery lines = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT ID, TOTALE_DOCUMENTO FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :DOC"),
+        binds);
+    qint64 first = 0;
+    while (lines.next()) {
+        const qint64 id = lines.value(0).toLongLong();
+        if (first == 0 || id < first) {
+            first = id;
+            d.total = lines.value(1);
+        }
+    }
+    return d;
 }
 
 QPair<QDate, QDate> monthRange(int year, int month) {

@@ -45,6 +45,16 @@ struct ScadenzeTotals {
 // The totals of the filtered list, in one statement.
 ScadenzeTotals scadenzeTotals(const ScadenzeFilter& f);
 
+// The figures of the document an instalment belongs to, by its internal
+// number: its first line's total (the line of the least id) and the paid and
+// unpaid sums of all its instalments, those outside the list's period too;
+// each null where there is none (no number, no line, no such instalment).
+// Read for the one row the panel shows, by its bound number.
+struct DocumentFigures {
+    QVariant total, paid, unpaid;
+};
+DocumentFigures documentFigures(const QVariant& numeroDocInterno);
+
 // The date range of a month ("01- GENNAIO" .. index 1..12, 0 none) of a year:
 // that month, or the whole year when no month is chosen.
 QPair<QDate, QDate> monthRange(int year, int month);

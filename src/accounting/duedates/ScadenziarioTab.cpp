@@ -532,9 +532,16 @@ void ScadenziarioTab::rowChanged() {
     };
     eNumero->setText(text("NUMERO_DOC"));
     eData->setText(date("DATA_DOC"));
-    eTotale->setText(any ? money(currentValue(QStringLiteral("TOTALE_DOCUMENTO"))) : QString());
-    ePagatoDoc->setText(any ? money(currentValue(QStringLiteral("PAGATO_DOC"))) : QString());
-    eNonPagatoDoc->setText(any ? money(currentValue(QStringLiteral("NON_PAGATO_DOC"))) : QString());
+    DocumentFigures doc;
+    if (any)
+        try {
+            doc = documentFigures(currentValue(QStringLiteral("NUMERO_DOC_INTERNO")));
+        } catch (const DbError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        }
+    eTotale->setText(any ? money(doc.total) : QString());
+    ePagatoDoc->setText(any ? money(doc.paid) : QString());
+    eNonPagatoDoc->setText(any ? money(doc.unpaid) : QString());
     eTipoDoc->setText(text("TIPO_DOC"));
     DBEdit3->setText(text("NOME_PAG"));
     // An amount past what the program computes with shows whole and

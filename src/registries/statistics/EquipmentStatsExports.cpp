@@ -9,17 +9,20 @@
 #include "data/Db.h"
 #include "data/ListColumns.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/grids/ListDef.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <memory>
@@ -73,6 +76,50 @@ QString placeNamesOfList(const std::map<qint64, QString>& names, const QString& 
     for (qint64 id : held)
         out << names.at(id);
     return out.join(QStringLiteral(", "));
+}
+
+// The vine area (m²) of the account's plots that have one, by id, read once
+// for an export.
+std::map<qint64, db::StoredFigure> plotAreas() {
+    std::map<qint64, db::StoredFigure> out;
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT ID, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
+                       "AND SUPERFICIE_VITATA IS NOT NULL"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        out.emplace(q.value(0).toLongLong(), db::figure(q.value(1)));
+    return out;
+}
+
+// The plot ids of a list as the engine's list procedure takes them: each
+// element between commas, blanks around it aside, of 1 to 10 digits within
+// an INTEGER ("012" is 12); an element twice is there twice.
+QList<qint64> plotIdsOfList(const QString& list) {
+    QList<qint64> out;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        const QString e = trimBlanks(part).toString();
+        if (e.isEmpty() || e.size() > 10 || (e.size() == 10 && e > QLatin1String("2147483647")))
+            continue;
+        if (std::all_of(e.cbegin(), e.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            out << e.toLongLong();
+    }
+    return out;
+}
+
+// A row's worked area in hectares: the area it declares (m²), else the sum
+// of the vine areas of the plots its list holds; cut to four decimals, as
+// the engine divides; 0 when there is none.
+Decimal workedHectares(const db::StoredFigure& declared, const QString& plots,
+                       const std::map<qint64, db::StoredFigure>& areas) {
+    db::FigureTotal m2;
+    if (!declared.isNull())
+        m2.add(declared);
+    else
+        for (qint64 id : plotIdsOfList(plots))
+            if (const auto it = areas.find(id); it != areas.end())
+                m2.add(it->second);
+    return Decimal::fromRaw(m2.value().raw() / 10000);
 }
 } // namespace
 
@@ -238,6 +285,7 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
             "ORA_OUT2;UM SECONDARIA;RAGGRUPPAMENTO STAMPA;"));
         const int count = int(flt.machines.size());
         const std::map<qint64, QString> names = placeNames();
+        const std::map<qint64, db::StoredFigure> areas = plotAreas();
         for (int i = 0; i < count; ++i) {
             const StatMachine& m = flt.machines[i];
             QVariantMap b;
@@ -271,7 +319,13 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
                 note.remove(QLatin1Char('\n'));
                 out.writeRow({itDate(v("DATA")), m.description, v("LAVORAZIONE").toString(), QString(), QString(),
                               v("NOME_AZ_DOVE").toString(), places[n], QString(),
-                              itNum(v("SUPERFICIE"), 4), v("SUPERFICIE_DA").toString(), hours, hours100,
+                              workedHectares(db::figure(v("SUPERFICIE")),
+                                             db::listText(v("APPEZZAMENTI_IDS"),
+                                                          r.value(db::longListName(QStringLiteral("APPEZZAMENTI_IDS"))))
+                                                 .toString(),
+                                             areas)
+                                  .toItalian(4, false),
+                              v("SUPERFICIE_DA").toString(), hours, hours100,
                               quantityShown(v("QUANTITA")), v("FONTE").toString(), v("NOMEGNOME_OPE").toString(),
                               v("OPERATORI").toString(), note, QString(), itTime(v("ORA_IN")), itTime(v("ORA_OUT")),
                               itTime(v("ORA_IN2")), itTime(v("ORA_OUT2")), v("UM_SECONDARIA").toString(),

@@ -303,14 +303,16 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {
-    // The row's place list as its two columns: the places' names are found
-    // in memory from one read of the places (placeNamesOfList).
-    const QString places = db::listColumns(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("LUOGHI_IDS"));
+    // The row's place and plot lists as their two columns: the places'
+    // names and the plots' area are found in memory from one read of the
+    // places and one of the plots (placeNamesOfList, workedHectares).
+    const QString places = db::listColumns(db::TableList{s("ORE_OPERATORI"), s("a"), s("LUOGHI_IDS")}, s("LUOGHI_IDS")) +
+                           s(", ") +
+                           db::listColumns(db::TableList{s("ORE_OPERATORI"), s("a"), s("APPEZZAMENTI_IDS")},
+                                           s("APPEZZAMENTI_IDS"));
     return (QStringLiteral(
                "SELECT a.ID, a.DATA, tl.NOME AS LAVORAZIONE, UPPER(azd.NOME_BREVE) AS NOME_AZ_DOVE, "
-               "%2, "
-               "CAST(COALESCE(a.SUPERFICIE, (SELECT SUM(p.SUPERFICIE_VITATA) FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) g "
-               "JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = a.ACCOUNT)) AS DECIMAL(18,4)) / 10000 AS SUPERFICIE, "
+               "%2, a.SUPERFICIE, "
                "CAST(IIF(a.SUPERFICIE IS NULL, 'ANAGRAFICA', 'DICHIARATA') AS VARCHAR(10)) AS SUPERFICIE_DA, a.ORE_GIORNO_ALL_TOT_S, "
                "COALESCE(a.QUANTITA, 0) AS QUANTITA, CAST('DIP' AS VARCHAR(3)) AS FONTE, ") +
                operatorNameSql(QStringLiteral("op")) + QStringLiteral(" AS NOMEGNOME_OPE, "

@@ -17,23 +17,40 @@ namespace orv::workforce {
 
 namespace {
 
-const char* const kEventsHead =
+const char* const kEventsColumns =
     "SELECT te.NOME AS NOME_EVENTO, CAST(CASE WHEN a.DATA_LAVORAZIONE IS NULL THEN 'F' ELSE 'T' END AS VARCHAR(1)) "
     "AS IMPORTATO, op.COGNOME || '  ' || op.NOME AS NOME_UTENTE, op.COGNOME, op.NOME, lu.NOME_BREVE AS NOME_LUOGO, "
     "az.NOME_BREVE AS NOME_AZ, az.COLORE AS COLORE_AZ, a.*, CAST(a.DATA_EVENTO AS DATE) AS DATA, "
     "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5) AS ORA, "
     "CAST(CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS VARCHAR(3)) AS FONTE, "
-    "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT "
+    "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT ";
+
+// The joins that choose the rows (by the event's type and user, and the
+// operator of that user), then those that only name them.
+const char* const kEventsRows =
     "FROM EVENTO a JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
     "JOIN UTENTE ut ON a.UTENTE = ut.ID "
-    "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :ACCOUNT "
+    "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :ACCOUNT ";
+const char* const kEventsNames =
     "LEFT JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
-    "LEFT JOIN AZIENDA az ON az.ID = op.AZIENDA AND az.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN AZIENDA az ON az.ID = op.AZIENDA AND az.ACCOUNT = :ACCOUNT ";
+const char* const kEventsWhere =
     "WHERE a.ACCOUNT = :ACCOUNT AND ut.TIPO_UTENTE = 'OPERATORE' AND a.TIPO_EVENTO IN (900, 901)";
+
+// The first rows by day, newest first: the keys of the order and the ids
+// sorted alone (the rows' every column would be carried through the sort,
+// the plot list at its whole length), then the first rows joined whole and
+// put in that order again.
+const char* const kFirstKeys =
+    "SELECT FIRST %1 a.ID AS K_ID, op.ID AS K_OP, CAST(a.DATA_EVENTO AS DATE) AS K_DAY, ut.AZIENDA AS K_AZ, "
+    "a.UTENTE AS K_UT, CAST(a.DATA_EVENTO AS TIME) AS K_TIME, a.LUOGO AS K_LU, a.TIPO_LAVORAZIONE AS K_LAV ";
+const char* const kFirstRows =
+    "FROM (%1) k JOIN EVENTO a ON a.ID = k.K_ID JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
+    "JOIN UTENTE ut ON a.UTENTE = ut.ID JOIN OPERATORI op ON op.ID = k.K_OP ";
 
 } // namespace
 
-QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds) {
+QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds, int firstRows) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     Where w;
     if (f.validity == EventValidity::Valid)
@@ -46,17 +63,23 @@ QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds) {
         w.eq(QStringLiteral("a.LUOGO"), f.luogo);
     w.ge(QStringLiteral("a.DATA_EVENTO"), QDateTime(f.from, QTime(0, 0)))
         .lt(QStringLiteral("a.DATA_EVENTO"), QDateTime(f.to.addDays(1), QTime(0, 0)));
-    QString sql = QLatin1String(kEventsHead) + w.sql(binds);
+    QString where = QLatin1String(kEventsWhere) + w.sql(binds);
     if (f.aziendaDove > 0) {
         binds.insert(QStringLiteral("AZ_DOVE"), f.aziendaDove);
-        sql += QStringLiteral(" AND a.LUOGO IN (SELECT DISTINCT pz.LUOGO FROM PODERE pz WHERE pz.ACCOUNT = :ACCOUNT "
-                              "AND pz.AZIENDA = :AZ_DOVE)");
+        where += QStringLiteral(" AND a.LUOGO IN (SELECT DISTINCT pz.LUOGO FROM PODERE pz WHERE pz.ACCOUNT = :ACCOUNT "
+                                "AND pz.AZIENDA = :AZ_DOVE)");
     }
-    sql += f.byUser ? QStringLiteral(" ORDER BY ut.AZIENDA, a.UTENTE, CAST(a.DATA_EVENTO AS DATE) DESC, "
-                                     "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID")
-                    : QStringLiteral(" ORDER BY CAST(a.DATA_EVENTO AS DATE) DESC, ut.AZIENDA, a.UTENTE, "
-                                     "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
-    return sql;
+    if (f.byUser)
+        return QLatin1String(kEventsColumns) + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where +
+               QStringLiteral(" ORDER BY ut.AZIENDA, a.UTENTE, CAST(a.DATA_EVENTO AS DATE) DESC, "
+                              "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
+    const QString byDay = QStringLiteral(" ORDER BY CAST(a.DATA_EVENTO AS DATE) DESC, ut.AZIENDA, a.UTENTE, "
+                                         "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
+    if (firstRows < 0)
+        return QLatin1String(kEventsColumns) + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where + byDay;
+    const QString keys = QString::fromLatin1(kFirstKeys).arg(firstRows) + QLatin1String(kEventsRows) + where + byDay;
+    return QLatin1String(kEventsColumns) + QString::fromLatin1(kFirstRows).arg(keys) + QLatin1String(kEventsNames) +
+           QStringLiteral(" ORDER BY k.K_DAY DESC, k.K_AZ, k.K_UT, k.K_TIME DESC, k.K_LU, k.K_LAV, k.K_ID");
 }
 
 namespace {
@@ -144,9 +167,15 @@ void PlaceCompanies::fill(QVariantMap& row) const {
 }
 
 QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
-    QVariantMap binds;
-    const QString sql = clockEventStatement(f, binds);
-    QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+    // Newest day first, the first screen comes from the period's last days;
+    // by user (no day first in the order), from the whole period.
+    const auto statementFrom = [&f, maxRows](const QDate& from, QVariantMap& binds) {
+        ClockEventFilter cut = f;
+        cut.from = from;
+        return clockEventStatement(cut, binds, maxRows);
+    };
+    QList<QVariantMap> rows = f.byUser ? readNewestDaysFirst(statementFrom, f.from, QDate(), maxRows)
+                                       : readNewestDaysFirst(statementFrom, f.from, f.to, maxRows);
     addNames(rows);
     // The work type's name and the company of the place's first farm, from
     // one read of each table.

@@ -36,7 +36,9 @@ private:
     QHash<qint64, QString> m_firstName;
 };
 
-QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds);
+// The list's statement; with firstRows (and the order by day) only its
+// first rows, their order's keys sorted alone before the rows are joined.
+QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds, int firstRows = -1);
 QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows = -1);
 
 // Sorting by a click on a column title ("Imp" to "N.Per"): dates and the

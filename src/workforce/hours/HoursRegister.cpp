@@ -262,9 +262,12 @@ QString equipmentNamesOf(const QVariant& atrIds, const QHash<qint64, QString>& n
 }
 
 QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows) {
-    QVariantMap binds;
-    const QString sql = registerStatement(f, binds);
-    QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+    const auto statementFrom = [&f](const QDate& from, QVariantMap& binds) {
+        RegisterFilter cut = f;
+        cut.from = from;
+        return registerStatement(cut, binds);
+    };
+    QList<QVariantMap> rows = readNewestDaysFirst(statementFrom, f.from, f.to, maxRows);
     if (f.apzAtr)
         addPlotAndEquipmentNames(rows);
     return rows;

@@ -2,6 +2,7 @@
 #include "HoursEntry.h"
 #include "HoursTimes.h"
 
+#include "base/Clock.h"
 #include "workforce/records/WorkRows.h"
 #include "data/DBData.h"
 #include "data/ListColumns.h"
@@ -12,6 +13,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace orv::workforce {
 
@@ -243,6 +245,28 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
         out << m;
     }
     return out;
+}
+
+QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
+                                       int maxRows) {
+    // The windows end at the period's end and begin before the clock's
+    // today at the latest: a period that runs into the coming days (the
+    // current year) holds its rows up to today.
+    const QDate last = to.isValid() ? std::min(to, Clock::today()) : QDate();
+    if (maxRows >= 0 && last.isValid())
+        for (const int days : {7, 35}) {
+            const QDate start = last.addDays(1 - days);
+            if (!from.isValid() || start <= from)
+                break;
+            QVariantMap binds;
+            const QString sql = statementFrom(start, binds);
+            QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+            if (rows.size() >= maxRows)
+                return rows;
+        }
+    QVariantMap binds;
+    const QString sql = statementFrom(from, binds);
+    return readFirstRows(sql, binds, maxRows);
 }
 
 QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids) {

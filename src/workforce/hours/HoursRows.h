@@ -9,6 +9,7 @@
 #include <QString>
 #include <QList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace orv::workforce {
@@ -51,6 +52,20 @@ bool isBilled(HoursTable table, qint64 id);
 // maxRows < 0): a list shows its first screen without reading the rest.
 inline constexpr int kFirstScreenRows = 300;
 QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows);
+
+// The first maxRows rows of a list whose order begins with its day, newest
+// first, without the engine sorting the whole period to give them: the
+// period's last week is read first, then its last five weeks, then the whole
+// period (each window running to the period's end from before the clock's
+// today at the latest), and the first window holding maxRows rows gives them (each of its
+// days is whole, and every row of a later day comes before any row of an
+// earlier one, so they are the period's first rows). statementFrom makes the
+// list's statement for the period cut to begin on a day. All rows (maxRows
+// < 0), or a list whose order does not begin with the day (no `to` given),
+// are read in one statement.
+using StatementFrom = std::function<QString(const QDate& from, QVariantMap& binds)>;
+QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
+                                       int maxRows);
 
 // The rows of a statement over an id list, bound as :IDS in pieces that
 // the database procedure GetIntegerList takes (the statement joins it);

@@ -475,8 +475,8 @@ TEST_F(DueDatesTab, OpensOnTheCurrentMonthAndPaysAnInstalment) {
     EXPECT_EQ(tab->eNONPagatoScad->text(), QStringLiteral("1.666,70"));
     const int paid = rowOf(a, QStringLiteral("Rata 1/3"));
     EXPECT_EQ(look(paid, "IMPORTO_RATA").font, QColor(0, 128, 0));
-    EXPECT_EQ(tab->list->model().value(paid, QStringLiteral("PAGATO_DOC")).toString().toDouble(), 333.3);
     EXPECT_EQ(tab->list->currentRow(), paid);
+    EXPECT_EQ(tab->ePagatoDoc->text(), QStringLiteral("333,30"));   // the paid row's document, in its panel
 
     tab->rbNONPagatiScad->setChecked(true);
     tab->Image10->click();
@@ -699,8 +699,8 @@ TEST_F(DueDatesTab, DateChangesAskFirst) {
 }
 
 // A month of more instalments than the first screen holds, many on the same
-// days: every row, the second screen's too, shows its document's total (the
-// first line's, by its key), paid and unpaid sums (over all its instalments,
+// days: every row, the second screen's too, chosen, shows in its panel its
+// document's total (the first line's, by its key), paid and unpaid sums (over all its instalments,
 // those outside the period too), in the list's order down to the key; the
 // totals are the whole period's while the screen holds its first rows.
 TEST_F(DueDatesTab, EveryScreenShowsItsDocumentsFiguresInTheListsOrder) {
@@ -767,13 +767,14 @@ TEST_F(DueDatesTab, EveryScreenShowsItsDocumentsFiguresInTheListsOrder) {
             (isPaid ? paid : unpaid) += amount;
         }
     }
-    const auto figure = [](bool some, const Decimal& d) { return some ? d.toString(2) : QStringLiteral("-"); };
+    // As the panel shows them: none as 0,00.
+    const auto figure = [](bool some, const Decimal& d) { return some ? d.toItalian(2) : QStringLiteral("0,00"); };
     for (Expected& e : month) {
         const QString n = e.row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
         e.paidDoc = figure(any.value(n).first, sums.value(n).first);
         e.unpaidDoc = figure(any.value(n).second, sums.value(n).second);
         const QVariant t = firstLine.value(n).second;
-        e.total = firstLine.contains(n) && !t.isNull() ? Decimal::fromVariant(t).toString(2) : QStringLiteral("-");
+        e.total = firstLine.contains(n) && !t.isNull() ? Decimal::fromVariant(t).toItalian(2) : QStringLiteral("0,00");
     }
     std::sort(month.begin(), month.end(), [](const Expected& x, const Expected& y) {
         const auto key = [](const QVariantMap& r) {
@@ -803,9 +804,10 @@ TEST_F(DueDatesTab, EveryScreenShowsItsDocumentsFiguresInTheListsOrder) {
         const bool isPaid = !e.row.value(QStringLiteral("DATA_PAGAMENTO")).isNull();
         const QString amount = Decimal::fromVariant(e.row.value(QStringLiteral("IMPORTO_RATA"))).toString(2);
         EXPECT_EQ(q.value(i, QStringLiteral("ID")).toLongLong(), e.row.value(QStringLiteral("ID")).toLongLong());
-        EXPECT_EQ(shown(i, "TOTALE_DOCUMENTO"), e.total);
-        EXPECT_EQ(shown(i, "PAGATO_DOC"), e.paidDoc);
-        EXPECT_EQ(shown(i, "NON_PAGATO_DOC"), e.unpaidDoc);
+        tab->list->selectRow(i);
+        EXPECT_EQ(tab->eTotale->text(), e.total);
+        EXPECT_EQ(tab->ePagatoDoc->text(), e.paidDoc);
+        EXPECT_EQ(tab->eNonPagatoDoc->text(), e.unpaidDoc);
         EXPECT_EQ(shown(i, "PAGATO"), isPaid ? amount : QStringLiteral("0.00"));
         EXPECT_EQ(shown(i, "NON_PAGATO"), isPaid ? QStringLiteral("0.00") : amount);
         EXPECT_EQ(q.value(i, QStringLiteral("MESE")).toString().trimmed(), QStringLiteral("APRILE"));

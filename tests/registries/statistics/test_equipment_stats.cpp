@@ -546,6 +546,53 @@ TEST_F(EquipmentStatsTest, WorksExportPlacesAreThoseOfTheSubSelectOfEachRow) {
     EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
+// The worked area of each row of the works export comes from one read of
+// the plots added up in memory: the hectares the sub-select of each row gave
+// (the list's elements as the engine's list procedure takes them, an
+// element twice counted twice, the area declared first, cut to four
+// decimals).
+TEST_F(EquipmentStatsTest, WorksExportAreasAreThoseOfTheSubSelectOfEachRow) {
+    MDBData().write(DbRole::Main,
+                    "UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = :S WHERE ACCOUNT = 100 AND ID = :ID",
+                    {{"S", "12345.67"}, {"ID", LandEstate::kAlta}});
+    MDBData().write(DbRole::Main,
+                    "UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = NULL WHERE ACCOUNT = 100 AND ID = :ID",
+                    {{"ID", LandEstate::kVecchia}});
+    const struct {
+        const char* plots;
+        const char* declared;
+    } rows[] = {{"1401", nullptr},      {" 1401 ,1402", nullptr}, {"1401,1401", nullptr}, {"01401", nullptr},
+                {"1401,x,,9999", nullptr}, {"", nullptr},         {"1403", nullptr},      {"1401", "2500.5"},
+                {"99999999999", nullptr}};
+    int day = 1;
+    for (const auto& r : rows) {
+        estate::Row more{{"APPEZZAMENTI_IDS", QString::fromLatin1(r.plots)}};
+        if (r.declared)
+            more.insert("SUPERFICIE", QString::fromLatin1(r.declared));
+        hours("12", {2024, 4, day++}, kEq, QTime(1, 0), more);
+    }
+    QStringList expected;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT CAST(COALESCE(a.SUPERFICIE, (SELECT SUM(p.SUPERFICIE_VITATA) FROM "
+                       "GETINTEGERLIST(a.APPEZZAMENTI_IDS) g JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = a.ACCOUNT)) "
+                       "AS DECIMAL(18,4)) / 10000 FROM ORE_OPERATORI a WHERE a.ACCOUNT = 100 AND a.ATR_IDS = '12' "
+                       "AND a.DATA >= '2024-04-01' ORDER BY a.DATA, a.ID"));
+    while (q.next())
+        expected << (q.value(0).isNull() ? Decimal() : Decimal::fromVariant(q.value(0))).toItalian(4, false);
+    prompter->answers = {false};
+    QString path;
+    ASSERT_TRUE(logic.verificaSuperficiExcel(filter({kFiat}, StatPeriod::Totale, {2024, 4, 1}, {2024, 4, 30}), &path));
+    const QStringList lines = csv(path);
+    QStringList shown;
+    for (qsizetype i = 4; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            shown << lines[i].split(QLatin1Char(';')).value(8);
+    EXPECT_EQ(expected.size(), 9);
+    EXPECT_EQ(expected.value(0), QStringLiteral("1,2345"));
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 TEST_F(MaintenanceTest, MachineDetailAndMaintenanceExports) {
     estate::Writer w(100);
     const qint64 user = estate::registries::appUser(w, "APP", "app@example.org");

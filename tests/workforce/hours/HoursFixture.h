@@ -19,6 +19,14 @@ namespace orv::test::hours {
 inline constexpr int kPotatura = 3001, kRaccolta = 3002;
 inline constexpr qint64 kTerzista = 1109;
 
+// The ids of a list's rows, in their order.
+inline QList<qint64> rowIds(const QList<QVariantMap>& rows) {
+    QList<qint64> out;
+    for (const QVariantMap& r : rows)
+        out << r.value(QStringLiteral("ID")).toLongLong();
+    return out;
+}
+
 class HoursTest : public WorkforceTest {
 protected:
     void SetUp() override {

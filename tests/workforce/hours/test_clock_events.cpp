@@ -211,6 +211,33 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
     EXPECT_TRUE(listed(id).value("DATA_ELIMINAZIONE").isNull());
 }
 
+// The first screen, read from the period's last days, is the whole period's
+// first rows: a boundary day kept whole, a week short of the screen, days
+// after today, a period ending in the coming months, the order by user, two
+// operators of one app login (each event listed once for each).
+TEST_F(ClockEventsTest, TheFirstScreenIsTheWholePeriodsFirstRows) {
+    MDBData().write(DbRole::Main, "UPDATE OPERATORI SET ID_UTENTE_ACC_APP = :U WHERE ID = :ID AND ACCOUNT = 100",
+                    {{"U", kMarioApp}, {"ID", kLuca}});
+    AppPeer peer(100);
+    const QVariantMap at{{"LUOGO", LandEstate::kColle}, {"TIPO_LAVORAZIONE", kPotatura}};
+    // Today is 15 May. May 31: 2 events, May 20: 1, May 9 (the week's first day up to today): 3, May 2: 2,
+    // April 30: 1.
+    for (const auto& [day, n] : QList<std::pair<int, int>>{{31, 2}, {20, 1}, {9, 3}, {2, 2}, {-1, 1}})
+        for (int i = 0; i < n; ++i)
+            peer.event(i % 2 ? 901 : 900, kMarioApp,
+                       QDateTime(day < 0 ? QDate(2024, 4, 30) : QDate(2024, 5, day), QTime(8 + i, 0)), at);
+    for (const QDate& to : {QDate(2024, 5, 31), QDate(2024, 12, 31)})
+        for (bool byUser : {false, true})
+            for (int screen : {1, 2, 11, 12, 13, 16, 40}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(to.toString(Qt::ISODate)).arg(byUser).arg(screen).toStdString());
+                ClockEventFilter f{QDate(2024, 4, 1), to, 0, 0, 0, EventValidity::All};
+                f.byUser = byUser;
+                const QList<qint64> whole = rowIds(loadClockEvents(f));
+                ASSERT_EQ(whole.size(), 18);
+                EXPECT_EQ(rowIds(loadClockEvents(f, screen)), whole.mid(0, screen));
+            }
+}
+
 } // namespace
 
 } } // namespace ORV_FILE_NS

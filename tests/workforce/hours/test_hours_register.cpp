@@ -145,6 +145,25 @@ TEST_F(RegisterTest, APeriodHoldingABilledRowIsNotDeleted) {
     EXPECT_EQ(hoursRows(), 2);
 }
 
+// The first screen, read from the period's last days, is the whole period's
+// first rows: the week's first day kept whole, a week short of the screen,
+// days after today, a period ending in the coming months.
+TEST_F(RegisterTest, TheFirstScreenIsTheWholePeriodsFirstRows) {
+    // Today is 15 May. May 31: 2 rows, May 20: 3, May 9 (the week's first day up to today): 2, April 30: 1.
+    for (const auto& [day, n] : QList<std::pair<QDate, int>>{
+             {QDate(2024, 5, 31), 2}, {QDate(2024, 5, 20), 3}, {QDate(2024, 5, 9), 2}, {QDate(2024, 4, 30), 1}})
+        for (int i = 0; i < n; ++i)
+            hours(day, i % 2 ? kRaccolta : kPotatura);
+    for (const QDate& to : {QDate(2024, 5, 31), QDate(2024, 12, 31)})
+        for (int screen : {1, 6, 7, 8, 20}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(to.toString(Qt::ISODate)).arg(screen).toStdString());
+            const RegisterFilter f{QDate(2024, 4, 1), to};
+            const QList<qint64> whole = rowIds(loadRegister(f));
+            ASSERT_EQ(whole.size(), 8);
+            EXPECT_EQ(rowIds(loadRegister(f, screen)), whole.mid(0, screen));
+        }
+}
+
 TEST_F(RegisterTest, TheOperatorListFollowsTheEmployingCompanyAndTheActiveSwitch) {
     constexpr qint64 kPiero = 2104;
     operatore(kPiero, "BIANCHI", "Piero", {{"AZIENDA", LandEstate::kBianchi}});
