@@ -591,7 +591,7 @@ QWidget* TfrmMainAlert::buildTypesTab() {
                              {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata"), 60},
                              {QStringLiteral("TABELLA"), QStringLiteral("Tabella di Riferimento"), 130}});
     left->addWidget(dbgTipoAlert);
-    h->addLayout(left, 2);
+    h->addLayout(left, 3);
 
     auto* box = new QGroupBox(QStringLiteral("INSERISCI - MODIFICA"), w);
     box->setObjectName(QStringLiteral("gbInsModTA"));
@@ -658,8 +658,9 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     QPushButton *annulla = nullptr, *conferma = nullptr;
     bv->addLayout(confirmButtons(box, annulla, conferma));
     bv->addStretch();
-    // The list of types takes two thirds of the row, so that its names and
-    // references show whole and in view beside the editor.
+    // The list of types takes three quarters of the row (the editor keeps
+    // the least its captions need), so that its names and references show
+    // whole on one line and in view beside the editor.
     h->addWidget(box, 1);
 
     const std::pair<QCheckBox*, const char*> channels[] = {
