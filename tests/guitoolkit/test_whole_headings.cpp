@@ -35,6 +35,17 @@ struct Grid {
     QHeaderView* h() { return view.horizontalHeader(); }
 };
 
+// The user drags the right edge of a column's heading by `dx` pixels.
+void dragEdge(QHeaderView* h, int logical, int dx) {
+    const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+    const QPoint from(edge, h->height() / 2), to(edge + dx, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
 } // namespace
 
 TEST(WholeHeadings, WidthsTheWindowSetsAreRaisedToTheHeading) {
@@ -60,13 +71,7 @@ TEST(WholeHeadings, AColumnTheUserNarrowsStaysNarrow) {
     g.view.show();
     QApplication::processEvents();
     QHeaderView* h = g.h();
-    const int edge = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
-    const QPoint from(edge, h->height() / 2), to(edge - 60, h->height() / 2);
-    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(h->viewport(), &move);
-    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    dragEdge(h, 0, -60);
     EXPECT_LT(h->sectionSize(0), h->sectionSizeHint(0));
     // A later width from the window leaves it as the user chose.
     const int chosen = h->sectionSize(0);
@@ -97,13 +102,7 @@ TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
         QHeaderView* h = view.horizontalHeader();
         if (userSized) {
             // The wide column is the user's: dragged wider with the mouse.
-            const int edge = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
-            const QPoint from(edge, h->height() / 2), to(edge + 200, h->height() / 2);
-            QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-            QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(h->viewport(), &move);
-            QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            dragEdge(h, 1, 200);
         } else {
             view.setColumnWidth(1, 300);
         }
@@ -184,13 +183,7 @@ TEST(WholeHeadings, AnEmptyGridFitsItsHeadingsWithinItsWidth) {
         int byHand = -1;
         if (heldRows) {
             // «UM» dragged wider by the user while the list has its row.
-            const int edge = h->sectionViewportPosition(3) + h->sectionSize(3) - 1;
-            const QPoint from(edge, h->height() / 2), to(edge + 30, h->height() / 2);
-            QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-            QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(h->viewport(), &move);
-            QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            dragEdge(h, 3, 30);
             byHand = h->sectionSize(3);
             ASSERT_GT(byHand, widths[3]);
             model.removeRows(0, model.rowCount());

@@ -65,7 +65,7 @@ bool RowPanel::post() {
 }
 
 void RowPanel::guardRows(QAbstractItemView* view) {
-    m_views << view;
+    m_views << Watched{view, view->viewport()};
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }
@@ -84,20 +84,26 @@ void RowPanel::postsItself(const QList<QWidget*>& actions) {
 
 namespace {
 
-template <class T>
-QList<T*> present(const QList<QPointer<T>>& list) {
+template <class T, class Held>
+QList<T*> present(const QList<QPointer<Held>>& list) {
     QList<T*> out;
-    for (const QPointer<T>& p : list)
-        if (p)
-            out << p.data();
+    for (const QPointer<Held>& p : list)
+        if (auto* t = qobject_cast<T*>(p.get()))
+            out << t;
     return out;
 }
 
 } // namespace
 
-QList<QWidget*> RowPanel::fields() const { return present(m_fields); }
-QList<QWidget*> RowPanel::actions() const { return present(m_actions) + present(m_ownPost); }
-QList<QAbstractItemView*> RowPanel::views() const { return present(m_views); }
+QList<QWidget*> RowPanel::fields() const { return present<QWidget>(m_fields); }
+QList<QWidget*> RowPanel::actions() const { return present<QWidget>(m_actions) + present<QWidget>(m_ownPost); }
+QList<QAbstractItemView*> RowPanel::views() const {
+    QList<QAbstractItemView*> out;
+    for (const Watched& w : m_views)
+        if (auto* v = qobject_cast<QAbstractItemView*>(w.view.get()))
+            out << v;
+    return out;
+}
 
 namespace {
 
@@ -146,22 +152,29 @@ bool presses(QEvent* e) {
 } // namespace
 
 bool RowPanel::eventFilter(QObject* o, QEvent* e) {
-    for (const QPointer<QAbstractItemView>& v : m_views) {
-        if (!v)
+    // Only the user's presses and keys concern the panel: they come to live
+    // widgets, never to one being destroyed.
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease &&
+        t != QEvent::KeyPress)
+        return QObject::eventFilter(o, e);
+    for (const Watched& w : m_views) {
+        if (!w.view || (o != w.view.get() && o != w.viewport.get()))
             continue;
         // The release of a press refused is no click on the row either.
-        if (m_heldRelease && o == v->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        if (m_heldRelease && o == w.viewport.get() && t == QEvent::MouseButtonRelease) {
             m_heldRelease = false;
             return true;
         }
-        if (choosesRow(v, o, e)) {
+        auto* v = qobject_cast<QAbstractItemView*>(w.view.get());
+        if (v && choosesRow(v, o, e)) {
             const bool held = !post();
-            m_heldRelease = held && e->type() != QEvent::KeyPress;
+            m_heldRelease = held && t != QEvent::KeyPress;
             return held;
         }
     }
-    for (const QPointer<QWidget>& a : m_actions)
-        if (a == o && presses(e))
+    for (const QPointer<QObject>& a : m_actions)
+        if (a.get() == o && presses(e))
             return !post();
     return QObject::eventFilter(o, e);
 }

@@ -62,8 +62,15 @@ private:
     QList<QPointer<QWidget>> m_fields;
     QStringList m_loaded;
     Post m_post;
-    QList<QPointer<QAbstractItemView>> m_views;
-    QList<QPointer<QWidget>> m_actions, m_ownPost;
+    // The grids and controls watched, held as plain objects: the filter
+    // still sees their last events while they are being destroyed, when
+    // they are no longer grids or widgets, and only compares them then.
+    struct Watched {
+        QPointer<QObject> view;
+        QPointer<QObject> viewport;
+    };
+    QList<Watched> m_views;
+    QList<QPointer<QObject>> m_actions, m_ownPost;
     bool m_posting = false;
     bool m_heldRelease = false;
 };
