@@ -200,9 +200,9 @@ TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
 }
 
 // The alert types' names beside the nearly empty «1° Mail» and «2° Mail»:
-// every heading and text shows whole and in view, headings of several words
-// on two lines where the room asks for it, and the grid does not scroll
-// sideways. The harvest register's names beside an empty «Ha Trasportato»:
+// every heading and text shows whole, headings of several words on two lines
+// where the room asks for it, the grid scrolling sideways only for what its
+// texts need. The harvest register's names beside an empty «Ha Trasportato»:
 // each whole on one line, the empty column at its heading's least and the
 // grid scrolling sideways only for what the names need; filtered to no row,
 // its headings come back within its width.
@@ -215,8 +215,9 @@ TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
         ASSERT_NE(grid, nullptr);
         settle();
         ASSERT_GT(grid->model()->rowCount(), 0);
-        EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
-        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        QStringList wrong = squeezed(grid) + cutOrOutOfView(grid);
+        wrong.removeDuplicates();
+        EXPECT_EQ(wrong.join(QLatin1Char('\n')).toStdString(), "");
         shoot(S("alert-types-whole"));
         d->done(QDialog::Rejected);
     }

@@ -591,7 +591,7 @@ QWidget* TfrmMainAlert::buildTypesTab() {
                              {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata"), 60},
                              {QStringLiteral("TABELLA"), QStringLiteral("Tabella di Riferimento"), 130}});
     left->addWidget(dbgTipoAlert);
-    h->addLayout(left, 5);
+    h->addLayout(left, 2);
 
     auto* box = new QGroupBox(QStringLiteral("INSERISCI - MODIFICA"), w);
     box->setObjectName(QStringLiteral("gbInsModTA"));
@@ -658,11 +658,10 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     QPushButton *annulla = nullptr, *conferma = nullptr;
     bv->addLayout(confirmButtons(box, annulla, conferma));
     bv->addStretch();
-    // The list of types takes five sevenths of the row, so that its names
-    // and references show whole on one line and in view beside the editor,
-    // which keeps room beyond its least (its buttons stay put whatever its
-    // labels show).
-    h->addWidget(box, 2);
+    // The list of types takes two thirds of the row, so that its names and
+    // references show whole beside the editor, which keeps room beyond its
+    // least (its buttons stay put whatever its labels show).
+    h->addWidget(box, 1);
 
     const std::pair<QCheckBox*, const char*> channels[] = {
         {cbSendMail1, "SEND_MAIL1"},      {cbSendMsg1, "SEND_MSG1"},     {cbSendMailUltimo, "SEND_MAIL2"},
