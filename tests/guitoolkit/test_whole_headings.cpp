@@ -194,8 +194,9 @@ TEST(WholeHeadings, AnEmptyGridFitsItsHeadingsWithinItsWidth) {
         EXPECT_LE(h->length(), view.viewport()->width());
         for (int c = 0; c < h->count(); ++c)
             EXPECT_GE(h->sectionSize(c), headingLeastWidth(h, c)) << c;
-        if (heldRows)
+        if (heldRows) {
             EXPECT_EQ(h->sectionSize(3), byHand);
+        }
     }
 }
 
