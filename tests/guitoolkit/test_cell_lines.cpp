@@ -1,7 +1,6 @@
-// A grid short of room shows its names on two lines where that makes it
-// whole, its rows two lines high; with room back they go back on one line.
-// Figures, dates and single words never break, and a grid whose window keeps
-// its rows on one line scrolls sideways as before.
+// A grid shows every text whole on one line: short of room, its columns give
+// what they can spare, its names keep their room and the grid scrolls
+// sideways for the rest; it measures only the rows in view, each text once.
 #include "GridTexts.h"
 #include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
@@ -9,7 +8,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
@@ -82,73 +80,39 @@ struct Deliveries {
 
 } // namespace
 
-TEST(CellLines, ANameBreaksBetweenWordsAndAFigureOrDateNever) {
-    const QFontMetrics fm(QApplication::font());
-    const struct {
-        const char* text;
-        const char* lines;
-    } cases[] = {
-        {"CONSORZIO AGRARIO", "CONSORZIO\nAGRARIO"},
-        {"TOSCANA ROSSO MERLOT 2026", "TOSCANA ROSSO\nMERLOT 2026"},
-        {"MERLOT", "MERLOT"},
-        {"14/09/2026 10:30", "14/09/2026 10:30"},
-        {"1.250,00", "1.250,00"},
-        {"- 12,50 %", "- 12,50 %"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(textOnTwoLines(QString::fromUtf8(c.text), fm), QString::fromUtf8(c.lines)) << c.text;
-}
+// Too narrow for its names on one line: every name stays whole on one line,
+// the empty «Ha Trasportato» and the figures give what they can spare, and
+// the grid scrolls sideways only by what the names still need; its rows keep
+// their height. Widened past its texts, it shows whole without a scroll. A
+// grid whose window turns its word wrap off does the same.
+TEST(CellLines, AGridShortOfRoomScrollsWithEveryNameWholeOnOneLine) {
+    for (const bool wraps : {true, false}) {
+        SCOPED_TRACE(wraps);
+        Deliveries g(2000, wraps);
+        const int ownRow = g.view.verticalHeader()->defaultSectionSize();
+        const int oneLine = g.oneLineWidth();
+        const int frame = g.view.width() - g.view.viewport()->width();
 
-// Too narrow for its names on one line, wide enough for them on two: the grid
-// shows every text whole without a sideways scroll, its rows two lines high;
-// figures and dates stay on one line, a row of short names keeps its height. Widened, its names go back on one line
-// and its rows to their own height; much narrower, it scrolls with its names
-// whole on one line.
-TEST(CellLines, AGridShortOfRoomShowsItsNamesWholeOnTwoLines) {
-    Deliveries g(2000);
-    const int ownRow = g.view.verticalHeader()->defaultSectionSize();
-    const int oneLine = g.oneLineWidth();
-    const int frame = g.view.width() - g.view.viewport()->width();
-    EXPECT_FALSE(showsTwoLineRows(&g.view));
+        g.view.resize(oneLine - 120 + frame, 260);
+        g.settle();
+        EXPECT_TRUE(g.scrolls());
+        EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+        for (int c = 0; c < 6; ++c)
+            EXPECT_LE(g.maxLines(c), 1) << c;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(g.view.rowHeight(r), ownRow) << r;
+        // The empty column is down to its heading (broken onto two lines):
+        // the sideways scroll is only what the names need.
+        const QHeaderView* h = g.view.horizontalHeader();
+        EXPECT_EQ(h->sectionSize(2), std::max(headingLeastWidth(h, 2), h->minimumSectionSize()));
 
-    g.view.resize(oneLine - 120 + frame, 260);
-    g.settle();
-    EXPECT_FALSE(g.scrolls()) << g.view.horizontalHeader()->length() << " in " << g.view.viewport()->width();
-    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
-    EXPECT_TRUE(showsTwoLineRows(&g.view));
-    EXPECT_GE(g.view.rowHeight(0), 2 * g.view.fontMetrics().lineSpacing());
-    EXPECT_EQ(g.view.rowHeight(3), ownRow);   // short names: one line
-    EXPECT_EQ(g.maxLines(5), 2);   // the regulation's name, the widest gain
-    for (const int figure : {3, 4})
-        EXPECT_EQ(g.maxLines(figure), 1) << figure;
-
-    g.view.resize(oneLine + 40 + frame, 260);
-    g.settle();
-    EXPECT_FALSE(showsTwoLineRows(&g.view));
-    EXPECT_EQ(g.view.rowHeight(0), ownRow);
-    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(g.maxLines(c), c == 2 ? 0 : 1) << c;
-
-    g.view.resize(300, 260);
-    g.settle();
-    EXPECT_TRUE(g.scrolls());
-    EXPECT_FALSE(showsTwoLineRows(&g.view));
-    EXPECT_EQ(g.view.rowHeight(0), ownRow);
-}
-
-// A grid whose window keeps its rows on one line scrolls sideways with its
-// names whole, as before.
-TEST(CellLines, AGridThatDoesNotWrapKeepsItsRowsOnOneLine) {
-    Deliveries g(2000, false);
-    const int ownRow = g.view.verticalHeader()->defaultSectionSize();
-    const int frame = g.view.width() - g.view.viewport()->width();
-    g.view.resize(g.oneLineWidth() - 120 + frame, 260);
-    g.settle();
-    EXPECT_TRUE(g.scrolls());
-    EXPECT_FALSE(showsTwoLineRows(&g.view));
-    EXPECT_EQ(g.view.rowHeight(0), ownRow);
-    EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+        g.view.resize(oneLine + 40 + frame, 260);
+        g.settle();
+        EXPECT_FALSE(g.scrolls()) << h->length() << " in " << g.view.viewport()->width();
+        EXPECT_EQ(g.notWhole().join(QLatin1Char('|')).toStdString(), "");
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(g.maxLines(c), c == 2 ? 0 : 1) << c;
+    }
 }
 
 namespace {
@@ -219,37 +183,6 @@ TEST(CellLines, AGridOfManyRowsIsMeasuredByTheRowsInViewEachTextOnce) {
     EXPECT_LE(delegate.measured, 2 * 3 + inView + 1 + kMeasuredAround) << delegate.measured;
 }
 
-// Short of room, a grid of many rows shows its long names on two lines in
-// the rows scrolled into view too, with the widths it had.
-TEST(CellLines, RowsScrolledIntoViewHoldTheirNamesOnTwoLines) {
-    installWholeHeadings();
-    ManyRows model;
-    model.rows = 3000;
-    QTableView view;
-    view.setModel(&model);
-    view.resize(2000, 400);
-    view.show();
-    settleGrid();
-    const int oneLine = view.horizontalHeader()->length();
-    view.resize(oneLine - 100 + view.width() - view.viewport()->width(), 400);
-    settleGrid();
-    ASSERT_TRUE(showsTwoLineRows(&view));
-    QList<int> widths;
-    for (int c = 0; c < 3; ++c)
-        widths << view.columnWidth(c);
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    settleGrid();
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    settleGrid();
-    const int last = view.rowAt(view.viewport()->height() - 1);
-    ASSERT_GT(last, 2000);
-    for (int r = last; r > last - 3; --r)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_TRUE(cellShown(&view, model.index(r, c)).whole) << r << "/" << c;
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
-}
-
 }} // namespace
 
 namespace { namespace ORV_FILE_NS {
@@ -261,8 +194,8 @@ using namespace orv::test;
 // in a column set narrower than it, beside columns the account leaves empty
 // (a phone, dates, licences) as wide as their headings. Those headings break
 // (between words, "Data\nNascita", and after a dot, "Scad.\nContratto") and
-// the name takes their room on one line; with no room to take it breaks.
-TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
+// the name takes their room on one line.
+TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsOnOneLine) {
     installWholeHeadings();
     QStandardItemModel model(3, 7);
     model.setHorizontalHeaderLabels({QStringLiteral("Cognome"), QStringLiteral("Azienda"),
@@ -288,7 +221,6 @@ TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
     for (int c = 0; c < 7; ++c)
         view.setColumnWidth(c, c == 1 ? company - 50 : h->sectionSizeHint(c));
     settleGrid();
-    EXPECT_FALSE(showsTwoLineRows(&view));
     EXPECT_LE(h->length(), view.viewport()->width());
     for (int r = 0; r < 3; ++r) {
         const CellShown shown = cellShown(&view, model.index(r, 1));
@@ -296,8 +228,6 @@ TEST(CellLines, NamesTakeTheRoomOfEmptyColumnsBeforeTheyBreak) {
         EXPECT_EQ(shown.lines, 1) << names[r][1];
     }
     EXPECT_EQ(headingOnTwoLines(QStringLiteral("Scad.Contratto"), view.fontMetrics()), "Scad.\nContratto");
-    // A name's dot never breaks it.
-    EXPECT_EQ(textOnTwoLines(QStringLiteral("POGGIO S.R.L."), view.fontMetrics()), "POGGIO\nS.R.L.");
 }
 
 }} // namespace

@@ -38,10 +38,12 @@ protected:
 // Two fields in a window, the first a figure field whose leaving and
 // changes the window follows, as a window that works figures out does.
 struct Window {
+    // What the field told, kept until the window is gone: closing it takes
+    // the focus from the field, which tells it once more.
+    QStringList left, changed;
     QWidget w;
     QLineEdit* field = new QLineEdit(&w);
     QLineEdit* other = new QLineEdit(&w);
-    QStringList left, changed;
     Window(int decimals, const QString& shown, FigureKind kind = FigureKind::Plain) {
         auto* lay = new QVBoxLayout(&w);
         lay->addWidget(field);

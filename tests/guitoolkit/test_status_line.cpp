@@ -138,13 +138,16 @@ TEST(WholeNames, TextColumnsTakeTheGridsRoomBeforeAnythingIsCut) {
     EXPECT_EQ(g.view.horizontalScrollBar()->maximum(), 0);
 }
 
-TEST(WholeNames, WithoutRoomForEveryTextTheLeastCutComesWholeFirst) {
+// Without room for every text on one line: each text takes what it needs on
+// one line, a name longer than the grid itself as wide as the grid, and the
+// grid scrolls sideways for the rest.
+TEST(WholeNames, WithoutRoomForEveryTextTheGridScrollsWithItsTextsOnOneLine) {
     const QString name = QStringLiteral("Appezzamento ") + QStringLiteral("Filari Nord ").repeated(8);
     NamesGrid g(name, 380);
     EXPECT_GE(g.width(1), g.need(1));      // the place, shorter, is whole
-    EXPECT_LT(g.width(0), g.need(0));      // the name takes what is left
-    EXPECT_GT(g.width(0), 60);
-    EXPECT_EQ(g.view.horizontalScrollBar()->maximum(), 0);   // never past the grid's width
+    EXPECT_LT(g.width(0), g.need(0));      // the name, longer than the grid,
+    EXPECT_EQ(g.width(0), g.view.viewport()->width());   // takes the grid's width
+    EXPECT_GT(g.view.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(WholeNames, ANewReadingWidensAgainAndAColumnTheWindowFixedStays) {

@@ -35,6 +35,17 @@ struct Grid {
     QHeaderView* h() { return view.horizontalHeader(); }
 };
 
+// The user drags the right edge of a column's heading by `dx` pixels.
+void dragEdge(QHeaderView* h, int logical, int dx) {
+    const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+    const QPoint from(edge, h->height() / 2), to(edge + dx, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
 } // namespace
 
 TEST(WholeHeadings, WidthsTheWindowSetsAreRaisedToTheHeading) {
@@ -60,13 +71,7 @@ TEST(WholeHeadings, AColumnTheUserNarrowsStaysNarrow) {
     g.view.show();
     QApplication::processEvents();
     QHeaderView* h = g.h();
-    const int edge = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
-    const QPoint from(edge, h->height() / 2), to(edge - 60, h->height() / 2);
-    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(h->viewport(), &move);
-    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    dragEdge(h, 0, -60);
     EXPECT_LT(h->sectionSize(0), h->sectionSizeHint(0));
     // A later width from the window leaves it as the user chose.
     const int chosen = h->sectionSize(0);
@@ -97,13 +102,7 @@ TEST(WholeHeadings, ACutValueTakesTheRoomOfAColumnWiderThanItsTexts) {
         QHeaderView* h = view.horizontalHeader();
         if (userSized) {
             // The wide column is the user's: dragged wider with the mouse.
-            const int edge = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
-            const QPoint from(edge, h->height() / 2), to(edge + 200, h->height() / 2);
-            QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-            QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(h->viewport(), &move);
-            QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            dragEdge(h, 1, 200);
         } else {
             view.setColumnWidth(1, 300);
         }
@@ -158,12 +157,12 @@ TEST(WholeHeadings, ACutValueInAGridThatScrollsSidewaysTakesWhatItNeeds) {
     EXPECT_GE(h->sectionSize(1), headingLeastWidth(h, 1));
 }
 
-// A grid that has never held a row, its columns set by the window wider in
-// all than the grid: the columns give what they hold beyond their headings
-// until the grid shows whole, every heading whole and nothing scrolls
-// sideways. A grid whose rows a filter took away keeps the room its texts
-// took, so its columns do not move under the user.
-TEST(WholeHeadings, AGridThatNeverHeldARowFitsItsHeadingsWithinItsWidth) {
+// An empty grid, its columns set by the window wider in all than the grid:
+// the columns give what they hold beyond their headings until the grid shows
+// whole, every heading whole and nothing scrolls sideways. So for a grid that
+// never held a row, and for one a filter emptied after the user widened a
+// column by hand: that column keeps the user's width.
+TEST(WholeHeadings, AnEmptyGridFitsItsHeadingsWithinItsWidth) {
     for (const bool heldRows : {false, true}) {
         SCOPED_TRACE(heldRows);
         QStandardItemModel model(0, 5);
@@ -181,21 +180,23 @@ TEST(WholeHeadings, AGridThatNeverHeldARowFitsItsHeadingsWithinItsWidth) {
         view.show();
         QApplication::processEvents();
         QHeaderView* h = view.horizontalHeader();
-        QVector<int> before;
-        for (int c = 0; c < h->count(); ++c)
-            before << h->sectionSize(c);
-        model.removeRows(0, model.rowCount());
+        int byHand = -1;
+        if (heldRows) {
+            // «UM» dragged wider by the user while the list has its row.
+            dragEdge(h, 3, 30);
+            byHand = h->sectionSize(3);
+            ASSERT_GT(byHand, widths[3]);
+            model.removeRows(0, model.rowCount());
+        }
         view.resize(480, 200);
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
-        if (heldRows) {
-            for (int c = 0; c < h->count(); ++c)
-                EXPECT_EQ(h->sectionSize(c), before[c]) << c;
-            continue;
-        }
         EXPECT_LE(h->length(), view.viewport()->width());
         for (int c = 0; c < h->count(); ++c)
             EXPECT_GE(h->sectionSize(c), headingLeastWidth(h, c)) << c;
+        if (heldRows) {
+            EXPECT_EQ(h->sectionSize(3), byHand);
+        }
     }
 }
 

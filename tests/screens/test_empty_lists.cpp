@@ -56,6 +56,12 @@ class EmptyLists : public ScreensFixture {};
 } // namespace
 
 TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
+    if (!onAScreen()) {
+        // Again, on an X screen of its own with Openbox: the window manager
+        // places and sizes each window after Qt first lays it out.
+        runUnderAWindowManager(S("EmptyLists.EveryEmptyListSaysWhy"));
+        return;
+    }
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
@@ -63,7 +69,7 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
     int lists = 0;
     const QStringList unwalked = forEveryWindow(*areas, &owner, [&](QDialog* d, const QString& name) {
         settleWindows(2);
-        silent << onEveryTab(d, name, [&](QWidget* window, const QString& where) {
+        const WindowLook look = [&](QWidget* window, const QString& where) {
             QApplication::processEvents();
             QStringList out;
             for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
@@ -105,7 +111,15 @@ TEST_F(EmptyLists, EveryEmptyListSaysWhy) {
                 }
             }
             return out;
-        });
+        };
+        silent << onEveryTab(d, name, look);
+        // Maximised and back, as a user or the window manager sizes it.
+        d->showMaximized();
+        settleWindows(2);
+        silent << onEveryTab(d, name + S(" (ingrandita)"), look);
+        d->showNormal();
+        settleWindows(2);
+        silent << onEveryTab(d, name + S(" (di nuovo normale)"), look);
     });
     EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(S(", ")).toStdString();
     EXPECT_GT(lists, 50);

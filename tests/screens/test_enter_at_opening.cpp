@@ -19,6 +19,8 @@
 #include "FieldValues.h"
 
 #include "land/browser/LandRegisters.h"
+#include "monitoring/alerts/AlertsLogic.h"
+#include "monitoring/eventeditor/Eventi.h"
 #include "registries/operators/Operatori.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/net/MailComposer.h"
@@ -42,6 +44,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -318,6 +321,18 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
             faults << name + S(": Invio all'apertura dice \"%1\"").arg(m.left(120));
         guard.stop();
     };
+    const auto openEvents = [&](const char* mode) {
+        const QString id = QString::fromLatin1(openers::kEventi);
+        const QString name = S("eventi (%1)").arg(QString::fromLatin1(mode).toLower());
+        return openAndLook(*areas, id, requestIn(*areas, id, {OpenMode::Insert, QLatin1String(mode)}, &owner),
+                           [&](QDialog* d) {
+                               visit(d, name);
+                               if (auto* search = d->findChild<QLineEdit*>(S("eNomeATR"));
+                                   search && !search->text().isEmpty())
+                                   faults << name + S(": i tasti all'apertura cercano l'attrezzatura \"%1\"")
+                                                        .arg(search->text());
+                           });
+    };
     // The first rows: the windows where a key typed at once changed a day,
     // a name or a sender.
     const struct {
@@ -359,6 +374,48 @@ TEST_F(EnterAtOpening, EveryWindowKeepsItsFieldsAndStaysOpenAtTheFirstKeys) {
                                         faults << S("trattamento (modifica): il nome \"%1\" diventa \"%2\"")
                                                       .arg(before, name->text());
                                 });
+         }},
+        // The event editor in each mode its openers give: a key at once
+        // never lands in its optional equipment search.
+        {"eventi (segnalazioni)", [&] { return openEvents(monitoring::kModeSegnalazioni); }},
+        {"eventi (risorse umane)", [&] { return openEvents(monitoring::kModeRisorseUmane); }},
+        {"eventi (comunicazione)", [&] { return openEvents(monitoring::kModeComunicazione); }},
+        {"eventi (qdc trattamento)", [&] { return openEvents(monitoring::kModeQdcTrattamento); }},
+        {"eventi (qdc scarico)", [&] { return openEvents(monitoring::kModeQdcScarico); }},
+        // The alerts on the stored type "ALTRO": "7a" and Enter typed at once
+        // leave its «Descrizione» as it is and never select «Primo Avviso».
+        {"alert (tipo ALTRO)", [&] {
+             if (!typing)
+                 return true;
+             std::unique_ptr<QDialog> d(areas->tileConsole(monitoring::kAlertsTile)(&owner));
+             d->show();
+             (void)QTest::qWaitForWindowActive(d.get(), 3000);
+             settleWindows(3);
+             auto* name = d->findChild<QLineEdit*>(S("eDescrizioneTA"));
+             auto* days = d->findChild<QLineEdit*>(S("eGGTA"));
+             auto* types = d->findChild<QTableView*>(S("dbgTipoAlert"));
+             if (!name || !days || !types)
+                 return false;
+             for (int r = 0; r < types->model()->rowCount() && name->text() != S("ALTRO"); ++r)
+                 for (int c = 0; c < types->model()->columnCount(); ++c)
+                     if (types->model()->index(r, c).data().toString() == S("ALTRO"))
+                         types->setCurrentIndex(types->model()->index(r, c));
+             settleWindows(2);
+             if (name->text() != S("ALTRO"))
+                 faults << S("alert: il tipo ALTRO non si mostra (%1)").arg(name->text());
+             const QString firstNotice = days->text();
+             for (const QString& typed : {S("7"), S("a")})
+                 QTest::keyClicks(d->focusWidget() ? d->focusWidget() : d.get(), typed);
+             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.get(), Qt::Key_Return);
+             QApplication::processEvents();
+             if (name->text() != S("ALTRO"))
+                 faults << S("alert: «Descrizione» di ALTRO diventa \"%1\"").arg(name->text());
+             if (days->text() != firstNotice || days->hasSelectedText())
+                 faults << S("alert: «Primo Avviso» \"%1\" diventa \"%2\"%3")
+                               .arg(firstNotice, days->text(),
+                                    days->hasSelectedText() ? S(", selezionato") : QString());
+             d->done(QDialog::Rejected);
+             return true;
          }},
         {"mail", [&] {
              return lookAtModal(

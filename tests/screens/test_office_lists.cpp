@@ -7,7 +7,6 @@
 
 #include "harvest/deliveries/HarvestRegisterTab.h"
 #include "toolkit/grids/EmptyNote.h"
-#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/grids/WholeHeadings.h"
@@ -83,9 +82,10 @@ QList<int> rowsInView(const QTableView* grid) {
     return out;
 }
 
-// What a grid short of room shows wrongly: a name on two lines while a
-// column holding short texts keeps room it does not use, and a row holding a
-// name on two lines too low for them (or any text in view not drawn whole).
+// What a grid short of room shows wrongly: a text in view not drawn whole on
+// one line in its cell (measured at the grid's font as the style lays it
+// out), and a name the header stretches to fill the grid cut while a column
+// beside it keeps room its texts do not use.
 QStringList squeezed(const QTableView* grid) {
     QStringList out;
     const QHeaderView* h = grid->horizontalHeader();
@@ -93,14 +93,12 @@ QStringList squeezed(const QTableView* grid) {
     const auto title = [grid](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
     for (const int r : rowsInView(grid))
         for (const ColumnRoom& c : columns)
-            if (const QModelIndex i = grid->model()->index(r, c.logical); !cellShown(grid, i).whole)
-                out << QStringLiteral("\"%1\" largo %2, \"%3\" non si vede intero (riga alta %4)")
+            if (const QModelIndex i = grid->model()->index(r, c.logical); !cellShown(grid, i).whole ||
+                                                                        cellShown(grid, i).lines > 1)
+                out << QStringLiteral("\"%1\" largo %2, \"%3\" non si vede intero su una riga")
                            .arg(title(c.logical))
                            .arg(c.size)
-                           .arg(i.data().toString())
-                           .arg(grid->rowHeight(r));
-    // A name the header stretches to fill the grid, cut while a column beside
-    // it holds room its texts do not use.
+                           .arg(i.data().toString());
     for (const ColumnRoom& c : columns)
         if (h->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size + 1)
             for (const ColumnRoom& o : columns)
@@ -111,25 +109,34 @@ QStringList squeezed(const QTableView* grid) {
                                .arg(c.cells)
                                .arg(title(o.logical))
                                .arg(o.surplus());
-    if (!showsTwoLineRows(grid))
-        return out;
-    for (const ColumnRoom& c : columns)
-        if (!c.stretched && h->sectionResizeMode(c.logical) == QHeaderView::Interactive && c.cellsOneLine <= c.size &&
-            c.size > std::max(c.least, c.cellsOneLine + 4) + 1)
-            out << QStringLiteral("\"%1\" largo %2 ne basterebbero %3, e i nomi vanno su due righe")
-                       .arg(title(c.logical))
-                       .arg(c.size)
-                       .arg(std::max(c.least, c.cellsOneLine + 4));
+    return out;
+}
+
+// The selected row's texts on the selection bar, as painted: each reaches
+// 4.5:1 with the bar.
+QStringList unreadableOnTheBar(QTableView* grid) {
+    QStringList out;
+    grid->selectRow(0);
+    QApplication::processEvents();
+    for (const ColumnRoom& c : columnRooms(grid->horizontalHeader())) {
+        const QModelIndex i = grid->model()->index(0, c.logical);
+        const QRect cell = grid->visualRect(i);
+        // A cell scrolled out of view, whole or in part, shows no text to read.
+        if (i.data().toString().trimmed().isEmpty() || !grid->viewport()->rect().contains(cell))
+            continue;
+        if (const double got = patchContrast(grid->viewport()->grab(cell).toImage(), QRect(QPoint(), cell.size()));
+            got < 4.5)
+            out << QStringLiteral("\"%1\" selezionato: contrasto %2").arg(i.data().toString()).arg(got, 0, 'f', 2);
+    }
     return out;
 }
 
 } // namespace
 
 // Each grid of the office that holds names beside short columns, at its
-// window's own size and maximised: every heading and text in view shows
-// whole, a short column gives its room before a name takes a second line,
-// a row holding two lines is tall enough for them, and a grid scrolls
-// sideways only for room its headings and texts need.
+// window's own size and maximised: every heading shows whole, every text in
+// view whole on one line, the selected row's texts read on the selection bar,
+// and a grid scrolls sideways only for room its headings and texts need.
 TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
     const struct {
         int tile;
@@ -177,13 +184,14 @@ TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
             if (grid->horizontalHeader()->sectionResizeMode(0) != QHeaderView::Stretch) {
                 int needs = 0;
                 for (const ColumnRoom& r : columnRooms(grid->horizontalHeader()))
-                    needs += std::max(r.least, r.cellsTwoLines);
+                    needs += std::max(r.least, r.cells);
                 if (needs <= grid->viewport()->width() && grid->horizontalHeader()->length() > grid->viewport()->width())
                     wrong << QStringLiteral("la griglia scorre di lato (%1 px su %2) e le basterebbero %3")
                                  .arg(grid->horizontalHeader()->length())
                                  .arg(grid->viewport()->width())
                                  .arg(needs);
             }
+            wrong << unreadableOnTheBar(grid);
             EXPECT_EQ(wrong.join(QLatin1Char('\n')).toStdString(), "");
             shoot(QStringLiteral("grid-%1-%2").arg(S(c.grid), maximised ? S("max") : S("own")));
             d->done(QDialog::Rejected);
@@ -191,11 +199,13 @@ TEST_F(OfficeLists, EachGridShowsItsNamesWholeAtItsOwnSizeAndMaximised) {
     }
 }
 
-// The alert types' names beside the nearly empty «1° Mail» and «2° Mail»,
-// the deliveries' «Disciplinare» beside an empty «Ha Trasportato»: every
-// heading and text shows whole and in view, headings and then names of
-// several words on two lines where the room asks for it: neither grid
-// scrolls sideways.
+// The alert types' names beside the nearly empty «1° Mail» and «2° Mail»:
+// every heading and text shows whole, headings of several words on two lines
+// where the room asks for it, the grid scrolling sideways only for what its
+// texts need. The harvest register's names beside an empty «Ha Trasportato»:
+// each whole on one line, the empty column at its heading's least and the
+// grid scrolling sideways only for what the names need; filtered to no row,
+// its headings come back within its width.
 TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
     {
         auto d = tile(108);
@@ -205,8 +215,9 @@ TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
         ASSERT_NE(grid, nullptr);
         settle();
         ASSERT_GT(grid->model()->rowCount(), 0);
-        EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
-        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        QStringList wrong = squeezed(grid) + cutOrOutOfView(grid);
+        wrong.removeDuplicates();
+        EXPECT_EQ(wrong.join(QLatin1Char('\n')).toStdString(), "");
         shoot(S("alert-types-whole"));
         d->done(QDialog::Rejected);
     }
@@ -218,11 +229,21 @@ TEST_F(OfficeLists, NamesShowWholeBesideNearlyEmptyColumns) {
     tab->dtpADataRAC->setDate(QDate::currentDate().addDays(1));
     tab->FiltraRaccolta();
     settle();
-    const QTableView* grid = tab->list->dbg;
+    QTableView* grid = tab->list->dbg;
     ASSERT_GT(grid->model()->rowCount(), 0);
-    EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    QStringList wrong = squeezed(grid) + cutOrOutOfView(grid) + unreadableOnTheBar(grid);
+    wrong.removeDuplicates();
+    EXPECT_EQ(wrong.join(QLatin1Char('\n')).toStdString(), "");
     shoot(S("harvest-register-whole"));
+
+    tab->dtpDaDataRAC->setDate(QDate::currentDate().addYears(5));
+    tab->dtpADataRAC->setDate(QDate::currentDate().addYears(6));
+    tab->FiltraRaccolta();
+    settle();
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_EQ(cutOrOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+    shoot(S("harvest-register-filtered-empty"));
     d->done(QDialog::Rejected);
 }
 

@@ -7,10 +7,8 @@
 // its columns or another column is wider than its heading and texts, none cuts
 // them in a grid that scrolls sideways, and a grid scrolls sideways only for
 // room its headings and texts need.
-#include "GridTexts.h"
 #include "ScreensFixture.h"
 
-#include "toolkit/grids/CellLines.h"
 #include "toolkit/grids/HeadingLines.h"
 #include "toolkit/grids/WholeHeadings.h"
 
@@ -96,19 +94,6 @@ QStringList cutWithRoom(QWidget* window, const QString& where) {
                                .arg(c.size - c.surplus())
                                .arg(used)
                                .arg(shown);
-        // A grid showing names on two lines draws every text of its rows in
-        // view whole.
-        if (showsTwoLineRows(v)) {
-            for (int r = std::max(0, v->rowAt(0)); r >= 0 && r < v->model()->rowCount(v->rootIndex()); ++r) {
-                if (v->rowViewportPosition(r) > v->viewport()->height())
-                    break;
-                for (const ColumnRoom& c : columns)
-                    if (const QModelIndex i = v->model()->index(r, c.logical, v->rootIndex()); !cellShown(v, i).whole)
-                        out << QStringLiteral("%1 / %2: \"%3\" non si vede intero su due righe (colonna larga %4)")
-                                   .arg(where, v->objectName(), i.data().toString())
-                                   .arg(c.size);
-            }
-        }
         // A name the header stretches to fill the grid, cut while a column
         // beside it holds room its texts do not use.
         if (used <= shown)

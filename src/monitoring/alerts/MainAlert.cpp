@@ -661,7 +661,8 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     bv->addLayout(confirmButtons(box, annulla, conferma));
     bv->addStretch();
     // The list of types takes two thirds of the row, so that its names and
-    // references show whole and in view beside the editor.
+    // references show whole beside the editor, which keeps room beyond its
+    // least (its buttons stay put whatever its labels show).
     h->addWidget(box, 1);
 
     const std::pair<QCheckBox*, const char*> channels[] = {

@@ -110,7 +110,7 @@ bool RowPanel::post() {
 }
 
 void RowPanel::guardRows(QAbstractItemView* view) {
-    m_views << view;
+    m_views << Watched{view, view->viewport()};
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }
@@ -147,7 +147,13 @@ QList<T*> present(const QList<QPointer<T>>& list) {
 
 QList<QWidget*> RowPanel::fields() const { return present(m_fields); }
 QList<QWidget*> RowPanel::actions() const { return present(m_actions) + present(m_ownPost); }
-QList<QAbstractItemView*> RowPanel::views() const { return present(m_views); }
+QList<QAbstractItemView*> RowPanel::views() const {
+    QList<QAbstractItemView*> out;
+    for (const Watched& w : m_views)
+        if (auto* v = qobject_cast<QAbstractItemView*>(w.view.get()))
+            out << v;
+    return out;
+}
 QList<QWidget*> RowPanel::discarding() const { return present(m_discards); }
 
 namespace {
@@ -237,21 +243,29 @@ bool RowPanel::leaves(QObject* o, QEvent* e) {
 }
 
 bool RowPanel::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::Show && holds(m_fields, o))
+    // Only the user's presses and keys, a field shown and a window closed
+    // concern the panel: they come to live widgets, never to one being
+    // destroyed.
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease &&
+        t != QEvent::KeyPress && t != QEvent::Show && t != QEvent::Close)
+        return QObject::eventFilter(o, e);
+    if (t == QEvent::Show && holds(m_fields, o))
         guardWindow();
     if (leaves(o, e))
         return true;
-    for (const QPointer<QAbstractItemView>& v : m_views) {
-        if (!v)
+    for (const Watched& w : m_views) {
+        if (!w.view || (o != w.view.get() && o != w.viewport.get()))
             continue;
         // The release of a press refused is no click on the row either.
-        if (m_heldRelease && o == v->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        if (m_heldRelease && o == w.viewport.get() && t == QEvent::MouseButtonRelease) {
             m_heldRelease = false;
             return true;
         }
-        if (choosesRow(v, o, e)) {
+        auto* v = qobject_cast<QAbstractItemView*>(w.view.get());
+        if (v && choosesRow(v, o, e)) {
             const bool held = !post();
-            m_heldRelease = held && e->type() != QEvent::KeyPress;
+            m_heldRelease = held && t != QEvent::KeyPress;
             return held;
         }
     }

@@ -72,7 +72,14 @@ private:
     QList<QPointer<QWidget>> m_fields;
     QStringList m_loaded, m_refused;
     Post m_post;
-    QList<QPointer<QAbstractItemView>> m_views;
+    // The grids watched, held as plain objects: the filter still sees their
+    // last events while they are being destroyed, when they are no longer
+    // grids, and only compares them then.
+    struct Watched {
+        QPointer<QObject> view;
+        QPointer<QObject> viewport;
+    };
+    QList<Watched> m_views;
     QList<QPointer<QWidget>> m_actions, m_ownPost, m_discards;
     // The panel's window and the tab bars above it, guarded once shown.
     QList<QPointer<QWidget>> m_leaving;

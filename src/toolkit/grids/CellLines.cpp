@@ -1,34 +1,24 @@
 #include "toolkit/grids/CellLines.h"
-#include "toolkit/grids/HeadingLines.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QAbstractItemModel>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
-#include <cmath>
 
 namespace orv {
 
 namespace {
 
-constexpr const char* kOwnRowHeight = "orvOneLineRowHeight";
 constexpr const char* kMeasuresName = "orvCellMeasures";
 // Past this many texts the grid forgets what it measured and starts again.
 constexpr int kMostKept = 50000;
-
-bool breaks(const QString& text) {
-    if (text.contains(QLatin1Char('\n')) || !text.simplified().contains(QLatin1Char(' ')))
-        return false;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-}
 
 const QTableView* tableOf(const QAbstractItemView* view) { return qobject_cast<const QTableView*>(view); }
 
@@ -74,11 +64,7 @@ public:
         setObjectName(QString::fromLatin1(kMeasuresName));
         view->installEventFilter(this);
     }
-    struct Entry {
-        int oneLine = 0;
-        int twoLines = -1;
-    };
-    QHash<MeasureKey, Entry> entries;
+    QHash<MeasureKey, int> entries;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -99,27 +85,19 @@ CellMeasures* measuresOf(const QAbstractItemView* view) {
 
 // One cell measured with the grid's options `base`, as the grid's column
 // sizing measures it (QAbstractItemViewPrivate::widthHintForIndex).
-CellWidths measureCell(const QAbstractItemView* view, const QStyleOptionViewItem& base, const QModelIndex& index,
-                       bool twoLines, CellMeasures* kept) {
-    CellWidths out;
+int measureCell(const QAbstractItemView* view, const QStyleOptionViewItem& base, const QModelIndex& index,
+                CellMeasures* kept) {
     const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
     int editor = 0;
     if (const QWidget* w = view->indexWidget(index))
         editor = std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth());
     const int grid = tableOf(view) && tableOf(view)->showGrid() ? 1 : 0;
     if (!delegate)
-        return {editor + grid, editor + grid};
+        return editor + grid;
     const auto* styled = qobject_cast<const QStyledItemDelegate*>(delegate);
-    if (!styled || index.data(Qt::SizeHintRole).isValid()) {
-        // A delegate of another kind, or a cell that gives its own size: asked each time.
-        out.oneLine = std::max(editor, delegate->sizeHint(base, index).width());
-        QFont font = base.font;
-        if (const QVariant own = index.data(Qt::FontRole); own.isValid() && own.canConvert<QFont>())
-            font = qvariant_cast<QFont>(own).resolve(font);
-        out.twoLines = twoLines ? widthOnTwoLines(out.oneLine, index.data(Qt::DisplayRole).toString(), font)
-                                : out.oneLine;
-        return {out.oneLine + grid, out.twoLines + grid};
-    }
+    // A delegate of another kind, or a cell that gives its own size: asked each time.
+    if (!styled || index.data(Qt::SizeHintRole).isValid())
+        return std::max(editor, delegate->sizeHint(base, index).width()) + grid;
     QStyleOptionViewItem option = base;
     DelegateOptions::fill(styled, &option, index);
     // The blanks a fixed-width column pads its values with are not drawn:
@@ -141,13 +119,9 @@ CellWidths measureCell(const QAbstractItemView* view, const QStyleOptionViewItem
         // As the delegate's own size hint, of the text as drawn.
         const QWidget* widget = option.widget ? option.widget : view;
         it = kept->entries.insert(
-            key, {widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), widget).width(), -1});
+            key, widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), widget).width());
     }
-    if (twoLines && it->twoLines < 0)
-        it->twoLines = widthOnTwoLines(it->oneLine, option.text, option.font);
-    out.oneLine = std::max(editor, it->oneLine) + grid;
-    out.twoLines = twoLines ? std::max(editor, it->twoLines) + grid : out.oneLine;
-    return out;
+    return std::max(editor, *it) + grid;
 }
 
 } // namespace
@@ -191,109 +165,24 @@ QStyleOptionViewItem cellMeasureOptions(const QAbstractItemView* view) {
     return option;
 }
 
-int widthOnTwoLines(int oneLine, const QString& text, const QFont& font) {
-    if (!breaks(text))
-        return oneLine;
-    const QFontMetricsF fm(font);
-    const QStringList lines = wordsOnTwoLines(text, QFontMetrics(font)).split(QLatin1Char('\n'));
-    const qreal longer = std::max(fm.horizontalAdvance(lines.value(0)), fm.horizontalAdvance(lines.value(1)));
-    return std::min(oneLine, oneLine - int(std::ceil(fm.horizontalAdvance(text))) + int(std::ceil(longer)) + 1);
-}
-
-QString textOnTwoLines(const QString& text, const QFontMetrics& fm) {
-    return breaks(text) ? wordsOnTwoLines(text, fm) : text;
-}
-
-CellWidths cellWidth(const QAbstractItemView* view, const QModelIndex& index, bool twoLines) {
+int cellWidth(const QAbstractItemView* view, const QModelIndex& index) {
     if (!view || !index.isValid())
-        return {};
-    return measureCell(view, cellMeasureOptions(view), index, twoLines, measuresOf(view));
+        return 0;
+    return measureCell(view, cellMeasureOptions(view), index, measuresOf(view));
 }
 
-CellWidths cellWidths(const QAbstractItemView* view, int column, bool twoLines) {
-    CellWidths out;
+int cellWidths(const QAbstractItemView* view, int column) {
     if (!view || !view->model())
-        return out;
-    if (!tableOf(view)) {
-        out.oneLine = out.twoLines = view->sizeHintForColumn(column);
-        return out;
-    }
+        return 0;
+    if (!tableOf(view))
+        return view->sizeHintForColumn(column);
     const QStyleOptionViewItem base = cellMeasureOptions(view);
     CellMeasures* kept = measuresOf(view);
+    int out = 0;
     forMeasuredRows(view, [&](int row) {
-        const CellWidths cell =
-            measureCell(view, base, view->model()->index(row, column, view->rootIndex()), twoLines, kept);
-        out.oneLine = std::max(out.oneLine, cell.oneLine);
-        out.twoLines = std::max(out.twoLines, cell.twoLines);
+        out = std::max(out, measureCell(view, base, view->model()->index(row, column, view->rootIndex()), kept));
     });
     return out;
-}
-
-bool mayShowTwoLineRows(const QAbstractItemView* view) {
-    const QTableView* table = tableOf(view);
-    if (!table || !table->wordWrap() || !table->model())
-        return false;
-    const QHeaderView* rows = table->verticalHeader();
-    const int count = std::min(rows->count(), 200);
-    if (count > 0 && rows->sectionResizeMode(0) != QHeaderView::Interactive &&
-        rows->sectionResizeMode(0) != QHeaderView::Fixed)
-        return false;
-    if (showsTwoLineRows(view))
-        return true;
-    // Rows the window sized one by one keep their heights.
-    const int common = rows->defaultSectionSize();
-    for (int r = 0; r < count; ++r)
-        if (!rows->isSectionHidden(r) && rows->sectionSize(r) != common)
-            return false;
-    return true;
-}
-
-// Two lines of the grid's font with a little air above and below them.
-int twoLineRowHeight(const QAbstractItemView* view) {
-    const QTableView* table = tableOf(view);
-    return 2 * view->fontMetrics().lineSpacing() + 8 + (table && table->showGrid() ? 1 : 0);
-}
-
-bool showsTwoLineRows(const QAbstractItemView* view) {
-    const QTableView* table = tableOf(view);
-    return table && table->property(kOwnRowHeight).isValid();
-}
-
-void setTwoLineRows(QAbstractItemView* view, bool twoLines) {
-    auto* table = qobject_cast<QTableView*>(view);
-    if (!table || (!twoLines && !showsTwoLineRows(table)))
-        return;
-    QHeaderView* rows = table->verticalHeader();
-    if (!twoLines) {
-        const int own = table->property(kOwnRowHeight).toInt();
-        table->setProperty(kOwnRowHeight, QVariant());
-        rows->setDefaultSectionSize(own);
-        return;
-    }
-    if (!mayShowTwoLineRows(table))
-        return;
-    if (!showsTwoLineRows(table))
-        table->setProperty(kOwnRowHeight, rows->defaultSectionSize());
-    const int own = table->property(kOwnRowHeight).toInt();
-    const int two = std::max(own, twoLineRowHeight(table));
-    // A row is two lines high where one of its names is wider than its column.
-    const QHeaderView* columns = table->horizontalHeader();
-    const QStyleOptionViewItem base = cellMeasureOptions(table);
-    CellMeasures* kept = measuresOf(table);
-    forMeasuredRows(table, [&](int row) {
-        bool wraps = false;
-        for (int c = 0; c < columns->count() && !wraps; ++c) {
-            if (columns->isSectionHidden(c))
-                continue;
-            const QModelIndex index = table->model()->index(row, c, table->rootIndex());
-            if (!breaks(index.data(Qt::DisplayRole).toString()))
-                continue;
-            wraps = measureCell(table, base, index, false, kept).oneLine > columns->sectionSize(c);
-        }
-        const int height = wraps ? two : own;
-        if (rows->sectionSize(row) != height)
-            rows->resizeSection(row, height);
-    });
 }
 
 } // namespace orv

@@ -475,7 +475,7 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
     // width of its widest visible text and the grid scrolls sideways instead.
     for (int c = 0; c < n; ++c)
         if (scaled[c] < widths[c] && !DBGrid->isColumnHidden(c))
-            scaled[c] = std::min(widths[c], std::max(scaled[c], cellWidths(DBGrid, c, false).oneLine));
+            scaled[c] = std::min(widths[c], std::max(scaled[c], cellWidths(DBGrid, c)));
     if (scaled == widths)
         return;
     {

@@ -42,29 +42,31 @@ QFont headingFont(const QHeaderView* header, int logical) {
     return font;
 }
 
-// Where the text may break: after each space (dropped), and in a heading
-// after a dot between two letters (kept on the first line).
+// Where a heading may break: after each space (dropped), and after a dot
+// between two letters (kept on the first line).
 // (`text` simplified; a text with lines of its own has none.)
-QList<qsizetype> breakPoints(const QString& text, bool atDots) {
+QList<qsizetype> breakPoints(const QString& text) {
     QList<qsizetype> out;
     for (qsizetype i = 1; i + 1 < text.size(); ++i) {
         if (text.at(i) == QLatin1Char(' '))
             out << i;
-        else if (atDots && text.at(i) == QLatin1Char('.') && text.at(i - 1).isLetter() && text.at(i + 1).isLetter())
+        else if (text.at(i) == QLatin1Char('.') && text.at(i - 1).isLetter() && text.at(i + 1).isLetter())
             out << i + 1;
     }
     return out;
 }
 
 bool severalWords(const QString& text) {
-    return !text.contains(QLatin1Char('\n')) && !breakPoints(text.simplified(), true).isEmpty();
+    return !text.contains(QLatin1Char('\n')) && !breakPoints(text.simplified()).isEmpty();
 }
 
-QString onTwoLines(const QString& whole, const QFontMetrics& fm, bool atDots) {
+} // namespace
+
+QString headingOnTwoLines(const QString& whole, const QFontMetrics& fm) {
     if (whole.contains(QLatin1Char('\n')))
         return whole;
     const QString text = whole.simplified();
-    const QList<qsizetype> points = breakPoints(text, atDots);
+    const QList<qsizetype> points = breakPoints(text);
     if (points.isEmpty())
         return whole;
     QString best;
@@ -80,12 +82,6 @@ QString onTwoLines(const QString& whole, const QFontMetrics& fm, bool atDots) {
     }
     return best;
 }
-
-} // namespace
-
-QString headingOnTwoLines(const QString& text, const QFontMetrics& fm) { return onTwoLines(text, fm, true); }
-
-QString wordsOnTwoLines(const QString& text, const QFontMetrics& fm) { return onTwoLines(text, fm, false); }
 
 bool headerTakesTwoLines(const QHeaderView* header) {
     if (!header || header->orientation() != Qt::Horizontal)

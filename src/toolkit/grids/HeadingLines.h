@@ -17,10 +17,6 @@ namespace orv {
 // has one word only or lines of its own.
 QString headingOnTwoLines(const QString& text, const QFontMetrics& fm);
 
-// A cell's text on two lines as a grid wraps it: between words at their
-// spaces only (a dot in a name, "S.R.L.", never breaks it).
-QString wordsOnTwoLines(const QString& text, const QFontMetrics& fm);
-
 // Whether the header may show its headings on two lines: horizontal, and
 // not held by its window to a height below two lines.
 bool headerTakesTwoLines(const QHeaderView* header);

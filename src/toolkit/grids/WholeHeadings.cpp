@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -46,18 +45,6 @@ public:
         watchModel();
         raiseAll();
         fitLater();
-        // Rows scrolled into view that hold a name on two lines grow to two
-        // lines; the columns keep their widths.
-        if (auto* table = qobject_cast<QTableView*>(header->parentWidget()))
-            connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, table] {
-                if (m_rowsPending || !showsTwoLineRows(table))
-                    return;
-                m_rowsPending = true;
-                QTimer::singleShot(0, this, [this, table] {
-                    m_rowsPending = false;
-                    setTwoLineRows(table, true);
-                });
-            });
     }
 
 protected:
@@ -94,9 +81,6 @@ private:
         if (m_model)
             disconnect(m_model, nullptr, this, nullptr);
         m_model = m_header->model();
-        // Another list: it has held no row yet.
-        m_heldRows = false;
-        noteRows();
         if (!m_model)
             return;
         connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
@@ -104,14 +88,12 @@ private:
                 raiseAll();
         });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-            noteRows();
             raiseAll();
             fitLater();
         });
-        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-            m_heldRows = true;
-            fitLater();
-        });
+        // A list filled or emptied (a filter that leaves no row): fitted again.
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &HeadingGuard::fitLater);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &HeadingGuard::fitLater);
         connect(m_model, &QAbstractItemModel::layoutChanged, this, &HeadingGuard::fitLater);
         connect(m_model, &QAbstractItemModel::dataChanged, this, &HeadingGuard::fitLater);
     }
@@ -168,19 +150,8 @@ private:
         fitLater();
     }
 
-    void noteRows() {
-        if (m_model && m_model->rowCount() > 0)
-            m_heldRows = true;
-    }
-
 public:
     bool mayWiden(int logical) const { return mayRaise(logical); }
-    // Whether the grid's list has shown a row since it was set: until then
-    // its widths are the window's guesses, not room its texts took.
-    bool heldRows() {
-        noteRows();
-        return m_heldRows;
-    }
     void widen(int logical, int size) {
         m_busy = true;
         m_header->resizeSection(logical, size);
@@ -212,8 +183,6 @@ private:
     bool m_byUser = false;
     bool m_busy = false;
     bool m_fitPending = false;
-    bool m_rowsPending = false;
-    bool m_heldRows = false;
     int m_minimumHeight = 0;
     bool m_twoLines = false;
     bool m_painting = false;
@@ -264,20 +233,15 @@ int headingWidth(const QHeaderView* header, int logicalIndex) {
 void giveRoomToCutTexts(QHeaderView* header) {
     HeadingGuard* guard = guardOf(header);
     auto* view = header ? qobject_cast<QAbstractItemView*>(header->parentWidget()) : nullptr;
-    // A grid that has never held a row is fitted to its headings (it has no
-    // texts to give room to): columns wider than their headings give what
-    // they have to spare until the grid shows whole, as for a grid that
-    // scrolls sideways. One that held rows keeps the room its texts took.
-    if (!guard || !view || !view->model() || header->orientation() != Qt::Horizontal ||
-        (view->model()->rowCount(view->rootIndex()) == 0 && guard->heldRows()))
+    // An empty grid (one that never held a row, or one a filter emptied) has
+    // no texts to give room to: its columns wider than their headings give
+    // what they hold beyond them until it shows whole, as in a grid that
+    // scrolls sideways; the columns the user sized keep their widths.
+    if (!guard || !view || !view->model() || header->orientation() != Qt::Horizontal)
         return;
-    std::vector<ColumnRoom> columns = columnRooms(header);
-    // Worked out with the texts on one line: names shown on two lines take
-    // back their room first when it comes.
-    for (ColumnRoom& c : columns)
-        c.cells = c.cellsOneLine;
+    const std::vector<ColumnRoom> columns = columnRooms(header);
     struct Cut {
-        int logical, size, need, twoLines;
+        int logical, size, need;
     };
     // What a column gives: first what keeps its heading on one line, then
     // what its heading on two lines frees.
@@ -293,20 +257,16 @@ void giveRoomToCutTexts(QHeaderView* header) {
     for (const ColumnRoom& c : columns) {
         used += c.taken;
         if (!c.stretched && header->sectionResizeMode(c.logical) == QHeaderView::Stretch && c.cells > c.size)
-            stretchedCuts.push_back({c.logical, c.size, c.cells, c.cellsTwoLines});
+            stretchedCuts.push_back({c.logical, c.size, c.cells});
         if (!guard->mayWiden(c.logical))
             continue;
         if (c.cells > c.size)
-            cuts.push_back({c.logical, c.size, c.cells, c.cellsTwoLines});
+            cuts.push_back({c.logical, c.size, c.cells});
         else if (c.surplus() > 0)
             donors.push_back({c.logical, c.size, c.surplusOnOneLine(), c.surplus() - c.surplusOnOneLine()});
     }
     // A pixel kept back: the grid's last line never pushes it into a side scroll.
     const int shown = std::min(header->viewport()->width(), view->viewport()->width());
-    // A grid that scrolls sideways gives what its columns have to spare
-    // until it shows whole; a cut text takes what it needs besides (a
-    // column never wider than the grid), the grid scrolling a little further
-    // where the room is not there.
     const bool scrolls = used > shown;
     int spare = scrolls ? 0 : std::max(0, shown - used - 1);
     const auto take = [&donors, guard](int want) {
@@ -332,51 +292,21 @@ void giveRoomToCutTexts(QHeaderView* header) {
               [](const Donor& a, const Donor& b) { return a.oneLine + a.twoLines > b.oneLine + b.twoLines; });
     // The least cut first, so that as many texts as the room allows show whole.
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.need - a.size < b.need - b.size; });
-    // What is left short of the grid's width after every column gave: names
-    // on two lines where that makes the grid whole, else a sideways scroll.
-    const auto fitWidths = [&] {
+    // Names that do not fit the grid on one line: every column gives what it
+    // has to spare, each cut text takes what it needs on one line (a column
+    // never wider than the grid) and the grid scrolls sideways for the rest.
+    const auto scrollForTheRest = [&] {
         int want = used - shown + 1;
         for (const Cut& cut : cuts)
             want += std::max(0, std::min(cut.need, shown) - cut.size);
         take(want);
-        std::vector<int> target(header->count(), 0);
-        int total = 0;
-        for (const ColumnRoom& c : columns) {
-            int size = c.stretched ? c.taken : header->sectionSize(c.logical);
-            for (const Cut& cut : cuts)
-                if (cut.logical == c.logical)
-                    size = std::max(size, std::min(cut.need, shown));
-            target[c.logical] = size;
-            total += size;
-        }
-        int over = total - (shown - 1);
-        struct Gain {
-            int logical, gain;
-        };
-        std::vector<Gain> gains;
-        if (over > 0 && mayShowTwoLineRows(view))
-            for (const ColumnRoom& c : columns)
-                if (guard->mayWiden(c.logical) && c.cellsTwoLines < c.cellsOneLine)
-                    if (const int gain = target[c.logical] - std::max(c.least, c.cellsTwoLines); gain > 0)
-                        gains.push_back({c.logical, gain});
-        std::sort(gains.begin(), gains.end(), [](const Gain& a, const Gain& b) { return a.gain > b.gain; });
-        int gainable = 0;
-        for (const Gain& g : gains)
-            gainable += g.gain;
-        const bool twoLines = over > 0 && !gains.empty() && gainable >= over;
-        if (twoLines)
-            for (const Gain& g : gains) {
-                const int part = std::min(g.gain, over);
-                target[g.logical] -= part;
-                over -= part;
-            }
-        for (const ColumnRoom& c : columns)
-            if (guard->mayWiden(c.logical) && target[c.logical] != header->sectionSize(c.logical))
-                guard->widen(c.logical, target[c.logical]);
-        setTwoLineRows(view, twoLines);
+        for (const Cut& cut : cuts)
+            if (const int size = std::max(header->sectionSize(cut.logical), std::min(cut.need, shown));
+                size != header->sectionSize(cut.logical))
+                guard->widen(cut.logical, size);
     };
     if (scrolls) {
-        fitWidths();
+        scrollForTheRest();
         return;
     }
     for (const Cut& cut : cuts) {
@@ -389,27 +319,13 @@ void giveRoomToCutTexts(QHeaderView* header) {
     }
     // A stretched column takes what the others give as the header lays it
     // out again; it counts as that wide from now on.
-    for (Cut& cut : stretchedCuts) {
+    for (Cut& cut : stretchedCuts)
         cut.size += take(cut.need - cut.size);
-        cuts.push_back(cut);
+    if (std::any_of(cuts.begin(), cuts.end(),
+                    [header](const Cut& cut) { return header->sectionSize(cut.logical) < cut.need; })) {
+        scrollForTheRest();
+        return;
     }
-    // Texts still short of one line show on two where they are whole so; a
-    // grid on two lines whose names no longer fit them is fitted again.
-    bool twoLines = false;
-    for (const Cut& cut : cuts) {
-        const int size = header->sectionResizeMode(cut.logical) == QHeaderView::Stretch
-                             ? cut.size
-                             : header->sectionSize(cut.logical);
-        if (size >= cut.need)
-            continue;
-        if (cut.twoLines < cut.need && size + 1 >= cut.twoLines)
-            twoLines = true;
-        else if (showsTwoLineRows(view)) {
-            fitWidths();
-            return;
-        }
-    }
-    setTwoLineRows(view, twoLines);
     // Room left: headings on two lines back on one, the least short first.
     if (spare <= 0)
         return;
@@ -435,7 +351,6 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
     if (!header)
         return out;
     auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
-    const bool twoLineRows = view && showsTwoLineRows(view);
     int last = -1;
     for (int v = header->count() - 1; v >= 0 && last < 0; --v)
         if (!header->isSectionHidden(header->logicalIndex(v)))
@@ -447,7 +362,7 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
         room.logical = c;
         room.size = header->sectionSize(c);
         room.heading = headingWidth(header, c);
-        room.cellsOneLine = room.cellsTwoLines = room.cells = cellWidths(view, c, false).oneLine;
+        room.cells = cellWidths(view, c);
         room.least = std::max(headingLeastWidth(header, c), header->minimumSectionSize());
         room.stretched = c == last && header->stretchLastSection();
         // A stretched last column takes what is left: it counts only what its
@@ -457,23 +372,6 @@ std::vector<ColumnRoom> columnRooms(const QHeaderView* header) {
                                     : room.size;
         out.push_back(room);
     }
-    // Names on two lines are measured only for a grid that shows them, or
-    // that is short of room and could show whole with every column at its
-    // heading's least.
-    int used = 0, least = 0;
-    bool cut = false;
-    const int shown = view ? std::min(header->viewport()->width(), view->viewport()->width()) : 0;
-    for (const ColumnRoom& room : out) {
-        used += room.taken;
-        const int oneLine = std::max(room.taken, std::min(room.cellsOneLine, shown));
-        least += room.stretched ? room.taken : std::min(room.least, oneLine);
-        cut = cut || room.cellsOneLine > room.size;
-    }
-    if (twoLineRows || ((cut || used > shown) && least < shown && mayShowTwoLineRows(view)))
-        for (ColumnRoom& room : out) {
-            room.cellsTwoLines = cellWidths(view, room.logical).twoLines;
-            room.cells = twoLineRows ? room.cellsTwoLines : room.cellsOneLine;
-        }
     return out;
 }
 
@@ -492,10 +390,8 @@ QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return {};
-    // A name the grid shows on two lines needs only its longer line.
-    const CellWidths widths = cellWidth(view, index, showsTwoLineRows(view));
     const int grid = qobject_cast<const QTableView*>(view) && static_cast<const QTableView*>(view)->showGrid() ? 1 : 0;
-    const int need = (showsTwoLineRows(view) ? widths.twoLines : widths.oneLine) - grid;
+    const int need = cellWidth(view, index) - grid;
     // What the cell shows of itself inside the list's visible part.
     const int room = view->visualRect(index).intersected(view->viewport()->rect()).width();
     return need > room ? text : QString();

@@ -27,36 +27,30 @@ void keepHeadingsWhole(QHeaderView* header);
 // wider than their heading and texts have to spare, to the columns whose
 // texts are cut (the least cut first), never more than a text needs and never
 // past the grid's width. Room kept by a heading of several words on one line
-// is given last: that heading then shows on two lines (HeadingLines.h). In a
-// grid that scrolls sideways, its columns give what they have to spare until
-// it shows whole, and a cut column takes what its texts need (up to the
-// grid's width), the grid scrolling only where the texts do not fit. Room left
-// over puts two-line headings back on one line. A grid that would still
-// scroll sideways shows its names on two lines instead where that makes it
-// whole (the widest gain first), its rows two lines high; room that comes
-// back puts them on one line again, before the headings. Columns the user sized and
-// stretched columns keep theirs; a column the header stretches whose texts
-// are cut takes what the others can spare (the header giving it what they
-// give). A grid that has never held a row is fitted so to its headings: its
-// columns give what they hold beyond them until it shows whole (one that
-// held rows keeps its widths when emptied). Done by the guard of
+// is given last: that heading then shows on two lines (HeadingLines.h). A
+// text always shows on one line: where the texts cannot all fit the grid so,
+// its columns give what they have to spare, each cut column takes what its
+// texts need (up to the grid's width) and the grid scrolls sideways for the
+// rest. Room left over puts two-line headings back on one line. Columns the
+// user sized and stretched columns keep theirs; a column the header
+// stretches whose texts are cut takes what the others can spare (the header
+// giving it what they give). An empty grid, one that never held a row or one
+// a filter emptied, is fitted so to its headings: its columns give what they
+// hold beyond them until it shows whole. Done by the guard of
 // keepHeadingsWhole whenever the grid's rows or width change, or the window
 // sets its columns' widths itself.
 void giveRoomToCutTexts(QHeaderView* header);
 
 // What a shown column of a grid takes and needs: its width, its heading's
-// width on one line and its shown texts' widths, the least it may have (its
-// heading whole, on two lines where it may break), and the width it counts
-// for in the grid's room (a stretched last column only what it needs).
+// width on one line and what its shown texts need on one line, the least it
+// may have (its heading whole, on two lines where it may break), and the
+// width it counts for in the grid's room (a stretched last column only what
+// it needs).
 struct ColumnRoom {
     int logical = -1;
     int size = 0;
     int heading = 0;
-    // What its texts need as the grid shows its rows: on two lines where the
-    // rows are two lines high (CellLines.h), else on one.
     int cells = 0;
-    int cellsOneLine = 0;
-    int cellsTwoLines = 0;
     int least = 0;
     int taken = 0;
     bool stretched = false;

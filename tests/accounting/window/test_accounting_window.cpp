@@ -79,7 +79,7 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     const QHeaderView* h = grid->horizontalHeader();
     // (What its texts need as the grid rule measures them: the rows it
     // measures, the blanks that pad a value left out.)
-    const int need = std::max(headingLeastWidth(h, 0), cellWidths(grid, 0, false).oneLine + 4);
+    const int need = std::max(headingLeastWidth(h, 0), cellWidths(grid, 0) + 4);
     EXPECT_TRUE(grid->columnWidth(0) == 230 || grid->columnWidth(0) == need ||
                 (grid->columnWidth(0) > need && h->length() == grid->viewport()->width() - 1))
         << grid->columnWidth(0) << " need " << need << " grid " << h->length() << "/" << grid->viewport()->width();
