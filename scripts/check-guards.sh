@@ -981,7 +981,7 @@ per_row_allowed=(
   "src/core/DashboardData.cpp|(SELECT SUM(D.EURO_AVG_QLE_HA)"                      # a panel's figure: the year's groups
   "src/core/DashboardData.cpp|(SELECT COUNT(D.EURO_AVG_QLE_HA)"                    # a panel's figure: the year's groups
   "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c WHERE" # one place's traps
-  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(ap.SUPERFICIE_VITATA)"          # the places with traps: not mended yet
+  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(%1) FROM APPEZZAMENTO ap"      # the places with traps: not mended yet
   "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN" # the places with traps: not mended yet
   "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(CASE WHEN d.TIPO_DOC" # one row: a machine's costs
   "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(%2) FROM ORE_OPERATORI" # one row: a machine's costs
@@ -1045,6 +1045,7 @@ check_allowed ground_allowed "$ground_hits" "" \
 figure_reads=$(printf '%s\n' "$src_files" | grep -vE '^src/(base|data)/' | grep -v '^$' |
   xargs -d '\n' perl scripts/figure-reads.pl 2>/dev/null | sort || true)
 figure_reads_bad=$(awk 'NR == FNR { if ($0 !~ /^#/ && NF == 2) allowed[$1] = $2; next }
+  NF == 0 { next }
   { if (!($1 in allowed)) print "  " $1 ": " $2 " letture che ignorano se la cifra e'"'"' stata letta";
     else if ($2 > allowed[$1]) print "  " $1 ": " $2 " (ammesse " allowed[$1] ")";
     else if ($2 < allowed[$1]) print "  " $1 ": ora " $2 ", abbassare il conto (" allowed[$1] ")";
