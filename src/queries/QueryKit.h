@@ -81,6 +81,13 @@ inline QVariant joinedSum(const QVariant& billions, const QVariant& rest) {
     return total.figure().machine();
 }
 
+// The same on a row read as a map: each of `names` joined from its parts,
+// which leave the row.
+inline void joinSums(QVariantMap& row, const QStringList& names) {
+    for (const QString& name : names)
+        row.insert(name, joinedSum(row.take(name + QStringLiteral("__HI")), row.take(name + QStringLiteral("__LO"))));
+}
+
 // The fields `names` of a definition whose statement gives them in two parts
 // (splitSum), joined when its rows are read; a sum of nothing is 0 when
 // nullAsZero.
