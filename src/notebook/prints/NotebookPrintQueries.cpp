@@ -218,8 +218,7 @@ QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const 
     QHash<QString, Decimal> out;
     while (q.next()) {
         const QString farms = db::listText(q.value(0), q.value(1)).toString();
-        out.insert(farms, db::figureFor(kilogramsOfGrams(db::value(q, 2), db::value(q, 3)),
-                                        QStringLiteral("«Rame kg» dei poderi ") + farms));
+        out.insert(farms, db::figureFor(kilogramsOfGrams(db::value(q, 2), db::value(q, 3)), QStringLiteral("«Rame kg»")));
     }
     return out;
 }
