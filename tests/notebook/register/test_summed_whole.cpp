@@ -1,5 +1,6 @@
-// The register's summary and the planned treatments' list sum a treatment's
-// surfaces and row lengths each value once and its costs row by row: on
+// The register's summary and the planned treatments' list (and the dosage
+// print of a plan) sum a treatment's surfaces and row lengths each value
+// once and its costs row by row: on
 // ordinary figures as the engine's own SUM(DISTINCT ...) and SUM give them,
 // and whole where a figure at its column's top meets another row.
 #include "NotebookFixture.h"
@@ -7,6 +8,7 @@
 #include "data/StoredFigure.h"
 #include "notebook/editor/TreatmentEditorData.h"
 #include "notebook/planned/PlannedQueries.h"
+#include "notebook/prints/DosagePrints.h"
 #include "notebook/register/RegisterTab.h"
 #include "notebook/register/TreatmentRegister.h"
 
@@ -127,8 +129,12 @@ TEST_F(SummedWholeTest, SurfacesAndLengthsOnceAndCostsEveryRowWhole) {
                     expected.add(db::figure(QVariant(v)));
                 EXPECT_EQ(db::figure(shown.value(field)).machine(), expected.figure().machine()) << f;
             }
-            if (c.surfaces.contains(QLatin1String(kTop)))
+            if (c.surfaces.contains(QLatin1String(kTop))) {
+                // The dosage print needs the plan's surface: refused naming it.
+                if (planned)
+                    EXPECT_THROW(notebook::readDosagePlan(kTreatment), db::FigureNotRead);
                 continue;
+            }
             // On ordinary figures, what the engine's own sums give.
             QSqlQuery q = MDBData().read(
                 DbRole::Main, QStringLiteral("SELECT SUM(DISTINCT SUPERFICIE), SUM(DISTINCT LUNGHEZZA_FILARI), "
@@ -139,6 +145,8 @@ TEST_F(SummedWholeTest, SurfacesAndLengthsOnceAndCostsEveryRowWhole) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(db::figure(shown.value(QLatin1String(kFields[i]))).machine(), db::figure(q.value(i)).machine())
                     << kFields[i];
+            if (planned)
+                EXPECT_EQ(notebook::readDosagePlan(kTreatment).superficie, db::figure(q.value(0)).value());
         }
 }
 
