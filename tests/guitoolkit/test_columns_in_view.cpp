@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -67,6 +68,24 @@ TEST(ColumnsInViewTest, AValueFurtherDownIsWholeOnceItsRowIsInView) {
         EXPECT_EQ(g.view.columnWidth(0), widened) << c.how;
         EXPECT_EQ(g.view.columnWidth(1), hours) << c.how;
     }
+}
+
+TEST(ColumnsInViewTest, AColumnTheUserSizedStaysAsTheUserLeftIt) {
+    Grid g;
+    // The user drags the right edge of "Luogo" a little to the left.
+    QHeaderView* h = g.view.horizontalHeader();
+    const int edge = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
+    const QPoint from(edge, h->height() / 2), to(edge - 8, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    const int dragged = g.view.columnWidth(0);
+    g.view.scrollTo(g.model.index(kLongRow, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(g.view.columnWidth(0), dragged);
 }
 
 }} // namespace
