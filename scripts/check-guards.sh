@@ -1058,4 +1058,23 @@ if [ -n "$figure_reads_bad" ]; then
   status=1
 fi
 
+# 29. The database engine never speaks to the user: a failure it reports
+#     reaches the program through the data layer's one routine
+#     (db::throwStatementError, db::engineFailureText), which tells it in
+#     Italian and keeps the engine's words apart (DbError::engineText) for the
+#     code that must recognise them. A message or an error made from the
+#     driver's own text fails; so does code recognising the engine's words in
+#     the text the user reads.
+engine_hits=$( { grep_hits "$src_files" 'lastError\(\)\.(text|databaseText|driverText)\(\)' |
+                   grep -vE 'engineFailure(Text|Reason)\(' ;
+                 grep_hits "$src_files" 'contains\(QLatin1String\(("(UNQ_|FK_|PK_|CHK_|FOREIGN KEY|PRIMARY or|violation|lock conflict|deadlock)|k[A-Za-z]*Key\))' |
+                   grep -v 'engineText()' ; } || true)
+engine_allowed=(
+  "src/data/Db.cpp"
+  "src/estate/EstateWriter.cpp|q.lastError().text());"
+)
+check_allowed engine_allowed "$engine_hits" "" \
+  "Questi messaggi riportano le parole del motore del database (usare db::throwStatementError):" \
+  "Eccezione non più usata (parole del motore):"
+
 exit $status

@@ -2,6 +2,7 @@
 
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 
 #include <QSqlError>
@@ -17,7 +18,7 @@ Decimal getSuperficieLavorata(const WorkedSurfaceFilter& f) {
     if (q.next())
         mq = db::figureFor(q, 0) + db::figureFor(q, 1);
     else if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
+        db::throwStatementError(q.lastError());
     return mq / Decimal(10000);
 }
 

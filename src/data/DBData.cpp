@@ -1,4 +1,5 @@
 #include "DBData.h"
+#include "RowConflict.h"
 #include "ExactValues.h"
 #include "LockedWrite.h"
 #include "ListColumns.h"
@@ -129,7 +130,7 @@ void DBData::startTransaction(DbRole role) {
     // A write that meets a row another program's open editor holds fails
     // after a few seconds instead of waiting until that editor closes.
     if (!LockedWrite::startWithLockTimeout(d) && !d.transaction())
-        throw DbError(d.lastError().text());
+        db::throwStatementError(d.lastError());
     c.inTx = true;
 }
 
@@ -144,8 +145,7 @@ void DBData::commit(DbRole role) {
         return;
     QSqlDatabase d = database(role);
     if (!d.commit()) {
-        const QString err = d.lastError().text();
-        throw DbError(err);
+        db::throwStatementError(d.lastError());
     }
     c.inTx = false;
 }

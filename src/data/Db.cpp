@@ -8,6 +8,7 @@
 
 #include "base/Decimal.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -31,8 +32,9 @@ QString RowConflict::changedText() {
 
 namespace orv::db {
 
-void throwStatementError(const QSqlError& e, qint64 waitedMs) {
-    const QString t = e.text();
+void throwStatementError(const QSqlError& e, qint64 waitedMs) { throwEngineError(e.text(), waitedMs); }
+
+void throwEngineError(const QString& t, qint64 waitedMs) {
     // A lock wait that ran out (or found the row held, without waiting).
     if (t.contains(QLatin1String("lock time-out on wait transaction"), Qt::CaseInsensitive) ||
         t.contains(QLatin1String("lock conflict on no wait transaction"), Qt::CaseInsensitive))
@@ -58,8 +60,79 @@ void throwStatementError(const QSqlError& e, qint64 waitedMs) {
     }
     if (t.contains(QLatin1String("numeric value is out of range"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("Un numero è fuori dall'intervallo che il suo campo conserva. "
-                                     "Nulla è stato registrato."));
-    throw DbError(t);
+                                     "Nulla è stato registrato."),
+                      t);
+    // The engine's words stay in the developer's log and with the error for
+    // code that recognises them; the user reads what they mean.
+    qWarning().noquote() << "Firebird:" << t;
+    throw DbError(engineFailureText(t), t);
+}
+
+namespace {
+
+// The message of an exception the program's own triggers and procedures
+// raise ("exception 3 - E_NOME - il testo - At trigger ..."): its words are
+// the program's, and they are what the user reads.
+QString ownExceptionMessage(const QString& engineText) {
+    static const QRegularExpression own(
+        QStringLiteral("exception \\d+ - [^ ]+ - (.*?)(?: - At (?:trigger|procedure|block|function)\\b.*)?"
+                       "(?: Unable to [a-z ]+)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = own.match(engineText.trimmed());
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+} // namespace
+
+QString engineFailureReason(const QString& engineText) {
+    if (const QString own = ownExceptionMessage(engineText); !own.isEmpty())
+        return own;
+    static const struct {
+        const char* engine;
+        const char* reason;
+    } kKnown[] = {
+        {"divide by zero", "un calcolo divide per zero"},
+        {"numeric value is out of range", "un numero calcolato è più grande di quanto il campo conserva"},
+        {"integer overflow", "un numero calcolato è più grande di quanto il campo conserva"},
+        {"string right truncation", "un testo calcolato è più lungo di quanto il campo conserva"},
+        {"arithmetic exception", "un calcolo dà un valore più grande di quanto il campo conserva"},
+        {"valid dates", "una data calcolata è fuori dall'intervallo delle date"},
+        {"conversion error", "un valore non si converte nel tipo del suo campo"},
+        {"transliterate", "un testo ha caratteri che il database non sa convertire"},
+        {"malformed string", "un testo ha caratteri che il database non sa convertire"},
+        {"deadlock", "i dati sono in uso da un'altra operazione: riprovare"},
+        {"lock conflict", "i dati sono in uso da un'altra operazione: riprovare"},
+        {"lock time-out", "i dati sono in uso da un'altra operazione: riprovare"},
+        {"update conflicts", "i dati sono in uso da un'altra operazione: riprovare"},
+        {"PRIMARY or UNIQUE KEY", "un record con gli stessi dati identificativi esiste già"},
+        {"FOREIGN KEY", "il record è collegato ad altri dati"},
+        {"validation error for column", "un campo obbligatorio è vuoto o ha un valore non ammesso"},
+        {"user name and password", "utente o password del database non validi"},
+        {"password", "utente o password del database non validi"},
+        {"no permission", "l'utente del database non ha i permessi per questa operazione"},
+        {"I/O error", "il file del database non si può aprire"},
+        {"No such file", "il file del database non si può aprire"},
+        {"unavailable database", "il database non è disponibile"},
+        {"network request", "il server del database non risponde"},
+        {"connection", "la connessione al database si è interrotta"},
+        {"network", "la connessione al database si è interrotta"},
+        {"shutdown", "la connessione al database si è interrotta"},
+        {"Table unknown", "il database non ha la struttura che il programma attende (aggiornarlo)"},
+        {"Column unknown", "il database non ha la struttura che il programma attende (aggiornarlo)"},
+        {"Procedure unknown", "il database non ha la struttura che il programma attende (aggiornarlo)"},
+        {"Function unknown", "il database non ha la struttura che il programma attende (aggiornarlo)"},
+    };
+    for (const auto& k : kKnown)
+        if (engineText.contains(QLatin1String(k.engine), Qt::CaseInsensitive))
+            return QString::fromUtf8(k.reason);
+    return QStringLiteral("errore del database");
+}
+
+QString engineFailureText(const QString& engineText) {
+    if (const QString own = ownExceptionMessage(engineText); !own.isEmpty())
+        return own;
+    return QStringLiteral("Il database non ha eseguito l'operazione: %1.")
+        .arg(engineFailureReason(engineText));
 }
 
 QString textTooLongMessage(const QString& field, int limit, int length) {
@@ -117,7 +190,7 @@ QSqlDatabase open(const QString& connectionName, const ConnectionParams& p) {
     d.setPassword(p.password);
     d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!d.open())
-        throw DbError(d.lastError().text());
+        throwStatementError(d.lastError());
     return d;
 }
 
@@ -273,7 +346,7 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throwStatementError(q.lastError());
     const Parameters p = binds.isEmpty() ? Parameters() : parametersOf(q, db, sql);
     const ExactUnits units = fittingFigures(p, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
@@ -289,7 +362,7 @@ Prepared::Prepared(const QSqlDatabase& db, const QString& sql)
     m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     m_q.setForwardOnly(true);
     if (!m_q.prepare(sql))
-        throw DbError(m_q.lastError().text());
+        throwStatementError(m_q.lastError());
     m_names = placeholderNames(sql);
     m_kinds = describeParameters(m_q);
 }

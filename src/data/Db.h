@@ -15,10 +15,20 @@ namespace orv {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& msg) : std::runtime_error(msg.toStdString()), m_text(msg) {}
+    explicit DbError(const QString& msg, const QString& engine = {})
+        : std::runtime_error(msg.toStdString()), m_text(msg), m_engine(engine) {}
+    // What the user reads: the program's own Italian words.
     QString text() const { return m_text; }
+    // The engine's own words for a failure it reported (empty for the
+    // program's own refusals): for code that must recognise a failure (a key
+    // already there, a record still referred to). Never shown.
+    QString engineText() const { return m_engine; }
+    // What a technical log keeps (the upgrade steps' record): the engine's
+    // words where it spoke, else the message.
+    QString logged() const { return m_engine.isEmpty() ? m_text : m_engine; }
 private:
     QString m_text;
+    QString m_engine;
 };
 
 // Where a Firebird database lives: a host (server over TCP) or none (embedded).
@@ -34,9 +44,26 @@ struct ConnectionParams {
 };
 
 namespace db {
+// The error of a failed statement (or connection, transaction, fetch) that
+// ran waitedMs: a RowConflict for a held or changed row, otherwise a DbError
+// told in Italian (engineFailureText) that keeps the engine's words for code
+// that must recognise them (engineText) and for the developer's log. Firebird
+// tells a wait for a held row that ran out of time with the same words as a
+// conflicting change, so a conflict that came after the whole lock timeout
+// is a held row.
+[[noreturn]] void throwStatementError(const QSqlError& e, qint64 waitedMs = 0);
+// The same for the engine's text of a failure (the client's status words).
+[[noreturn]] void throwEngineError(const QString& engineText, qint64 waitedMs = 0);
+// What an engine's failure means, in the user's words ("un calcolo divide
+// per zero", "la connessione al database si è interrotta", ...), for any
+// text of the engine or its client; "errore del database" when it is none
+// the program knows.
+QString engineFailureReason(const QString& engineText);
+// The message of a failure the engine reported: the reason as a sentence.
+QString engineFailureText(const QString& engineText);
 
-// Opens (or re-opens) the named Qt connection; throws DbError with the
-// driver's text when it fails.
+// Opens (or re-opens) the named Qt connection; throws DbError saying why in
+// Italian when it fails.
 QSqlDatabase open(const QString& connectionName, const ConnectionParams& p);
 void close(const QString& connectionName);
 
@@ -91,7 +118,7 @@ private:
 template <typename Fn>
 void inTransaction(QSqlDatabase db, Fn&& fn) {
     if (!db.transaction())
-        throw DbError(QStringLiteral("Impossibile avviare la transazione: ") + db.lastError().text());
+        throwStatementError(db.lastError());
     try {
         fn();
     } catch (...) {
@@ -99,9 +126,9 @@ void inTransaction(QSqlDatabase db, Fn&& fn) {
         throw;
     }
     if (!db.commit()) {
-        const QString err = db.lastError().text();
+        const QSqlError err = db.lastError();
         db.rollback();
-        throw DbError(err);
+        throwStatementError(err);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FirebirdAdmin.h"
+#include "RowConflict.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ void withDatabase(const ConnectionParams& p, bool creating, Action action, int f
             att->release();
         if (dpb)
             dpb->dispose();
-        throw DbError(QString::fromUtf8(buf));
+        db::throwEngineError(QString::fromUtf8(buf));
     }
 }
 

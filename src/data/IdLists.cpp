@@ -101,7 +101,7 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throwStatementError(q.lastError());
     QStringList names;
     for (const QString& in : inputs)
         names << in.section(QLatin1Char(' '), 0, 0).toUpper();

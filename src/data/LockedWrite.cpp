@@ -38,7 +38,8 @@ QString statusText(const ISC_STATUS* status) {
     char buf[1024];
     while (fb_interpret(buf, sizeof buf, &p) > 0)
         parts << QString::fromUtf8(buf);
-    return parts.join(QLatin1Char(' '));
+    // Joined as the driver joins them, so that one reading serves both.
+    return parts.join(QStringLiteral(" - "));
 }
 
 bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
@@ -46,9 +47,10 @@ bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0;
 [[noreturn]] void raise(const ISC_STATUS* status) {
     if (hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout}))
         throw RowConflict(RowConflict::Kind::Busy);
+    const QString engine = statusText(status);
     if (hasCode(status, {isc_no_dup, isc_unique_key_violation}))
-        throw DbError(kDuplicateTag + statusText(status));
-    throw DbError(statusText(status));
+        throw DbError(db::engineFailureText(engine), kDuplicateTag + engine);
+    db::throwEngineError(engine);
 }
 
 // Every value goes in as text; the server converts it to the column's type.
@@ -184,7 +186,7 @@ bool LockedWrite::startWithLockTimeout(const QSqlDatabase& constDb, int lockTime
     const bool started = db.transaction();
     t_pending = nullptr;
     if (!started)
-        throw DbError(db.lastError().text());
+        db::throwStatementError(db.lastError());
     if (!pending.taken) {
         // Qt started it without going through the client's entry above: it
         // waits for a held row as long as it is held. Said once per run.
@@ -205,7 +207,7 @@ struct LockedWrite::Impl {
 
 QString LockedWrite::lockMessage() { return RowConflict::busyText(); }
 
-bool LockedWrite::isDuplicateKey(const DbError& e) { return e.text().startsWith(kDuplicateTag); }
+bool LockedWrite::isDuplicateKey(const DbError& e) { return e.engineText().startsWith(kDuplicateTag); }
 
 LockedWrite::LockedWrite(const QSqlDatabase& db, int lockTimeoutSeconds) : d(std::make_unique<Impl>()) {
     d->db = attachmentOf(db);

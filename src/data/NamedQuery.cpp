@@ -225,7 +225,7 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
     while (n <= 0 || got < n) {
         if (!q.next()) {
             if (q.lastError().isValid())
-                throw DbError(q.lastError().text());
+                db::throwStatementError(q.lastError());
             m_atEnd = true;
             return got;
         }
@@ -271,7 +271,7 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
     for (;;) {
         if (!q.next()) {
             if (q.lastError().isValid())
-                throw DbError(q.lastError().text());
+                db::throwStatementError(q.lastError());
             m_atEnd = true;
             break;
         }

@@ -22,13 +22,4 @@ private:
     Kind m_kind;
 };
 
-namespace db {
-// The error of a failed statement that ran waitedMs: a RowConflict for a
-// held or changed row, otherwise a DbError with the driver's text. Firebird
-// tells a wait for a held row that ran out of time with the same words as a
-// conflicting change, so a conflict that came after the whole lock timeout
-// is a held row.
-[[noreturn]] void throwStatementError(const QSqlError& e, qint64 waitedMs = 0);
-} // namespace db
-
 } // namespace orv

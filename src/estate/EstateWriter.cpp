@@ -1,5 +1,6 @@
 #include "EstateWriter.h"
 
+#include "data/RowConflict.h"
 #include "data/Db.h"
 
 #include <QSqlQuery>
@@ -71,13 +72,14 @@ void Writer::insertMany(const QString& table, const QStringList& columns, int co
     auto run = [&] {
         QSqlQuery q(MDBData().database(m_role));
         if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
+            db::throwStatementError(q.lastError());
         for (int i = 0; i < count; ++i) {
             q.addBindValue(m_account);
             for (const QVariant& v : values(i))
                 q.addBindValue(v);
             if (!q.exec())
-                throw DbError(table + QStringLiteral(": ") + q.lastError().text());
+                throw DbError(table + QStringLiteral(": ") + db::engineFailureText(q.lastError().text()),
+                              q.lastError().text());
         }
         q.finish();
     };

@@ -5,6 +5,7 @@
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
+#include "data/RowConflict.h"
 #include "data/FirebirdAdmin.h"
 #include "schema/BaseSchema.h"
 
@@ -329,7 +330,7 @@ int Installer::loadComuni(const QSqlDatabase& reference, const QString& csvPath)
             q.bindValue(5, start.isValid() ? QVariant(start) : QVariant());
             q.bindValue(6, (end.isValid() && end.year() < 9999) ? QVariant(end) : QVariant(QMetaType(QMetaType::QDate)));
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                db::throwStatementError(q.lastError());
             ++written;
         }
     });

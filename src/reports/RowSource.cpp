@@ -1,4 +1,5 @@
 #include "RowSource.h"
+#include "data/RowConflict.h"
 
 #include "data/ExactValues.h"
 #include "data/ListColumns.h"
@@ -11,39 +12,6 @@
 #include <QSqlRecord>
 
 namespace orv::reports {
-
-namespace {
-
-// Why the engine could not give a print's rows, in Italian: its own words
-// say what (the most telling first), never shown to the user.
-QString fetchFailure(const QString& engine) {
-    static const struct {
-        const char* engine;
-        const char* reason;
-    } kKnown[] = {
-        {"divide by zero", "un calcolo divide per zero"},
-        {"numeric value is out of range", "un numero calcolato è più grande di quanto il campo conserva"},
-        {"integer overflow", "un numero calcolato è più grande di quanto il campo conserva"},
-        {"string right truncation", "un testo calcolato è più lungo di quanto il campo conserva"},
-        {"conversion error", "un valore non si converte nel tipo del suo campo"},
-        {"transliterate", "un testo ha caratteri che il database non sa convertire"},
-        {"malformed string", "un testo ha caratteri che il database non sa convertire"},
-        {"arithmetic exception", "un calcolo dà un valore più grande di quanto il campo conserva"},
-        {"deadlock", "i dati sono in uso da un'altra operazione: riprovare"},
-        {"lock conflict", "i dati sono in uso da un'altra operazione: riprovare"},
-        {"lock time-out", "i dati sono in uso da un'altra operazione: riprovare"},
-        {"update conflicts", "i dati sono in uso da un'altra operazione: riprovare"},
-        {"connection", "la connessione al database si è interrotta"},
-        {"network", "la connessione al database si è interrotta"},
-        {"shutdown", "la connessione al database si è interrotta"},
-    };
-    for (const auto& k : kKnown)
-        if (engine.contains(QLatin1String(k.engine), Qt::CaseInsensitive))
-            return QString::fromUtf8(k.reason);
-    return QStringLiteral("errore del database");
-}
-
-} // namespace
 
 bool RowSource::hasField(const QString& field) const {
     for (const QString& f : fieldNames())
@@ -119,7 +87,7 @@ std::shared_ptr<MemoryRows> MemoryRows::fromQuery(QSqlQuery& q) {
     // none, never the rows read so far, nor "nothing to print".
     if (q.lastError().isValid())
         throw DbError(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1.")
-                          .arg(fetchFailure(q.lastError().text())));
+                          .arg(db::engineFailureReason(q.lastError().text())));
     return rows;
 }
 

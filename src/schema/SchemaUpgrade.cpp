@@ -170,11 +170,11 @@ bool SchemaUpgrade::updateVersion() {
                 if (target == StepDb::Main)
                     m_mainFailed = true;
                 else
-                    m_pending.push_back({m_action, target, e.text().left(200)});
+                    m_pending.push_back({m_action, target, e.logged().left(200)});
                 const QString where = target == StepDb::Main ? QString() : QStringLiteral("[%1] ").arg(dbName(target));
                 if (!errorText.isEmpty())
                     errorText += QLatin1Char(' ');
-                errorText = (errorText + where + e.text()).left(200);
+                errorText = (errorText + where + e.logged()).left(200);
                 ok = false;
             }
         }

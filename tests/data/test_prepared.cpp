@@ -1,5 +1,6 @@
 // A statement prepared once and run many times: each run binds its own
 // values, is traced like any statement, and tells its failure.
+#include "EngineWords.h"
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
@@ -8,7 +9,13 @@
 #include "data/IdLists.h"
 #include "data/NamedQuery.h"
 #include "data/PieceWrites.h"
+#include "data/LockedWrite.h"
+#include "data/RowConflict.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -36,6 +43,73 @@ TEST(Prepared, RunsManyTimesTracedAndTellsFailures) {
     EXPECT_EQ(traced, QStringList({"INSERT 5001", "INSERT 5002", "INSERT 5001", "UPDATE ", "UPDATE "}));
     EXPECT_EQ(db::scalar(db, QStringLiteral("SELECT LIST(NOME) FROM TIPO_COLTURA WHERE ID > 5000")).toString(), "TUTTI,TUTTI");
     EXPECT_THROW(db::Prepared(db, QStringLiteral("SELEC nulla")), DbError);
+}
+
+// The engine never speaks to the user: whichever way a statement fails (its
+// text, a key already there, a record still referred to, a fetch that
+// divides by zero, a database that is not there), the message says in
+// Italian what it means and the engine's own words stay with the error for
+// the code that must recognise them.
+TEST(EngineFailures, AreToldInItalianAndKeepTheEnginesWords) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_PADRE (ID INTEGER NOT NULL PRIMARY KEY)"));
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_FIGLIO (ID INTEGER NOT NULL PRIMARY KEY, "
+                                         "PADRE INTEGER REFERENCES GT_PADRE (ID))"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_PADRE (ID) VALUES (1)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_FIGLIO (ID, PADRE) VALUES (1, 1)"));
+    d.write(DbRole::Main, QStringLiteral("CREATE EXCEPTION GT_RIFIUTO 'Figlio non modificabile in questa data.'"));
+    d.write(DbRole::Main, QStringLiteral("CREATE TRIGGER GT_FIGLIO_BU FOR GT_FIGLIO ACTIVE BEFORE UPDATE AS "
+                                         "BEGIN EXCEPTION GT_RIFIUTO; END"));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* said;     // in the message
+        const char* engine;   // in the engine's words kept
+    } cases[] = {
+        {"una tabella che non c'è",
+         [&] { d.read(DbRole::Main, QStringLiteral("SELECT X FROM GT_NESSUNA")); }, "struttura", "Table unknown"},
+        {"una chiave già presente",
+         [&] { d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_PADRE (ID) VALUES (:ID)"), {{"ID", 1}}); },
+         "esiste già", "PRIMARY or UNIQUE KEY"},
+        {"un record ancora usato",
+         [&] { d.write(DbRole::Main, QStringLiteral("DELETE FROM GT_PADRE WHERE ID = :ID"), {{"ID", 1}}); },
+         "collegato ad altri dati", "FOREIGN KEY"},
+        {"una divisione per zero nella lettura",
+         [&] {
+             QSqlQuery q = d.read(DbRole::Main, QStringLiteral("SELECT 1 / (ID - 1) FROM GT_PADRE"));
+             while (q.next()) {
+             }
+             if (q.lastError().isValid())
+                 db::throwStatementError(q.lastError());
+         },
+         "divide per zero", "divide by zero"},
+        {"un rifiuto del programma stesso",
+         [&] { d.write(DbRole::Main, QStringLiteral("UPDATE GT_FIGLIO SET PADRE = :P"), {{"P", 1}}); },
+         "Figlio non modificabile in questa data.", "GT_RIFIUTO"},
+        {"un database che non c'è",
+         [&] {
+             ConnectionParams p;
+             p.path = inst.folder() + QStringLiteral("/nessuno/NESSUNO.FDB");
+             db::open(QStringLiteral("gt_nessuno"), p);
+         },
+         "non si può aprire", "I/O error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "nessun errore";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(test::engineSpoken({e.text()}).isEmpty()) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.said))) << e.text().toStdString();
+            EXPECT_TRUE(e.engineText().contains(QLatin1String(c.engine), Qt::CaseInsensitive))
+                << e.engineText().toStdString();
+        }
+    }
+    db::close(QStringLiteral("gt_nessuno"));
+    QSqlDatabase::removeDatabase(QStringLiteral("gt_nessuno"));
 }
 
 // An insert gives back every value its RETURNING clause names, also where

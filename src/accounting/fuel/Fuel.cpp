@@ -36,7 +36,7 @@ QString uniqueRefusal() {
 void tellError(const std::exception& e) {
     const auto* db = dynamic_cast<const DbError*>(&e);
     const QString text = db ? db->text() : QString::fromUtf8(e.what());
-    Prompter::instance().message(text.contains(QLatin1String("UNQ_BENZINE_AN_ART_AZ"))
+    Prompter::instance().message(db && db->engineText().contains(QLatin1String("UNQ_BENZINE_AN_ART_AZ"))
                                      ? uniqueRefusal()
                                      : QStringLiteral("Errore ") + text,
                                  Prompter::Kind::Error);

@@ -115,7 +115,7 @@ bool creaClienteDaAzienda(qint64 azienda) {
         // Another program made the company's customer between the check and
         // the insert (both billing the same new client): the key on the
         // code refused the second record, and the first one is the customer.
-        if (e.text().contains(QLatin1String(kCodeKey), Qt::CaseInsensitive) &&
+        if (e.engineText().contains(QLatin1String(kCodeKey), Qt::CaseInsensitive) &&
             !firstWhere(QStringLiteral("ANACLIFOR"), "ID", "CODICE", c.value(QStringLiteral("CODICE"))).isNull()) {
             p.message(messaggioCreatoAltrove(c.value(QStringLiteral("NOME")).toString()));
             return true;

@@ -58,7 +58,7 @@ int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessiona
         // Another confirmation created this very sequence after this unit
         // began: this unit cannot see that row, so trying again in it cannot
         // succeed; only a fresh unit can.
-        if (e.text().contains(QLatin1String("PRIMARY or UNIQUE KEY")))
+        if (e.engineText().contains(QLatin1String("PRIMARY or UNIQUE KEY")))
             throw RowConflict(RowConflict::Kind::Changed);
         throw;
     }

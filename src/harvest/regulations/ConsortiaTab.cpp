@@ -133,7 +133,7 @@ bool ConsortiaTab::elimina(const QSqlRecord& row) {
     } catch (const DbError& e) {
         // Regulations of other accounts may still name it: the database
         // keeps it then.
-        if (e.text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        if (e.engineText().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
             Prompter::instance().message(usedText(name), Prompter::Kind::Warning);
         else
             Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -107,7 +107,7 @@ bool ScionsLogic::deleteScion(qint64 id, const QString& name) {
     } catch (const DbError& e) {
         // A document stored meanwhile by another program: the database keeps
         // the scion.
-        if (e.text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        if (e.engineText().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
             return used();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;

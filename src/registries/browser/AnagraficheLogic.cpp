@@ -53,7 +53,7 @@ bool confirmedDelete(const QString& question, const QString& what, const std::fu
     try {
         runInUnit(work);
     } catch (const DbError& e) {
-        Prompter::instance().message(refusedDeleteText(what, e.text()), Prompter::Kind::Warning);
+        Prompter::instance().message(refusedDeleteText(what, e), Prompter::Kind::Warning);
         return false;
     }
     return true;
@@ -141,11 +141,11 @@ bool exportLandSummary() {
 
 // ---- Crop types, varieties, phases and pests -------------------------------------------
 
-QString refusedDeleteText(const QString& what, const QString& error) {
-    if (error.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+QString refusedDeleteText(const QString& what, const DbError& error) {
+    if (error.engineText().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
         return QStringLiteral("Impossibile cancellare ") + what + QStringLiteral(": è ancora in uso in altri archivi.") +
                QStringLiteral("\r\n") + QStringLiteral("Eliminazione Impossibile.");
-    return QStringLiteral("Errore ") + error + QStringLiteral("\r\n") + QStringLiteral("Eliminazione Impossibile.");
+    return QStringLiteral("Errore ") + error.text() + QStringLiteral("\r\n") + QStringLiteral("Eliminazione Impossibile.");
 }
 
 bool deleteCropType(const QSqlRecord& row) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Db.h"
+
 #include <QDate>
 #include <QSqlRecord>
 #include <QString>
@@ -44,7 +46,7 @@ bool exportLandSummary();
 // A delete the database refuses ends in a message whose last line is
 // "Eliminazione Impossibile."; nothing is deleted then. what: "la VARIETA'
 // COLTURA SANGIOVESE" ...
-QString refusedDeleteText(const QString& what, const QString& error);
+QString refusedDeleteText(const QString& what, const DbError& error);
 
 // The crop type row, after "Confermi l'eliminazione del record selezionato?".
 bool deleteCropType(const QSqlRecord& row);

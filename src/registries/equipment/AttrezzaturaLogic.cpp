@@ -348,8 +348,9 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
                     binds);
         });
     } catch (const std::exception& e) {
-        const QString text = QString::fromStdString(e.what());
-        if (text.contains(QLatin1String("UNQ_ATTREZZATURE_ACCOUNT_AZ_C")))
+        const auto* fromDb = dynamic_cast<const DbError*>(&e);
+        const QString text = fromDb ? fromDb->text() : QString::fromStdString(e.what());
+        if (fromDb && fromDb->engineText().contains(QLatin1String("UNQ_ATTREZZATURE_ACCOUNT_AZ_C")))
             p.message(QStringLiteral("Attrezzatura già in CARICO all'Azienda ") + companyName(targetCompany) +
                           QStringLiteral("\r\nCOPIA non Effettuata."),
                       Prompter::Kind::Error);

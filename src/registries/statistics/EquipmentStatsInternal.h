@@ -145,7 +145,7 @@ inline bool next(QSqlQuery& q) {
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
+        db::throwStatementError(q.lastError());
     return false;
 }
 
