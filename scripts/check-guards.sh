@@ -994,7 +994,6 @@ per_row_allowed=(
   "src/accounting/loans/Loans.cpp|(SELECT MAX(m.DATA_SCADENZA)"                    # one loan's instalments
   "src/accounting/loans/Loans.cpp|(SELECT SUM(r.IMPORTO_RATA)"                     # one loan's instalments
   "src/accounting/loans/Loans.cpp|(SELECT SUM(p.IMPORTO_RATA)"                     # one loan's instalments
-  "src/accounting/loans/Loans.cpp|COALESCE((SELECT SUM(s.%1)"                      # the loans' list: not mended yet
   "src/accounting/register/DocumentRegister.cpp|(SELECT SUM(s.IMPORTO_RATA)"       # the documents' list: not mended yet
   "src/registries/customers/CliForQueries.cpp|(SELECT SUM(S.IMPORTO_RATA)"         # a party's documents: not mended yet
   "src/registries/customers/CliForQueries.cpp|(SELECT SUM(SC.IMPORTO_RATA)"        # the parties' list: not mended yet

@@ -616,17 +616,15 @@ QString listSql(const ListFilter& f, QVariantMap& binds) {
         " CASE WHEN a.ATTREZZATURA IS NOT NULL THEN atr.DESCRIZIONE WHEN a.PODERE IS NOT NULL THEN po.NOME"
         " ELSE 'No Beni Collegati' END AS NOME_BENE, ");
     if (f.vediSaldi) {
-        auto sumOf = [](const char* col, const char* cond) {
-            return QStringLiteral("COALESCE((SELECT SUM(s.%1) FROM PIANO_FINANZIARIO s WHERE s.ACCOUNT = a.ACCOUNT"
-                                  " AND s.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO %2), 0)")
-                .arg(QString::fromLatin1(col), QString::fromLatin1(cond));
-        };
+        // A plan's paid and unpaid balances cover all its instalments,
+        // whatever the list's filters: summed for every plan in one read
+        // (saldi, below), each plan's taken once.
         sql += QStringLiteral("SUM(COALESCE(a.RATA_CAPITALE, 0)) AS IMPORTO_INIZIALE_CAPITALE,"
-                              " SUM(COALESCE(a.IMPORTO_RATA, 0)) AS IMPORTO_INIZIALE_RATA, ") +
-               sumOf("RATA_CAPITALE", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_CAPITALE, ") +
-               sumOf("RATA_CAPITALE", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_CAPITALE, ") +
-               sumOf("IMPORTO_RATA", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_RATA, ") +
-               sumOf("IMPORTO_RATA", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_RATA");
+                              " SUM(COALESCE(a.IMPORTO_RATA, 0)) AS IMPORTO_INIZIALE_RATA,"
+                              " COALESCE(MAX(sb.RESIDUO_CAPITALE), 0) AS IMPORTO_RESIDUO_CAPITALE,"
+                              " COALESCE(MAX(sb.PAGATO_CAPITALE), 0) AS IMPORTO_PAGATO_CAPITALE,"
+                              " COALESCE(MAX(sb.RESIDUO_RATA), 0) AS IMPORTO_RESIDUO_RATA,"
+                              " COALESCE(MAX(sb.PAGATO_RATA), 0) AS IMPORTO_PAGATO_RATA");
     } else {
         sql += QStringLiteral("CAST(0 AS DOUBLE PRECISION) AS IMPORTO_INIZIALE_CAPITALE,"
                               " CAST(0 AS DOUBLE PRECISION) AS IMPORTO_INIZIALE_RATA,"
@@ -639,8 +637,17 @@ QString listSql(const ListFilter& f, QVariantMap& binds) {
     sql += QStringLiteral(" FROM PIANO_FINANZIARIO a JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT"
                           " LEFT JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
                           " LEFT JOIN ATTREZZATURE atr ON atr.ID = a.ATTREZZATURA AND atr.ACCOUNT = a.ACCOUNT"
-                          " LEFT JOIN PODERE po ON po.ID = a.PODERE AND po.ACCOUNT = a.ACCOUNT"
-                          " WHERE a.ACCOUNT = :ACCOUNT");
+                          " LEFT JOIN PODERE po ON po.ID = a.PODERE AND po.ACCOUNT = a.ACCOUNT");
+    if (f.vediSaldi)
+        sql += QStringLiteral(
+            " LEFT JOIN (SELECT s.NUMERO_DOC_INTERNO,"
+            " SUM(CASE WHEN s.DATA_PAGAMENTO IS NULL THEN s.RATA_CAPITALE END) AS RESIDUO_CAPITALE,"
+            " SUM(CASE WHEN s.DATA_PAGAMENTO IS NOT NULL THEN s.RATA_CAPITALE END) AS PAGATO_CAPITALE,"
+            " SUM(CASE WHEN s.DATA_PAGAMENTO IS NULL THEN s.IMPORTO_RATA END) AS RESIDUO_RATA,"
+            " SUM(CASE WHEN s.DATA_PAGAMENTO IS NOT NULL THEN s.IMPORTO_RATA END) AS PAGATO_RATA"
+            " FROM PIANO_FINANZIARIO s WHERE s.ACCOUNT = :ACCOUNT GROUP BY s.NUMERO_DOC_INTERNO) sb"
+            " ON sb.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO");
+    sql += QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT");
     if (!f.azienda.isNull()) {
         sql += QStringLiteral(" AND a.AZIENDA = :AZ");
         binds.insert(QStringLiteral("AZ"), f.azienda);

@@ -24,6 +24,7 @@
 #include "estate/LandEstate.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "data/StoredFigure.h"
 #include "data/Db.h"
 
 #include <QApplication>
@@ -674,6 +675,43 @@ TEST_F(LoansTest, ListWithBalances) {
         EXPECT_TRUE(l.entry.endOfMonth);
         EXPECT_EQ(l.entry.totalInstalments, QStringLiteral("12"));
         EXPECT_EQ(l.entry.rate, QStringLiteral("6"));
+    }
+}
+
+// Each plan's balances are those of all its instalments, whatever the
+// list's filters: the same as summing each plan's instalments by itself
+// (one plan partly paid, one wholly, one not at all; only the paid rows
+// listed).
+TEST_F(LoansTest, BalancesAreEachPlansWholeInstalmentsUnderEveryFilter) {
+    const QString partly = insertLoan("MUTUO PARTE");
+    pay(partly, QDate(2025, 3, 31));
+    const QString whole = insertLoan("MUTUO TUTTO");
+    pay(whole, QDate(2030, 1, 1));
+    insertLoan("MUTUO NIENTE");
+    auto ownSum = [](const QString& number, const char* column, bool paid) {
+        return db::figure(DBData::instance().scalar(
+                              DbRole::Main,
+                              QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PIANO_FINANZIARIO WHERE ACCOUNT = 100 AND"
+                                             " NUMERO_DOC_INTERNO = :N AND DATA_PAGAMENTO IS %2NULL")
+                                  .arg(QLatin1String(column), paid ? QStringLiteral("NOT ") : QString()),
+                              {{QStringLiteral("N"), number}}))
+            .shown(2);
+    };
+    for (const ListFilter::Paid paid : {ListFilter::Paid::Tutti, ListFilter::Paid::Pagati, ListFilter::Paid::NonPagati}) {
+        ListFilter f;
+        f.vediSaldi = true;
+        f.paid = paid;
+        const QList<QVariantMap> r = listRows(f);
+        ASSERT_FALSE(r.isEmpty());
+        for (const QVariantMap& row : r) {
+            const QString n = row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+            SCOPED_TRACE(row.value(QStringLiteral("DESCRIZIONE")).toString().toStdString());
+            const auto got = [&](const char* field) { return db::figure(row.value(QLatin1String(field))).shown(2); };
+            EXPECT_EQ(got("IMPORTO_RESIDUO_CAPITALE"), ownSum(n, "RATA_CAPITALE", false));
+            EXPECT_EQ(got("IMPORTO_PAGATO_CAPITALE"), ownSum(n, "RATA_CAPITALE", true));
+            EXPECT_EQ(got("IMPORTO_RESIDUO_RATA"), ownSum(n, "IMPORTO_RATA", false));
+            EXPECT_EQ(got("IMPORTO_PAGATO_RATA"), ownSum(n, "IMPORTO_RATA", true));
+        }
     }
 }
 
