@@ -981,8 +981,6 @@ per_row_allowed=(
   "src/core/DashboardData.cpp|(SELECT SUM(D.EURO_AVG_QLE_HA)"                      # a panel's figure: the year's groups
   "src/core/DashboardData.cpp|(SELECT COUNT(D.EURO_AVG_QLE_HA)"                    # a panel's figure: the year's groups
   "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c WHERE" # one place's traps
-  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(%1) FROM APPEZZAMENTO ap"      # the places with traps: not mended yet
-  "src/monitoring/traps/TrapsLogic.cpp|(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN" # the places with traps: not mended yet
   "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(CASE WHEN d.TIPO_DOC" # one row: a machine's costs
   "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(%2) FROM ORE_OPERATORI" # one row: a machine's costs
   "src/registries/statistics/EquipmentStatsQueries.cpp|(SELECT SUM(X.MQ)"           # one row: a machine's areas

@@ -158,23 +158,27 @@ QVariant nullIfEmpty(const QString& t) {
 
 NamedQueryDef luogoTrapDef() {
     const QString state = events::sql::openClosedGroup(QStringLiteral("a"));
-    // The place's surface summed in two parts the list joins whole: a
-    // surface at its column's top beside another stops the engine's sum.
-    const QString surfaceOf = QStringLiteral("(SELECT SUM(%1) FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT "
-                                             "AND ap.LUOGO = a.LUOGO AND ap.DATA_VENDITA IS NULL)");
+    // The places' surfaces and the period's catches are each summed for
+    // every place in one read, joined by the place. The surface in two
+    // parts the list joins whole: a surface at its column's top beside
+    // another stops the engine's sum.
     const QString surface = QStringLiteral("ap.SUPERFICIE_VITATA");
     return queries::withJoinedSums(
         def("SQLLuogoTRAP",
             QStringLiteral("SELECT a.LUOGO AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, TRIM(%1) AS STATO, "
                            "COUNT(DISTINCT a.FILARE) AS N_FILARI, COUNT(*) AS N_TRAPPOLE, "
-                           "%4 AS SUPERFICIE__HI, %5 AS SUPERFICIE__LO, "
-                           "(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN EVENTO e ON e.ID = c.ID_EVENTO "
-                           "WHERE c.ACCOUNT = :ACCOUNT AND e.LUOGO = a.LUOGO AND %2) AS N_INSETTI "
+                           "MAX(sp.HI) AS SUPERFICIE__HI, MAX(sp.LO) AS SUPERFICIE__LO, MAX(ci.N) AS N_INSETTI "
                            "FROM EVENTO a JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
+                           "LEFT JOIN (SELECT ap.LUOGO, SUM(%4) AS HI, SUM(%5) AS LO FROM APPEZZAMENTO ap "
+                           "WHERE ap.ACCOUNT = :ACCOUNT AND ap.DATA_VENDITA IS NULL GROUP BY ap.LUOGO) sp "
+                           "ON sp.LUOGO = a.LUOGO "
+                           "LEFT JOIN (SELECT e.LUOGO, SUM(c.N_INSETTI) AS N FROM CATTURE c "
+                           "JOIN EVENTO e ON e.ID = c.ID_EVENTO WHERE c.ACCOUNT = :ACCOUNT AND %2 "
+                           "GROUP BY e.LUOGO) ci ON ci.LUOGO = a.LUOGO "
                            "WHERE %3 AND (CAST(:LUOGO AS INTEGER) = 0 OR a.LUOGO = :LUOGO) "
                            "GROUP BY a.LUOGO, lu.NOME_BREVE, %1 ORDER BY 2, 3")
                 .arg(state, liveTrapsIn(QStringLiteral("e")), liveTrapsIn(QStringLiteral("a")),
-                     surfaceOf.arg(queries::billionsOf(surface)), surfaceOf.arg(queries::restOf(surface)))),
+                     queries::billionsOf(surface), queries::restOf(surface))),
         {QStringLiteral("SUPERFICIE")}, false);
 }
 

@@ -295,6 +295,34 @@ TEST_F(TrapsTest, TabLists) {
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
+// The places list counts each place's traps and sums its catches of the
+// period and its unsold plots' surface once, a place without catches
+// included: catches on both traps of one place, none on the other place's.
+TEST_F(TrapsTest, ThePlacesListSumsEachPlacesCatchesAndSurfaceOnce) {
+    app.trap(Field::kUser2, Field::kPlaceB, QStringLiteral("T-C"), Field::at(4));
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    prompter->texts = {QStringLiteral("11/05/2024"), QString(), QStringLiteral("4")};
+    ASSERT_TRUE(inserisciCatture(trap(trapB)));
+    QLabel zoom;
+    TrapsTab tab(nullptr, &zoom);
+    ASSERT_EQ(tab.places().count(), 2);
+    const struct {
+        qint64 place;
+        int traps;
+        QVariant insects;
+        int surface;
+    } expected[] = {{Field::kPlaceA, 2, 7, 5000}, {Field::kPlaceB, 1, QVariant(), 2000}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(tab.places().value(r, QStringLiteral("ID_LUOGO")).toLongLong(), expected[r].place);
+        EXPECT_EQ(tab.places().value(r, QStringLiteral("N_TRAPPOLE")).toInt(), expected[r].traps);
+        EXPECT_EQ(tab.places().value(r, QStringLiteral("N_INSETTI")).isNull(), expected[r].insects.isNull());
+        EXPECT_EQ(tab.places().value(r, QStringLiteral("N_INSETTI")).toInt(), expected[r].insects.toInt());
+        EXPECT_EQ(tab.places().value(r, QStringLiteral("SUPERFICIE")).toInt(), expected[r].surface);
+    }
+}
+
 // The catches chart: a bar per place, day and insect; the leafhopper
 // treatments alone still fill it.
 TEST_F(TrapsTest, CatchesChart) {
