@@ -998,7 +998,6 @@ per_row_allowed=(
   "src/registries/customers/CliForQueries.cpp|(SELECT CASE WHEN SUM("              # the parties' list: not mended yet
   "src/contractors/stats/CostStatsQueries.cpp|(SELECT COALESCE(SUM(r.%1), 0)"     # one row: a year's costs
   "src/contractors/pricelists/PriceListPrint.cpp|(SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0)" # a print's companies
-  "src/harvest/deliveries/DeliveryQueries.cpp|(SELECT MAX(di.NOME)"                # the harvest register: not mended yet
   "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # the simulator's plans: not mended yet
   "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # the stock's products: not mended yet
   "src/notebook/window/ChartsQueries.cpp|(SELECT SUM(TR.COSTO_TOTALE)"             # a chart's places and crops

@@ -465,8 +465,7 @@ QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) 
         "r.VARIETA_COLTURA, r.NOME_FILE_DOC, ") +
         queries::splitSum(QStringLiteral("r.RESA_LT"), QStringLiteral("RESA_LT")) +
         QStringLiteral(
-        ", (SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = :ACCOUNT "
-        "AND di.ID_RAGGRUPPAMENTO = r.DISCIPLINARE) AS NOME_DISCIPLINARE, "
+        ", dn.NOME AS NOME_DISCIPLINARE, "
         "az.COLORE, az.NOME_BREVE AS NOME_AZ_PROP, es.NOME_BREVE AS NOME_AZ_ESEG, "
         "(SELECT tr.NOME_BREVE FROM ANACLIFOR tr WHERE tr.ID = r.AZIENDA_CHE_TRASPORTA "
         "AND tr.ACCOUNT = :ACCOUNT) AS NOME_AZ_TRASP, "
@@ -485,6 +484,9 @@ QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) 
         "JOIN ANACLIFOR dp ON dp.ID = r.DESTINATARIO_PRODOTTO AND dp.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA az ON az.ID = r.AZIENDA_PROPRIETARIA AND az.ACCOUNT = :ACCOUNT "
         "JOIN VARIETA_COLTURA vc ON vc.ID = r.VARIETA_COLTURA AND vc.ACCOUNT = :ACCOUNT "
+        // A regulation group's name, the groups read once.
+        "LEFT JOIN (SELECT di.ID_RAGGRUPPAMENTO, MAX(di.NOME) AS NOME FROM DISCIPLINARE di "
+        "WHERE di.ACCOUNT = :ACCOUNT GROUP BY di.ID_RAGGRUPPAMENTO) dn ON dn.ID_RAGGRUPPAMENTO = r.DISCIPLINARE "
         "WHERE r.ACCOUNT = :ACCOUNT AND r.APPEZZAMENTO IS NOT NULL");
     appendRegisterFilter(sql, params, f, QStringLiteral("r"), true);
     sql += QStringLiteral(
@@ -492,7 +494,7 @@ QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) 
         "r.AZIENDA_CHE_TRASPORTA, r.DESTINATARIO_PRODOTTO, r.DISCIPLINARE, r.ANNO_DISCIPLINARE, r.DATA_RACCOLTO, "
         "r.NUMERO_DOC, r.DATA_DOC, r.ORA_DOC, r.GRADI_BABO, r.UM_CONTENITORI, r.NOTE, r.TIPO_RACCOLTA, "
         "r.TIPO_COLTURA, r.VARIETA_COLTURA, r.NOME_FILE_DOC, az.COLORE, az.NOME_BREVE, es.NOME_BREVE, "
-        "dp.NOME_BREVE, vc.NOME_VARIETA "
+        "dp.NOME_BREVE, vc.NOME_VARIETA, dn.NOME "
         "ORDER BY r.DATA_DOC DESC, r.NUMERO_DOC DESC, r.ID_DOCUMENTO, r.TIPO_RACCOLTA");
     return sql;
 }

@@ -170,6 +170,18 @@ TEST_F(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
         q.setParam(it.key(), it.value());
     q.open();
     ASSERT_GT(q.count(), 2);
+    // Each row's regulation group named as the group's own rows name it
+    // (the account's, the greatest name), none where the row has no group.
+    int named = 0;
+    for (int r = 0; r < q.count(); ++r) {
+        const QVariant own = MDBData().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT MAX(di.NOME) FROM DISCIPLINARE di WHERE di.ACCOUNT = 100 AND di.ID_RAGGRUPPAMENTO = :G"),
+            {{QStringLiteral("G"), q.value(r, QStringLiteral("DISCIPLINARE"))}});
+        EXPECT_EQ(q.value(r, QStringLiteral("NOME_DISCIPLINARE")).toString(), own.toString()) << r;
+        named += own.toString().isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(named, 0);
     EXPECT_GT(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_QLI_MANUALE"))).sign(), 0);
     EXPECT_GT(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_QLI_MECCANICA"))).sign(), 0);
     // A document reopens in the editor with its row over several plots.
