@@ -1002,7 +1002,6 @@ per_row_allowed=(
   "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # the stock's products: not mended yet
   "src/notebook/window/ChartsQueries.cpp|(SELECT SUM(TR.COSTO_TOTALE)"             # a chart's places and crops
   "src/notebook/prints/NotebookPrintQueries.cpp|(SELECT SUM(P.SUPERFICIE_VITATA)"  # a print's groups
-  "src/workforce/exports/PlacePrints.cpp|(SELECT SUM(p.SUPERFICIE_VITATA)"         # a print's farms: not mended yet
 )
 id_text_src=$(printf '%s\n' "$src_files" | grep -v '^src/schema/' | grep -v '^$' || true)
 id_text_hits=$(grep_hits "$id_text_src" 'CAST\(\s*([A-Za-z_][A-Za-z0-9_]*\.)?ID\s+AS\s+VARCHAR' | grep -v '|//' || true)

@@ -8,6 +8,7 @@
 #include "data/Db.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 
@@ -184,24 +185,36 @@ QList<PlaceHours> loadPlaceHours(const HoursSelection& s, bool operatorsCompany)
 
 QList<FarmSurface> loadFarmSurfaces(QHash<qint64, Decimal>& placeSurface) {
     const QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    // The plots read once: each place's and each farm's vine surface summed
+    // whole here, one past what the program computes with refused naming it.
+    QHash<qint64, db::FigureTotal> byPlace, byFarm;
     for (const QVariantMap& r : DBData::instance().readRows(
              DbRole::Main,
-             QStringLiteral("SELECT p.LUOGO, SUM(p.SUPERFICIE_VITATA) AS S FROM APPEZZAMENTO p "
-                            "WHERE p.ACCOUNT = :ACCOUNT GROUP BY p.LUOGO"),
-             binds))
-        placeSurface.insert(r.value(QStringLiteral("LUOGO")).toLongLong(),
-                            db::figureFor(r.value(QStringLiteral("S")), QStringLiteral("La superficie vitata del luogo")));
+             QStringLiteral("SELECT p.LUOGO, p.PODERE, p.SUPERFICIE_VITATA FROM APPEZZAMENTO p WHERE p.ACCOUNT = :ACCOUNT"),
+             binds)) {
+        const db::StoredFigure s = db::figure(r.value(QStringLiteral("SUPERFICIE_VITATA")));
+        byPlace[r.value(QStringLiteral("LUOGO")).toLongLong()].add(s);
+        if (!r.value(QStringLiteral("PODERE")).isNull())
+            byFarm[r.value(QStringLiteral("PODERE")).toLongLong()].add(s);
+    }
+    const auto computed = [](const db::FigureTotal& t, const QString& what) {
+        if (!t.isRead())
+            throw db::FigureNotRead(what, t.figure());
+        return t.value();
+    };
+    for (auto it = byPlace.cbegin(); it != byPlace.cend(); ++it)
+        placeSurface.insert(it.key(), computed(it.value(), QStringLiteral("La superficie vitata del luogo")));
     QList<FarmSurface> out;
     for (const QVariantMap& r : DBData::instance().readRows(
              DbRole::Main,
-             QStringLiteral("SELECT po.ID, po.NOME, po.LUOGO, (SELECT SUM(p.SUPERFICIE_VITATA) FROM APPEZZAMENTO p "
-                            "WHERE p.ACCOUNT = :ACCOUNT AND p.PODERE = po.ID) AS S FROM PODERE po "
-                            "WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.ID"),
-             binds))
-        out << FarmSurface{r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("LUOGO")).toLongLong(),
-                           r.value(QStringLiteral("NOME")).toString(),
-                           db::figureFor(r.value(QStringLiteral("S")), QStringLiteral("La superficie vitata del podere ") +
-                                                                           r.value(QStringLiteral("NOME")).toString().trimmed())};
+             QStringLiteral("SELECT po.ID, po.NOME, po.LUOGO FROM PODERE po WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.ID"),
+             binds)) {
+        const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
+        const QString name = r.value(QStringLiteral("NOME")).toString();
+        out << FarmSurface{id, r.value(QStringLiteral("LUOGO")).toLongLong(), name,
+                           computed(byFarm.value(id),
+                                    QStringLiteral("La superficie vitata del podere ") + name.trimmed())};
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 // rows from plain values, then both prints read back from the PDF.
 #include "WorkforceFixture.h"
 
+#include "estate/LandEstate.h"
 #include "reports/ReportModule.h"
 #include "workforce/exports/PlacePrints.h"
 #include "workforce/records/WorkWriter.h"
@@ -185,6 +186,45 @@ TEST_F(PlacePrintsTest, IncidencePrintSharesColleAmongItsFarms) {
     if (!shots.isEmpty())
         QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", QDir(layouts).filePath("ore.pdf"),
                                        QDir(shots).filePath("workforce-incidence-print")});
+}
+
+// Each farm's and each place's vine surface, summed from one read of the
+// plots, is what the engine's sums of those plots give (a farm without
+// plots 0); a surface past what the program computes with refuses the
+// print naming the farm, nothing printed.
+TEST_F(PlacePrintsTest, FarmAndPlaceSurfacesAreTheirPlotsSums) {
+    {
+        estate::Writer w(100);
+        const QVariantMap any = MDBData().readRows(DbRole::Main, QStringLiteral(
+                                    "SELECT FIRST 1 AZIENDA, LUOGO FROM PODERE WHERE ACCOUNT = 100 ORDER BY ID")).value(0);
+        estate::land::farm(w, any.value(QStringLiteral("AZIENDA")).toLongLong(), any.value(QStringLiteral("LUOGO")).toLongLong(),
+                           "SV", "Senza Vigne", {{"ID", 9901}});
+    }
+    QHash<qint64, Decimal> places;
+    const QList<FarmSurface> farms = loadFarmSurfaces(places);
+    ASSERT_GT(farms.size(), 2);
+    for (const FarmSurface& f : farms) {
+        SCOPED_TRACE(f.name.toStdString());
+        const Decimal own = Decimal::fromVariant(MDBData().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT COALESCE(SUM(SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND PODERE = :F"),
+            {{QStringLiteral("F"), f.id}}));
+        EXPECT_EQ(f.surface, own);
+    }
+    ASSERT_FALSE(places.isEmpty());
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        EXPECT_EQ(it.value(), Decimal::fromVariant(MDBData().scalar(
+                                  DbRole::Main,
+                                  QStringLiteral("SELECT COALESCE(SUM(SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO "
+                                                 "WHERE ACCOUNT = 100 AND LUOGO = :L"),
+                                  {{QStringLiteral("L"), it.key()}})))
+            << it.key();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE APPEZZAMENTO SET SUPERFICIE_VITATA = 92233720368547758.07 "
+                                                 "WHERE ACCOUNT = 100 AND ID = (SELECT MIN(ID) FROM APPEZZAMENTO "
+                                                 "WHERE ACCOUNT = 100 AND PODERE IS NOT NULL)"));
+    hours(QDate(2024, 3, 4), QTime(8, 0), QTime(16, 0), 125);
+    EXPECT_FALSE(StampaIncidenza(march(), QStringLiteral("AZIENDA DOVE")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("superficie vitata"))) << prompter->lastMessage().toStdString();
 }
 
 TEST_F(PlacePrintsTest, DistributionPrintReadsTheHoursAndNothingToPrintTellsSo) {
