@@ -4,6 +4,7 @@
 #include "data/ListColumns.h"
 #include "data/NamedQuery.h"
 
+#include "data/DBData.h"
 #include "data/Db.h"
 
 #include <QSqlError>
@@ -14,9 +15,9 @@ namespace orv::reports {
 
 namespace {
 
-// Why the engine could not give a print's rows, in Italian: its own words
-// say what (the most telling first), never shown to the user.
-QString fetchFailure(const QString& engine) {
+// What the engine's own words (the most telling first) mean, in Italian;
+// empty when none of them is in the text.
+QString engineMeaning(const QString& engine) {
     static const struct {
         const char* engine;
         const char* reason;
@@ -40,10 +41,32 @@ QString fetchFailure(const QString& engine) {
     for (const auto& k : kKnown)
         if (engine.contains(QLatin1String(k.engine), Qt::CaseInsensitive))
             return QString::fromUtf8(k.reason);
-    return QStringLiteral("errore del database");
+    return {};
+}
+
+// Why the engine could not give a print's rows, in Italian: its own words
+// say what, never shown to the user.
+QString fetchFailure(const QString& engine) {
+    const QString meaning = engineMeaning(engine);
+    return meaning.isEmpty() ? QStringLiteral("errore del database") : meaning;
 }
 
 } // namespace
+
+QString failureTold(const QString& text) {
+    const QString meaning = engineMeaning(text);
+    return meaning.isEmpty() ? text : meaning;
+}
+
+std::shared_ptr<MemoryRows> readPrintRows(const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q;
+    try {
+        q = DBData::instance().read(DbRole::Main, sql, binds);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1.").arg(fetchFailure(e.text())));
+    }
+    return MemoryRows::fromQuery(q);
+}
 
 bool RowSource::hasField(const QString& field) const {
     for (const QString& f : fieldNames())

@@ -15,12 +15,11 @@ namespace orv::reports {
 
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& c,
                                              QString* refusal) {
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     std::shared_ptr<MemoryRows> read;
     try {
-        read = MemoryRows::fromQuery(q);
+        read = readPrintRows(sql, binds);
     } catch (const DbError& e) {
-        // (A statement that fails on a fetch: no print of the rows before.)
+        // (A statement that fails, on a fetch too: no print of the rows before.)
         if (refusal)
             *refusal = e.text();
         return std::make_shared<MemoryRows>();

@@ -1,4 +1,5 @@
 // The equipment statistics' builds (EquipmentStatsLogic, behind the equipment
+#include "reports/RowSource.h"
 // statistics window): hours and maintenance per machine, the bar kinds, printing.
 #include "registries/statistics/EquipmentStats.h"
 #include "registries/statistics/EquipmentStatsInternal.h"
@@ -374,7 +375,7 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
+        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
         reload();
         return false;
     }
@@ -478,7 +479,7 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
+        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
         reload();
         return false;
     }
@@ -520,7 +521,7 @@ bool EquipmentStatsLogic::print(const QString& layout, const QString& queryName,
         rep.loadFromFile(layout);
         return rep.print(nullptr);
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
+        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
         return false;
     }
 }

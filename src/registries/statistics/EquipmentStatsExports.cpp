@@ -1,4 +1,5 @@
 // The equipment statistics' exports: detail builds and spreadsheet files
+#include "reports/RowSource.h"
 // (EquipmentStatsLogic, behind the equipment statistics window).
 #include "registries/statistics/EquipmentStats.h"
 #include "registries/statistics/EquipmentStatsInternal.h"
@@ -176,7 +177,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
+        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
         return false;
     }
     // The chart no longer matches the table's rows: it is hidden until the next statistic.
@@ -243,7 +244,7 @@ bool EquipmentStatsLogic::writeCsv(const QString& fileName, const QString& title
     try {
         body(out);
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
+        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
         return false;
     }
     return out.finish();

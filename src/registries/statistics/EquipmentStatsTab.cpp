@@ -1,4 +1,5 @@
 #include "registries/statistics/EquipmentStatsTab.h"
+#include "reports/RowSource.h"
 #include "base/Latin1.h"
 #include "toolkit/window/Progress.h"
 
@@ -322,7 +323,7 @@ void EquipmentStatsTab::prepare() {
             addCheckItem(clbTipoAtrST, type, type, type == QLatin1String("TRATTORE"));
         }
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
     }
     fillClbAtrST();
 }
@@ -353,7 +354,7 @@ void EquipmentStatsTab::fillClbAtrST() {
                      ListSource(latin1("ATTREZZATURE")).columns(latin1("ID"), latin1("DESCRIZIONE")).where(w).orderBy(latin1("DESCRIZIONE")),
                      true, Clock::today());
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
     }
 }
 
@@ -572,7 +573,7 @@ void EquipmentStatsTab::showPane(int row) {
                      ? m_logic.maintenancePaneOfCurrent(rbTotaleAtrST->isChecked())
                      : m_logic.hoursPane(row));
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
         return;
     }
     reHint->show();
