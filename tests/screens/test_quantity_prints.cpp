@@ -58,11 +58,19 @@ QSet<QString> printedFields(const reports::ReportLayout& l) {
     return out;
 }
 
+// A print by its layout's file, or a list's print by its title.
+QString printName(const reports::RenderedReport& printed) {
+    if (!printed.layout)
+        return QStringLiteral("?");
+    const QString file = printed.layout->fileName.section(QLatin1Char('/'), -1);
+    return file.isEmpty() ? QStringLiteral("\"%1\"").arg(printed.layout->name) : file;
+}
+
 // What is wrong with a print laid out from rows that hold figures past the
 // range: a printed field of such a row whose figure is drawn nowhere whole,
 // a text in the engine's words. By the print's file name.
 QStringList printFaults(const reports::RenderedReport& printed, const reports::ReportData& read, int& metFigures) {
-    const QString name = printed.layout ? printed.layout->fileName.section(QLatin1Char('/'), -1) : QStringLiteral("?");
+    const QString name = printName(printed);
     QStringList out;
     // Every text as laid out, and its digits in a row (no thousands points,
     // no line breaks), page by page.
@@ -214,28 +222,26 @@ protected:
 };
 
 
-// Every print of every tile's console, on every tab, made on the estate of
+// Every print of every window (each tile's console, each form, each
+// editor as its openers show it), on every tab, made on the estate of
 // figures past the range: drawn whole or refused in Italian, nothing written.
 TEST_F(QuantityPrints, EveryPrintOfTheWindowsDrawsThemWholeOrSaysWhy) {
     PrintWalk walk;
     reports::setRenderWatch([&walk](const reports::RenderedReport& printed, const reports::ReportData& read) {
         if (printed.layout)
-            walk.made << printed.layout->fileName.section(QLatin1Char('/'), -1);
+            walk.made << printName(printed);
         for (const QString& f : printFaults(printed, read, walk.metFigures))
             walk.faults << walk.where + QStringLiteral(": ") + f;
     });
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
-    for (int tile : areas->tiles()) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-        d->show();
+    forEveryWindow(*areas, &owner, [&](QDialog* window, const QString& name) {
         settleWindows(3);
         QSet<QObject*> pressed;
-        onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()),
+        onEveryTab(window, name,
                    [&](QWidget* w, const QString& where) { return pressPrints(w, where, walk, pressed, *prompter); });
-        d->done(QDialog::Rejected);
-    }
+    });
     walk.made.removeDuplicates();
     std::cout << "[ past range prints ] " << walk.made.size() << " layouts printed, " << walk.metFigures
               << " figures met: " << walk.made.join(QStringLiteral(", ")).toStdString() << "\n";
