@@ -375,7 +375,7 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
+        say(QStringLiteral("Errore ") + reports::failureTold(e.text()));
         reload();
         return false;
     }
@@ -479,7 +479,7 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
+        say(QStringLiteral("Errore ") + reports::failureTold(e.text()));
         reload();
         return false;
     }
@@ -521,7 +521,7 @@ bool EquipmentStatsLogic::print(const QString& layout, const QString& queryName,
         rep.loadFromFile(layout);
         return rep.print(nullptr);
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
+        say(QStringLiteral("Errore ") + reports::failureTold(e.text()));
         return false;
     }
 }

@@ -177,7 +177,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
             }
         });
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
+        say(QStringLiteral("Errore ") + reports::failureTold(e.text()));
         return false;
     }
     // The chart no longer matches the table's rows: it is hidden until the next statistic.
@@ -244,7 +244,7 @@ bool EquipmentStatsLogic::writeCsv(const QString& fileName, const QString& title
     try {
         body(out);
     } catch (const DbError& e) {
-        say(QStringLiteral("Errore: ") + reports::failureTold(e.text()));
+        say(QStringLiteral("Errore ") + reports::failureTold(e.text()));
         return false;
     }
     return out.finish();

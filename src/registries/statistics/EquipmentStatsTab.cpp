@@ -323,7 +323,7 @@ void EquipmentStatsTab::prepare() {
             addCheckItem(clbTipoAtrST, type, type, type == QLatin1String("TRATTORE"));
         }
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore ") + reports::failureTold(e.text()), Prompter::Kind::Error);
     }
     fillClbAtrST();
 }
@@ -354,7 +354,7 @@ void EquipmentStatsTab::fillClbAtrST() {
                      ListSource(latin1("ATTREZZATURE")).columns(latin1("ID"), latin1("DESCRIZIONE")).where(w).orderBy(latin1("DESCRIZIONE")),
                      true, Clock::today());
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore ") + reports::failureTold(e.text()), Prompter::Kind::Error);
     }
 }
 
@@ -573,7 +573,7 @@ void EquipmentStatsTab::showPane(int row) {
                      ? m_logic.maintenancePaneOfCurrent(rbTotaleAtrST->isChecked())
                      : m_logic.hoursPane(row));
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore: ") + reports::failureTold(e.text()), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Errore ") + reports::failureTold(e.text()), Prompter::Kind::Error);
         return;
     }
     reHint->show();
