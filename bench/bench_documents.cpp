@@ -72,8 +72,9 @@ bool stessa(const QString& a, const QString& b) {
 }
 
 QString totaliTesto(const accounting::DocumentTotals& t) {
-    return QStringList{QString::number(t.documenti), t.imponibile.toString(), t.imposta.toString(), t.totale.toString(),
-                       t.pagato.toString(), t.residuo.toString()}
+    const auto testo = [](const db::FigureTotal& f) { return f.figure().machine(); };
+    return QStringList{QString::number(t.documenti), testo(t.imponibile), testo(t.imposta), testo(t.totale),
+                       testo(t.pagato), testo(t.residuo)}
         .join(QLatin1Char('|'));
 }
 
@@ -136,12 +137,12 @@ Registro floorRun(const QString& sql, const QVariantMap& binds) {
         r << cella(pagato) << (conResiduo ? residuo.toString() : QStringLiteral("-"))
           << (q.value(23).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO")) << states.stateOf(field);
         ++t.documenti;
-        t.imponibile += somma(q.value(11));
-        t.imposta += somma(q.value(12));
-        t.totale += totale;
-        t.pagato += somma(pagato);
+        t.imponibile.add(somma(q.value(11)));
+        t.imposta.add(somma(q.value(12)));
+        t.totale.add(totale);
+        t.pagato.add(somma(pagato));
         if (conResiduo)
-            t.residuo += residuo;
+            t.residuo.add(residuo);
         out.righe.push_back(r);
     }
     out.totali = totaliTesto(t);

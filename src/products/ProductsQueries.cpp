@@ -23,7 +23,7 @@ void registerProductsQueries(DBData& data) {
     add(data, fitoAlias);
 
     // One row per product and authorised crop of the account, with the stock.
-    add(data, mainQuery(
+    add(data, withJoinedSums(mainQuery(
         QStringLiteral("SQLFitoCON_TC"),
         QStringLiteral("SELECT X.ACCOUNT, X.ID, X.CODICE, X.DESCRIZIONE, X.FORNITORE, X.COSTO, X.PRODUTTORE, "
                        "X.NUMERO_REGISTRAZIONE, X.BIO_CONSENTITO, X.SQNPI_CONSENTITO, X.PRINCIPIO_ATTIVO, "
@@ -37,14 +37,15 @@ void registerProductsQueries(DBData& data) {
                        "FC.NOTE_LIMITI_USO, FC.FASCE_DI_RISPETTO, FC.DOSE_HA_MIN, FC.DOSE_HA_MAX, FC.DOSE_HL_MAX, "
                        "FC.NOTE, FC.N_MAX_INTERVENTI_ANNO, FC.QTA_MAX_ANNO_HA, FC.UTILIZZO, FC.GRUPPO_CHIMICO, "
                        "FC.M_DA_CORPI_IDRICI, FC.MAX_CONSECUTIVI, FC.FINO_A_FASE, FC.DOPO_FASE, FC.FASE_DIVIETO, "
-                       "FC.UM_FITO, TC.NOME AS NOME_COLTURA, %1 AS GIACENZA "
+                       "FC.UM_FITO, TC.NOME AS NOME_COLTURA, %1 "
                        "FROM FITOFARMACI X "
                        "JOIN FITO_COLTURA FC ON FC.FITO_NREG = X.NUMERO_REGISTRAZIONE AND FC.ACCOUNT = X.ACCOUNT "
                        "JOIN TIPO_COLTURA TC ON TC.ID_TIPO_COLTURA_COMUNE = FC.TIPO_COLTURA_ID_COMUNE "
                        "AND TC.ACCOUNT = X.ACCOUNT ")
-                .arg(listStockColumn()) +
+                .arg(listStockColumns()) +
             listStockJoin(StockKind::Fito) + QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
-        QStringLiteral("FITOFARMACI"), QStringLiteral("GEN_FITOFARMACI_ID")));
+        QStringLiteral("FITOFARMACI"), QStringLiteral("GEN_FITOFARMACI_ID")),
+        {QString::fromLatin1(kListStockField)}, false));
 
     add(data, mainQuery(QStringLiteral("SQLFitoTC"),
                                  QStringLiteral("SELECT * FROM FITO_COLTURA WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
@@ -53,11 +54,12 @@ void registerProductsQueries(DBData& data) {
     // With whether each fertiliser's document is stored (the grid's "Doc").
     NamedQueryDef ferti = mainQuery(
         QStringLiteral("SQLFertilizzanti"),
-        QStringLiteral("SELECT X.*, %1 AS GIACENZA FROM FERTILIZZANTI X ").arg(listStockExpression(StockKind::Ferti)) +
+        QStringLiteral("SELECT X.*, %1 FROM FERTILIZZANTI X ").arg(listStockExpressions(StockKind::Ferti)) +
             QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
         QStringLiteral("FERTILIZZANTI"), QStringLiteral("GEN_FERTILIZZANTI_ID"));
     ferti.computedFields = {QString::fromLatin1(kStoredDocField)};
     ferti.compute = storedDocumentColumn(QStringLiteral("FERTILIZZANTI"));
+    ferti = withJoinedSums(ferti, {QString::fromLatin1(kListStockField)}, false);
     add(data, ferti);
 
     // Product movements.

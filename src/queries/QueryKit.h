@@ -61,6 +61,15 @@ inline QString splitSum(const QString& expr, const QString& name) {
     return QStringLiteral("SUM(%1) AS %3__HI, SUM(%2) AS %3__LO").arg(billionsOf(expr), restOf(expr), name);
 }
 
+// A figure on the first row of each of its values within a group (those
+// of `group`, by `order`), null on the others: what the group sums of it is
+// the engine's SUM(DISTINCT ...), and splitSum takes that sum in parts. The
+// engine allows such a mark only in a derived table under the grouping.
+inline QString onceInGroup(const QString& expr, const QString& group, const QString& order) {
+    return QStringLiteral("CASE WHEN ROW_NUMBER() OVER (PARTITION BY %2, %1 ORDER BY %3) = 1 THEN %1 END")
+        .arg(expr, group, order);
+}
+
 inline QVariant joinedSum(const QVariant& billions, const QVariant& rest) {
     const db::StoredFigure high = db::figure(billions), low = db::figure(rest);
     if (high.isNull() && low.isNull())
@@ -70,6 +79,13 @@ inline QVariant joinedSum(const QVariant& billions, const QVariant& rest) {
         total.add(db::figure(QVariant(high.machine() + QStringLiteral("000000000"))));
     total.add(low);
     return total.figure().machine();
+}
+
+// The same on a row read as a map: each of `names` joined from its parts,
+// which leave the row.
+inline void joinSums(QVariantMap& row, const QStringList& names) {
+    for (const QString& name : names)
+        row.insert(name, joinedSum(row.take(name + QStringLiteral("__HI")), row.take(name + QStringLiteral("__LO"))));
 }
 
 // The fields `names` of a definition whose statement gives them in two parts

@@ -6,9 +6,11 @@
 // made round and large, no grid and no panel shows a figure in the machine's
 // form ("1234567.89", "2000000.00", an ungrouped "2000000" of money).
 #include "ScreensFixture.h"
+#include "EngineWords.h"
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/StoredFigure.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
@@ -332,14 +334,33 @@ bool engineWords(const QString& text) {
     return re.match(text).hasMatch();
 }
 
+// The messages said since the last look that speak with the engine's
+// words, by the window (and tab) looked at when they were met: what opening
+// a window, or closing the one before it, told the user.
+// The statement sent last stands beside each, as the one that most likely
+// made it.
+int s_messagesSeen = 0;
+QString s_lastStatement;
+QStringList engineMessagesSince(const QString& where) {
+    QStringList out;
+    auto* said = dynamic_cast<ScriptedPrompter*>(&Prompter::instance());
+    if (!said)
+        return out;
+    for (const QString& m : engineSpoken(said->messages.mid(s_messagesSeen)))
+        out << where + QStringLiteral(": un messaggio con le parole del motore \"%1\" (ultima istruzione: %2)")
+                           .arg(m, s_lastStatement);
+    s_messagesSeen = int(said->messages.size());
+    return out;
+}
+
 // A grid cell of a stored figure the program cannot compute with that shows
 // it as 0, or nothing, by window, tab, grid and column title, on every row
 // of every list; a field that keeps such a figure read-only showing 0 or
-// nothing; a label or a field telling the engine's own words.
+// nothing; a label or a field telling the engine's own words, or a message.
 QStringList zerosForPastRange(QWidget* w, const QString& where) {
     QApplication::processEvents();
     static const QRegularExpression zero(QStringLiteral("^-?0([,.]0*)?$"));
-    QStringList out;
+    QStringList out = engineMessagesSince(where);
     for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
         if (!v->isVisible() || qobject_cast<QHeaderView*>(v) || !v->model())
             continue;
@@ -419,10 +440,14 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, RoundAndLargeFigures, ::testing::Bool());
 // Every window of the areas on the estate whose figures are past what the
 // program computes with: no grid, on any of its rows, shows such a figure
 // as 0 or nothing, no field keeping one read-only shows 0, no label or
-// field tells the engine's own words, and opening and closing every window
-// writes none of them.
+// field tells the engine's own words, no message opened on the way does, and
+// opening and closing every window writes none of them.
 TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
+    s_messagesSeen = int(prompter->messages.size());
+    db::setStatementTrace([](const QString&, const QString& sql, const QVariantMap&) { s_lastStatement = sql; });
     QStringList faults = onEveryWindow(*areas, zerosForPastRange);
+    db::setStatementTrace({});
+    faults << engineMessagesSince(QStringLiteral("chiudendo l'ultima finestra"));
     std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";
     EXPECT_GT(s_pastRangeCells, 0) << "no window showed a figure past the range";
     for (const Stored& st : std::as_const(stored))

@@ -4,6 +4,7 @@
 #include "base/LineMoney.h"
 #include "contractors/IdList.h"
 #include "data/ShownFigure.h"
+#include "toolkit/grids/ListDef.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -46,7 +47,7 @@ QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString().
 // refuses the detail, naming it, never read as 0.
 Decimal dec(const QVariant& v, const QString& what) { return db::figureFor(v, what); }
 // A quantity the detail only shows: whole, an empty one as 0.
-QString qtaText(const QVariant& v) { return v.isNull() ? quantityText(Decimal()) : db::quantityShown(v); }
+QString qtaText(const QVariant& v) { return v.isNull() ? quantityText(Decimal()) : quantityShown(v); }
 
 
 // The source rows of the line: statement text from code with the bound ids.

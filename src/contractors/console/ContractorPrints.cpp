@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/ShownFigure.h"
+#include "toolkit/grids/ListDef.h"
 #include "data/FigureNamed.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -313,7 +314,7 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
         const QVariant q = r.value(col("QUANTITA")), c = r.value(col("COSTO")), t = r.value(col("COSTO_TOTALE"));
         out << CsvLine({dtos(r.value(col("DATA_LAVORAZIONE")).toDate()), text(r, "NOME_AZ_CHE"), text(r, "NOME_AZ_DOVE"),
                         text(r, "NOME_LUOGO"), text(r, "LAVORAZIONE"), text(r, "NOTE"), text(r, "UM"),
-                        db::quantityShown(q), c.isNull() ? QString() : ftos(c),
+                        quantityShown(q), c.isNull() ? QString() : ftos(c),
                         t.isNull() ? QString() : ftos(t)});
     }
     return out;
@@ -326,7 +327,7 @@ TerziOutcome printOnOreTerzi(const QList<QVariantMap>& rows, const QString& layo
     QList<QVariantMap> paper = rows;
     for (QVariantMap& r : paper)
         if (const auto q = r.find(col("QUANTITA")); q != r.end() && !q->isNull())
-            *q = db::quantityShown(*q);
+            *q = quantityShown(*q);
     TerziOutcome out;
     out.printed = reports::printRowsOn(paper, QStringLiteral("SQLOreTerzi"), QStringLiteral("ppOreTerzi"), layout, parent);
     return out;

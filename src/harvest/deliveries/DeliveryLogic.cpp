@@ -1,4 +1,5 @@
 #include "harvest/deliveries/DeliveryLogic.h"
+#include "queries/QueryKit.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -573,6 +574,8 @@ void DeliveryLogic::refreshLines() {
 void DeliveryLogic::loadEntered() {
     m_entered = DBData::instance().readRows(DbRole::Main, enteredDocumentsDef().sql,
                                             {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    for (QVariantMap& r : m_entered)
+        queries::joinSums(r, enteredDocumentSums());
     m_enteredLoaded = true;
     refreshDatiDoc();
 }

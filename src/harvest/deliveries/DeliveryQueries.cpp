@@ -541,9 +541,11 @@ NamedQueryDef enteredDocumentsDef() {
                 "SELECT r.DATA_DOC, r.DATA_RACCOLTO, r.NUMERO_DOC, r.LUOGO, r.ID_DOCUMENTO, r.ID_RIGA, r.GRADI_BABO, "
                 "r.DISCIPLINARE, r.DESTINATARIO_PRODOTTO, r.AZIENDA_PROPRIETARIA, r.NOME_FILE_DOC, r.UM_CONTENITORI, "
                 "dp.DENOMINAZIONE AS NOME_DESTINATARIO, az.NOME_BREVE AS NOME_PROPRIETARIO, az.COLORE, "
-                "po.NOME AS NOME_PODERE, SUM(r.QLI_CONSEGNATI) AS QLI_CONSEGNATI, SUM(r.RESA_LT) AS RESA_LT, "
-                "SUM(r.RESA_PERC) AS RESA_PERC, SUM(r.QTA_CONTENITORI) AS QTA_CONTENITORI "
-                "FROM RACCOLTA r "
+                "po.NOME AS NOME_PODERE, ") + queries::splitSum(QStringLiteral("r.QLI_CONSEGNATI"), QStringLiteral("QLI_CONSEGNATI")) +
+                QStringLiteral(", ") + queries::splitSum(QStringLiteral("r.RESA_LT"), QStringLiteral("RESA_LT")) +
+                QStringLiteral(", ") + queries::splitSum(QStringLiteral("r.RESA_PERC"), QStringLiteral("RESA_PERC")) +
+                QStringLiteral(", ") + queries::splitSum(QStringLiteral("r.QTA_CONTENITORI"), QStringLiteral("QTA_CONTENITORI")) +
+                QStringLiteral(" FROM RACCOLTA r "
                 "JOIN ANACLIFOR dp ON dp.ID = r.DESTINATARIO_PRODOTTO AND dp.ACCOUNT = :ACCOUNT "
                 "JOIN PODERE po ON po.ID = r.PODERE AND po.ACCOUNT = :ACCOUNT "
                 "JOIN AZIENDA az ON az.ID = r.AZIENDA_PROPRIETARIA AND az.ACCOUNT = :ACCOUNT "
@@ -555,7 +557,15 @@ NamedQueryDef enteredDocumentsDef() {
         {QueryAggregate::sum(QStringLiteral("SUM_QLI_CONSEGNATI"), QStringLiteral("QLI_CONSEGNATI"))});
     d.keyField = QStringLiteral("ID_RIGA");
     d.rowset = 0;
-    return d;
+    return queries::withJoinedSums(d, enteredDocumentSums(), false);
+}
+
+// The entered documents' sums, read in two parts (the lines of a document
+// row over several plots are summed whole).
+const QStringList& enteredDocumentSums() {
+    static const QStringList s{QStringLiteral("QLI_CONSEGNATI"), QStringLiteral("RESA_LT"), QStringLiteral("RESA_PERC"),
+                               QStringLiteral("QTA_CONTENITORI")};
+    return s;
 }
 
 // ---- The harvest weights ----

@@ -127,6 +127,9 @@ QStringList deliveryNumbersOfYear(int year);
 // ---- The documents already entered (editor panel) ----
 // SQLDocRaccolto of the editor: one line per document row within one place.
 NamedQueryDef enteredDocumentsDef();
+// Its sums, which its statement gives in two parts (queries::splitSum): a
+// reader of its rows joins them (queries::joinSums).
+const QStringList& enteredDocumentSums();
 
 // ---- The harvest weights from the app ----
 // The list of harvest weights (SQLQtaDaEventi): every year, active and

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "base/Decimal.h"
 #include "base/PlaceLitres.h"
 #include "toolkit/AreaRegistry.h"
@@ -124,6 +125,7 @@ public:
     static QColor nozzleColour(const QString& tipoUgelli);
 
 private:
+    void showSettings(const std::function<QVariant(const char*)>& value);
     QString sprayerName() const;
     Decimal ltHaValue() const;
     // The sprayer's tank, read whole.

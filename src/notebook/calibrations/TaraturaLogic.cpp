@@ -166,16 +166,7 @@ void TaraturaLogic::open() {
                              QStringLiteral("SELECT * FROM TARATURA_ATR WHERE ID = :ID AND ACCOUNT = :ACCOUNT"),
                              {{QStringLiteral("ID"), idTaratura}, {QStringLiteral("ACCOUNT"), accountUtente()}});
         if (t.next()) {
-            ugelliAperti = shown(t.value(f("N_UGELLI_IN_USO_PER_LATO")), -1);
-            disposizione = shown(t.value(f("DA_UTILIZZARE")), -1);
-            percCorrezione = shown(t.value(f("PERC_CORREZIONE_FITO")), 2);
-            giriCardano = shown(t.value(f("GIRI_CARDANO")), -1);
-            const QVariant pr = t.value(f("PRESSIONE"));
-            pressione = pressureText(pr);
-            tipoUgelli = shown(t.value(f("TIPO_UGELLI")), -1);
-            kmOra = shown(t.value(f("VELOCITA")), 2);
-            ltHa = litresText(t.value(f("EROGAZIONE_LT_HA")));
-            m_ltHaComputed = ltHa;
+            showSettings([&t](const char* column) { return t.value(f(column)); });
             if (note.isEmpty())
                 note = shown(t.value(f("NOTE")), -1);
             if (poderiErogazione.isEmpty())
@@ -494,18 +485,23 @@ QList<TaraturaLogic::HistoryRow> TaraturaLogic::history(const QDate& from, const
     return out;
 }
 
+// The settings of a stored calibration (its row, or a row of the history)
+// shown in the form's fields.
+void TaraturaLogic::showSettings(const std::function<QVariant(const char*)>& value) {
+    ugelliAperti = shown(value("N_UGELLI_IN_USO_PER_LATO"), -1);
+    disposizione = shown(value("DA_UTILIZZARE"), -1);
+    percCorrezione = shown(value("PERC_CORREZIONE_FITO"), 2);
+    giriCardano = shown(value("GIRI_CARDANO"), -1);
+    pressione = pressureText(value("PRESSIONE"));
+    tipoUgelli = shown(value("TIPO_UGELLI"), -1);
+    kmOra = shown(value("VELOCITA"), 2);
+    ltHa = litresText(value("EROGAZIONE_LT_HA"));
+    m_ltHaComputed = ltHa;
+}
+
 void TaraturaLogic::copyFrom(const HistoryRow& row) {
     const QVariantMap& v = row.values;
-    ugelliAperti = shown(v.value(f("N_UGELLI_IN_USO_PER_LATO")), -1);
-    disposizione = shown(v.value(f("DA_UTILIZZARE")), -1);
-    percCorrezione = shown(v.value(f("PERC_CORREZIONE_FITO")), 2);
-    giriCardano = shown(v.value(f("GIRI_CARDANO")), -1);
-    const QVariant pr = v.value(f("PRESSIONE"));
-    pressione = pressureText(pr);
-    tipoUgelli = shown(v.value(f("TIPO_UGELLI")), -1);
-    kmOra = shown(v.value(f("VELOCITA")), 2);
-    ltHa = litresText(v.value(f("EROGAZIONE_LT_HA")));
-    m_ltHaComputed = ltHa;
+    showSettings([&v](const char* column) { return v.value(f(column)); });
     mqPrev = shown(v.value(f("SUPERFICIE_PREVISTA")), 2);
     note = shown(v.value(f("NOTE")), -1);
     poderiErogazione = shown(v.value(f("PODERI_EROGAZIONE")), -1);

@@ -4,6 +4,7 @@
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "data/StoredFigure.h"
+#include "queries/QueryKit.h"
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
 
@@ -14,6 +15,9 @@
 #include <tuple>
 
 namespace orv::notebook::plannedq {
+
+using queries::onceInGroup;
+using queries::splitSum;
 
 namespace {
 
@@ -114,15 +118,22 @@ bool PlannedFilter::anyChoice() const {
 
 // The plan's lists of ids come whole (long texts), however many plots,
 // farms and rows the plan has.
+// A plan's surfaces and row lengths are summed each value once, in two
+// parts joined whole: a figure near its column's top beside another stops
+// the engine's own sum.
 QList<QVariantMap> plans(const PlannedFilter& f) {
     QVariantMap binds;
     const QString where = conditions(f, binds, true);
+    const QString key = QStringLiteral("T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, "
+                                       "T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
+                                       "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO");
     QList<QVariantMap> out = rows(
         QStringLiteral(
             "SELECT T.ID_TRATTAMENTO, T.NOME AS NOME_TRATTAMENTO, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, "
             "TC.NOME AS NOME_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
             "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO, "
-            "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, ") +
+            "%1, %2, ").arg(splitSum(QStringLiteral("T.SUPERFICIE_UNA"), QStringLiteral("SUPERFICIE")),
+                            splitSum(QStringLiteral("T.LUNGHEZZA_FILARI_UNA"), QStringLiteral("LUNGHEZZA_FILARI"))) +
             // The places and farms gathered from their copies in the rows
             // (data/ListMatch.h).
             db::listsOfGroup(planList("LUOGHI_IDS"), QStringLiteral("LUOGHI_IDS")) + QStringLiteral(", ") +
@@ -133,11 +144,13 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
             "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ, "
             "LIST(DISTINCT T.AVVERSITA || ' ', ASCII_CHAR(13)) AS AVVERSITA, "
             "LIST(DISTINCT SUBSTRING(T.NOME_PRODOTTO FROM 1 FOR 30), ASCII_CHAR(13)) AS PRODOTTI "
-            "FROM TRATTAMENTI_PROG T LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT") +
+            "FROM (SELECT T.*, %1 AS SUPERFICIE_UNA, %2 AS LUNGHEZZA_FILARI_UNA FROM TRATTAMENTI_PROG T")
+                .arg(onceInGroup(QStringLiteral("T.SUPERFICIE"), key, QStringLiteral("T.ID")),
+                     onceInGroup(QStringLiteral("T.LUNGHEZZA_FILARI"), key, QStringLiteral("T.ID"))) +
             where +
-            QStringLiteral(" GROUP BY T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, TC.NOME, "
-                           "T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, "
-                           "T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
+            QStringLiteral(") T LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                           "GROUP BY %1, TC.NOME ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC")
+                .arg(key),
         binds);
     // The rows' plot names are text blobs, which LIST(DISTINCT ...) does not
     // tell apart by their text: each once here, a line between them.
@@ -149,6 +162,7 @@ QList<QVariantMap> plans(const PlannedFilter& f) {
         QStringList names = r.value(QStringLiteral("NOME_APZ")).toString().split(QChar(1), Qt::SkipEmptyParts);
         names.removeDuplicates();
         r.insert(QStringLiteral("NOME_APZ"), names.join(QChar(13)));
+        queries::joinSums(r, {QStringLiteral("SUPERFICIE"), QStringLiteral("LUNGHEZZA_FILARI")});
         r.insert(QStringLiteral("COSTO_TR"), sumOf(cost.value(r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong())));
     }
     return out;

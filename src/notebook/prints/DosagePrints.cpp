@@ -3,6 +3,7 @@
 #include "notebook/editor/TreatmentEditorLogic.h"
 
 #include "base/Prompter.h"
+#include "queries/QueryKit.h"
 #include "data/DBData.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
@@ -128,7 +129,10 @@ DosagePlan readDosagePlan(qint64 id) {
     const QList<QVariantMap> r = readRows(
         QStringLiteral(
             "SELECT MIN(T.DATA) AS DATA, MIN(T.NOME) AS NOME, MIN(T.TIPO_SUPERFICIE) AS TIPO_SUPERFICIE, "
-            "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, ") +
+            "MIN(T.TIPO_COLTURA) AS TIPO_COLTURA, MIN(T.NOTE) AS NOTE, ") +
+            // Each surface once, summed in two parts joined whole: one near
+            // its column's top beside another stops the engine's own sum.
+            queries::splitSum(QStringLiteral("T.SUPERFICIE_UNA"), QStringLiteral("SUPERFICIE")) + QStringLiteral(", ") +
             // The places' ids gathered from their copies in the rows
             // (data/ListMatch.h); each id is taken once where they are read.
             db::listsOfGroup(db::TableList{QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("T"), QStringLiteral("LUOGHI_IDS")},
@@ -136,14 +140,18 @@ DosagePlan readDosagePlan(qint64 id) {
             QStringLiteral(", LIST(DISTINCT A.NOME, ASCII_CHAR(13)) AS NOMI_AZIENDE, "
             "LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS NOME_LUOGHI, "
             "LIST(T.NOME_APPEZZAMENTI, ASCII_CHAR(1)) AS NOME_APZ "
-            "FROM TRATTAMENTI_PROG T LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT "
-            "WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP"),
+            "FROM (SELECT T.*, %1 AS SUPERFICIE_UNA FROM TRATTAMENTI_PROG T "
+            "WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :TP) T "
+            "LEFT JOIN AZIENDA A ON A.ID = T.AZIENDA_ID AND A.ACCOUNT = T.ACCOUNT")
+                .arg(queries::onceInGroup(QStringLiteral("T.SUPERFICIE"), QStringLiteral("T.ID_TRATTAMENTO"),
+                                          QStringLiteral("T.ID"))),
         planBinds(id));
     DosagePlan p;
     p.id = id;
     if (r.isEmpty())
         return p;
-    const QVariantMap& m = r.first();
+    QVariantMap m = r.first();
+    queries::joinSums(m, {QStringLiteral("SUPERFICIE")});
     p.data = m.value(QStringLiteral("DATA")).toDate();
     p.nome = m.value(QStringLiteral("NOME")).toString();
     p.tipoSuperficie = m.value(QStringLiteral("TIPO_SUPERFICIE")).toString();

@@ -6,9 +6,11 @@
 
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
+#include "data/ExactValues.h"
 #include "data/ListKey.h"
 #include "data/ListMatch.h"
 #include "data/Session.h"
+#include "queries/QueryKit.h"
 #include "reports/RowSource.h"
 
 #include <QSqlQuery>
@@ -20,6 +22,24 @@ namespace {
 std::shared_ptr<reports::MemoryRows> rowsOfNotebookPrintQueries(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
     return reports::MemoryRows::fromQuery(q);
+}
+
+// The copper's grams summed in two parts (queries::splitSum) as kilograms
+// of four decimals, the further ones cut as the engine cuts a quotient:
+// whole however large, where the engine's own sum and cast stop.
+QVariant kilogramsOfGrams(const QVariant& billions, const QVariant& rest) {
+    const QVariant grams = queries::joinedSum(billions, rest);
+    if (grams.isNull())
+        return grams;
+    QString m = db::figure(grams).machine();
+    const bool negative = m.startsWith(QLatin1Char('-'));
+    if (negative)
+        m.remove(0, 1);
+    const qsizetype dot = m.indexOf(QLatin1Char('.'));
+    const QString whole = (dot < 0 ? m : m.left(dot)).rightJustified(4, QLatin1Char('0'));
+    const QString decimals = dot < 0 ? QString() : m.mid(dot + 1);
+    const QString kg = whole.left(whole.size() - 3) + QLatin1Char('.') + (whole.right(3) + decimals).left(4);
+    return QVariant(db::figure(QVariant((negative ? QStringLiteral("-") : QString()) + kg)).machine());
 }
 
 // A list of a register row (alias A), read and matched on its copy in the
@@ -153,8 +173,8 @@ std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
     QString sql = QStringLiteral(
         "SELECT A.DATA_QDC, A.AZIENDA_ID, A.AZIENDA AS NOME_AZ_DOVE, ") +
         db::groupList(registerList("PODERI_IDS"), QStringLiteral("ID_PODERE")) +
-        QStringLiteral(", A.NOME_LUOGHI AS NOME_PODERI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, "
-        "SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 AS KG_RAME_USATO_TRATTAMENTO "
+        QStringLiteral(", A.NOME_LUOGHI AS NOME_PODERI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, ") +
+        queries::splitSum(QStringLiteral("A.GR_RAME"), QStringLiteral("GR_RAME")) + QStringLiteral(" "
         "FROM TRATTAMENTI A WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.TIPO_COLTURA = :COLTURA "
         "AND A.GR_RAME > 0 AND A.DATA_QDC >= :DADATA AND A.DATA_QDC <= :ADATA");
     sql += operatorRule(s, binds);
@@ -165,14 +185,29 @@ std::shared_ptr<reports::MemoryRows> copperRows(const NotebookScope& s) {
            QStringLiteral(", A.NOME_LUOGHI, A.NOME_APPEZZAMENTI, A.SUPERFICIE, A.DATA_QDC ORDER BY A.AZIENDA_ID, A.AZIENDA, ") +
            db::groupListOrder(registerList("PODERI_IDS"), 64) +
            QStringLiteral(", A.NOME_LUOGHI, A.DATA_QDC DESC, A.NOME_APPEZZAMENTI");
-    return rowsOfNotebookPrintQueries(sql, binds);
+    const auto read = rowsOfNotebookPrintQueries(sql, binds);
+    QStringList fields = read->fieldNames();
+    fields.removeAll(QStringLiteral("GR_RAME__HI"));
+    fields.removeAll(QStringLiteral("GR_RAME__LO"));
+    fields << QStringLiteral("KG_RAME_USATO_TRATTAMENTO");
+    auto out = std::make_shared<reports::MemoryRows>(fields);
+    for (int r = 0; r < read->rowCount(); ++r) {
+        QVariantMap row;
+        for (const QString& f : fields)
+            row.insert(f, read->value(r, f));
+        row.insert(QStringLiteral("KG_RAME_USATO_TRATTAMENTO"),
+                   kilogramsOfGrams(read->value(r, QStringLiteral("GR_RAME__HI")), read->value(r, QStringLiteral("GR_RAME__LO"))));
+        out->addRow(row);
+    }
+    return out;
 }
 
 QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const QDate& to) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
         QStringLiteral("SELECT ") + db::groupList(registerList("PODERI_IDS"), QStringLiteral("P")) +
-            QStringLiteral(", SUM(CAST(A.GR_RAME AS DECIMAL(18,4))) / 1000 FROM TRATTAMENTI A "
+            QStringLiteral(", ") + queries::splitSum(QStringLiteral("A.GR_RAME"), QStringLiteral("GR_RAME")) +
+            QStringLiteral(" FROM TRATTAMENTI A "
                            "WHERE A.ACCOUNT = :ACCOUNT AND A.AZIENDA_ID = :AZIENDA AND A.DATA_QDC >= :DADATA "
                            "AND A.DATA_QDC <= :ADATA GROUP BY ") +
             db::listGroupKey(registerList("PODERI_IDS")),
@@ -181,8 +216,10 @@ QHash<QString, Decimal> copperKgByFarm(qint64 company, const QDate& from, const 
          {QStringLiteral("DADATA"), from},
          {QStringLiteral("ADATA"), to}});
     QHash<QString, Decimal> out;
-    while (q.next())
-        out.insert(db::listText(q.value(0), q.value(1)).toString(), db::figureFor(q, 2));
+    while (q.next()) {
+        const QString farms = db::listText(q.value(0), q.value(1)).toString();
+        out.insert(farms, db::figureFor(kilogramsOfGrams(db::value(q, 2), db::value(q, 3)), QStringLiteral("«Rame kg»")));
+    }
     return out;
 }
 

@@ -22,21 +22,44 @@ namespace {
 // The summary's groups by their narrow key, with the first row of each,
 // the treatment's crop, the group's sums and the sums of every group of the
 // period (the totals, made in the same pass); for the totals alone, the
-// two sums.
+// two sums. Each sum comes in two parts (splitSum) that the reader joins
+// whole: the engine's own sum stops at its integer when a figure near its
+// column's top meets another row. A group takes each of its surfaces and
+// row lengths once, as they were summed DISTINCT.
 QString summaryGroups(bool totalsOnly = false) {
-    return (totalsOnly ? QStringLiteral("SELECT SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")
+    const QString key = QStringLiteral("A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
+    const QString rows =
+        QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, A.ID, A.TIPO_COLTURA, A.COSTO_TOTALE, %1 AS SUPERFICIE, "
+                       "%2 AS LUNGHEZZA_FILARI "
+                       "FROM TRATTAMENTI A "
+                       "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
+                       "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                       "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA")
+            .arg(onceInGroup(QStringLiteral("A.SUPERFICIE"), key, QStringLiteral("A.ID")),
+                 onceInGroup(QStringLiteral("A.LUNGHEZZA_FILARI"), key, QStringLiteral("A.ID")));
+    const QString surface = splitSum(QStringLiteral("A.SUPERFICIE"), QStringLiteral("SUPERFICIE")),
+                  cost = splitSum(QStringLiteral("A.COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE"));
+    // The period's totals: every group's parts summed again.
+    auto overAll = [](const char* column, const QString& name) {
+        const QString c = QStringLiteral("A.") + QLatin1String(column);
+        return QStringLiteral("SUM(SUM(%1)) OVER () AS %3__HI, SUM(SUM(%2)) OVER () AS %3__LO")
+            .arg(billionsOf(c), restOf(c), name);
+    };
+    return (totalsOnly ? QStringLiteral("SELECT %1, %2 ").arg(surface, cost)
                        : QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, "
-                                        "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, "
-                                        "SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
-                                        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE, "
-                                        "SUM(SUM(A.COSTO_TOTALE)) OVER () AS TOT_COSTO_TOTALE, "
-                                        "SUM(SUM(DISTINCT A.SUPERFICIE)) OVER () AS TOT_SUPERFICIE ")) +
-           QStringLiteral(
-        "FROM TRATTAMENTI A "
-        "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
-        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
-        "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA "
-        "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
+                                        "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, %1, %2, %3, %4, %5 ")
+                             .arg(surface, splitSum(QStringLiteral("A.LUNGHEZZA_FILARI"), QStringLiteral("LUNGHEZZA_FILARI")),
+                                  cost, overAll("COSTO_TOTALE", QStringLiteral("TOT_COSTO_TOTALE")),
+                                  overAll("SUPERFICIE", QStringLiteral("TOT_SUPERFICIE")))) +
+           QStringLiteral("FROM (%1) A GROUP BY %2").arg(rows, key);
+}
+
+// The summary's sums, each read in two parts.
+const QStringList& summarySums() {
+    static const QStringList s{QStringLiteral("SUPERFICIE"), QStringLiteral("LUNGHEZZA_FILARI"),
+                               QStringLiteral("COSTO_TOTALE"), QStringLiteral("TOT_COSTO_TOTALE"),
+                               QStringLiteral("TOT_SUPERFICIE")};
+    return s;
 }
 
 // The texts of a list made with ASCII_CHAR(1) between them, each once, in
@@ -74,12 +97,14 @@ SummaryTotals summaryTotals(const QVariantMap& binds) {
         b.insert(QString::fromLatin1(name), binds.value(QString::fromLatin1(name)));
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
     QSqlQuery q = MDBData().read(DbRole::Main,
-                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE), SUM(G.SUPERFICIE) FROM (%1) G").arg(summaryGroups(true)),
+                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE__HI), SUM(G.COSTO_TOTALE__LO), "
+                                                "SUM(G.SUPERFICIE__HI), SUM(G.SUPERFICIE__LO) FROM (%1) G")
+                                     .arg(summaryGroups(true)),
                                  b);
     SummaryTotals t;
     if (q.next()) {
-        t.cost = db::figure(db::value(q, 0));
-        t.surface = db::figure(db::value(q, 1));
+        t.cost = db::figure(joinedSum(db::value(q, 0), db::value(q, 1)));
+        t.surface = db::figure(joinedSum(db::value(q, 2), db::value(q, 3)));
     }
     return t;
 }
@@ -121,7 +146,8 @@ void registerRegisterQueries(DBData& data) {
                       "(SELECT H.NOTE FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) AS NOTE, "
                       "(SELECT H.ACQUA_HA_EROGATA FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
                       "AS ACQUA_HA_EROGATA, "
-                      "G.SUPERFICIE, G.LUNGHEZZA_FILARI, G.COSTO_TOTALE, "
+                      "G.SUPERFICIE__HI, G.SUPERFICIE__LO, G.LUNGHEZZA_FILARI__HI, G.LUNGHEZZA_FILARI__LO, "
+                      "G.COSTO_TOTALE__HI, G.COSTO_TOTALE__LO, "
                       "(SELECT LIST(DISTINCT B.OPERATORI_IDS, ',') %1) "
                       "AS OPERATORI_IDS, "
                       "(SELECT LIST(B.NOME_OPERATORE, ASCII_CHAR(1)) %1) AS NOME_OPERATORE_RIGHE, "
@@ -132,7 +158,8 @@ void registerRegisterQueries(DBData& data) {
                       "(SELECT LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') %1) AS PRODOTTI, "
                       "(SELECT LIST(DISTINCT B.ATTREZZATURA_IDS, ',') %1) "
                       "AS ATTREZZATURA_IDS, "
-                      "G.RIGA, G.TOT_COSTO_TOTALE, G.TOT_SUPERFICIE "
+                      "G.RIGA, G.TOT_COSTO_TOTALE__HI, G.TOT_COSTO_TOTALE__LO, G.TOT_SUPERFICIE__HI, "
+                      "G.TOT_SUPERFICIE__LO "
                       "FROM (%2) G "
                       "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
                       .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "
@@ -148,6 +175,7 @@ void registerRegisterQueries(DBData& data) {
         r.setValue(QStringLiteral("NOME_OPERATORE"), distinctLines(r.value(QStringLiteral("NOME_OPERATORE_RIGHE"))));
         r.setValue(QStringLiteral("NOME_APZ"), distinctLines(r.value(QStringLiteral("NOME_APZ_RIGHE"))));
     };
+    summary = withJoinedSums(summary, summarySums(), false);
     summary.keyField = QStringLiteral("RIGA");
     summary.keyNamesOneRow = true;   // a screen at a time, by the groups' order
     add(data, summary);

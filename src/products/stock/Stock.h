@@ -61,18 +61,23 @@ StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate&
                                std::optional<qint64> company, std::optional<qint64> leaveOutTreatment);
 
 // The stock column of a list of the account's products or fertilisers
-// (alias X): the expression of GIACENZA. Every movement counts, whatever
-// its date or company, pending app unloads included. Only :ACCOUNT is bound.
-QString listStockExpression(StockKind kind);
+// (alias X): GIACENZA in two parts, which the list joins whole
+// (queries::withJoinedSums on kListStockField). Every movement counts,
+// whatever its date or company, pending app unloads included. Only
+// :ACCOUNT is bound.
+inline constexpr const char* kListStockField = "GIACENZA";
+QString listStockExpressions(StockKind kind);
 
 // The same stock for a long list at once: listStockJoin() joins the list's
 // products (alias X) to one grouped read of the account's initial stocks and
-// movements, listStockColumn() is GIACENZA over it. Only :ACCOUNT is bound.
+// movements, listStockColumns() give GIACENZA over it in two parts, which
+// the list joins whole (queries::withJoinedSums on kListStockField). Only
+// :ACCOUNT is bound.
 // It pays where the list repeats its products (one row per use of a
 // product); a short list of its own products reads less through
-// listStockExpression().
+// listStockExpressions().
 QString listStockJoin(StockKind kind);
-QString listStockColumn();
+QString listStockColumns();
 
 // The stock print's figures of the product or fertiliser of alias X at a
 // day (pending app unloads included), of one company when asked: the

@@ -6,6 +6,7 @@
 #include "products/stock/Stock.h"
 
 #include "data/Session.h"
+#include "queries/QueryKit.h"
 #include "events/Events.h"
 
 namespace orv::products {
@@ -104,18 +105,21 @@ QString conditions(const Source& s, StockKind k, const QString& productExpr, Dat
     return parts.join(QStringLiteral(" AND "));
 }
 
-// The signed sum of a source for the product of alias X, 0 without rows.
-QString sumOf(const Source& s, StockKind k, Dates d, const Scope& scope) {
+// The signed sum of a source for the product of alias X, 0 without rows;
+// of a part of each quantity when `part` says which ("%1" for the quantity,
+// queries::billionsOf("%1"), queries::restOf("%1")).
+QString sumOf(const Source& s, StockKind k, Dates d, const Scope& scope, const QString& part = QStringLiteral("%1")) {
     return QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 %3 WHERE %4), 0)")
-        .arg(L(s.signedQuantity), L(s.table), L(s.alias), conditions(s, k, QStringLiteral("X.ID"), d, scope));
+        .arg(part.arg(L(s.signedQuantity)), L(s.table), L(s.alias), conditions(s, k, QStringLiteral("X.ID"), d, scope));
 }
 
 // The movements of the product X: documents, treatments and, when asked,
 // app unloads (whose dates may follow their own limit).
-QString movements(StockKind k, Dates d, const Scope& scope, bool app, Dates appDates) {
-    QString t = sumOf(kDocuments, k, d, scope) + QStringLiteral(" + ") + sumOf(kTreatments, k, d, scope);
+QString movements(StockKind k, Dates d, const Scope& scope, bool app, Dates appDates,
+                  const QString& part = QStringLiteral("%1")) {
+    QString t = sumOf(kDocuments, k, d, scope, part) + QStringLiteral(" + ") + sumOf(kTreatments, k, d, scope, part);
     if (app)
-        t += QStringLiteral(" + ") + sumOf(kAppUnloads, k, appDates, scope);
+        t += QStringLiteral(" + ") + sumOf(kAppUnloads, k, appDates, scope, part);
     return t;
 }
 
@@ -290,10 +294,16 @@ void bindStockColumns(QVariantMap& b, const QDate& upTo, std::optional<qint64> c
         b.insert(QStringLiteral("AZ"), *company);
 }
 
-QString listStockExpression(StockKind k) {
+QString listStockExpressions(StockKind k) {
     // Correlated sums: each product reads its own movements through their
     // indexes, so a list's first screen costs only the products it shows.
-    return quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::All, Scope{}, true, Dates::All));
+    // In two parts, as the long list's (listStockJoin).
+    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
+    return QStringLiteral("%2 + %3 AS %1__HI, %4 AS %1__LO")
+        .arg(QLatin1String(kListStockField), high.arg(initialStock()),
+             movements(k, Dates::All, Scope{}, true, Dates::All, high),
+             quantity(rest.arg(initialStock()) + QStringLiteral(" + ") +
+                      movements(k, Dates::All, Scope{}, true, Dates::All, rest)));
 }
 
 QString listStockJoin(StockKind k) {
@@ -309,10 +319,15 @@ QString listStockJoin(StockKind k) {
         parts << QStringLiteral("SELECT ") + column(*s, k) + QStringLiteral(", ") + L(s->signedQuantity) +
                      QStringLiteral(" FROM ") + L(s->table) + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + where;
     }
-    return QStringLiteral("JOIN (SELECT P, SUM(Q) AS QTA FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
+    // Summed in two parts that the list joins whole: an initial stock near
+    // its column's top and one movement more stop the engine's own sum.
+    return QStringLiteral("JOIN (SELECT P, ") + queries::splitSum(QStringLiteral("Q"), QStringLiteral("QTA")) +
+           QStringLiteral(" FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
            QStringLiteral(") GROUP BY P) S ON S.P = X.ID ");
 }
 
-QString listStockColumn() { return quantity(QStringLiteral("S.QTA")); }
+QString listStockColumns() {
+    return QStringLiteral("S.QTA__HI AS %1__HI, %2 AS %1__LO").arg(QLatin1String(kListStockField), quantity(QStringLiteral("S.QTA__LO")));
+}
 
 } // namespace orv::products

@@ -193,6 +193,17 @@ HeadingGuard* guardOf(const QHeaderView* header) {
                   : nullptr;
 }
 
+} // namespace
+
+bool mayWidenColumn(const QHeaderView* header, int logicalIndex) {
+    const HeadingGuard* guard = guardOf(header);
+    return guard ? guard->mayWiden(logicalIndex)
+                 : header && !header->isSectionHidden(logicalIndex) &&
+                       header->sectionResizeMode(logicalIndex) == QHeaderView::Interactive;
+}
+
+namespace {
+
 class WholeHeadingsFilter : public QObject {
 public:
     using QObject::QObject;

@@ -41,6 +41,10 @@ void keepHeadingsWhole(QHeaderView* header);
 // sets its columns' widths itself.
 void giveRoomToCutTexts(QHeaderView* header);
 
+// Whether the program may widen a column of the header by itself: not one the
+// user sized by dragging, a hidden or stretched one.
+bool mayWidenColumn(const QHeaderView* header, int logicalIndex);
+
 // What a shown column of a grid takes and needs: its width, its heading's
 // width on one line and what its shown texts need on one line, the least it
 // may have (its heading whole, on two lines where it may break), and the

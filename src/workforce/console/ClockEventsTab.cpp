@@ -1,5 +1,6 @@
 #include "ClockEventsTab.h"
 #include "toolkit/grids/HeadingSort.h"
+#include "toolkit/grids/ColumnsInView.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
@@ -347,7 +348,7 @@ void ClockEventsTab::paint() {
         default: return {};
         }
     });
-    dbgEventi->resizeColumnsToContents();
+    fitColumnsToRowsInView(dbgEventi);
     showDetail();
 }
 

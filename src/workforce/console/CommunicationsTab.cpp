@@ -1,4 +1,5 @@
 #include "CommunicationsTab.h"
+#include "toolkit/grids/ColumnsInView.h"
 #include "ClockEventsTab.h"
 
 #include "base/Clock.h"
@@ -262,7 +263,7 @@ void CommunicationsTab::paint() {
         default: return {};
         }
     });
-    dbgComunicazioni->resizeColumnsToContents();
+    fitColumnsToRowsInView(dbgComunicazioni);
 }
 
 QVariantMap CommunicationsTab::currentRow() const {

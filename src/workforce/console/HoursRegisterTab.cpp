@@ -1,4 +1,5 @@
 #include "HoursRegisterTab.h"
+#include "toolkit/grids/ColumnsInView.h"
 #include "toolkit/grids/HeadingSort.h"
 #include "toolkit/charts/ChartValues.h"
 #include "workforce/charts/WholeLabels.h"
@@ -492,7 +493,7 @@ void HoursRegisterTab::paint() {
             return QBrush(days[row].background);
         return {};
     });
-    dbg1->resizeColumnsToContents();
+    fitColumnsToRowsInView(dbg1);
     if (keep >= 0 && keep < model->rowCount())
         dbg1->selectRow(keep);
     else

@@ -9,6 +9,7 @@
 
 #include "base/Installation.h"
 #include "data/NamedQuery.h"
+#include "data/StoredFigure.h"
 #include "events/Events.h"
 #include "harvest/window/AppWeightsTab.h"
 #include "harvest/deliveries/DeliveryLogic.h"
@@ -126,6 +127,32 @@ TEST_F(DeliveryTest, TheDocumentsPanelSortsByTheQuintalsBothWays) {
     EXPECT_EQ(f.logic().enteredShown().at(f.logic().enteredLine).value(QStringLiteral("NUMERO_DOC")).toString(),
               QStringLiteral("DDT 2"));
     f.done(QDialog::Accepted);
+}
+
+// A document row over several plots, one at its column's top: the
+// documents already entered show its quintals whole, summed as stored.
+TEST_F(DeliveryTest, TheDocumentsPanelSumsARowAtItsColumnsTopWhole) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l, QStringLiteral("DDT 1"));
+    l.chooseFarm(HarvestEstate::kPoggio);
+    l.qli = QStringLiteral("82,2");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE RACCOLTA SET QLI_CONSEGNATI = 92233720368547758.07 WHERE ID = "
+                                                 "(SELECT MIN(ID) FROM RACCOLTA WHERE ACCOUNT = 100 AND NUMERO_DOC = 'DDT 1')"));
+    db::FigureTotal stored;
+    int rows = 0;
+    for (const QVariantMap& r : MDBData().readRows(
+             DbRole::Main, QStringLiteral("SELECT QLI_CONSEGNATI FROM RACCOLTA WHERE ACCOUNT = 100 AND NUMERO_DOC = 'DDT 1'"))) {
+        stored.add(db::figure(r.value(QStringLiteral("QLI_CONSEGNATI"))));
+        ++rows;
+    }
+    ASSERT_GT(rows, 1);
+    DeliveryLogic entered(&plots);
+    entered.loadEntered();
+    ASSERT_EQ(entered.enteredShown().size(), 1);
+    EXPECT_EQ(db::figure(entered.enteredShown().at(0).value(QStringLiteral("QLI_CONSEGNATI"))).machine(), stored.figure().machine());
 }
 
 // ---- The demo ------------------------------------------------------------------------

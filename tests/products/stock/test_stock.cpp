@@ -189,6 +189,23 @@ TEST_F(StockTest, TheListKeepsAProductWithoutMovements) {
     EXPECT_EQ(Decimal::fromVariant(q->value(1, QStringLiteral("GIACENZA"))), D("51.5"));
 }
 
+// An opening stock at its column's top beside the movements (41,5 net):
+// the long list's stock is that sum whole, where the engine's own sum stops.
+TEST_F(StockTest, TheLongListsStockOfAnOpeningStockAtItsTopIsWhole) {
+    estate::Writer w(100);
+    estate::land::cropType(w, "VITE", {{"ID", 1001}, {"ID_TIPO_COLTURA_COMUNE", 1169}});
+    estate::products::cropUse(w, E::kRegistration, 1001, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 1169}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET GIACENZA_INIZIALE = 9223372036854775.807 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), E::kFito}});
+    auto q = MDBData().create(QStringLiteral("SQLFitoCON_TC"));
+    CustomOpenQuery(*q);
+    q->fetchAll();
+    ASSERT_EQ(q->count(), 1);
+    EXPECT_EQ(db::figure(q->value(0, QStringLiteral("GIACENZA"))).shownAtLeast(0),
+              QStringLiteral("9.223.372.036.854.817,307"));
+}
+
 TEST_F(StockTest, TheLedgerLoadsIntoAGridsQuery) {
     NamedQueryDef def;
     def.name = QStringLiteral("SQLMoviMag");
