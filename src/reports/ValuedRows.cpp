@@ -7,11 +7,38 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "queries/QueryKit.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/grids/ListFigures.h"
 
 namespace orv::reports {
+
+namespace {
+
+// The rows with each of `names` joined whole from its two parts.
+std::shared_ptr<MemoryRows> joinedParts(const MemoryRows& read, const QStringList& names) {
+    QStringList fields;
+    for (const QString& f : read.fieldNames()) {
+        const QString name = f.endsWith(QLatin1String("__HI")) ? f.chopped(4) : QString();
+        if (names.contains(name))
+            fields << name;
+        else if (!(f.endsWith(QLatin1String("__LO")) && names.contains(f.chopped(4))))
+            fields << f;
+    }
+    auto out = std::make_shared<MemoryRows>(fields);
+    for (int r = 0; r < read.rowCount(); ++r) {
+        QVariantList values;
+        for (const QString& f : fields)
+            values << (names.contains(f) ? queries::joinedSum(read.value(r, f + QStringLiteral("__HI")),
+                                                              read.value(r, f + QStringLiteral("__LO")))
+                                         : read.value(r, f));
+        out->addRow(values);
+    }
+    return out;
+}
+
+} // namespace
 
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& c,
                                              QString* refusal) {
@@ -24,6 +51,8 @@ std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantM
             *refusal = e.text();
         return std::make_shared<MemoryRows>();
     }
+    if (!c.joined.isEmpty())
+        read = joinedParts(*read, c.joined);
     QStringList fields = read->fieldNames();
     fields << c.value;
     auto out = std::make_shared<MemoryRows>(fields);

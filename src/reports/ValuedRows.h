@@ -5,6 +5,7 @@
 // engine's 64-bit figure on values the columns accept, and the whole
 // statement fails. Every stock print of the program reads its values here.
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -18,8 +19,11 @@ class MemoryRows;
 // The columns of a valued statement: the stock (or quantity) and the cost
 // it reads, the column it adds with their product, and the one naming the
 // row (an item, a product) in a refusal.
+// Columns the statement gives in two parts (queries::splitSum's NAME__HI and
+// NAME__LO) are joined whole first, each as NAME in its first part's place.
 struct ValuedColumns {
     QString stock, cost, value, name;
+    QStringList joined = {};
 };
 
 // A statement's rows with one column more, `value`: the row's `stock` at its

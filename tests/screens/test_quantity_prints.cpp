@@ -58,6 +58,17 @@ QSet<QString> printedFields(const reports::ReportLayout& l) {
     return out;
 }
 
+// The other pipelines a layout reads, as [dbpName.FIELD] (upper case).
+QSet<QString> pipelinesRead(const reports::ReportLayout& l) {
+    static const QRegularExpression ref(QStringLiteral(R"(\[([A-Za-z0-9_]+)\.[A-Za-z0-9_]+\])"));
+    QSet<QString> out;
+    l.eachText([&](const QString& text, const QString&, bool, const QString&) {
+        for (auto m = ref.globalMatch(text); m.hasNext();)
+            out << m.next().captured(1).toUpper();
+    });
+    return out;
+}
+
 // A print by its layout's file, or a list's print by its title.
 QString printName(const reports::RenderedReport& printed) {
     if (!printed.layout)
@@ -86,9 +97,17 @@ QStringList printFaults(const reports::RenderedReport& printed, const reports::R
         out << QStringLiteral("%1 stampa le parole del motore \"%2\"").arg(name, spoken);
 
     const QSet<QString> fields = printedFields(*printed.layout);
-    QList<std::shared_ptr<reports::RowSource>> sources = read.pipelines.values();
+    // The rows the print reads: its main pipeline's and those its layout
+    // names; a query another print left open is none of them.
+    QList<std::shared_ptr<reports::RowSource>> sources;
     if (read.main)
         sources << read.main;
+    else if (const auto own = read.pipelines.value(printed.layout->pipeline))
+        sources << own;
+    const QSet<QString> named = pipelinesRead(*printed.layout);
+    for (auto it = read.pipelines.cbegin(); it != read.pipelines.cend(); ++it)
+        if (named.contains(it.key().toUpper()) && !sources.contains(it.value()))
+            sources << it.value();
     QSet<QString> told;
     for (const auto& rows : sources)
         for (const QString& field : rows->fieldNames()) {

@@ -145,7 +145,7 @@ std::shared_ptr<reports::MemoryRows> movementPrintRows(StockKind kind, qint64 id
     const StockStatement st = movementPrintStatement(kind, id, year, upTo, company);
     return reports::rowsValuedAtCost(st.sql, st.binds,
                                      {QStringLiteral("QTA"), QStringLiteral("COSTO_UM"), QStringLiteral("COSTO_EURO"),
-                                      QStringLiteral("PRODOTTO")},
+                                      QStringLiteral("PRODOTTO"), {QStringLiteral("QTA")}},
                                      refusal);
 }
 

@@ -6,6 +6,7 @@
 
 #include "../../reports/ReportTestSupport.h"
 #include "products/stock/StockPrints.h"
+#include "queries/QueryKit.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
@@ -68,8 +69,14 @@ protected:
         QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
         while (q.next()) {
             QVariantMap m;
-            for (int i = 0; i < q.record().count(); ++i)
+            QStringList parted;
+            for (int i = 0; i < q.record().count(); ++i) {
                 m.insert(q.record().fieldName(i), q.value(i));
+                if (q.record().fieldName(i).endsWith(QLatin1String("__HI")))
+                    parted << q.record().fieldName(i).chopped(4);
+            }
+            // A figure given in two parts, joined whole as its reader joins it.
+            queries::joinSums(m, parted);
             out << m;
         }
         return out;
@@ -108,7 +115,7 @@ TEST_F(StockPrintsTest, FiguresAreTheStockRules) {
             q.upTo = d;
             q.company = company;
             const StockStatement rule = availableStatement(q);
-            const Decimal expected = Decimal::fromVariant(MDBData().scalar(DbRole::Main, rule.sql, rule.binds));
+            const Decimal expected = Decimal::fromVariant(rows(rule).value(0).value(QLatin1String(kAvailableField)));
             const QList<QVariantMap> rs = rows(stockPrintStatement(kind, StockPrintMode::Giacenze, d, company));
             const QString name = kind == StockKind::Fito ? QStringLiteral("RAMATO") : QStringLiteral("CONCIME");
             bool found = false;
