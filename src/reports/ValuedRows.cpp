@@ -14,9 +14,6 @@
 
 namespace orv::reports {
 
-namespace {
-
-// The rows with each of `names` joined whole from its two parts.
 std::shared_ptr<MemoryRows> joinedParts(const MemoryRows& read, const QStringList& names) {
     QStringList fields;
     for (const QString& f : read.fieldNames()) {
@@ -38,8 +35,6 @@ std::shared_ptr<MemoryRows> joinedParts(const MemoryRows& read, const QStringLis
     return out;
 }
 
-} // namespace
-
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& c,
                                              QString* refusal) {
     std::shared_ptr<MemoryRows> read;
@@ -53,7 +48,11 @@ std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantM
     }
     if (!c.joined.isEmpty())
         read = joinedParts(*read, c.joined);
-    QStringList fields = read->fieldNames();
+    return valuedAtCost(*read, c, refusal);
+}
+
+std::shared_ptr<MemoryRows> valuedAtCost(const MemoryRows& read, const ValuedColumns& c, QString* refusal) {
+    QStringList fields = read.fieldNames();
     fields << c.value;
     auto out = std::make_shared<MemoryRows>(fields);
     const auto refuse = [&](const QString& why) {
@@ -64,17 +63,17 @@ std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantM
     // A print adds the rows' values up as figures: each, and their sum,
     // must be one.
     Decimal total;
-    for (int r = 0; r < read->rowCount(); ++r) {
+    for (int r = 0; r < read.rowCount(); ++r) {
         QVariantList values;
-        for (const QString& f : read->fieldNames())
-            values << read->value(r, f);
-        const QVariant value = stockAtCost(read->value(r, c.stock), read->value(r, c.cost));
+        for (const QString& f : read.fieldNames())
+            values << read.value(r, f);
+        const QVariant value = stockAtCost(read.value(r, c.stock), read.value(r, c.cost));
         bool fits = false;
         const Decimal d = Decimal::fromString(value.toString(), &fits);
         if (!fits)
             return refuse(QStringLiteral("Il magazzino al costo (giacenza × costo) di «%1» è troppo grande per la "
                                          "stampa: controllare la giacenza e il costo dell'articolo.")
-                              .arg(read->value(r, c.name).toString()));
+                              .arg(read.value(r, c.name).toString()));
         std::int64_t sum = 0;
         if (__builtin_add_overflow(total.raw(), d.raw(), &sum) || sum < Decimal::min().raw())
             return refuse(QStringLiteral("Il valore del magazzino (giacenza × costo) è troppo grande per la stampa: "

@@ -33,6 +33,12 @@ struct ValuedColumns {
 // statement fails while its rows are read.
 std::shared_ptr<MemoryRows> rowsValuedAtCost(const QString& sql, const QVariantMap& binds, const ValuedColumns& columns,
                                              QString* refusal);
+// The same of rows read already (their parts joined already).
+std::shared_ptr<MemoryRows> valuedAtCost(const MemoryRows& read, const ValuedColumns& columns, QString* refusal);
+
+// The rows with each of `names` joined whole from its two parts (NAME__HI
+// and NAME__LO), as NAME in its first part's place.
+std::shared_ptr<MemoryRows> joinedParts(const MemoryRows& read, const QStringList& names);
 
 // Prints valued rows through the report's query: a refusal is told and
 // nothing printed, as is emptyText when there is no row.

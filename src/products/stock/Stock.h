@@ -87,13 +87,12 @@ QString listStockColumns();
 // The stock print's figures of the product or fertiliser of alias X at a
 // day (pending app unloads included), of one company when asked: the
 // stock, the loads and the unloads (unloads, treatments and app unloads, as
-// a positive quantity). The values are bound by bindStockColumns.
-struct StockColumns {
-    QString stock;
-    QString loads;
-    QString unloads;
-};
-StockColumns stockColumnsUpTo(StockKind kind, bool company);
+// a positive quantity), each in two parts NAME__HI and NAME__LO, which the
+// print joins whole. The values are bound by bindStockColumns.
+inline constexpr const char* kPrintStockField = "GIACENZA_ATTUALE";
+inline constexpr const char* kPrintLoadsField = "TOT_CARICO";
+inline constexpr const char* kPrintUnloadsField = "TOT_SCARICO";
+QString stockPrintFigures(StockKind kind, bool company);
 void bindStockColumns(QVariantMap& binds, const QDate& upTo, std::optional<qint64> company);
 
 // The movement print of one product or fertiliser from 1 January of the

@@ -313,13 +313,20 @@ StockStatement movementPrintStatement(StockKind k, qint64 id, int year, const QD
     return st;
 }
 
-StockColumns stockColumnsUpTo(StockKind k, bool company) {
+QString stockPrintFigures(StockKind k, bool company) {
     const Scope scope{company, false};
-    return {quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)),
-            quantity(sumOf(kLoads, k, Dates::UpTo, scope)),
-            quantity(QStringLiteral("-(") + sumOf(kUnloads, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
-                     sumOf(kTreatments, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
-                     sumOf(kAppUnloads, k, Dates::UpTo, scope) + QLatin1Char(')'))};
+    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
+    const auto unloads = [&](const QString& part) {
+        return QStringLiteral("-(") + sumOf(kUnloads, k, Dates::UpTo, scope, part) + QStringLiteral(" + ") +
+               sumOf(kTreatments, k, Dates::UpTo, scope, part) + QStringLiteral(" + ") +
+               sumOf(kAppUnloads, k, Dates::UpTo, scope, part) + QLatin1Char(')');
+    };
+    return inTwoParts(k, Dates::UpTo, scope, true, Dates::UpTo, kPrintStockField) +
+           QStringLiteral(", %2 AS %1__HI, %3 AS %1__LO")
+               .arg(QLatin1String(kPrintLoadsField), sumOf(kLoads, k, Dates::UpTo, scope, high),
+                    quantity(sumOf(kLoads, k, Dates::UpTo, scope, rest))) +
+           QStringLiteral(", %2 AS %1__HI, %3 AS %1__LO")
+               .arg(QLatin1String(kPrintUnloadsField), unloads(high), quantity(unloads(rest)));
 }
 
 void bindStockColumns(QVariantMap& b, const QDate& upTo, std::optional<qint64> company) {

@@ -162,6 +162,14 @@ TEST_F(StockTest, AnOpeningStockPastTheRangeShowsWholeAndRefusesTheAvailableQuan
         for (int r = 0; r < printed->rowCount(); ++r)
             quantities << db::figure(printed->value(r, QStringLiteral("QTA"))).shownAtLeast(0);
         EXPECT_TRUE(quantities.contains(QString::fromUtf8(c.initial))) << quantities.join(", ").toStdString();
+        // And the stock print its stock.
+        const auto stock = stockPrintRows(StockKind::Fito, StockPrintMode::Giacenze, QDate(2025, 6, 1), {}, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        QStringList stocks;
+        for (int r = 0; r < stock->rowCount(); ++r)
+            if (stock->value(r, QStringLiteral("DESCRIZIONE")).toString() == QLatin1String("RAMATO"))
+                stocks << db::figure(stock->value(r, QStringLiteral("GIACENZA_ATTUALE"))).shownAtLeast(0);
+        EXPECT_EQ(stocks, QStringList{QString::fromUtf8(c.current)});
         try {
             getQTAProdottoDisponibile(QDateTime(E::today(), QTime(10, 0)), "FITO", E::kFito, {}, false, true, {});
             ADD_FAILURE() << "the stock was read";
