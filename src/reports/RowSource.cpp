@@ -46,12 +46,12 @@ QString engineMeaning(const QString& engine) {
 
 // Why the engine could not give a print's rows, in Italian: its own words
 // say what, never shown to the user.
+} // namespace
+
 QString fetchFailure(const QString& engine) {
     const QString meaning = engineMeaning(engine);
     return meaning.isEmpty() ? QStringLiteral("errore del database") : meaning;
 }
-
-} // namespace
 
 QString failureTold(const QString& text) {
     const QString meaning = engineMeaning(text);

@@ -30,6 +30,9 @@ public:
 // A failure of the database as the user is told it: the engine's own words
 // become what they mean in Italian; a text of the program's own stays.
 QString failureTold(const QString& text);
+// The engine's failure on a row's fetch in Italian ("errore del database"
+// when its meaning is not known), never its own words.
+QString fetchFailure(const QString& engine);
 
 class MemoryRows;
 // Every row of a statement of the main database for a print; a statement

@@ -12,6 +12,7 @@
 #include "land/lookups/SurfaceLookups.h"
 #include "queries/QueryKit.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -19,6 +20,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -47,6 +49,14 @@ void insertRow(const QString& table, QVariantMap values) {
 }
 
 QVariant dec(const Decimal& d) { return d.toVariant(); }
+
+// A statement that fails on a row's fetch ends its rows there: what was
+// read so far is no answer, nor is "nothing found".
+void requireAllRead(const QSqlQuery& q) {
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("La lettura dei trattamenti programmati non è riuscita: %1.")
+                          .arg(reports::fetchFailure(q.lastError().text())));
+}
 
 Decimal stockOf(bool fito, qint64 id, const QDate& day, std::optional<qint64> company) {
     return getQTAProdottoDisponibile(QDateTime(day, QTime(0, 0)), fito ? QStringLiteral("FITO") : QStringLiteral("FERTI"),
@@ -105,6 +115,7 @@ QList<PlannedProduct> plannedProducts(const PlannedTreatment& row) {
         p.percErogata = db::figureFor(q, 10);
         out << p;
     }
+    requireAllRead(q);
     return out;
 }
 
@@ -395,6 +406,7 @@ bool stampaMagDaDataAData(bool magAzi, std::optional<qint64> company, const QStr
             rows->addRow(QVariantList{v(0), v(1), v(2), titolo, nome, v(3), v(4), v(5), v(6), v(7),
                                       stocks.value(key).toVariant()});
         }
+        requireAllRead(q);
         if (rows->rowCount() == 0) {
             Prompter::instance().message(QStringLiteral("Nessun record Trovato"));
             return false;
@@ -463,6 +475,7 @@ QList<ChartProduct> chartProducts(qint64 idTrattamento, const Decimal& hectares,
         c.stock = stockOf(fito, id, today, company);
         out << c;
     }
+    requireAllRead(q);
     return out;
 }
 
@@ -506,8 +519,12 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
     // the program computes with) is told in Italian, naming it.
     try {
         const QString sql = QStringLiteral(
-            "SELECT TP.FITOFARMACO, TP.FERTILIZZANTE, AVG(TP.SUPERFICIE), AVG(TP.COSTO_FITO_UM), SUM(TP.QTA_TOT), "
-            "SUM(TP.COSTO_TOTALE), MAX(CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END), "
+            "SELECT TP.FITOFARMACO, TP.FERTILIZZANTE, AVG(TP.SUPERFICIE), AVG(TP.COSTO_FITO_UM), ") +
+            // Summed in two parts joined whole: a quantity or a cost near its
+            // column's top beside another stops the engine's own sum.
+            queries::splitSum(QStringLiteral("TP.QTA_TOT"), QStringLiteral("QTA")) + QStringLiteral(", ") +
+            queries::splitSum(QStringLiteral("TP.COSTO_TOTALE"), QStringLiteral("COSTO")) + QStringLiteral(
+            ", MAX(CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END), "
             "MAX(COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE)) "
             "FROM TRATTAMENTI_PROG TP "
             "LEFT JOIN FITOFARMACI FI ON FI.ID = TP.FITOFARMACO AND FI.ACCOUNT = TP.ACCOUNT "
@@ -527,11 +544,14 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
         while (q.next()) {
             const bool fito = !q.value(0).isNull();
             const qint64 id = fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
-            const Decimal need = db::figureFor(q, 4);
+            const QString um = q.value(8).toString(), name = q.value(9).toString();
+            const Decimal need = db::figureFor(queries::joinedSum(db::value(q, 4), db::value(q, 5)),
+                                               QStringLiteral("«Quantità» di «%1»").arg(name));
+            const Decimal amount = db::figureFor(queries::joinedSum(db::value(q, 6), db::value(q, 7)),
+                                                 QStringLiteral("«Costo totale» di «%1»").arg(name));
             const Decimal stock = stockOf(fito, id, to, company);
             // The texts go whole, or the proposals are refused naming the
             // product and the field, before anything is written.
-            const QString um = q.value(6).toString(), name = q.value(7).toString();
             auto column = [](const char* c) {
                 return ColumnRef{DbRole::Main, QStringLiteral("MOVI_PROD_APPO"), QString::fromLatin1(c)};
             };
@@ -547,7 +567,7 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
                           {QStringLiteral("UM"), um},
                           {QStringLiteral("COSTO_UM"), dec(db::figureFor(q, 3))},
                           {QStringLiteral("QTA_PRODOTTO"), dec(need)},
-                          {QStringLiteral("IMPORTO_PRODOTTO"), dec(db::figureFor(q, 5))},
+                          {QStringLiteral("IMPORTO_PRODOTTO"), dec(amount)},
                           {QStringLiteral("NUM_CONFEZIONI"), dec(db::figureFor(q, 2))},
                           {QStringLiteral("COSTO_CONFEZIONE"), dec(stock)},
                           {QStringLiteral("CONFEZIONE_DA"), dec(stock - need)},
@@ -556,6 +576,7 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
             v.insert(fito ? QStringLiteral("PRODOTTO") : QStringLiteral("FERTILIZZANTE"), id);
             rows << v;
         }
+        requireAllRead(q);
         if (rows.isEmpty()) {
             Prompter::instance().message(QStringLiteral("Nessun record Trovato\r\nDa Data ") +
                                          from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\nA  Data ") +
@@ -661,6 +682,7 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         t.apzIds = once(db::listText(q.value(14), q.value(15)));
         out << t;
     }
+    requireAllRead(q);
     return out;
 }
 

@@ -370,6 +370,18 @@ TEST_F(SimulatorTest, ProposalsFromThePlan) {
     EXPECT_FALSE(creaProposte(E::kPlanFito, {}, QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato\r\nDa Data 01.01.2023\r\nA  Data 31.12.2023"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")).size(), 1);
+
+    // A plan's cost at its column's top beside another: told naming the
+    // product, where the engine's own sum stopped; the proposals stay.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TRATTAMENTI_PROG SET COSTO_TOTALE = 9223372036854775.807 "
+                                                 "WHERE ID_TRATTAMENTO = :P AND AZIENDA_ID = :A"),
+                    {{QStringLiteral("P"), E::kPlanFito}, {QStringLiteral("A"), E::kCompanyA}});
+    prompter->messages.clear();
+    EXPECT_FALSE(creaProposte(E::kPlanFito, QStringLiteral("10/06 PERONOSPORA BIO"), QDate(2024, 1, 1),
+                              QDate(2024, 12, 31), E::kCompanyA, QStringLiteral("Alta")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("«Costo totale» di «RAMEICO TEST»: la cifra 9.223.372.036.854.835,807")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")).size(), 1);
 }
 
 TEST_F(SimulatorTest, AvailabilityPrintsReadBack) {
