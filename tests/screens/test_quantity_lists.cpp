@@ -359,6 +359,17 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
             out << where + QStringLiteral(": %1 tiene una cifra non calcolabile e mostra \"%2\"").arg(c->objectName(), shown);
         if (engineWords(shown))
             out << where + QStringLiteral(": %1 mostra le parole del motore \"%2\"").arg(c->objectName(), shown);
+        // A field showing a figure set past the range (its top's digits, a
+        // double's 1e16) holds it read-only: typed over, it would be refused
+        // only when stored.
+        static const QRegularExpression past(QStringLiteral("922337203685477|10000000000000000"));
+        bool editable = false;
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            editable = e->isEnabled() && !e->isReadOnly();
+        else if (auto* sb = qobject_cast<QAbstractSpinBox*>(c))
+            editable = sb->isEnabled() && !sb->isReadOnly();
+        if (editable && past.match(QString(shown).remove(QLatin1Char('.'))).hasMatch())
+            out << where + QStringLiteral(": %1 mostra \"%2\" e si lascia modificare").arg(c->objectName(), shown);
     }
     return out;
 }
