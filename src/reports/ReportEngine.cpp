@@ -1,6 +1,7 @@
 #include "ReportEngine.h"
 
 #include "ReportBoxes.h"
+#include "RenderWatch.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -13,6 +14,11 @@ namespace orv::reports {
 using namespace detail;
 
 namespace {
+
+RenderWatch& renderWatch() {
+    static RenderWatch watch;
+    return watch;
+}
 
 // Where a band was put by the first pass.
 struct Placement {
@@ -177,11 +183,16 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
     // A value the layout cannot compute with stops the print, told as a fault
     // of the print (nothing is drawn).
     try {
-        return renderAll(std::move(layoutPtr), data);
+        RenderedReport out = renderAll(std::move(layoutPtr), data);
+        if (renderWatch())
+            renderWatch()(out, data);
+        return out;
     } catch (const ExpressionError& e) {
         throw LayoutError(e.text());
     }
 }
+
+void setRenderWatch(RenderWatch watch) { renderWatch() = std::move(watch); }
 
 RenderedReport ReportEngine::renderAll(std::shared_ptr<const ReportLayout> layoutPtr, const ReportData& data) {
     const ReportLayout& L = *layoutPtr;

@@ -5,6 +5,7 @@
 #include "data/ListColumns.h"
 #include "data/NamedQuery.h"
 
+#include "data/DBData.h"
 #include "data/Db.h"
 
 #include <QSqlError>
@@ -12,6 +13,21 @@
 #include <QSqlRecord>
 
 namespace orv::reports {
+
+std::shared_ptr<MemoryRows> readPrintRows(const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q;
+    try {
+        q = DBData::instance().read(DbRole::Main, sql, binds);
+    } catch (const DbError& e) {
+        // A refusal of the program's own is told as it is.
+        if (e.engineText().isEmpty())
+            throw;
+        throw DbError(QStringLiteral("La lettura dei dati della stampa non è riuscita: %1.")
+                          .arg(db::engineFailureReason(e.engineText())),
+                      e.engineText());
+    }
+    return MemoryRows::fromQuery(q);
+}
 
 bool RowSource::hasField(const QString& field) const {
     for (const QString& f : fieldNames())

@@ -27,6 +27,12 @@ public:
     bool hasField(const QString& field) const;
 };
 
+class MemoryRows;
+// Every row of a statement of the main database for a print; a statement
+// the engine cannot run or read to its end throws DbError saying why in
+// Italian.
+std::shared_ptr<MemoryRows> readPrintRows(const QString& sql, const QVariantMap& binds);
+
 // Rows held in memory: built by hand, or read once from a statement.
 class MemoryRows : public RowSource {
 public:

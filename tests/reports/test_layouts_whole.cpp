@@ -479,5 +479,35 @@ TEST(ShippedLayouts, QuantitiesReadFromTheDatabaseAreDrawnExactly) {
     }
 }
 
+// The quantity of an order line and of a nursery delivery line at its
+// column's top is drawn on one line, whole: a figure reads in one piece.
+TEST(ShippedLayouts, ALinesQuantityAtItsColumnsTopIsDrawnOnOneLine) {
+    const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
+    for (const char* f : {"OrdineFitofarmaciRiepilogo.rtm", "DDTBarba.rtm"}) {
+        SCOPED_TRACE(f);
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + QLatin1String(f)));
+        ReportData data = fullData(*layout, false, 1);
+        auto main = std::static_pointer_cast<MemoryRows>(data.main);
+        QStringList names = main->fieldNames();
+        QVariantList values;
+        for (const QString& n : names)
+            values << (n == QLatin1String("QUANTITA_ART") ? QVariant(QStringLiteral("9223372036854775.807"))
+                                                          : main->value(0, n));
+        auto rows = std::make_shared<MemoryRows>(names);
+        rows->addRow(values);
+        data.main = rows;
+        if (!layout->pipeline.isEmpty())
+            data.add(layout->pipeline, rows);
+        const RenderedReport r = ReportEngine::render(layout, data);
+        bool whole = false;
+        for (const RenderedPage& page : r.pages)
+            for (const DrawItem& it : page.items)
+                whole = whole || (it.kind == DrawItem::Kind::Text &&
+                                  QString(it.text).remove(QLatin1Char('.')) == QLatin1String("9223372036854775,807") &&
+                                  !it.broken && !it.wrapped && !it.cut);
+        EXPECT_TRUE(whole);
+    }
+}
+
 } // namespace ORV_FILE_NS
 } // namespace

@@ -1,4 +1,5 @@
 // The surface print and the survey import on a real main database.
+#include "EngineWords.h"
 #include "ReportTestSupport.h"
 #include "TestInstallation.h"
 
@@ -6,6 +7,7 @@
 #include "data/Session.h"
 #include "reports/ImportaQuindal.h"
 #include "reports/ReportModule.h"
+#include "reports/ValuedRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +58,30 @@ protected:
 };
 
 } // namespace
+
+// A valued print whose rows the engine cannot compute (a sum past its
+// integer) is refused, saying why in Italian, whether the engine stops its statement as it runs (the
+// rows sorted) or as its rows are read; nothing escapes to the window.
+TEST_F(LandDb, AValuedPrintTheEngineCannotComputeIsRefusedInItalian) {
+    const char* const kStatements[] = {
+        "SELECT NOME AS DESCRIZIONE, 9223372036854775807 + (ID - 1010) AS GIACENZA, 1 AS COSTO FROM APPEZZAMENTO "
+        "WHERE ACCOUNT = :ACCOUNT ORDER BY 2",
+        "SELECT NOME AS DESCRIZIONE, 9223372036854775807 + (ID - 1010) AS GIACENZA, 1 AS COSTO FROM APPEZZAMENTO "
+        "WHERE ACCOUNT = :ACCOUNT",
+    };
+    for (const char* sql : kStatements) {
+        QString refusal;
+        std::shared_ptr<MemoryRows> rows;
+        EXPECT_NO_THROW(rows = rowsValuedAtCost(QString::fromLatin1(sql), {{QStringLiteral("ACCOUNT"), 100}},
+                                                {QStringLiteral("GIACENZA"), QStringLiteral("COSTO"), QStringLiteral("VALORE"),
+                                                 QStringLiteral("DESCRIZIONE")},
+                                                &refusal))
+            << sql;
+        EXPECT_TRUE(refusal.contains(QStringLiteral("più grande"))) << refusal.toStdString();
+        EXPECT_TRUE(test::engineSpoken({refusal}).isEmpty()) << refusal.toStdString();
+        EXPECT_TRUE(!rows || rows->rowCount() == 0) << sql;
+    }
+}
 
 TEST_F(LandDb, SurfacePrintSelectsThePlotsAndPrintsThem) {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 // form ("1234567.89", "2000000.00", an ungrouped "2000000" of money).
 #include "ScreensFixture.h"
 #include "EngineWords.h"
+#include "PastRangeEstate.h"
 
 #include "base/Decimal.h"
 #include "data/DBData.h"
@@ -255,59 +256,15 @@ protected:
 };
 
 // The demo estate with one row per table whose figure columns are set past
-// what the program computes with: a scaled 64-bit column of up to three
-// decimals at its top (92.233.720.368.547.758,07 for two), a double at 1e16.
+// what the program computes with (the shared past-range estate).
 class PastRangeFigures : public DemoEstateFixture {
 protected:
-    struct Stored {
-        QString table, column;
-        qint64 id = 0;
-        QString value;   // as read back
-    };
     void SetUp() override {
         DemoEstateFixture::SetUp();
-        QSqlQuery c = MDBData().read(
-            DbRole::Main,
-            QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
-                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                           "WHERE ((F.RDB$FIELD_TYPE = 16 AND F.RDB$FIELD_SCALE BETWEEN -3 AND -1) OR F.RDB$FIELD_TYPE = 27) "
-                           "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
-                           "AND RF.RDB$UPDATE_FLAG = 1 AND F.RDB$COMPUTED_BLR IS NULL "
-                           "AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS K WHERE K.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                           "AND K.RDB$FIELD_NAME IN ('ID', 'ACCOUNT') HAVING COUNT(*) = 2)"));
-        QMap<QString, QStringList> sets;
-        while (c.next()) {
-            const QString column = c.value(1).toString();
-            const int scale = -c.value(3).toInt();
-            const QString top = c.value(2).toInt() == 27 ? QStringLiteral("1e16")
-                                                         : QStringLiteral("9223372036854775807").insert(19 - scale, QLatin1Char('.'));
-            sets[c.value(0).toString()] << QStringLiteral("%1 = %2").arg(column, top);
-        }
-        ASSERT_FALSE(sets.isEmpty());
-        for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
-            const QVariant id = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MIN(ID) FROM %1 WHERE ACCOUNT = 100").arg(it.key()));
-            if (id.isNull())
-                continue;
-            try {
-                MDBData().write(DbRole::Main, QStringLiteral("UPDATE %1 SET %2 WHERE ID = %3")
-                                                  .arg(it.key(), it->join(QStringLiteral(", ")), id.toString()));
-            } catch (const DbError&) {
-                continue;   // a row a rule of its table keeps from such figures
-            }
-            for (const QString& set : *it) {
-                const QString column = set.section(QLatin1Char(' '), 0, 0);
-                stored << Stored{it.key(), column, id.toLongLong(), readBack(it.key(), column, id.toLongLong())};
-            }
-        }
+        stored = setPastRangeFigures();
         ASSERT_FALSE(stored.isEmpty());
     }
-    static QString readBack(const QString& table, const QString& column, qint64 id) {
-        return MDBData()
-            .scalar(DbRole::Main, QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(column, table).arg(id))
-            .toString();
-    }
-    QList<Stored> stored;
+    QList<PastRangeFigure> stored;
 };
 
 // The grid cells met that hold a stored figure past what the program computes with.
@@ -402,6 +359,17 @@ QStringList zerosForPastRange(QWidget* w, const QString& where) {
             out << where + QStringLiteral(": %1 tiene una cifra non calcolabile e mostra \"%2\"").arg(c->objectName(), shown);
         if (engineWords(shown))
             out << where + QStringLiteral(": %1 mostra le parole del motore \"%2\"").arg(c->objectName(), shown);
+        // A field showing a figure set past the range (its top's digits, a
+        // double's 1e16) holds it read-only: typed over, it would be refused
+        // only when stored.
+        static const QRegularExpression past(QStringLiteral("922337203685477|10000000000000000"));
+        bool editable = false;
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            editable = e->isEnabled() && !e->isReadOnly();
+        else if (auto* sb = qobject_cast<QAbstractSpinBox*>(c))
+            editable = sb->isEnabled() && !sb->isReadOnly();
+        if (editable && past.match(QString(shown).remove(QLatin1Char('.'))).hasMatch())
+            out << where + QStringLiteral(": %1 mostra \"%2\" e si lascia modificare").arg(c->objectName(), shown);
     }
     return out;
 }
@@ -450,8 +418,8 @@ TEST_F(PastRangeFigures, EveryWindowShowsThemWholeAndWritesNone) {
     faults << engineMessagesSince(QStringLiteral("chiudendo l'ultima finestra"));
     std::cout << "[ past range ] " << stored.size() << " figures set, " << s_pastRangeCells << " cells met\n";
     EXPECT_GT(s_pastRangeCells, 0) << "no window showed a figure past the range";
-    for (const Stored& st : std::as_const(stored))
-        if (const QString now = readBack(st.table, st.column, st.id); now != st.value)
+    for (const PastRangeFigure& st : std::as_const(stored))
+        if (const QString now = pastRangeReadBack(st.table, st.column, st.id); now != st.value)
             faults << QStringLiteral("%1.%2 (ID %3): %4 diventato %5").arg(st.table, st.column).arg(st.id).arg(st.value, now);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

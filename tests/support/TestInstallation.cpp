@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Installation.h"
+#include "base/ProgramResources.h"
 #include "install/Connect.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -160,7 +161,8 @@ QString demoKey(const QDate& day) {
 // What names the prepared installations of one build: the program's name and
 // build when the test adds records of its own; else the builds of the
 // libraries that make them (ORV_TEMPLATE_LIBS), so that every test program of
-// one build shares them instead of each program making its own.
+// one build shares them instead of each program making its own. The
+// shipped layouts they copy name them too: a layout changed makes them anew.
 std::pair<QString, QString> templateOwner(bool ownRecords) {
     QStringList files;
     QString prefix;
@@ -171,6 +173,9 @@ std::pair<QString, QString> templateOwner(bool ownRecords) {
         files = QStringLiteral(ORV_TEMPLATE_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         prefix = QStringLiteral("shared-");
     }
+    const QDir layouts(programResource(QStringLiteral("reports")));
+    for (const QString& name : layouts.entryList({QStringLiteral("*.rtm")}, QDir::Files, QDir::Name))
+        files << layouts.filePath(name);
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const QString& f : files) {
         const QFileInfo info(f);

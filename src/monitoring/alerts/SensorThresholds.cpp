@@ -86,6 +86,9 @@ SensorThresholds::Shown SensorThresholds::shown(int year) const {
     s.min = number(kMin, FieldType::Decimal);
     s.max = number(kMax, FieldType::Decimal);
     s.notices = number(kNotices, FieldType::Integer);
+    s.minStored = value(kMin);
+    s.maxStored = value(kMax);
+    s.noticesStored = value(kNotices);
     s.from = shownDate(value(QStringLiteral("DA_GG_MESE")).toString(), year);
     s.to = shownDate(value(QStringLiteral("A_GG_MESE")).toString(), year);
     s.corrente = value(QStringLiteral("ATTUALE_O_AVG")).toString().trimmed() == QLatin1String("CORRENTE");

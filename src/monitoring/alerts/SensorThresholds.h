@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace orv {
 class NamedQuery;
@@ -24,6 +25,7 @@ public:
         qint64 id = 0;
         QString nome, um;
         QString min, max, notices;   // as typed, or the stored numbers in Italian form
+        QVariant minStored, maxStored, noticesStored;   // as the row holds them
         QDate from, to;              // the period's ends; invalid: stored empty or unreadable
         bool corrente = true;        // "Valore Corrente" (else "Valore Medio del Giorno")
         bool attivo = false;

@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "data/NamedQuery.h"
+#include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
+#include <tuple>
 #include <QVBoxLayout>
 
 namespace orv::monitoring {
@@ -253,6 +255,8 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
         });
     auto spin = [typed](QToolButton* b, QLineEdit* e, QString (*step)(const QString&)) {
         QObject::connect(b, &QToolButton::clicked, e, [e, step, typed] {
+            if (e->isReadOnly())
+                return;
             e->setText(step(figureFieldText(e)));
             typed(e);
         });
@@ -390,6 +394,15 @@ void SensorsTab::loadImgSensori() {
     eMinDi->setText(s.min);
     eMagDi->setText(s.max);
     eQuanteVolteAlGG->setText(s.notices);
+    // A threshold stored past what the program computes with is shown
+    // whole and read-only with the hint, its spin buttons idle: never
+    // stepped, typed over or written back.
+    for (const auto& [e, stored, buttons] :
+         {std::tuple{eMinDi, s.minStored, sbMinDi}, std::tuple{eMagDi, s.maxStored, sbMagDi},
+          std::tuple{eQuanteVolteAlGG, s.noticesStored, tsQuanteVolteAlGG}}) {
+        holdUnreadFigure(e, stored);
+        buttons->setEnabled(!e->isReadOnly());
+    }
     tsSensoreAttivo->setChecked(s.attivo);
     imgSensAttivo->setPixmap(QPixmap(iconFolderFile(s.mark)));
     imgSensAttivo->setToolTip(s.attivo ? QStringLiteral("ATTIVO") : QStringLiteral("NON ATTIVO"));

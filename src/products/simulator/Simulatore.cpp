@@ -10,7 +10,9 @@
 #include "data/ListMatch.h"
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
+#include "queries/QueryKit.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
@@ -18,6 +20,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -46,6 +49,14 @@ void insertRow(const QString& table, QVariantMap values) {
 }
 
 QVariant dec(const Decimal& d) { return d.toVariant(); }
+
+// A statement that fails on a row's fetch ends its rows there: what was
+// read so far is no answer, nor is "nothing found".
+void requireAllRead(const QSqlQuery& q) {
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("La lettura dei trattamenti programmati non è riuscita: %1.")
+                          .arg(db::engineFailureReason(q.lastError().text())));
+}
 
 Decimal stockOf(bool fito, qint64 id, const QDate& day, std::optional<qint64> company) {
     return getQTAProdottoDisponibile(QDateTime(day, QTime(0, 0)), fito ? QStringLiteral("FITO") : QStringLiteral("FERTI"),
@@ -104,6 +115,7 @@ QList<PlannedProduct> plannedProducts(const PlannedTreatment& row) {
         p.percErogata = db::figureFor(q, 10);
         out << p;
     }
+    requireAllRead(q);
     return out;
 }
 
@@ -351,54 +363,62 @@ bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner
 
 bool stampaMagDaDataAData(bool magAzi, std::optional<qint64> company, const QString& companyName, const QDate& from,
                           const QDate& to, QWidget* owner) {
-    if (magAzi && !company) {
-        Prompter::instance().message(missingSelectionText(QStringLiteral("- Magazzino di quale Azienda \r\n")));
+    // What the database cannot compute (a stock or a figure past what
+    // the program computes with) is told in Italian, naming it.
+    try {
+        if (magAzi && !company) {
+            Prompter::instance().message(missingSelectionText(QStringLiteral("- Magazzino di quale Azienda \r\n")));
+            return false;
+        }
+        const QString sql = QStringLiteral(
+            "SELECT TP.ACCOUNT, TP.DATA, TP.SUPERFICIE, "
+            "CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END AS UM, "
+            "COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE) AS FITO_NOME, TP.COSTO_FITO_UM, TP.QTA_TOT, TP.COSTO_TOTALE, "
+            "TP.FITOFARMACO, TP.FERTILIZZANTE "
+            "FROM TRATTAMENTI_PROG TP "
+            "LEFT JOIN FITOFARMACI FI ON FI.ID = TP.FITOFARMACO AND FI.ACCOUNT = TP.ACCOUNT "
+            "LEFT JOIN FERTILIZZANTI FE ON FE.ID = TP.FERTILIZZANTE AND FE.ACCOUNT = TP.ACCOUNT "
+            "WHERE TP.ACCOUNT = :ACCOUNT AND TP.DATA BETWEEN :DA AND :A "
+            "AND (TP.FITOFARMACO IS NOT NULL OR TP.FERTILIZZANTE IS NOT NULL) "
+            "ORDER BY TP.FITOFARMACO, TP.FERTILIZZANTE, TP.DATA");
+        QSqlQuery q = MDBData().read(DbRole::Main, sql,
+                                     {{QStringLiteral("ACCOUNT"), accountUtente()},
+                                      {QStringLiteral("DA"), from},
+                                      {QStringLiteral("A"), to}});
+        const QString titolo = QStringLiteral("Da Data ") + from.toString(QStringLiteral("dd.MM.yyyy")) +
+                               QStringLiteral("  a Data ") + to.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString nome = magAzi ? companyName.toUpper() : QStringLiteral(" TUTTE LE AZIENDE");
+        auto rows = std::make_shared<reports::MemoryRows>(
+            QStringList{QStringLiteral("ACCOUNT"), QStringLiteral("DATA"), QStringLiteral("SUPERFICIE"),
+                        QStringLiteral("TITOLO"), QStringLiteral("NOME_AZIENDA"), QStringLiteral("UM"),
+                        QStringLiteral("FITO_NOME"), QStringLiteral("COSTO_FITO_UM"), QStringLiteral("QTA_TOT"),
+                        QStringLiteral("COSTO_TOTALE"), QStringLiteral("QTA_A_MAGAZZINO")});
+        // One stock per product: the stock rule at the period's end.
+        QHash<QString, Decimal> stocks;
+        const std::optional<qint64> store = magAzi ? company : std::nullopt;
+        while (q.next()) {
+            const bool fito = !q.value(8).isNull();
+            const qint64 id = fito ? q.value(8).toLongLong() : q.value(9).toLongLong();
+            const QString key = (fito ? QStringLiteral("FI") : QStringLiteral("FE")) + QString::number(id);
+            if (!stocks.contains(key))
+                stocks.insert(key, stockOf(fito, id, to, store));
+            const auto v = [&q](int i) { return db::value(q, i); };
+            rows->addRow(QVariantList{v(0), v(1), v(2), titolo, nome, v(3), v(4), v(5), v(6), v(7),
+                                      stocks.value(key).toVariant()});
+        }
+        requireAllRead(q);
+        if (rows->rowCount() == 0) {
+            Prompter::instance().message(QStringLiteral("Nessun record Trovato"));
+            return false;
+        }
+        reports::ReportQuery& rq = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
+        rq.close();
+        rq.setRows(rows);
+        return printRows(QStringLiteral("VerificaDisponibilitai.rtm"), owner);
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return false;
     }
-    const QString sql = QStringLiteral(
-        "SELECT TP.ACCOUNT, TP.DATA, TP.SUPERFICIE, "
-        "CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END AS UM, "
-        "COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE) AS FITO_NOME, TP.COSTO_FITO_UM, TP.QTA_TOT, TP.COSTO_TOTALE, "
-        "TP.FITOFARMACO, TP.FERTILIZZANTE "
-        "FROM TRATTAMENTI_PROG TP "
-        "LEFT JOIN FITOFARMACI FI ON FI.ID = TP.FITOFARMACO AND FI.ACCOUNT = TP.ACCOUNT "
-        "LEFT JOIN FERTILIZZANTI FE ON FE.ID = TP.FERTILIZZANTE AND FE.ACCOUNT = TP.ACCOUNT "
-        "WHERE TP.ACCOUNT = :ACCOUNT AND TP.DATA BETWEEN :DA AND :A "
-        "AND (TP.FITOFARMACO IS NOT NULL OR TP.FERTILIZZANTE IS NOT NULL) "
-        "ORDER BY TP.FITOFARMACO, TP.FERTILIZZANTE, TP.DATA");
-    QSqlQuery q = MDBData().read(DbRole::Main, sql,
-                                 {{QStringLiteral("ACCOUNT"), accountUtente()},
-                                  {QStringLiteral("DA"), from},
-                                  {QStringLiteral("A"), to}});
-    const QString titolo = QStringLiteral("Da Data ") + from.toString(QStringLiteral("dd.MM.yyyy")) +
-                           QStringLiteral("  a Data ") + to.toString(QStringLiteral("dd.MM.yyyy"));
-    const QString nome = magAzi ? companyName.toUpper() : QStringLiteral(" TUTTE LE AZIENDE");
-    auto rows = std::make_shared<reports::MemoryRows>(
-        QStringList{QStringLiteral("ACCOUNT"), QStringLiteral("DATA"), QStringLiteral("SUPERFICIE"),
-                    QStringLiteral("TITOLO"), QStringLiteral("NOME_AZIENDA"), QStringLiteral("UM"),
-                    QStringLiteral("FITO_NOME"), QStringLiteral("COSTO_FITO_UM"), QStringLiteral("QTA_TOT"),
-                    QStringLiteral("COSTO_TOTALE"), QStringLiteral("QTA_A_MAGAZZINO")});
-    // One stock per product: the stock rule at the period's end.
-    QHash<QString, Decimal> stocks;
-    const std::optional<qint64> store = magAzi ? company : std::nullopt;
-    while (q.next()) {
-        const bool fito = !q.value(8).isNull();
-        const qint64 id = fito ? q.value(8).toLongLong() : q.value(9).toLongLong();
-        const QString key = (fito ? QStringLiteral("FI") : QStringLiteral("FE")) + QString::number(id);
-        if (!stocks.contains(key))
-            stocks.insert(key, stockOf(fito, id, to, store));
-        const auto v = [&q](int i) { return db::value(q, i); };
-        rows->addRow(QVariantList{v(0), v(1), v(2), titolo, nome, v(3), v(4), v(5), v(6), v(7),
-                                  stocks.value(key).toVariant()});
-    }
-    if (rows->rowCount() == 0) {
-        Prompter::instance().message(QStringLiteral("Nessun record Trovato"));
-        return false;
-    }
-    reports::ReportQuery& rq = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
-    rq.close();
-    rq.setRows(rows);
-    return printRows(QStringLiteral("VerificaDisponibilitai.rtm"), owner);
 }
 
 // ---- Chart ----------------------------------------------------------------------
@@ -455,101 +475,124 @@ QList<ChartProduct> chartProducts(qint64 idTrattamento, const Decimal& hectares,
         c.stock = stockOf(fito, id, today, company);
         out << c;
     }
+    requireAllRead(q);
     return out;
 }
 
 std::optional<ChartResult> AttivaChart(const PlannedTreatment* row, const Decimal& superficieMq,
                                        std::optional<qint64> company) {
-    if (!row) {
-        Prompter::instance().message(QStringLiteral("Nessun Trattamento Selezionato"));
+    // What the database cannot compute (a stock or a figure past what
+    // the program computes with) is told in Italian, naming it.
+    try {
+        if (!row) {
+            Prompter::instance().message(QStringLiteral("Nessun Trattamento Selezionato"));
+            return std::nullopt;
+        }
+        const Decimal ha = hectaresOf(superficieMq);
+        const QList<ChartProduct> products = chartProducts(row->id, ha, company);
+        if (products.isEmpty()) {
+            Prompter::instance().message(QStringLiteral("Nessun Riscontro"));
+            return std::nullopt;
+        }
+        ChartResult r = chartBars(products, ha);
+        const QDate today = Clock::today();
+        runInUnit([&] {
+            deleteWhere(QStringLiteral("CHART_APPO"), Where::all());
+            for (const ChartBar& b : r.bars)
+                insertRow(QStringLiteral("CHART_APPO"), {{QStringLiteral("DATA_INIZIO"), today},
+                                                         {QStringLiteral("NOMECH"), b.label},
+                                                         {QStringLiteral("VALORE"), b.value.toVariant()},
+                                                         {QStringLiteral("LEVELCH"), b.position}});
+        });
+        return r;
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return std::nullopt;
     }
-    const Decimal ha = hectaresOf(superficieMq);
-    const QList<ChartProduct> products = chartProducts(row->id, ha, company);
-    if (products.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Nessun Riscontro"));
-        return std::nullopt;
-    }
-    ChartResult r = chartBars(products, ha);
-    const QDate today = Clock::today();
-    runInUnit([&] {
-        deleteWhere(QStringLiteral("CHART_APPO"), Where::all());
-        for (const ChartBar& b : r.bars)
-            insertRow(QStringLiteral("CHART_APPO"), {{QStringLiteral("DATA_INIZIO"), today},
-                                                     {QStringLiteral("NOMECH"), b.label},
-                                                     {QStringLiteral("VALORE"), b.value.toVariant()},
-                                                     {QStringLiteral("LEVELCH"), b.position}});
-    });
-    return r;
 }
 
 // ---- Proposals --------------------------------------------------------------------
 
 bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QDate& from, const QDate& to,
                   std::optional<qint64> company, const QString& companyName) {
-    const QString sql = QStringLiteral(
-        "SELECT TP.FITOFARMACO, TP.FERTILIZZANTE, AVG(TP.SUPERFICIE), AVG(TP.COSTO_FITO_UM), SUM(TP.QTA_TOT), "
-        "SUM(TP.COSTO_TOTALE), MAX(CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END), "
-        "MAX(COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE)) "
-        "FROM TRATTAMENTI_PROG TP "
-        "LEFT JOIN FITOFARMACI FI ON FI.ID = TP.FITOFARMACO AND FI.ACCOUNT = TP.ACCOUNT "
-        "LEFT JOIN FERTILIZZANTI FE ON FE.ID = TP.FERTILIZZANTE AND FE.ACCOUNT = TP.ACCOUNT "
-        "WHERE TP.ACCOUNT = :ACCOUNT AND TP.ID_TRATTAMENTO = :IDT AND TP.DATA BETWEEN :DA AND :A "
-        "AND (TP.FITOFARMACO IS NOT NULL OR TP.FERTILIZZANTE IS NOT NULL) "
-        "GROUP BY TP.FITOFARMACO, TP.FERTILIZZANTE ORDER BY TP.FITOFARMACO, TP.FERTILIZZANTE");
-    QSqlQuery q = MDBData().read(DbRole::Main, sql,
-                                 {{QStringLiteral("ACCOUNT"), accountUtente()},
-                                  {QStringLiteral("IDT"), idTrattamento},
-                                  {QStringLiteral("DA"), from},
-                                  {QStringLiteral("A"), to}});
-    QList<QVariantMap> rows;
-    const QString note = QStringLiteral("Magazzino di ") +
-                         (company ? companyName.toUpper() : QStringLiteral(" TUTTE LE AZIENDE")) +
-                         QStringLiteral("  -  Trattamenti ") + QStringLiteral("TRATTAMENTO: ") + nomeTrattamento;
-    while (q.next()) {
-        const bool fito = !q.value(0).isNull();
-        const qint64 id = fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
-        const Decimal need = db::figureFor(q, 4);
-        const Decimal stock = stockOf(fito, id, to, company);
-        // The texts go whole, or the proposals are refused naming the
-        // product and the field, before anything is written.
-        const QString um = q.value(6).toString(), name = q.value(7).toString();
-        auto column = [](const char* c) {
-            return ColumnRef{DbRole::Main, QStringLiteral("MOVI_PROD_APPO"), QString::fromLatin1(c)};
-        };
-        if (const QString no = firstOverlong({{QStringLiteral("UM"), um, column("UM")},
-                                              {QStringLiteral("Prodotto"), name, column("NOME_AZIENDA")},
-                                              {QStringLiteral("Note"), note, column("NOTE")}});
-            !no.isEmpty()) {
-            Prompter::instance().message(QStringLiteral("Proposta d'ordine di ") + name + QStringLiteral(":\r\n") + no,
-                                         Prompter::Kind::Warning);
+    // What the database cannot compute (a stock or a figure past what
+    // the program computes with) is told in Italian, naming it.
+    try {
+        const QString sql = QStringLiteral(
+            "SELECT TP.FITOFARMACO, TP.FERTILIZZANTE, AVG(TP.SUPERFICIE), AVG(TP.COSTO_FITO_UM), ") +
+            // Summed in two parts joined whole: a quantity or a cost near its
+            // column's top beside another stops the engine's own sum.
+            queries::splitSum(QStringLiteral("TP.QTA_TOT"), QStringLiteral("QTA")) + QStringLiteral(", ") +
+            queries::splitSum(QStringLiteral("TP.COSTO_TOTALE"), QStringLiteral("COSTO")) + QStringLiteral(
+            ", MAX(CASE WHEN TP.FITOFARMACO IS NOT NULL THEN FI.UM_FITO ELSE FE.UM END), "
+            "MAX(COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE)) "
+            "FROM TRATTAMENTI_PROG TP "
+            "LEFT JOIN FITOFARMACI FI ON FI.ID = TP.FITOFARMACO AND FI.ACCOUNT = TP.ACCOUNT "
+            "LEFT JOIN FERTILIZZANTI FE ON FE.ID = TP.FERTILIZZANTE AND FE.ACCOUNT = TP.ACCOUNT "
+            "WHERE TP.ACCOUNT = :ACCOUNT AND TP.ID_TRATTAMENTO = :IDT AND TP.DATA BETWEEN :DA AND :A "
+            "AND (TP.FITOFARMACO IS NOT NULL OR TP.FERTILIZZANTE IS NOT NULL) "
+            "GROUP BY TP.FITOFARMACO, TP.FERTILIZZANTE ORDER BY TP.FITOFARMACO, TP.FERTILIZZANTE");
+        QSqlQuery q = MDBData().read(DbRole::Main, sql,
+                                     {{QStringLiteral("ACCOUNT"), accountUtente()},
+                                      {QStringLiteral("IDT"), idTrattamento},
+                                      {QStringLiteral("DA"), from},
+                                      {QStringLiteral("A"), to}});
+        QList<QVariantMap> rows;
+        const QString note = QStringLiteral("Magazzino di ") +
+                             (company ? companyName.toUpper() : QStringLiteral(" TUTTE LE AZIENDE")) +
+                             QStringLiteral("  -  Trattamenti ") + QStringLiteral("TRATTAMENTO: ") + nomeTrattamento;
+        while (q.next()) {
+            const bool fito = !q.value(0).isNull();
+            const qint64 id = fito ? q.value(0).toLongLong() : q.value(1).toLongLong();
+            const QString um = q.value(8).toString(), name = q.value(9).toString();
+            const Decimal need = db::figureFor(queries::joinedSum(db::value(q, 4), db::value(q, 5)),
+                                               QStringLiteral("«Quantità» di «%1»").arg(name));
+            const Decimal amount = db::figureFor(queries::joinedSum(db::value(q, 6), db::value(q, 7)),
+                                                 QStringLiteral("«Costo totale» di «%1»").arg(name));
+            const Decimal stock = stockOf(fito, id, to, company);
+            // The texts go whole, or the proposals are refused naming the
+            // product and the field, before anything is written.
+            auto column = [](const char* c) {
+                return ColumnRef{DbRole::Main, QStringLiteral("MOVI_PROD_APPO"), QString::fromLatin1(c)};
+            };
+            if (const QString no = firstOverlong({{QStringLiteral("UM"), um, column("UM")},
+                                                  {QStringLiteral("Prodotto"), name, column("NOME_AZIENDA")},
+                                                  {QStringLiteral("Note"), note, column("NOTE")}});
+                !no.isEmpty()) {
+                Prompter::instance().message(QStringLiteral("Proposta d'ordine di ") + name + QStringLiteral(":\r\n") + no,
+                                             Prompter::Kind::Warning);
+                return false;
+            }
+            QVariantMap v{{QStringLiteral("DATA_AZIONE"), Clock::today()},
+                          {QStringLiteral("UM"), um},
+                          {QStringLiteral("COSTO_UM"), dec(db::figureFor(q, 3))},
+                          {QStringLiteral("QTA_PRODOTTO"), dec(need)},
+                          {QStringLiteral("IMPORTO_PRODOTTO"), dec(amount)},
+                          {QStringLiteral("NUM_CONFEZIONI"), dec(db::figureFor(q, 2))},
+                          {QStringLiteral("COSTO_CONFEZIONE"), dec(stock)},
+                          {QStringLiteral("CONFEZIONE_DA"), dec(stock - need)},
+                          {QStringLiteral("NOME_AZIENDA"), name},
+                          {QStringLiteral("NOTE"), note}};
+            v.insert(fito ? QStringLiteral("PRODOTTO") : QStringLiteral("FERTILIZZANTE"), id);
+            rows << v;
+        }
+        requireAllRead(q);
+        if (rows.isEmpty()) {
+            Prompter::instance().message(QStringLiteral("Nessun record Trovato\r\nDa Data ") +
+                                         from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\nA  Data ") +
+                                         to.toString(QStringLiteral("dd.MM.yyyy")));
             return false;
         }
-        QVariantMap v{{QStringLiteral("DATA_AZIONE"), Clock::today()},
-                      {QStringLiteral("UM"), um},
-                      {QStringLiteral("COSTO_UM"), dec(db::figureFor(q, 3))},
-                      {QStringLiteral("QTA_PRODOTTO"), dec(need)},
-                      {QStringLiteral("IMPORTO_PRODOTTO"), dec(db::figureFor(q, 5))},
-                      {QStringLiteral("NUM_CONFEZIONI"), dec(db::figureFor(q, 2))},
-                      {QStringLiteral("COSTO_CONFEZIONE"), dec(stock)},
-                      {QStringLiteral("CONFEZIONE_DA"), dec(stock - need)},
-                      {QStringLiteral("NOME_AZIENDA"), name},
-                      {QStringLiteral("NOTE"), note}};
-        v.insert(fito ? QStringLiteral("PRODOTTO") : QStringLiteral("FERTILIZZANTE"), id);
-        rows << v;
-    }
-    if (rows.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Nessun record Trovato\r\nDa Data ") +
-                                     from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\nA  Data ") +
-                                     to.toString(QStringLiteral("dd.MM.yyyy")));
+        runInUnit([&] {
+            deleteWhere(QStringLiteral("MOVI_PROD_APPO"), Where::all());
+            for (const QVariantMap& v : rows)
+                insertRow(QStringLiteral("MOVI_PROD_APPO"), v);
+        });
+        return true;
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return false;
     }
-    runInUnit([&] {
-        deleteWhere(QStringLiteral("MOVI_PROD_APPO"), Where::all());
-        for (const QVariantMap& v : rows)
-            insertRow(QStringLiteral("MOVI_PROD_APPO"), v);
-    });
-    return true;
 }
 
 // ---- The list -----------------------------------------------------------------------
@@ -580,24 +623,33 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         return db::listsOfGroup(db::TableList{QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("TP"), QLatin1String(column)},
                                 QLatin1String(alias));
     };
-    QString sql = QStringLiteral(
-        "SELECT TP.ID_TRATTAMENTO, TP.NOME, TP.DATA, TP.MESE, TP.TIPO_SUPERFICIE, TP.TIPO_COLTURA, TP.TIPO_TRATTAMENTO, "
-        "SUM(DISTINCT TP.SUPERFICIE), SUM(DISTINCT TP.LUNGHEZZA_FILARI), "
-        "LIST(DISTINCT CAST(TP.AZIENDA_ID AS VARCHAR(12)), ','), ") + lists("PODERI_IDS", "POD") + QStringLiteral(", ") +
-        lists("APPEZZAMENTI_IDS", "APZ") + QStringLiteral(
-        " FROM TRATTAMENTI_PROG TP "
-        "WHERE TP.ACCOUNT = :ACCOUNT AND TP.ID_TRATTAMENTO IS NOT NULL AND TP.DATA BETWEEN :DA AND :A");
+    // Each plan's surfaces and row lengths once (the engine's SUM(DISTINCT
+    // ...)), summed in two parts joined whole: a figure near its column's
+    // top beside another stops the engine's own sum.
+    const QString group = QStringLiteral("TP.ID_TRATTAMENTO, TP.NOME, TP.DATA, TP.MESE, TP.TIPO_SUPERFICIE, "
+                                         "TP.TIPO_COLTURA, TP.TIPO_TRATTAMENTO");
+    const auto eachOnce = [&group](const char* column) {
+        return queries::onceInGroup(QStringLiteral("TP.") + QLatin1String(column), group, QStringLiteral("TP.ID"));
+    };
+    QString rows = QStringLiteral("SELECT TP.*, %1 AS SUPERFICIE_UNA, %2 AS FILARI_UNA FROM TRATTAMENTI_PROG TP "
+                                  "WHERE TP.ACCOUNT = :ACCOUNT AND TP.ID_TRATTAMENTO IS NOT NULL AND TP.DATA BETWEEN :DA AND :A")
+                       .arg(eachOnce("SUPERFICIE"), eachOnce("LUNGHEZZA_FILARI"));
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), p.from}, {QStringLiteral("A"), p.to}};
     if (modello) {
-        sql += QStringLiteral(" AND TP.TIPO_TRATTAMENTO = :TT");
+        rows += QStringLiteral(" AND TP.TIPO_TRATTAMENTO = :TT");
         b.insert(QStringLiteral("TT"), *modello);
     }
     if (coltura) {
-        sql += QStringLiteral(" AND TP.TIPO_COLTURA = :TC");
+        rows += QStringLiteral(" AND TP.TIPO_COLTURA = :TC");
         b.insert(QStringLiteral("TC"), *coltura);
     }
-    sql += QStringLiteral(" GROUP BY TP.ID_TRATTAMENTO, TP.NOME, TP.DATA, TP.MESE, TP.TIPO_SUPERFICIE, TP.TIPO_COLTURA, "
-                          "TP.TIPO_TRATTAMENTO ORDER BY TP.DATA DESC, TP.NOME, TP.ID_TRATTAMENTO");
+    const QString sql =
+        QStringLiteral("SELECT ") + group + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("TP.SUPERFICIE_UNA"), QStringLiteral("SUPERFICIE")) + QStringLiteral(", ") +
+        queries::splitSum(QStringLiteral("TP.FILARI_UNA"), QStringLiteral("FILARI")) +
+        QStringLiteral(", LIST(DISTINCT CAST(TP.AZIENDA_ID AS VARCHAR(12)), ','), ") + lists("PODERI_IDS", "POD") +
+        QStringLiteral(", ") + lists("APPEZZAMENTI_IDS", "APZ") + QStringLiteral(" FROM (") + rows +
+        QStringLiteral(") TP GROUP BY ") + group + QStringLiteral(" ORDER BY TP.DATA DESC, TP.NOME, TP.ID_TRATTAMENTO");
     QSqlQuery q = MDBData().read(DbRole::Main, sql, b);
     auto text = [](const QVariant& v) {
         return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
@@ -612,8 +664,12 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
         t.tipoSuperficie = q.value(4).toString();
         t.tipoColtura = q.value(5).toLongLong();
         t.tipoTrattamento = q.value(6).toLongLong();
-        t.superficie = db::figureFor(q, 7);
-        t.filari = db::figureFor(q, 8);
+        // A sum past what the program computes with refuses the list,
+        // naming the plan.
+        const QString plan = QStringLiteral("del trattamento programmato «%1» del %2")
+                                 .arg(t.nome, t.data.toString(QStringLiteral("dd/MM/yyyy")));
+        t.superficie = db::figureFor(queries::joinedSum(db::value(q, 7), db::value(q, 8)), QStringLiteral("«Superficie» ") + plan);
+        t.filari = db::figureFor(queries::joinedSum(db::value(q, 9), db::value(q, 10)), QStringLiteral("«Lunghezza filari» ") + plan);
         // A long list is a text blob, which LIST(DISTINCT ...) does not
         // tell apart by its text: each id is kept once here.
         auto once = [&](const QVariant& v) {
@@ -621,11 +677,12 @@ QList<PlannedTreatment> plannedTreatments(const Period& p, std::optional<qint64>
             ids.removeDuplicates();
             return joinIdList(ids);
         };
-        t.aziendeIds = once(q.value(9));
-        t.poderiIds = once(db::listText(q.value(10), q.value(11)));
-        t.apzIds = once(db::listText(q.value(12), q.value(13)));
+        t.aziendeIds = once(q.value(11));
+        t.poderiIds = once(db::listText(q.value(12), q.value(13)));
+        t.apzIds = once(db::listText(q.value(14), q.value(15)));
         out << t;
     }
+    requireAllRead(q);
     return out;
 }
 

@@ -337,7 +337,14 @@ void SimulatoreTab::FiltraTrattProgOP() {
         Prompter::instance().message(error, Prompter::Kind::Warning);
         return;
     }
-    m_rows = plannedTreatments(*p, f.modello, f.coltura);
+    // A plan's surface past what the program computes with is told, naming
+    // the plan; the list then shows none.
+    try {
+        m_rows = plannedTreatments(*p, f.modello, f.coltura);
+    } catch (const DbError& e) {
+        m_rows.clear();
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
     showRows();
     if (HeadingSort* s = HeadingSort::of(dbgOP))
         s->apply();

@@ -6,11 +6,15 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "events/Events.h"
+#include "queries/QueryKit.h"
 #include "toolkit/grids/GridPause.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QAbstractItemView>
+#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orv::products {
 
@@ -67,30 +71,59 @@ QString productName(StockKind k, qint64 id) {
         .trimmed();
 }
 
-QList<LedgerRow> ledgerRows(StockKind k, const QString& id, const QString& azienda, int anno, const QDateTime& fino,
-                            const QString& idTratta) {
-    const qint64 product = requiredId(id, QStringLiteral("Identificativo"));
-    const StockStatement st = ledgerStatement(k, product, anno, fino.date(), optionalId(azienda, QStringLiteral("Azienda")),
-                                              optionalId(idTratta, QStringLiteral("Trattamento")));
+// The ledger's statement and its rows, each quantity joined whole from its
+// two parts.
+QList<LedgerRow> readLedger(StockKind k, qint64 product, const StockStatement& st) {
     if (!productExists(k, product))
         throw StockError(notFoundText(k, product));
     QList<LedgerRow> out;
     QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
     while (q.next())
-        out << LedgerRow{q.value(0).toDate(), q.value(1).toString(), q.value(2).toString(), db::figure(db::value(q, 3)),
-                         q.value(4).toString()};
+        out << LedgerRow{q.value(0).toDate(), q.value(1).toString(), q.value(2).toString(),
+                         db::figure(queries::joinedSum(db::value(q, 3), db::value(q, 4))), q.value(5).toString()};
+    // A row the engine could not compute ends the read: no ledger without it.
+    if (q.lastError().isValid())
+        throw StockError(QStringLiteral("Movimenti di %1 «%2» non calcolabili.")
+                             .arg(k == StockKind::Ferti ? QStringLiteral("fertilizzante") : QStringLiteral("prodotto"),
+                                  productName(k, product)));
     return out;
+}
+
+StockStatement ledgerOf(StockKind k, qint64 product, const QString& azienda, int anno, const QDateTime& fino,
+                        const QString& idTratta) {
+    return ledgerStatement(k, product, anno, fino.date(), optionalId(azienda, QStringLiteral("Azienda")),
+                           optionalId(idTratta, QStringLiteral("Trattamento")));
+}
+
+QList<LedgerRow> ledgerRows(StockKind k, const QString& id, const QString& azienda, int anno, const QDateTime& fino,
+                            const QString& idTratta) {
+    const qint64 product = requiredId(id, QStringLiteral("Identificativo"));
+    return readLedger(k, product, ledgerOf(k, product, azienda, anno, fino, idTratta));
 }
 
 void loadLedger(StockKind k, const QString& id, const QString& azienda, QAbstractItemView* dbg, int anno,
                 const QDateTime& fino, NamedQuery& q, const QString& idTratta) {
     const qint64 product = requiredId(id, QStringLiteral("Identificativo"));
-    const StockStatement st = ledgerStatement(k, product, anno, fino.date(), optionalId(azienda, QStringLiteral("Azienda")),
-                                              optionalId(idTratta, QStringLiteral("Trattamento")));
+    const StockStatement st = ledgerOf(k, product, azienda, anno, fino, idTratta);
+    const QList<LedgerRow> rows = readLedger(k, product, st);
+    // The rows as read here, their quantities whole.
+    QSqlRecord layout;
+    layout.append(QSqlField(QStringLiteral("DATA_DOC"), QMetaType(QMetaType::QDate)));
+    for (const char* text : {"AZIONE", "UM", "QTA", "NUMERO_DOC_INTERNO"})
+        layout.append(QSqlField(QString::fromLatin1(text), QMetaType(QMetaType::QString)));
+    QVector<QSqlRecord> records;
+    for (const LedgerRow& r : rows) {
+        QSqlRecord rec = layout;
+        rec.setValue(0, r.date);
+        rec.setValue(1, r.azione);
+        rec.setValue(2, r.um);
+        rec.setValue(3, r.qta.isNull() ? QVariant() : QVariant(r.qta.machine()));
+        rec.setValue(4, r.numeroDocInterno.isEmpty() ? QVariant() : QVariant(r.numeroDocInterno));
+        records << rec;
+    }
     GridPause held(dbg);
     q.setStatement(st.sql, st.binds);
-    q.open();
-    q.fetchAll();
+    q.openRows(layout, records);
 }
 
 } // namespace
@@ -110,17 +143,20 @@ Decimal getQTAProdottoDisponibile(const QDateTime& dataAzione, const QString& Fi
     q.appStrictlyBefore = true;
     const StockStatement st = availableStatement(q);
     QSqlQuery r = MDBData().read(DbRole::Main, st.sql, st.binds);
-    if (!r.next())
+    const QString what = QStringLiteral("Giacenza di %1")
+                             .arg(q.kind == StockKind::Ferti ? QStringLiteral("fertilizzante") : QStringLiteral("prodotto"));
+    if (!r.next()) {
+        // A row the engine could not compute is no missing product.
+        if (r.lastError().isValid())
+            throw StockError(QStringLiteral("%1 «%2» non calcolabile.").arg(what, productName(q.kind, q.id)));
         throw StockError(notFoundText(q.kind, q.id));
-    // A stock past what the program computes with refuses what asked for
-    // it, naming the product, never read as 0.
-    const db::StoredFigure stock = db::figure(db::value(r, 0));
+    }
+    // Summed in two parts joined whole; a stock past what the program
+    // computes with refuses what asked for it, naming the product, never
+    // read as 0.
+    const db::StoredFigure stock = db::figure(queries::joinedSum(db::value(r, 0), db::value(r, 1)));
     if (!stock.isRead())
-        throw db::FigureNotRead(QStringLiteral("Giacenza di %1 «%2» (ID %3)")
-                                    .arg(q.kind == StockKind::Ferti ? QStringLiteral("fertilizzante") : QStringLiteral("prodotto"),
-                                         productName(q.kind, q.id))
-                                    .arg(q.id),
-                                stock);
+        throw db::FigureNotRead(QStringLiteral("%1 «%2»").arg(what, productName(q.kind, q.id)), stock);
     return stock.value();
 }
 

@@ -51,12 +51,17 @@ struct StockQuestion {
     std::optional<qint64> leaveOutTreatment; // an ID_TRATTAMENTO whose rows do not count
 };
 
-// One row, QTA_MAGAZZINO; no row when the account has no such product.
+// One row, QTA_MAGAZZINO in two parts that the reader joins whole
+// (queries::joinedSum of QTA_MAGAZZINO__HI and __LO); no row when the
+// account has no such product.
+inline constexpr const char* kAvailableField = "QTA_MAGAZZINO";
 StockStatement availableStatement(const StockQuestion& q);
 
 // The ledger of a year up to a day: the initial-stock row, the opening
 // balance, loads, unloads, treatments, pending app unloads and the current
-// stock, newest first. Columns DATA_DOC, AZIONE, UM, QTA, NUMERO_DOC_INTERNO.
+// stock, newest first. Columns DATA_DOC, AZIONE, UM, QTA__HI and QTA__LO
+// (the quantity in two parts, which the reader joins whole:
+// queries::joinedSum), NUMERO_DOC_INTERNO.
 StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
                                std::optional<qint64> company, std::optional<qint64> leaveOutTreatment);
 
@@ -82,13 +87,12 @@ QString listStockColumns();
 // The stock print's figures of the product or fertiliser of alias X at a
 // day (pending app unloads included), of one company when asked: the
 // stock, the loads and the unloads (unloads, treatments and app unloads, as
-// a positive quantity). The values are bound by bindStockColumns.
-struct StockColumns {
-    QString stock;
-    QString loads;
-    QString unloads;
-};
-StockColumns stockColumnsUpTo(StockKind kind, bool company);
+// a positive quantity), each in two parts NAME__HI and NAME__LO, which the
+// print joins whole. The values are bound by bindStockColumns.
+inline constexpr const char* kPrintStockField = "GIACENZA_ATTUALE";
+inline constexpr const char* kPrintLoadsField = "TOT_CARICO";
+inline constexpr const char* kPrintUnloadsField = "TOT_SCARICO";
+QString stockPrintFigures(StockKind kind, bool company);
 void bindStockColumns(QVariantMap& binds, const QDate& upTo, std::optional<qint64> company);
 
 // The movement print of one product or fertiliser from 1 January of the
@@ -96,8 +100,9 @@ void bindStockColumns(QVariantMap& binds, const QDate& upTo, std::optional<qint6
 // and unloads per company, date and unit, treatments per store and treated
 // company, and pending app unloads per company of the app user (only users
 // with a company), each with the present cost. Columns PRODOTTO,
-// NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM, QTA, COSTO_UM
-// (valued by the print, movementPrintRows); by date, newest first.
+// NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM, QTA__HI and
+// QTA__LO (joined whole as QTA by movementPrintRows, which values it),
+// COSTO_UM; by date, newest first.
 StockStatement movementPrintStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
                                       std::optional<qint64> company);
 
@@ -135,8 +140,8 @@ QList<LedgerRow> movimentiMagFITO(const QString& idFito, const QString& idAziend
                                   const QDateTime& FinoaData, const QString& IDTratta);
 QList<LedgerRow> movimentiMagFERTI(const QString& idFerti, const QString& idAzienda, int anno,
                                    const QDateTime& FinoaData, const QString& IDTratta);
-// The same ledger loaded into a grid's query (its statement replaced), the
-// grid's updates suspended meanwhile.
+// The same ledger loaded into a grid's query (its statement replaced, the
+// rows read here with QTA whole), the grid's updates suspended meanwhile.
 void movimentiMagFITO(const QString& idFito, const QString& idAzienda, QAbstractItemView* dbg, int anno,
                       const QDateTime& FinoaData, NamedQuery& SQLMoviMag, const QString& IDTratta);
 void movimentiMagFERTI(const QString& idFerti, const QString& idAzienda, QAbstractItemView* dbg, int anno,

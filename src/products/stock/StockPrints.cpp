@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "data/StoredFigure.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
@@ -49,12 +50,11 @@ QString stockPrintTemplate(StockPrintMode mode) {
 }
 
 StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QDate& upTo, std::optional<qint64> company) {
-    const StockColumns c = stockColumnsUpTo(kind, company.has_value());
     const bool fito = kind == StockKind::Fito;
     const QString table = fito ? QStringLiteral("FITOFARMACI") : QStringLiteral("FERTILIZZANTI");
     const QString um = fito ? QStringLiteral("X.UM_FITO") : QStringLiteral("X.UM");
-    const QString figures = c.stock + QStringLiteral(" AS GIACENZA_ATTUALE, ") + c.loads + QStringLiteral(" AS TOT_CARICO, ") +
-                            c.unloads + QStringLiteral(" AS TOT_SCARICO, CAST(COALESCE(X.COSTO, 0) AS NUMERIC(18,4)) AS COSTO_UM");
+    const QString figures = stockPrintFigures(kind, company.has_value()) +
+                            QStringLiteral(", CAST(COALESCE(X.COSTO, 0) AS NUMERIC(18,4)) AS COSTO_UM");
     QString inner, outer, order;
     if (mode != StockPrintMode::ConSpecifiche) {
         inner = QStringLiteral("SELECT X.DESCRIZIONE, CAST(") + um + QStringLiteral(" AS VARCHAR(16)) AS UM, X.COSTO, "
@@ -84,19 +84,11 @@ StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QD
     if (mode == StockPrintMode::ConSpecifiche)
         outer = QStringLiteral("S.DESCRIZIONE, S.PRINCIPIO_ATTIVO, S.NOME_COLTURA, S.TEMPO_DI_COPERTURA, S.AVVERSITA, "
                                "S.AVVERSITA_COLLATERALI, S.NOTE_LIMITI_USO, S.UM, S.DOSE_HA_MIN, S.DOSE_HA_MAX, S.ATTIVITA");
-    // A dose of 0 (or none) treats no hectare.
-    const QString hectares = mode == StockPrintMode::ConSpecifiche
-                                 ? QStringLiteral(", CASE WHEN COALESCE(S.DOSE_HA_MIN, 0) = 0 THEN 0 ELSE "
-                                                  "CAST(S.GIACENZA_ATTUALE / S.DOSE_HA_MIN AS NUMERIC(18,2)) END AS HA_TRATTABILI_MIN, "
-                                                  "CASE WHEN COALESCE(S.DOSE_HA_MAX, 0) = 0 THEN 0 ELSE "
-                                                  "CAST(S.GIACENZA_ATTUALE / S.DOSE_HA_MAX AS NUMERIC(18,2)) END AS HA_TRATTABILI_MAX")
-                                 : QString();
     StockStatement st;
     st.sql = QStringLiteral("SELECT ") + outer +
-             QStringLiteral(", S.GIACENZA_ATTUALE, S.TOT_CARICO, S.TOT_SCARICO, S.COSTO_UM") +
-             hectares + QStringLiteral(" FROM (") + inner + QStringLiteral(") S WHERE S.GIACENZA_ATTUALE > ") +
-             (mode == StockPrintMode::Soglia ? QStringLiteral("0.5") : QStringLiteral("0")) +
-             QStringLiteral(" ORDER BY ") + order;
+             QStringLiteral(", S.GIACENZA_ATTUALE__HI, S.GIACENZA_ATTUALE__LO, S.TOT_CARICO__HI, S.TOT_CARICO__LO, "
+                            "S.TOT_SCARICO__HI, S.TOT_SCARICO__LO, S.COSTO_UM FROM (") +
+             inner + QStringLiteral(") S ORDER BY ") + order;
     bindStockColumns(st.binds, upTo, company);
     return st;
 }
@@ -134,10 +126,59 @@ StockStatement checkListStatement(qint64 company, int year, const QDate& upTo) {
 std::shared_ptr<reports::MemoryRows> stockPrintRows(StockKind kind, StockPrintMode mode, const QDate& upTo,
                                                     std::optional<qint64> company, QString* refusal) {
     const StockStatement st = stockPrintStatement(kind, mode, upTo, company);
-    return reports::rowsValuedAtCost(st.sql, st.binds,
-                                     {QStringLiteral("GIACENZA_ATTUALE"), QStringLiteral("COSTO_UM"),
-                                      QStringLiteral("VALORE_MAGAZZINO"), QStringLiteral("DESCRIZIONE")},
-                                     refusal);
+    std::shared_ptr<reports::MemoryRows> read;
+    try {
+        read = reports::readPrintRows(st.sql, st.binds);
+    } catch (const DbError& e) {
+        if (refusal)
+            *refusal = e.text();
+        return std::make_shared<reports::MemoryRows>();
+    }
+    // The figures joined whole; the stock above the mode's threshold kept,
+    // with the hectares it treats at each dose.
+    read = reports::joinedParts(*read, {QLatin1String(kPrintStockField), QLatin1String(kPrintLoadsField),
+                                        QLatin1String(kPrintUnloadsField)});
+    const bool detail = mode == StockPrintMode::ConSpecifiche;
+    QStringList fields = read->fieldNames();
+    if (detail)
+        fields << QStringLiteral("HA_TRATTABILI_MIN") << QStringLiteral("HA_TRATTABILI_MAX");
+    const auto refused = [&](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::make_shared<reports::MemoryRows>(fields);
+    };
+    const Decimal threshold = mode == StockPrintMode::Soglia ? Decimal::fromString(QStringLiteral("0.5")) : Decimal();
+    auto kept = std::make_shared<reports::MemoryRows>(fields);
+    for (int r = 0; r < read->rowCount(); ++r) {
+        const db::StoredFigure stock = db::figure(read->value(r, QLatin1String(kPrintStockField)));
+        // One past what the program computes with is past any threshold or
+        // below any, by its sign.
+        if (stock.isNull() || (stock.isRead() ? stock.value() <= threshold : stock.machine().startsWith(QLatin1Char('-'))))
+            continue;
+        QVariantList values;
+        for (const QString& f : read->fieldNames())
+            values << read->value(r, f);
+        if (detail) {
+            // A dose of 0 (or none) treats no hectare.
+            const QString name = read->value(r, QStringLiteral("DESCRIZIONE")).toString();
+            for (const char* dose : {"DOSE_HA_MIN", "DOSE_HA_MAX"}) {
+                const db::StoredFigure d = db::figure(read->value(r, QLatin1String(dose)));
+                if (d.isNull() || (d.isRead() && d.value().isZero())) {
+                    values << QVariant(Decimal().toString(2));
+                    continue;
+                }
+                if (!stock.isRead() || !d.isRead())
+                    return refused(db::FigureNotRead::message(
+                        QStringLiteral("Ettari trattabili con la giacenza di «%1»").arg(name), stock.isRead() ? d : stock));
+                values << QVariant(Decimal::mulDiv(stock.value(), Decimal(1), Decimal(1), d.value(), 2).toString(2));
+            }
+        }
+        kept->addRow(values);
+    }
+    return reports::valuedAtCost(*kept,
+                                 {QLatin1String(kPrintStockField), QStringLiteral("COSTO_UM"),
+                                  QStringLiteral("VALORE_MAGAZZINO"), QStringLiteral("DESCRIZIONE")},
+                                 refusal);
 }
 
 std::shared_ptr<reports::MemoryRows> movementPrintRows(StockKind kind, qint64 id, int year, const QDate& upTo,
@@ -145,7 +186,7 @@ std::shared_ptr<reports::MemoryRows> movementPrintRows(StockKind kind, qint64 id
     const StockStatement st = movementPrintStatement(kind, id, year, upTo, company);
     return reports::rowsValuedAtCost(st.sql, st.binds,
                                      {QStringLiteral("QTA"), QStringLiteral("COSTO_UM"), QStringLiteral("COSTO_EURO"),
-                                      QStringLiteral("PRODOTTO")},
+                                      QStringLiteral("PRODOTTO"), {QStringLiteral("QTA")}},
                                      refusal);
 }
 

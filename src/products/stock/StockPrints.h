@@ -29,13 +29,17 @@ inline QString checkListTemplate() { return QStringLiteral("VerificaCarichiFitoF
 inline QString noRecordText() { return QStringLiteral("Nessun Record Trovato."); }
 inline QString noCheckRecordText() { return QStringLiteral("Nessun record Trovato"); }
 
-// The rows of the stock print at a day: only stock above 0,5 ("Soglia") or
-// above 0 (the other modes), each with its cost COSTO_UM.
+// The rows of the stock print at a day, every product's, each with its
+// cost COSTO_UM and its figures in two parts (stockPrintFigures).
 StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QDate& upTo,
                                    std::optional<qint64> company);
-// The print's rows: the statement's and VALORE_MAGAZZINO, the stock at cost
-// to the cent, valued outside the engine (reports::rowsValuedAtCost); no row
-// and *refusal when a value or their total is past what a figure holds.
+// The print's rows: the statement's, their figures joined whole, only stock
+// above 0,5 ("Soglia") or above 0 (the other modes), with the hectares the
+// stock treats at each dose (HA_TRATTABILI_MIN and _MAX, "CON SPECIFICHE")
+// and VALORE_MAGAZZINO, the stock at cost to the cent, valued outside the
+// engine (reports::valuedAtCost); no row and *refusal when a value or their
+// total is past what a figure holds, or the hectares of a stock past what
+// the program computes with, naming the product.
 std::shared_ptr<reports::MemoryRows> stockPrintRows(StockKind kind, StockPrintMode mode, const QDate& upTo,
                                                     std::optional<qint64> company, QString* refusal);
 // The movement print's rows: movementPrintStatement's and COSTO_EURO, each

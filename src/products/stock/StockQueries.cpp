@@ -163,16 +163,49 @@ QString label(const char* text) { return QStringLiteral("CAST('%1' AS VARCHAR(20
 QString unit(const QString& expr) { return QStringLiteral("CAST(%1 AS VARCHAR(16))").arg(expr); }
 const QString kNoDocument = QStringLiteral("CAST(NULL AS VARCHAR(50))");
 
+// The initial stock of the product X and its movements summed in two parts,
+// NAME__HI and NAME__LO, which the reader joins whole: a stock near its
+// column's top and one movement more stop the engine's own sum.
+// A ledger row's quantity in two parts, QTA__HI and QTA__LO, which the
+// reader joins whole (queries::joinedSum): the billions as a whole number
+// and what is left, of one expression each.
+QString ledgerQuantity(const QString& high, const QString& rest) {
+    return QStringLiteral("CAST(%1 AS BIGINT) AS QTA__HI, %2 AS QTA__LO").arg(high, quantity(rest));
+}
+// The same of a figure of alias X (the initial stock) ...
+QString ledgerQuantityOf(const QString& expr) {
+    return ledgerQuantity(queries::billionsOf(expr), queries::restOf(expr));
+}
+// ... of a group's sum of a column, with its sign ("" or "-") ...
+QString ledgerSum(const QString& sign, const QString& column) {
+    return ledgerQuantity(QStringLiteral("%1SUM(%2)").arg(sign, queries::billionsOf(column)),
+                          QStringLiteral("%1SUM(%2)").arg(sign, queries::restOf(column)));
+}
+// ... and of the initial stock and movements of X (initial: with it).
+QString ledgerMovements(StockKind k, Dates d, const Scope& scope, bool initial) {
+    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
+    const QString hi = movements(k, d, scope, true, d, high), lo = movements(k, d, scope, true, d, rest);
+    if (!initial)
+        return ledgerQuantity(hi, lo);
+    return ledgerQuantity(high.arg(initialStock()) + QStringLiteral(" + ") + hi,
+                          rest.arg(initialStock()) + QStringLiteral(" + ") + lo);
+}
+
+QString inTwoParts(StockKind k, Dates d, const Scope& scope, bool app, Dates appDates, const char* name) {
+    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
+    return QStringLiteral("%2 + %3 AS %1__HI, %4 AS %1__LO")
+        .arg(QLatin1String(name), high.arg(initialStock()), movements(k, d, scope, app, appDates, high),
+             quantity(rest.arg(initialStock()) + QStringLiteral(" + ") + movements(k, d, scope, app, appDates, rest)));
+}
+
 } // namespace
 
 StockStatement availableStatement(const StockQuestion& q) {
     const Scope scope{q.company.has_value(), q.leaveOutTreatment.has_value()};
+    const Dates appDates = q.appStrictlyBefore ? Dates::BeforeDay : Dates::UpTo;
     StockStatement st;
-    st.sql = QStringLiteral("SELECT ") +
-             quantity(initialStock() + QStringLiteral(" + ") +
-                      movements(q.kind, Dates::UpTo, scope, q.appUnloads,
-                                q.appStrictlyBefore ? Dates::BeforeDay : Dates::UpTo)) +
-             QStringLiteral(" AS QTA_MAGAZZINO") + ofProduct(q.kind);
+    st.sql = QStringLiteral("SELECT ") + inTwoParts(q.kind, Dates::UpTo, scope, q.appUnloads, appDates, kAvailableField) +
+             ofProduct(q.kind);
     st.binds = baseBinds(q.id, scope, q.company, q.leaveOutTreatment);
     bindDay(st.binds, q.upTo);
     return st;
@@ -185,35 +218,35 @@ StockStatement ledgerStatement(StockKind k, qint64 id, int year, const QDate& up
     const QStringList parts{
         // The initial stock written on the product.
         QStringLiteral("SELECT CAST(:Y1 AS DATE) AS DATA_DOC, ") + label(kLedgerInitial) + QStringLiteral(" AS AZIONE, ") +
-            um + QStringLiteral(" AS UM, ") + quantity(initialStock()) + QStringLiteral(" AS QTA, ") + kNoDocument +
+            um + QStringLiteral(" AS UM, ") + ledgerQuantityOf(initialStock()) + QStringLiteral(", ") + kNoDocument +
             QStringLiteral(" AS NUMERO_DOC_INTERNO") + ofProduct(k),
         // What the movements before the year left.
         QStringLiteral("SELECT CAST(:Y1 AS DATE), ") + label(kLedgerOpening) + QStringLiteral(", ") + um +
-            QStringLiteral(", ") + quantity(movements(k, Dates::BeforeYear, scope, true, Dates::BeforeYear)) +
+            QStringLiteral(", ") + ledgerMovements(k, Dates::BeforeYear, scope, false) +
             QStringLiteral(", ") + kNoDocument + ofProduct(k),
         ledgerPart(kLoads, k,
                    QStringLiteral("D.DATA_DOC, ") + label(kLedgerLoad) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
-                       QStringLiteral(", ") + quantity(QStringLiteral("SUM(D.QUANTITA_ART)")) +
+                       QStringLiteral(", ") + ledgerSum({}, QStringLiteral("D.QUANTITA_ART")) +
                        QStringLiteral(", D.NUMERO_DOC_INTERNO"),
                    QStringLiteral("D.DATA_DOC, D.UM, D.NUMERO_DOC_INTERNO"), scope),
         ledgerPart(kUnloads, k,
                    QStringLiteral("D.DATA_DOC, CAST(D.AZIONE AS VARCHAR(20)), ") + unit(QStringLiteral("D.UM")) +
-                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(D.QUANTITA_ART)")) +
+                       QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("D.QUANTITA_ART")) +
                        QStringLiteral(", D.NUMERO_DOC_INTERNO"),
                    QStringLiteral("D.DATA_DOC, D.AZIONE, D.UM, D.NUMERO_DOC_INTERNO"), scope),
         ledgerPart(kTreatments, k,
                    QStringLiteral("T.DATA, ") + label(kLedgerTreatment) + QStringLiteral(", ") + unit(QStringLiteral("T.UM")) +
-                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(T.QTA_TOT)")) + QStringLiteral(", ") + kNoDocument,
+                       QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("T.QTA_TOT")) +
+                       QStringLiteral(", ") + kNoDocument,
                    QStringLiteral("T.DATA, T.UM"), scope),
         // The current stock at the day, dated at the end of the year.
         QStringLiteral("SELECT CAST(:Y31 AS DATE), ") + label(kLedgerCurrent) + QStringLiteral(", ") +
-            unit(QStringLiteral("'TOT'")) + QStringLiteral(", ") +
-            quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)) +
+            unit(QStringLiteral("'TOT'")) + QStringLiteral(", ") + ledgerMovements(k, Dates::UpTo, scope, true) +
             QStringLiteral(", ") + kNoDocument + ofProduct(k),
         ledgerPart(kAppUnloads, k,
                    events::sql::eventDay(QStringLiteral("E")) + QStringLiteral(", ") + label(kLedgerApp) + QStringLiteral(", ") + um +
-                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(E.QUANTITA)")) + QStringLiteral(", ") +
-                       kNoDocument,
+                       QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("E.QUANTITA")) +
+                       QStringLiteral(", ") + kNoDocument,
                    events::sql::eventDay(QStringLiteral("E")) + QStringLiteral(", X.") + unitColumn(k), scope, true),
     };
     StockStatement st;
@@ -237,34 +270,36 @@ StockStatement movementPrintStatement(StockKind k, qint64 id, int year, const QD
     };
     const QStringList parts{
         QStringLiteral("SELECT CAST(:Y1 AS DATE) AS DATA_DOC, ") + label(kLedgerInitial) + QStringLiteral(" AS AZIONE, ") + um +
-            QStringLiteral(" AS UM, ") + quantity(initialStock()) + QStringLiteral(" AS QTA, ") + none +
+            QStringLiteral(" AS UM, ") + ledgerQuantityOf(initialStock()) + QStringLiteral(", ") + none +
             QStringLiteral(" AS AZ_CHE, ") + none + QStringLiteral(" AS AZ_DOVE") + ofProduct(k),
         QStringLiteral("SELECT CAST(:Y1 AS DATE), ") + label(kLedgerOpening) + QStringLiteral(", ") + um + QStringLiteral(", ") +
-            quantity(movements(k, Dates::BeforeYear, scope, true, Dates::BeforeYear)) + QStringLiteral(", ") + none +
+            ledgerMovements(k, Dates::BeforeYear, scope, false) + QStringLiteral(", ") + none +
             QStringLiteral(", ") + none + ofProduct(k),
         part(kLoads,
              QStringLiteral("D.DATA_DOC, ") + label(kLedgerLoad) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
-                 QStringLiteral(", ") + quantity(QStringLiteral("SUM(D.QUANTITA_ART)")) + QStringLiteral(", D.AZIENDA, ") + none,
+                 QStringLiteral(", ") + ledgerSum({}, QStringLiteral("D.QUANTITA_ART")) + QStringLiteral(", D.AZIENDA, ") + none,
              QStringLiteral("DOCUMENTI_GEST D"), QStringLiteral("D.DATA_DOC, D.UM, D.AZIENDA")),
         part(kUnloads,
              QStringLiteral("D.DATA_DOC, ") + label(kLedgerUnload) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
-                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(D.QUANTITA_ART)")) + QStringLiteral(", D.AZIENDA, ") + none,
+                 QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("D.QUANTITA_ART")) +
+                 QStringLiteral(", D.AZIENDA, ") + none,
              QStringLiteral("DOCUMENTI_GEST D"), QStringLiteral("D.DATA_DOC, D.UM, D.AZIENDA")),
         part(kTreatments,
              QStringLiteral("T.DATA, ") + label(kLedgerTreatment) + QStringLiteral(", ") + unit(QStringLiteral("T.UM")) +
-                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(T.QTA_TOT)")) +
+                 QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("T.QTA_TOT")) +
                  QStringLiteral(", T.AZIENDA_CHE_SCARICA, T.AZIENDA_ID"),
              QStringLiteral("TRATTAMENTI T"), QStringLiteral("T.DATA, T.UM, T.AZIENDA_CHE_SCARICA, T.AZIENDA_ID")),
         part(kAppUnloads,
              QStringLiteral("CAST(E.DATA_EVENTO AS DATE), ") + label(kLedgerApp) + QStringLiteral(", ") + um +
-                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(E.QUANTITA)")) + QStringLiteral(", U.AZIENDA, ") + none,
+                 QStringLiteral(", ") + ledgerSum(QStringLiteral("-"), QStringLiteral("E.QUANTITA")) +
+                 QStringLiteral(", U.AZIENDA, ") + none,
              QStringLiteral("EVENTO E JOIN ") + productTable(k) + QStringLiteral(" X ON X.ID = ") + column(kAppUnloads, k) +
                  QStringLiteral(" AND X.ACCOUNT = E.ACCOUNT JOIN UTENTE U ON U.ID = E.UTENTE AND U.AZIENDA IS NOT NULL"),
              QStringLiteral("CAST(E.DATA_EVENTO AS DATE), X.") + unitColumn(k) + QStringLiteral(", U.AZIENDA")),
     };
     StockStatement st;
     st.sql = QStringLiteral("SELECT P.DESCRIZIONE AS PRODOTTO, A1.NOME_BREVE AS NOME_AZIENDA_CHE, "
-                            "A2.NOME_BREVE AS NOME_AZIENDA_DOVE, M.DATA_DOC, M.AZIONE, M.UM, M.QTA, "
+                            "A2.NOME_BREVE AS NOME_AZIENDA_DOVE, M.DATA_DOC, M.AZIONE, M.UM, M.QTA__HI, M.QTA__LO, "
                             "CAST(COALESCE(P.COSTO, 0) AS NUMERIC(18,4)) AS COSTO_UM FROM (") +
              parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") M JOIN ") + productTable(k) +
              QStringLiteral(" P ON P.ID = :ID AND P.ACCOUNT = :ACCOUNT "
@@ -278,13 +313,20 @@ StockStatement movementPrintStatement(StockKind k, qint64 id, int year, const QD
     return st;
 }
 
-StockColumns stockColumnsUpTo(StockKind k, bool company) {
+QString stockPrintFigures(StockKind k, bool company) {
     const Scope scope{company, false};
-    return {quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)),
-            quantity(sumOf(kLoads, k, Dates::UpTo, scope)),
-            quantity(QStringLiteral("-(") + sumOf(kUnloads, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
-                     sumOf(kTreatments, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
-                     sumOf(kAppUnloads, k, Dates::UpTo, scope) + QLatin1Char(')'))};
+    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
+    const auto unloads = [&](const QString& part) {
+        return QStringLiteral("-(") + sumOf(kUnloads, k, Dates::UpTo, scope, part) + QStringLiteral(" + ") +
+               sumOf(kTreatments, k, Dates::UpTo, scope, part) + QStringLiteral(" + ") +
+               sumOf(kAppUnloads, k, Dates::UpTo, scope, part) + QLatin1Char(')');
+    };
+    return inTwoParts(k, Dates::UpTo, scope, true, Dates::UpTo, kPrintStockField) +
+           QStringLiteral(", %2 AS %1__HI, %3 AS %1__LO")
+               .arg(QLatin1String(kPrintLoadsField), sumOf(kLoads, k, Dates::UpTo, scope, high),
+                    quantity(sumOf(kLoads, k, Dates::UpTo, scope, rest))) +
+           QStringLiteral(", %2 AS %1__HI, %3 AS %1__LO")
+               .arg(QLatin1String(kPrintUnloadsField), unloads(high), quantity(unloads(rest)));
 }
 
 void bindStockColumns(QVariantMap& b, const QDate& upTo, std::optional<qint64> company) {
@@ -298,12 +340,7 @@ QString listStockExpressions(StockKind k) {
     // Correlated sums: each product reads its own movements through their
     // indexes, so a list's first screen costs only the products it shows.
     // In two parts, as the long list's (listStockJoin).
-    const QString high = queries::billionsOf(QStringLiteral("%1")), rest = queries::restOf(QStringLiteral("%1"));
-    return QStringLiteral("%2 + %3 AS %1__HI, %4 AS %1__LO")
-        .arg(QLatin1String(kListStockField), high.arg(initialStock()),
-             movements(k, Dates::All, Scope{}, true, Dates::All, high),
-             quantity(rest.arg(initialStock()) + QStringLiteral(" + ") +
-                      movements(k, Dates::All, Scope{}, true, Dates::All, rest)));
+    return inTwoParts(k, Dates::All, Scope{}, true, Dates::All, kListStockField);
 }
 
 QString listStockJoin(StockKind k) {

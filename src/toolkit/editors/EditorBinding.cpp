@@ -301,11 +301,21 @@ void showSpinFigure(Spin* s, const db::StoredFigure& f, int decimals) {
 
 } // namespace
 
-void holdUnreadFigure(QLineEdit* e, const QVariant& stored) {
-    const bool unread = !stored.isNull() && !db::figure(stored).isRead();
+void holdUnreadFigure(QLineEdit* e, const QVariant& stored, int decimals) {
+    const db::StoredFigure f = db::figure(stored);
+    // Past what the field takes when typed: whole digits beyond a figure
+    // field's (a rate or a price at its column's top).
+    const bool beyondField =
+        f.isRead() && QString::number(f.value().abs().toInteger()).size() > kInvoiceIntegerDigits;
+    const bool unread = !stored.isNull() && f.isFigure() && (!f.isRead() || beyondField);
+    if (unread && decimals >= 0)
+        e->setText(f.shownAtLeast(decimals));
     if (unread && !e->isReadOnly()) {
         e->setReadOnly(true);
-        e->setToolTip(db::notReadHint());
+        e->setToolTip(beyondField ? QStringLiteral("Cifra oltre quanto il campo prende (al massimo %1 cifre intere): "
+                                                   "mostrata intera e non modificabile.")
+                                        .arg(kInvoiceIntegerDigits)
+                                  : db::notReadHint());
         e->setProperty(kUnreadFigure, true);
     } else if (!unread && e->property(kUnreadFigure).toBool()) {
         e->setReadOnly(false);
@@ -326,7 +336,7 @@ void showControl(const FieldBinding& r, const QVariant& value) {
         // A stored figure the program cannot compute with is shown whole and
         // read-only, with a hint; left so, it is never written back.
         if (r.type == FieldType::Decimal || r.type == FieldType::Integer)
-            holdUnreadFigure(e, v);
+            holdUnreadFigure(e, v, r.type == FieldType::Decimal ? r.decimals : 0);
         e->setModified(false);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(v.toString());

@@ -124,11 +124,14 @@ private:
     QList<FieldBinding> m_rows;
 };
 
-// A figure field that shows a stored figure the program cannot compute with
-// holds it read-only, with a hint, so that it is never written back; a
-// figure it can compute with gives the field back. For fields a window fills
-// itself; the binding does it for its own.
-void holdUnreadFigure(QLineEdit* e, const QVariant& stored);
+// A figure field that shows a stored figure the program cannot compute with,
+// or one with more whole digits than a figure field takes when typed, holds
+// it read-only, with a hint, so that it is never written back (nor typed
+// over only to be refused when stored); with decimals given it shows the
+// figure whole, with at least those decimals. A figure it can compute with
+// and take gives the field back. For fields a window fills itself; the
+// binding does it for its own.
+void holdUnreadFigure(QLineEdit* e, const QVariant& stored, int decimals = -1);
 
 // Drops key presses of characters that are not in keys (control keys pass).
 // Made a child of the edit.

@@ -7,6 +7,7 @@
 #include "PrintChecks.h"
 #include "ReportPictures.h"
 #include "base/Clock.h"
+#include "data/StoredFigure.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/simulator/Simulatore.h"
 #include "products/simulator/SimulatoreTab.h"
@@ -207,6 +208,52 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
     EXPECT_EQ(prompter->messages.size(), 1);
 }
 
+// A plan's surfaces and row lengths count each value once, as the engine's
+// SUM(DISTINCT ...) counted them; a surface at its column's top beside
+// another is told naming the plan, where the engine's own sum stopped.
+TEST_F(SimulatorTest, APlansSurfacesAreSummedOnceAndWhole) {
+    const auto set = [](int company, const char* surface, const char* rows) {
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE TRATTAMENTI_PROG SET SUPERFICIE = :S, LUNGHEZZA_FILARI = :F "
+                                       "WHERE ID_TRATTAMENTO = :P AND AZIENDA_ID = :A"),
+                        {{QStringLiteral("S"), QString::fromLatin1(surface)}, {QStringLiteral("F"), QString::fromLatin1(rows)},
+                         {QStringLiteral("P"), E::kPlanFito}, {QStringLiteral("A"), company}});
+    };
+    set(E::kCompanyA, "30000", "800.125");
+    set(E::kCompanyB, "12500.5", "800.125");
+    const auto engine = rows(QStringLiteral("SELECT ID_TRATTAMENTO, SUM(DISTINCT SUPERFICIE) AS S, "
+                                            "SUM(DISTINCT LUNGHEZZA_FILARI) AS F FROM TRATTAMENTI_PROG "
+                                            "WHERE ACCOUNT = 100 GROUP BY ID_TRATTAMENTO"));
+    const auto list = plannedTreatments(Period{QDate(2024, 1, 1), QDate(2024, 12, 31)}, {}, {});
+    ASSERT_EQ(list.size(), engine.size());
+    for (const PlannedTreatment& t : list)
+        for (const QVariantMap& e : engine)
+            if (e.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong() == t.id) {
+                EXPECT_EQ(t.superficie, dec(e, "S")) << t.id;
+                EXPECT_EQ(t.filari, dec(e, "F")) << t.id;
+            }
+    EXPECT_EQ(plan(E::kPlanFito).superficie, D("42500.5"));
+
+    set(E::kCompanyA, "92233720368547758.07", "800.125");
+    try {
+        (void)plannedTreatments(Period{QDate(2024, 1, 1), QDate(2024, 12, 31)}, {}, {});
+        ADD_FAILURE() << "a surface past the range was summed";
+    } catch (const db::FigureNotRead& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("«Superficie» del trattamento programmato «10/06 PERONOSPORA BIO» "
+                                                       "del 10/06/2024: la cifra 92.233.720.368.560.258,57")))
+            << e.text().toStdString();
+    }
+    // The tab tells it and lists nothing.
+    SimulatoreTab tab;
+    tab.onShow();
+    tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
+    prompter->messages.clear();
+    tab.FiltraTrattProgOP();
+    EXPECT_EQ(tab.dbgOP->rowCount(), 0);
+    ASSERT_FALSE(prompter->messages.isEmpty());
+    EXPECT_TRUE(prompter->messages.back().contains(QStringLiteral("«Superficie» del trattamento programmato")));
+}
+
 // "Anno" runs from two years after the program's clock, where treatments
 // are planned, down to six before it.
 TEST_F(SimulatorTest, TheYearListReachesTwoYearsAhead) {
@@ -322,6 +369,18 @@ TEST_F(SimulatorTest, ProposalsFromThePlan) {
     prompter->messages.clear();
     EXPECT_FALSE(creaProposte(E::kPlanFito, {}, QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato\r\nDa Data 01.01.2023\r\nA  Data 31.12.2023"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")).size(), 1);
+
+    // A plan's cost at its column's top beside another: told naming the
+    // product, where the engine's own sum stopped; the proposals stay.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TRATTAMENTI_PROG SET COSTO_TOTALE = 9223372036854775.807 "
+                                                 "WHERE ID_TRATTAMENTO = :P AND AZIENDA_ID = :A"),
+                    {{QStringLiteral("P"), E::kPlanFito}, {QStringLiteral("A"), E::kCompanyA}});
+    prompter->messages.clear();
+    EXPECT_FALSE(creaProposte(E::kPlanFito, QStringLiteral("10/06 PERONOSPORA BIO"), QDate(2024, 1, 1),
+                              QDate(2024, 12, 31), E::kCompanyA, QStringLiteral("Alta")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("«Costo totale» di «RAMEICO TEST»: la cifra 9.223.372.036.854.835,807")))
+        << prompter->lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")).size(), 1);
 }
 

@@ -5,6 +5,8 @@
 #include "data/NamedQuery.h"
 #include "data/StoredFigure.h"
 #include "products/stock/Stock.h"
+#include "products/stock/StockPrints.h"
+#include "reports/RowSource.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QTableView>
@@ -133,20 +135,49 @@ TEST_F(StockTest, AYearWithoutMovementsGivesThreeRowsThatAddUp) {
 // and the current stock whole, and the quantity available, which a treatment
 // computes with, is refused naming the product, never read as 0.
 TEST_F(StockTest, AnOpeningStockPastTheRangeShowsWholeAndRefusesTheAvailableQuantity) {
-    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET GIACENZA_INIZIALE = 9000000000000000 WHERE ID = :ID"),
-                    {{QStringLiteral("ID"), E::kFito}});
-    const auto rows = movimentiMagFITO(QString::number(E::kFito), {}, 2025, QDateTime(QDate(2025, 6, 1), QTime()), {});
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].azione, kLedgerCurrent);
-    EXPECT_EQ(rows[0].qta.shownAtLeast(0), QStringLiteral("9.000.000.000.000.041,5"));
-    EXPECT_EQ(rows[1].azione, kLedgerInitial);
-    EXPECT_EQ(rows[1].qta.shownAtLeast(0), QStringLiteral("9.000.000.000.000.000"));
-    try {
-        getQTAProdottoDisponibile(QDateTime(E::today(), QTime(10, 0)), "FITO", E::kFito, {}, false, true, {});
-        ADD_FAILURE() << "the stock was read";
-    } catch (const db::FigureNotRead& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("Giacenza di prodotto «RAMATO»"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(QStringLiteral("9.000.000.000.000.0"))) << e.text().toStdString();
+    // Past what the program computes with, and at the column's top, where
+    // the engine's own sums stopped (the ledger lost its rows, the
+    // available quantity said the product was missing).
+    const struct {
+        const char* opening;
+        const char* initial;
+        const char* current;
+    } cases[] = {{"9000000000000000", "9.000.000.000.000.000", "9.000.000.000.000.041,5"},
+                 {"9223372036854775.807", "9.223.372.036.854.775,807", "9.223.372.036.854.817,307"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opening);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET GIACENZA_INIZIALE = :G, COSTO = 0 WHERE ID = :ID"),
+                        {{QStringLiteral("G"), QString::fromLatin1(c.opening)}, {QStringLiteral("ID"), E::kFito}});
+        const auto rows = movimentiMagFITO(QString::number(E::kFito), {}, 2025, QDateTime(QDate(2025, 6, 1), QTime()), {});
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].azione, kLedgerCurrent);
+        EXPECT_EQ(rows[0].qta.shownAtLeast(0), QString::fromUtf8(c.current));
+        EXPECT_EQ(rows[1].azione, kLedgerInitial);
+        EXPECT_EQ(rows[1].qta.shownAtLeast(0), QString::fromUtf8(c.initial));
+        // The movement print shows it whole too.
+        QString refusal;
+        const auto printed = movementPrintRows(StockKind::Fito, E::kFito, 2025, QDate(2025, 6, 1), {}, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        QStringList quantities;
+        for (int r = 0; r < printed->rowCount(); ++r)
+            quantities << db::figure(printed->value(r, QStringLiteral("QTA"))).shownAtLeast(0);
+        EXPECT_TRUE(quantities.contains(QString::fromUtf8(c.initial))) << quantities.join(", ").toStdString();
+        // And the stock print its stock.
+        const auto stock = stockPrintRows(StockKind::Fito, StockPrintMode::Giacenze, QDate(2025, 6, 1), {}, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        QStringList stocks;
+        for (int r = 0; r < stock->rowCount(); ++r)
+            if (stock->value(r, QStringLiteral("DESCRIZIONE")).toString() == QLatin1String("RAMATO"))
+                stocks << db::figure(stock->value(r, QStringLiteral("GIACENZA_ATTUALE"))).shownAtLeast(0);
+        EXPECT_EQ(stocks, QStringList{QString::fromUtf8(c.current)});
+        try {
+            getQTAProdottoDisponibile(QDateTime(E::today(), QTime(10, 0)), "FITO", E::kFito, {}, false, true, {});
+            ADD_FAILURE() << "the stock was read";
+        } catch (const db::FigureNotRead& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Giacenza di prodotto «RAMATO»: la cifra ") +
+                                            QString::fromUtf8(c.initial).left(10)))
+                << e.text().toStdString();
+        }
     }
 }
 

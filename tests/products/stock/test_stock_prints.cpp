@@ -6,6 +6,7 @@
 
 #include "../../reports/ReportTestSupport.h"
 #include "products/stock/StockPrints.h"
+#include "queries/QueryKit.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "reports/ValuedRows.h"
@@ -68,8 +69,28 @@ protected:
         QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
         while (q.next()) {
             QVariantMap m;
-            for (int i = 0; i < q.record().count(); ++i)
+            QStringList parted;
+            for (int i = 0; i < q.record().count(); ++i) {
                 m.insert(q.record().fieldName(i), q.value(i));
+                if (q.record().fieldName(i).endsWith(QLatin1String("__HI")))
+                    parted << q.record().fieldName(i).chopped(4);
+            }
+            // A figure given in two parts, joined whole as its reader joins it.
+            queries::joinSums(m, parted);
+            out << m;
+        }
+        return out;
+    }
+    // The stock print's rows as the print takes them.
+    static QList<QVariantMap> printed(StockKind kind, StockPrintMode mode, const QDate& d, std::optional<qint64> company) {
+        QString refusal;
+        const auto rs = stockPrintRows(kind, mode, d, company, &refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        QList<QVariantMap> out;
+        for (int r = 0; r < rs->rowCount(); ++r) {
+            QVariantMap m;
+            for (const QString& f : rs->fieldNames())
+                m.insert(f, rs->value(r, f));
             out << m;
         }
         return out;
@@ -84,9 +105,9 @@ protected:
 
 TEST_F(StockPrintsTest, ThresholdsOfTheThreeModes) {
     const QDate d = StockEstate::today();
-    const QStringList all = names(rows(stockPrintStatement(StockKind::Fito, StockPrintMode::Giacenze, d, {})));
-    const QStringList over = names(rows(stockPrintStatement(StockKind::Fito, StockPrintMode::Soglia, d, {})));
-    const QStringList detail = names(rows(stockPrintStatement(StockKind::Fito, StockPrintMode::ConSpecifiche, d, {})));
+    const QStringList all = names(printed(StockKind::Fito, StockPrintMode::Giacenze, d, {}));
+    const QStringList over = names(printed(StockKind::Fito, StockPrintMode::Soglia, d, {}));
+    const QStringList detail = names(printed(StockKind::Fito, StockPrintMode::ConSpecifiche, d, {}));
     EXPECT_TRUE(all.contains("MEZZO KG"));
     EXPECT_FALSE(over.contains("MEZZO KG"));
     for (const QStringList& l : {all, over, detail}) {
@@ -108,8 +129,8 @@ TEST_F(StockPrintsTest, FiguresAreTheStockRules) {
             q.upTo = d;
             q.company = company;
             const StockStatement rule = availableStatement(q);
-            const Decimal expected = Decimal::fromVariant(MDBData().scalar(DbRole::Main, rule.sql, rule.binds));
-            const QList<QVariantMap> rs = rows(stockPrintStatement(kind, StockPrintMode::Giacenze, d, company));
+            const Decimal expected = Decimal::fromVariant(rows(rule).value(0).value(QLatin1String(kAvailableField)));
+            const QList<QVariantMap> rs = printed(kind, StockPrintMode::Giacenze, d, company);
             const QString name = kind == StockKind::Fito ? QStringLiteral("RAMATO") : QStringLiteral("CONCIME");
             bool found = false;
             for (const QVariantMap& r : rs)
@@ -128,7 +149,7 @@ TEST_F(StockPrintsTest, FiguresAreTheStockRules) {
 }
 
 TEST_F(StockPrintsTest, DetailRowsTreatHectaresAndADoseOfZeroTreatsNone) {
-    const QList<QVariantMap> rs = rows(stockPrintStatement(StockKind::Fito, StockPrintMode::ConSpecifiche, StockEstate::today(), {}));
+    const QList<QVariantMap> rs = printed(StockKind::Fito, StockPrintMode::ConSpecifiche, StockEstate::today(), {});
     QStringList hectares;
     for (const QVariantMap& r : rs)
         if (r.value(QStringLiteral("DESCRIZIONE")).toString() == QLatin1String("TRE COLTURE")) {
@@ -138,7 +159,7 @@ TEST_F(StockPrintsTest, DetailRowsTreatHectaresAndADoseOfZeroTreatsNone) {
     hectares.sort();
     EXPECT_EQ(hectares, QStringList({"0.00", "3.00", "3.00"}));
     const QList<QVariantMap> ferti =
-        rows(stockPrintStatement(StockKind::Ferti, StockPrintMode::ConSpecifiche, StockEstate::today(), {}));
+        printed(StockKind::Ferti, StockPrintMode::ConSpecifiche, StockEstate::today(), {});
     ASSERT_EQ(ferti.size(), 1);
     EXPECT_EQ(ferti[0].value(QStringLiteral("NOME_COLTURA")).toString(), "TUTTE");
     EXPECT_EQ(ferti[0].value(QStringLiteral("PRINCIPIO_ATTIVO")).toString(), "N-P-K 10 - 10 - 10");

@@ -3,6 +3,7 @@
 // field by its caption.
 #include "RegistriesFixture.h"
 
+#include "data/DBData.h"
 #include "registries/operators/Operatori.h"
 
 #include <QApplication>
@@ -50,6 +51,34 @@ TEST_F(OperatorRateFields, ARateThatIsNoFigureRewritesNothing) {
         rate->setText(QStringLiteral("10"));
     }
     f.reject();
+}
+
+// A rate stored at its column's top, past the whole digits a figure field
+// takes: shown whole and read-only with the hint, never typed over only to
+// be refused at "Conferma"; confirmed as it is, it stays as stored.
+TEST_F(OperatorRateFields, ARateAtItsColumnsTopIsShownWholeAndReadOnly) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE OPERATORI SET COSTO_ORA = 922337203685477.5807, "
+                                   "RETRIBUZIONE_ORA = 922337203685477.5807, PREZZO_ORA = 922337203685477.5807 WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), kRosa}});
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kRosa;
+    f.show();
+    for (QLineEdit* rate : {f.eCostoOra, f.eRetriOra, f.ePrezzoOra}) {
+        SCOPED_TRACE(rate->objectName().toStdString());
+        EXPECT_EQ(rate->text(), QStringLiteral("922.337.203.685.477,5807"));
+        EXPECT_TRUE(rate->isReadOnly());
+        EXPECT_TRUE(rate->toolTip().contains(QStringLiteral("non modificabile")));
+    }
+    prompter->messages.clear();
+    f.accept();
+    EXPECT_FALSE(f.isVisible()) << prompter->messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::Main, QStringLiteral("SELECT COSTO_ORA FROM OPERATORI WHERE ID = :ID"),
+                          {{QStringLiteral("ID"), kRosa}})
+                  .toString(),
+              QStringLiteral("922337203685477.5807"));
 }
 
 } } // namespace ORV_FILE_NS
