@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -51,8 +52,14 @@ struct Walk {
     void step(const QString& list, const QString& what, const QString& floor, const std::function<void()>& act) {
         QElapsedTimer t;
         t.start();
-        act();
-        settle();
+        {
+            // ORV_BENCH_TRACE: the step's statements and their times, after the step.
+            std::optional<CountStatements> traced;
+            if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+                traced.emplace();
+            act();
+            settle();
+        }
         const double ms = t.nsecsElapsed() / 1e6;
         steps.push_back(ms);
         if (ms > 2000) {
@@ -148,10 +155,16 @@ void BM_GiroDelleConsole(benchmark::State& state) {
     AreaRegistry& areas = AreaRegistry::current();
     Walk walk;
     int consoles = 0, grids = 0;
+    // ORV_BENCH_TILES="104,107" walks those tiles' consoles alone.
+    QSet<int> chosen;
+    for (const QString& t : qEnvironmentVariable("ORV_BENCH_TILES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        chosen.insert(t.trimmed().toInt());
     for (auto _ : state) {
         walk = Walk{};
         consoles = grids = 0;
         for (int tile : areas.tiles()) {
+            if (!chosen.isEmpty() && !chosen.contains(tile))
+                continue;
             QWidget owner;
             std::unique_ptr<QDialog> d;
             const QString tileName = QStringLiteral("console %1").arg(tile);
