@@ -41,9 +41,14 @@ inline double median(std::vector<double> v) {
 
 // Runs the program's routine and another (its statements raw, or a floor)
 // in turns, both first once from the same warm cache; the medians in
-// milliseconds, the program's first.
+// milliseconds, the program's first. `before`, when given, runs untimed
+// before each run of the program's routine (a window built and settled
+// whose step alone is timed).
 inline std::pair<double, double> alternate(benchmark::State& state, const std::function<void()>& named,
-                                           const std::function<void()>& other) {
+                                           const std::function<void()>& other,
+                                           const std::function<void()>& before = {}) {
+    if (before)
+        before();
     named();
     other();
     std::vector<qint64> namedNs, otherNs;
@@ -55,10 +60,14 @@ inline std::pair<double, double> alternate(benchmark::State& state, const std::f
             t.start();
             other();
             r = t.nsecsElapsed();
+            if (before)
+                before();
             t.restart();
             named();
             n = t.nsecsElapsed();
         } else {
+            if (before)
+                before();
             t.start();
             named();
             n = t.nsecsElapsed();
