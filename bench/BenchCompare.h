@@ -170,6 +170,21 @@ inline QList<qint64> idsDi(const QString& list) {
     return out;
 }
 
+// The process's processor time so far, in nanoseconds.
+inline qint64 processCpuNs() { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); }
+
+// The processor time of a side's turns: each run timed, the median told
+// under `counter` in milliseconds.
+struct CpuTurns {
+    std::vector<qint64> ns;
+    void run(const std::function<void()>& f) {
+        const qint64 c = processCpuNs();
+        f();
+        ns.push_back(processCpuNs() - c);
+    }
+    void report(benchmark::State& state, const char* counter) const { state.counters[counter] = median(ns) / 1e6; }
+};
+
 // Program and floor in turns, each once first from the same warm cache; the
 // program's answer and the floor's compared at every turn.
 inline void floorTurns(benchmark::State& state, const std::function<QStringList(int*)>& programma,
@@ -177,24 +192,19 @@ inline void floorTurns(benchmark::State& state, const std::function<QStringList(
     int ip = 0, iv = 0, differenze = 0;
     QStringList a, b;
     // The process's processor time of each side, by the median of its turns.
-    std::vector<qint64> cpuP, cpuV;
-    const auto cpuNs = [] { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); };
+    CpuTurns cpuP, cpuV;
     const auto run = [&] {
         ip = 0;
-        const qint64 c = cpuNs();
-        a = programma(&ip);
-        cpuP.push_back(cpuNs() - c);
+        cpuP.run([&] { a = programma(&ip); });
     };
     const auto floorRun = [&] {
         iv = 0;
-        const qint64 c = cpuNs();
-        b = pavimento(&iv);
-        cpuV.push_back(cpuNs() - c);
+        cpuV.run([&] { b = pavimento(&iv); });
         differenze = std::max(differenze, differentLines(a, b));
     };
     const auto [pm, fm] = alternate(state, run, floorRun);
-    state.counters["cpu_programma_ms"] = median(cpuP) / 1e6;
-    state.counters["cpu_pavimento_ms"] = median(cpuV) / 1e6;
+    cpuP.report(state, "cpu_programma_ms");
+    cpuV.report(state, "cpu_pavimento_ms");
     state.counters["righe"] = a.size();
     floorFigures(state, pm, fm, ip, iv, differenze);
 }

@@ -544,19 +544,22 @@ void BM_SchedaStatisticheConsole(benchmark::State& state) {
     land::LandStatsFilter filter;
     QStringList programma, pavimento;
     int statements = 0;
+    CpuTurns cpuP, cpuV;
     const auto [programMs, floorMs] = alternate(
         state,
         [&] {
             CountStatements c;
             auto* tabs = console->findChild<QTabWidget*>(QStringLiteral("pcTerreni"));
-            tabs->setCurrentWidget(tab);
-            settle();
+            cpuP.run([&] {
+                tabs->setCurrentWidget(tab);
+                settle();
+            });
             statements = c.count;
             programma = chartShown(*tab);
             filter = land::statsFilter(static_cast<land::TfrmMainMenuTerreni*>(console.get())->pnlFiltri->filter(),
                                        static_cast<land::TfrmMainMenuTerreni*>(console.get())->pnlFiltri->referenceDate());
         },
-        [&] { pavimento = chartFloor(filter); },
+        [&] { cpuV.run([&] { pavimento = chartFloor(filter); }); },
         [&] {
             console.reset();
             console.reset(AreaRegistry::current().tileConsole(land::kLandTile)(&owner));
@@ -565,6 +568,8 @@ void BM_SchedaStatisticheConsole(benchmark::State& state) {
             tab = console->findChild<land::LandStatsTab*>();
         });
     state.counters["luoghi"] = tab->logic().rows().size();
+    cpuP.report(state, "cpu_programma_ms");
+    cpuV.report(state, "cpu_pavimento_ms");
     floorFigures(state, programMs, floorMs, statements, 1, differentLines(programma, pavimento));
 }
 

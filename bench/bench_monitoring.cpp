@@ -425,14 +425,15 @@ void schedaScelta(benchmark::State& state, ReportsTab tab) {
     std::unique_ptr<TfrmSegnalazioniAPP> w;
     QStringList programma, pavimento;
     int statements = 0, floorStatements = 0;
+    CpuTurns cpuP, cpuV;
     const auto [programMs, floorMs] = alternate(
         state,
         [&] {
             CountStatements c;
-            programma = schedaProgramma(*w, tab);
+            cpuP.run([&] { programma = schedaProgramma(*w, tab); });
             statements = c.count;
         },
-        [&] { pavimento = schedaPavimento(tab, &floorStatements); },
+        [&] { cpuV.run([&] { pavimento = schedaPavimento(tab, &floorStatements); }); },
         [&] {
             w.reset();
             w = std::make_unique<TfrmSegnalazioniAPP>(nullptr);
@@ -440,6 +441,8 @@ void schedaScelta(benchmark::State& state, ReportsTab tab) {
             showAndSettle(*w);
         });
     state.counters["righe"] = int(programma.size());
+    cpuP.report(state, "cpu_programma_ms");
+    cpuV.report(state, "cpu_pavimento_ms");
     floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 
