@@ -186,9 +186,10 @@ struct CpuTurns {
 };
 
 // Program and floor in turns, each once first from the same warm cache; the
-// program's answer and the floor's compared at every turn.
+// program's answer and the floor's compared at every turn. `before` runs
+// untimed before each turn of the program (see alternate()).
 inline void floorTurns(benchmark::State& state, const std::function<QStringList(int*)>& programma,
-                       const std::function<QStringList(int*)>& pavimento) {
+                       const std::function<QStringList(int*)>& pavimento, const std::function<void()>& before = {}) {
     int ip = 0, iv = 0, differenze = 0;
     QStringList a, b;
     // The process's processor time of each side, by the median of its turns.
@@ -202,7 +203,7 @@ inline void floorTurns(benchmark::State& state, const std::function<QStringList(
         cpuV.run([&] { b = pavimento(&iv); });
         differenze = std::max(differenze, differentLines(a, b));
     };
-    const auto [pm, fm] = alternate(state, run, floorRun);
+    const auto [pm, fm] = alternate(state, run, floorRun, before);
     cpuP.report(state, "cpu_programma_ms");
     cpuV.report(state, "cpu_pavimento_ms");
     state.counters["righe"] = a.size();

@@ -542,24 +542,21 @@ void BM_SchedaStatisticheConsole(benchmark::State& state) {
     std::unique_ptr<QDialog> console;
     land::LandStatsTab* tab = nullptr;
     land::LandStatsFilter filter;
-    QStringList programma, pavimento;
-    int statements = 0;
-    CpuTurns cpuP, cpuV;
-    const auto [programMs, floorMs] = alternate(
+    floorTurns(
         state,
-        [&] {
+        [&](int* statements) {
             CountStatements c;
-            auto* tabs = console->findChild<QTabWidget*>(QStringLiteral("pcTerreni"));
-            cpuP.run([&] {
-                tabs->setCurrentWidget(tab);
-                settle();
-            });
-            statements = c.count;
-            programma = chartShown(*tab);
-            filter = land::statsFilter(static_cast<land::TfrmMainMenuTerreni*>(console.get())->pnlFiltri->filter(),
-                                       static_cast<land::TfrmMainMenuTerreni*>(console.get())->pnlFiltri->referenceDate());
+            auto* browser = static_cast<land::TfrmMainMenuTerreni*>(console.get());
+            browser->pcTerreni->setCurrentWidget(tab);
+            settle();
+            *statements = c.count;
+            filter = land::statsFilter(browser->pnlFiltri->filter(), browser->pnlFiltri->referenceDate());
+            return chartShown(*tab);
         },
-        [&] { cpuV.run([&] { pavimento = chartFloor(filter); }); },
+        [&](int* statements) {
+            *statements = 1;
+            return chartFloor(filter);
+        },
         [&] {
             console.reset();
             console.reset(AreaRegistry::current().tileConsole(land::kLandTile)(&owner));
@@ -567,10 +564,6 @@ void BM_SchedaStatisticheConsole(benchmark::State& state) {
             showAndSettle(*console);
             tab = console->findChild<land::LandStatsTab*>();
         });
-    state.counters["luoghi"] = tab->logic().rows().size();
-    cpuP.report(state, "cpu_programma_ms");
-    cpuV.report(state, "cpu_pavimento_ms");
-    floorFigures(state, programMs, floorMs, statements, 1, differentLines(programma, pavimento));
 }
 
 BENCHMARK(BM_RegistroTerreniPrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->ArgName("luoghi_poderi_appezzamenti")

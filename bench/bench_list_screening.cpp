@@ -163,61 +163,51 @@ BENCHMARK(BM_GiroDelleListe)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_AperturaQuaderno(benchmark::State& state) {
     prepare();
     QWidget owner;
-    QStringList programma, pavimento;
-    int statements = 0, floorStatements = 0;
-    CpuTurns cpuP, cpuV;
-    const auto [programMs, floorMs] = alternate(
+    floorTurns(
         state,
-        [&] {
+        [&](int* statements) {
             CountStatements c;
-            std::unique_ptr<QDialog> d;
-            cpuP.run([&] {
-                d.reset(AreaRegistry::current().tileConsole(notebook::kNotebookTile)(&owner));
-                d->resize(1366, 728);
-                showAndSettle(*d);
-            });
-            statements = c.count;
+            std::unique_ptr<QDialog> d(AreaRegistry::current().tileConsole(notebook::kNotebookTile)(&owner));
+            d->resize(1366, 728);
+            showAndSettle(*d);
+            *statements = c.count;
             auto* w = static_cast<notebook::TfrmMainQDC*>(d.get());
-            programma = {w->pgQDC->tabText(w->pgQDC->currentIndex()), w->lbProg->text()};
+            QStringList shown{w->pgQDC->tabText(w->pgQDC->currentIndex()), w->lbProg->text()};
             auto* planned = static_cast<notebook::PlannedTab*>(w->page(notebook::NotebookTab::TrattamentiProg));
             for (const QVariantMap& r : planned->logic().rows)
-                programma << r.value(QStringLiteral("ID_TRATTAMENTO")).toString() + QLatin1Char('|') +
-                                 r.value(QStringLiteral("NOME_TRATTAMENTO")).toString() + QLatin1Char('|') +
-                                 r.value(QStringLiteral("DATA")).toDate().toString(Qt::ISODate);
+                shown << r.value(QStringLiteral("ID_TRATTAMENTO")).toString() + QLatin1Char('|') +
+                             r.value(QStringLiteral("NOME_TRATTAMENTO")).toString() + QLatin1Char('|') +
+                             r.value(QStringLiteral("DATA")).toDate().toString(Qt::ISODate);
             d->close();
+            return shown;
         },
-        [&] {
-            cpuV.run([&] {
-                QSqlDatabase db = MDBData().main();
-                const QVariantMap b{{"A", kAccount}, {"DA", QDate(kToday.year(), 1, 1)}, {"AL", QDate(kToday.year(), 12, 31)}};
-                floorStatements = 3;
-                const bool products =
-                    rawQuery(db, QStringLiteral("SELECT FIRST 1 1 FROM FITOFARMACI WHERE ACCOUNT = :A"), b).next();
-                QSqlQuery o = rawQuery(db, QStringLiteral("SELECT FIRST 1 PARAM_VALUE FROM OPZIONI WHERE PARAM_NAME = "
-                                                          "'UltimoAggFito' AND ACCOUNT = :A"),
-                                       b);
-                const QVariant last = o.next() ? o.value(0) : QVariant();
-                pavimento = {QStringLiteral("Trattamenti Programmati"),
-                             !products        ? QStringLiteral("...")
-                             : last.isNull() ? QStringLiteral("ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI.")
-                                              : QStringLiteral("Ultimo Aggiornamento Fito  ") + last.toString()};
-                QSqlQuery q = rawQuery(
-                    db,
-                    QStringLiteral("SELECT T.ID_TRATTAMENTO, T.NOME, T.DATA FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :A "
-                                   "AND T.DATA BETWEEN :DA AND :AL GROUP BY T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, "
-                                   "T.TIPO_SUPERFICIE, T.TIPO_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, "
-                                   "T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO "
-                                   "ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
-                    b);
-                while (q.next())
-                    pavimento << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
-                                     q.value(2).toDate().toString(Qt::ISODate);
-            });
+        [&](int* statements) {
+            QSqlDatabase db = MDBData().main();
+            const QVariantMap b{{"A", kAccount}, {"DA", QDate(kToday.year(), 1, 1)}, {"AL", QDate(kToday.year(), 12, 31)}};
+            *statements = 3;
+            const bool products =
+                rawQuery(db, QStringLiteral("SELECT FIRST 1 1 FROM FITOFARMACI WHERE ACCOUNT = :A"), b).next();
+            QSqlQuery o = rawQuery(db, QStringLiteral("SELECT FIRST 1 PARAM_VALUE FROM OPZIONI WHERE PARAM_NAME = "
+                                                      "'UltimoAggFito' AND ACCOUNT = :A"),
+                                   b);
+            const QVariant last = o.next() ? o.value(0) : QVariant();
+            QStringList shown{QStringLiteral("Trattamenti Programmati"),
+                              !products        ? QStringLiteral("...")
+                              : last.isNull() ? QStringLiteral("ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI.")
+                                               : QStringLiteral("Ultimo Aggiornamento Fito  ") + last.toString()};
+            QSqlQuery q = rawQuery(
+                db,
+                QStringLiteral("SELECT T.ID_TRATTAMENTO, T.NOME, T.DATA FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :A "
+                               "AND T.DATA BETWEEN :DA AND :AL GROUP BY T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, "
+                               "T.TIPO_SUPERFICIE, T.TIPO_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, "
+                               "T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO "
+                               "ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
+                b);
+            while (q.next())
+                shown << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                             q.value(2).toDate().toString(Qt::ISODate);
+            return shown;
         });
-    state.counters["righe"] = int(programma.size());
-    cpuP.report(state, "cpu_programma_ms");
-    cpuV.report(state, "cpu_pavimento_ms");
-    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 BENCHMARK(BM_AperturaQuaderno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

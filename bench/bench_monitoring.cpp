@@ -423,27 +423,21 @@ QStringList schedaPavimento(ReportsTab tab, int* statements) {
 void schedaScelta(benchmark::State& state, ReportsTab tab) {
     makeEstate();
     std::unique_ptr<TfrmSegnalazioniAPP> w;
-    QStringList programma, pavimento;
-    int statements = 0, floorStatements = 0;
-    CpuTurns cpuP, cpuV;
-    const auto [programMs, floorMs] = alternate(
+    floorTurns(
         state,
-        [&] {
+        [&](int* statements) {
             CountStatements c;
-            cpuP.run([&] { programma = schedaProgramma(*w, tab); });
-            statements = c.count;
+            QStringList out = schedaProgramma(*w, tab);
+            *statements = c.count;
+            return out;
         },
-        [&] { cpuV.run([&] { pavimento = schedaPavimento(tab, &floorStatements); }); },
+        [&](int* statements) { return schedaPavimento(tab, statements); },
         [&] {
             w.reset();
             w = std::make_unique<TfrmSegnalazioniAPP>(nullptr);
             w->resize(1366, 728);
             showAndSettle(*w);
         });
-    state.counters["righe"] = int(programma.size());
-    cpuP.report(state, "cpu_programma_ms");
-    cpuV.report(state, "cpu_pavimento_ms");
-    floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(programma, pavimento));
 }
 
 void BM_SceltaSegnalazioniAnalitico(benchmark::State& s) { schedaScelta(s, ReportsTab::ElencoSA); }
