@@ -41,9 +41,14 @@ inline double median(std::vector<double> v) {
 
 // Runs the program's routine and another (its statements raw, or a floor)
 // in turns, both first once from the same warm cache; the medians in
-// milliseconds, the program's first.
+// milliseconds, the program's first. `before`, when given, runs untimed
+// before each run of the program's routine (a window built and settled
+// whose step alone is timed).
 inline std::pair<double, double> alternate(benchmark::State& state, const std::function<void()>& named,
-                                           const std::function<void()>& other) {
+                                           const std::function<void()>& other,
+                                           const std::function<void()>& before = {}) {
+    if (before)
+        before();
     named();
     other();
     std::vector<qint64> namedNs, otherNs;
@@ -55,10 +60,14 @@ inline std::pair<double, double> alternate(benchmark::State& state, const std::f
             t.start();
             other();
             r = t.nsecsElapsed();
+            if (before)
+                before();
             t.restart();
             named();
             n = t.nsecsElapsed();
         } else {
+            if (before)
+                before();
             t.start();
             named();
             n = t.nsecsElapsed();
@@ -161,31 +170,42 @@ inline QList<qint64> idsDi(const QString& list) {
     return out;
 }
 
+// The process's processor time so far, in nanoseconds.
+inline qint64 processCpuNs() { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); }
+
+// The processor time of a side's turns: each run timed, the median told
+// under `counter` in milliseconds.
+struct CpuTurns {
+    std::vector<qint64> ns;
+    void run(const std::function<void()>& f) {
+        const qint64 c = processCpuNs();
+        f();
+        ns.push_back(processCpuNs() - c);
+    }
+    void report(benchmark::State& state, const char* counter) const { state.counters[counter] = median(ns) / 1e6; }
+};
+
 // Program and floor in turns, each once first from the same warm cache; the
-// program's answer and the floor's compared at every turn.
+// program's answer and the floor's compared at every turn. `before` runs
+// untimed before each turn of the program (see alternate()).
 inline void floorTurns(benchmark::State& state, const std::function<QStringList(int*)>& programma,
-                       const std::function<QStringList(int*)>& pavimento) {
+                       const std::function<QStringList(int*)>& pavimento, const std::function<void()>& before = {}) {
     int ip = 0, iv = 0, differenze = 0;
     QStringList a, b;
     // The process's processor time of each side, by the median of its turns.
-    std::vector<qint64> cpuP, cpuV;
-    const auto cpuNs = [] { return qint64(std::clock()) * (1000000000LL / CLOCKS_PER_SEC); };
+    CpuTurns cpuP, cpuV;
     const auto run = [&] {
         ip = 0;
-        const qint64 c = cpuNs();
-        a = programma(&ip);
-        cpuP.push_back(cpuNs() - c);
+        cpuP.run([&] { a = programma(&ip); });
     };
     const auto floorRun = [&] {
         iv = 0;
-        const qint64 c = cpuNs();
-        b = pavimento(&iv);
-        cpuV.push_back(cpuNs() - c);
+        cpuV.run([&] { b = pavimento(&iv); });
         differenze = std::max(differenze, differentLines(a, b));
     };
-    const auto [pm, fm] = alternate(state, run, floorRun);
-    state.counters["cpu_programma_ms"] = median(cpuP) / 1e6;
-    state.counters["cpu_pavimento_ms"] = median(cpuV) / 1e6;
+    const auto [pm, fm] = alternate(state, run, floorRun, before);
+    cpuP.report(state, "cpu_programma_ms");
+    cpuV.report(state, "cpu_pavimento_ms");
     state.counters["righe"] = a.size();
     floorFigures(state, pm, fm, ip, iv, differenze);
 }

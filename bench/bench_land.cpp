@@ -6,7 +6,7 @@
 // compared), and, shown and settled, the plot picker of a company, the first
 // screen of the land browser's places, farms and plots registers, a change
 // of its filter panel and the first screen of the land statistics chart,
-// every value shown compared.
+// and the console's "Statistiche" tab chosen, every value shown compared.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchWindow.h"
@@ -22,6 +22,8 @@
 #include "land/statistics/LandStats.h"
 #include "land/statistics/LandStatsTab.h"
 #include "land/browser/LandRegisters.h"
+#include "land/browser/LandBrowser.h"
+#include "land/browser/LandFilterPanel.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -31,6 +33,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDialog>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
@@ -528,6 +532,40 @@ void BM_StatisticheAttivi(benchmark::State& s) {
     chartFirstScreen(s, f);
 }
 
+// The land console as its tile opens it (shown and settled, untimed), then
+// its "Statistiche" tab chosen by the user: the tab reads its chart with
+// the filter panel's choices and draws it, timed until settled; beside the
+// chart's floor, labels, bars and places compared.
+void BM_SchedaStatisticheConsole(benchmark::State& state) {
+    prepareLand();
+    QWidget owner;
+    std::unique_ptr<QDialog> console;
+    land::LandStatsTab* tab = nullptr;
+    land::LandStatsFilter filter;
+    floorTurns(
+        state,
+        [&](int* statements) {
+            CountStatements c;
+            auto* browser = static_cast<land::TfrmMainMenuTerreni*>(console.get());
+            browser->pcTerreni->setCurrentWidget(tab);
+            settle();
+            *statements = c.count;
+            filter = land::statsFilter(browser->pnlFiltri->filter(), browser->pnlFiltri->referenceDate());
+            return chartShown(*tab);
+        },
+        [&](int* statements) {
+            *statements = 1;
+            return chartFloor(filter);
+        },
+        [&] {
+            console.reset();
+            console.reset(AreaRegistry::current().tileConsole(land::kLandTile)(&owner));
+            console->resize(1366, 728);
+            showAndSettle(*console);
+            tab = console->findChild<land::LandStatsTab*>();
+        });
+}
+
 BENCHMARK(BM_RegistroTerreniPrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->ArgName("luoghi_poderi_appezzamenti")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegistroTerreniCambioFiltro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -537,6 +575,7 @@ BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_PickerPoderiAppezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatisticheTutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatisticheAttivi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SchedaStatisticheConsole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace ORV_FILE_NS
 } // namespace

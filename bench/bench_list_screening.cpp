@@ -7,7 +7,8 @@
 // and the operations window's works register (the estate given the clock
 // events of bench_list_grids is not needed here: the clock events list the
 // estate's own). `passati_2s` counts the steps past 2 s. A second walk
-// (`BM_GiroDelleConsole`) opens every tile's console the registry holds.
+// (`BM_GiroDelleConsole`) opens every tile's console the registry holds;
+// the field notebook's opening is timed beside its floor.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
@@ -15,6 +16,9 @@
 #include "ListWindows.h"
 
 #include "monitoring/traps/VisitsTab.h"
+#include "notebook/NotebookArea.h"
+#include "notebook/planned/PlannedTab.h"
+#include "notebook/window/NotebookWindow.h"
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/CommunicationsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
@@ -27,6 +31,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSqlQuery>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
@@ -34,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -51,8 +58,14 @@ struct Walk {
     void step(const QString& list, const QString& what, const QString& floor, const std::function<void()>& act) {
         QElapsedTimer t;
         t.start();
-        act();
-        settle();
+        {
+            // ORV_BENCH_TRACE: the step's statements and their times, after the step.
+            std::optional<CountStatements> traced;
+            if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+                traced.emplace();
+            act();
+            settle();
+        }
         const double ms = t.nsecsElapsed() / 1e6;
         steps.push_back(ms);
         if (ms > 2000) {
@@ -139,6 +152,65 @@ void BM_GiroDelleListe(benchmark::State& state) {
 }
 BENCHMARK(BM_GiroDelleListe)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The field notebook's opening as its tile opens it, built, shown and
+// settled, beside the floor of what it then shows: the planned treatments
+// of the year (the tab it opens on) in their order, and the header's
+// registry reminder (a product there, the date of the last realignment).
+// The lists its showing reads for the tabs it does not show (the products,
+// fertilisers, orders, the register) are no part of the floor: the ratio
+// is what they cost. Answers compared: the tab shown, the reminder and
+// every planned treatment (its plan, name and date).
+void BM_AperturaQuaderno(benchmark::State& state) {
+    prepare();
+    QWidget owner;
+    floorTurns(
+        state,
+        [&](int* statements) {
+            CountStatements c;
+            std::unique_ptr<QDialog> d(AreaRegistry::current().tileConsole(notebook::kNotebookTile)(&owner));
+            d->resize(1366, 728);
+            showAndSettle(*d);
+            *statements = c.count;
+            auto* w = static_cast<notebook::TfrmMainQDC*>(d.get());
+            QStringList shown{w->pgQDC->tabText(w->pgQDC->currentIndex()), w->lbProg->text()};
+            auto* planned = static_cast<notebook::PlannedTab*>(w->page(notebook::NotebookTab::TrattamentiProg));
+            for (const QVariantMap& r : planned->logic().rows)
+                shown << r.value(QStringLiteral("ID_TRATTAMENTO")).toString() + QLatin1Char('|') +
+                             r.value(QStringLiteral("NOME_TRATTAMENTO")).toString() + QLatin1Char('|') +
+                             r.value(QStringLiteral("DATA")).toDate().toString(Qt::ISODate);
+            d->close();
+            return shown;
+        },
+        [&](int* statements) {
+            QSqlDatabase db = MDBData().main();
+            const QVariantMap b{{"A", kAccount}, {"DA", QDate(kToday.year(), 1, 1)}, {"AL", QDate(kToday.year(), 12, 31)}};
+            *statements = 3;
+            const bool products =
+                rawQuery(db, QStringLiteral("SELECT FIRST 1 1 FROM FITOFARMACI WHERE ACCOUNT = :A"), b).next();
+            QSqlQuery o = rawQuery(db, QStringLiteral("SELECT FIRST 1 PARAM_VALUE FROM OPZIONI WHERE PARAM_NAME = "
+                                                      "'UltimoAggFito' AND ACCOUNT = :A"),
+                                   b);
+            const QVariant last = o.next() ? o.value(0) : QVariant();
+            QStringList shown{QStringLiteral("Trattamenti Programmati"),
+                              !products        ? QStringLiteral("...")
+                              : last.isNull() ? QStringLiteral("ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI.")
+                                               : QStringLiteral("Ultimo Aggiornamento Fito  ") + last.toString()};
+            QSqlQuery q = rawQuery(
+                db,
+                QStringLiteral("SELECT T.ID_TRATTAMENTO, T.NOME, T.DATA FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :A "
+                               "AND T.DATA BETWEEN :DA AND :AL GROUP BY T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, "
+                               "T.TIPO_SUPERFICIE, T.TIPO_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, "
+                               "T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO "
+                               "ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
+                b);
+            while (q.next())
+                shown << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                             q.value(2).toDate().toString(Qt::ISODate);
+            return shown;
+        });
+}
+BENCHMARK(BM_AperturaQuaderno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Every tile's console the registry holds, as the main menu opens it: shown
 // and settled, each tab of each of its tab bars chosen in turn (a tab reads
 // its list as it is chosen), each heading of every grid then in view
@@ -148,10 +220,16 @@ void BM_GiroDelleConsole(benchmark::State& state) {
     AreaRegistry& areas = AreaRegistry::current();
     Walk walk;
     int consoles = 0, grids = 0;
+    // ORV_BENCH_TILES="104,107" walks those tiles' consoles alone.
+    QSet<int> chosen;
+    for (const QString& t : qEnvironmentVariable("ORV_BENCH_TILES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        chosen.insert(t.trimmed().toInt());
     for (auto _ : state) {
         walk = Walk{};
         consoles = grids = 0;
         for (int tile : areas.tiles()) {
+            if (!chosen.isEmpty() && !chosen.contains(tile))
+                continue;
             QWidget owner;
             std::unique_ptr<QDialog> d;
             const QString tileName = QStringLiteral("console %1").arg(tile);

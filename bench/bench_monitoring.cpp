@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <map>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -293,6 +294,156 @@ void BM_AperturaSegnalazioni(benchmark::State& state) {
     floorFigures(state, programMs, floorMs, statements, floorStatements, differentLines(tutto(programma), tutto(pavimento)));
 }
 BENCHMARK(BM_AperturaSegnalazioni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// ---- The browser's analytic and summary tabs chosen -------------------------
+//
+// The window built, shown and settled as the tile opens it (untimed), then
+// the user chooses the analytic tab (its list read again as far as its
+// first screen, with its totals by type) or the summary tab (its list by
+// place and type, its totals by type and by type and year), timed shown
+// and settled. The floor: the analytic list's first screen by the index on
+// the date and the open reports grouped once by type; for the summary the
+// reports grouped once by place, type and year, the places and the types'
+// names and colours read once each and added up here. Answers compared: the
+// screen's reports in their order and every row of the tab's lists.
+
+// The types' names and colours, by id: one read.
+QHash<qint64, QPair<QVariant, QVariant>> tipiDiEvento(const std::function<QSqlQuery(const QString&)>& leggi) {
+    QHash<qint64, QPair<QVariant, QVariant>> tipi;
+    QSqlQuery q = leggi(QStringLiteral("SELECT ID, NOME, COLOR FROM TIPO_EVENTO WHERE ACCOUNT = :A AND ID > 990"));
+    while (q.next())
+        tipi.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+    return tipi;
+}
+
+// A summary's row as righeRiepilogo() writes it.
+QString rigaDi(const char* quale, const QString& nome, const QString& colore, const Decimal& n,
+               const QStringList& altro = {}) {
+    return (QStringList{QLatin1String(quale), nome, colore, n.toString(3)} + altro).join(QLatin1Char('|'));
+}
+
+QStringList schedaProgramma(TfrmSegnalazioniAPP& w, ReportsTab tab) {
+    w.setCurrentTab(tab);
+    settle();
+    SegnalazioniLogic& l = w.logic();
+    QStringList out;
+    if (tab == ReportsTab::ElencoSA) {
+        for (int i = 0; i < std::min(l.list().count(), kSchermata); ++i)
+            out << QStringLiteral("schermata ") + l.list().value(i, QStringLiteral("ID")).toString();
+        QStringList es = righeRiepilogo("ES", l.totals());
+        es.sort();
+        return out + es;
+    }
+    NamedQuery& q = l.sint();
+    for (int i = 0; i < q.count(); ++i)
+        out << (QStringList{QStringLiteral("SINT"), voce(q.value(i, QStringLiteral("LUOGO"))),
+                            voce(q.value(i, QStringLiteral("EVENTO_DESC"))), voce(q.value(i, QStringLiteral("COLORE"))),
+                            cifra(q.value(i, QStringLiteral("N_EVENTI"))), voce(q.value(i, QStringLiteral("N_RIGHE")))})
+                   .join(QLatin1Char('|'));
+    out << righeRiepilogo("TOT", l.sintTot()) << righeRiepilogo("ANNO", l.sintYear());
+    out.sort();
+    return out;
+}
+
+QStringList schedaPavimento(ReportsTab tab, int* statements) {
+    QSqlDatabase db = MDBData().main();
+    const QVariantMap b{{"A", kAccount}};
+    *statements = 0;
+    const auto leggi = [&](const QString& sql) {
+        ++*statements;
+        return rawQuery(db, sql, b);
+    };
+    const auto tipi = tipiDiEvento(leggi);
+    QStringList out;
+    if (tab == ReportsTab::ElencoSA) {
+        // The open reports: the first screen, then the totals by type.
+        QSqlQuery q = leggi(QStringLiteral(
+            "SELECT FIRST 100 a.ID FROM EVENTO a JOIN UTENTE ut ON ut.ID = a.UTENTE JOIN LUOGO lu ON lu.ID = a.LUOGO "
+            "AND lu.ACCOUNT = :A JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :A "
+            "WHERE a.ACCOUNT = :A AND a.TIPO_EVENTO > 990 AND a.DATA_ELIMINAZIONE IS NULL "
+            "AND a.DATA_LAVORAZIONE IS NULL ORDER BY a.DATA_EVENTO DESC, a.ID"));
+        while (q.next())
+            out << QStringLiteral("schermata ") + q.value(0).toString();
+        QStringList es;
+        QSqlQuery t = leggi(QStringLiteral(
+            "SELECT TIPO_EVENTO, SUM(COALESCE(QUANTITA, 1)) FROM EVENTO WHERE ACCOUNT = :A AND TIPO_EVENTO > 990 "
+            "AND DATA_ELIMINAZIONE IS NULL AND DATA_LAVORAZIONE IS NULL GROUP BY 1"));
+        while (t.next()) {
+            const auto it = tipi.constFind(t.value(0).toLongLong());
+            if (it != tipi.cend())
+                es << rigaDi("ES", voce(it->first), voce(it->second), Decimal::fromVariant(t.value(1)));
+        }
+        es.sort();
+        return out + es;
+    }
+    // The summary: the open reports but the captures, by place, type and year.
+    QHash<qint64, bool> luoghi;
+    {
+        QSqlQuery q = leggi(QStringLiteral("SELECT ID FROM LUOGO WHERE ACCOUNT = :A"));
+        while (q.next())
+            luoghi.insert(q.value(0).toLongLong(), true);
+    }
+    std::map<QString, std::pair<Decimal, qint64>> sint, tot, anno;
+    const auto somma = [](std::map<QString, std::pair<Decimal, qint64>>& m, const QString& k, const Decimal& n, qint64 r) {
+        auto& g = m[k];
+        g.first += n;
+        g.second += r;
+    };
+    QSqlQuery q = leggi(QStringLiteral(
+        "SELECT LUOGO, TIPO_EVENTO, EXTRACT(YEAR FROM DATA_EVENTO), SUM(COALESCE(QUANTITA, 1)), COUNT(*) FROM EVENTO "
+        "WHERE ACCOUNT = :A AND TIPO_EVENTO > 990 AND TIPO_EVENTO <> 992 AND DATA_ELIMINAZIONE IS NULL "
+        "AND DATA_LAVORAZIONE IS NULL GROUP BY 1, 2, 3"));
+    while (q.next()) {
+        const auto it = tipi.constFind(q.value(1).toLongLong());
+        if (it == tipi.cend())
+            continue;
+        const QString nome = voce(it->first) + QLatin1Char('|') + voce(it->second);
+        const Decimal n = Decimal::fromVariant(q.value(3));
+        const qint64 righe = q.value(4).toLongLong();
+        if (!q.value(0).isNull() && luoghi.contains(q.value(0).toLongLong()))
+            somma(sint, q.value(0).toString() + QLatin1Char('|') + nome, n, righe);
+        somma(tot, nome, n, righe);
+        somma(anno, nome + QLatin1Char('|') + voce(q.value(2)), n, righe);
+    }
+    for (const auto& [k, g] : sint)
+        out << QStringLiteral("SINT|") + k + QLatin1Char('|') + g.first.toString(3) + QLatin1Char('|') +
+                   QString::number(g.second);
+    for (const auto& [k, g] : tot)
+        out << QStringLiteral("TOT|") + k + QLatin1Char('|') + g.first.toString(3) + QLatin1Char('|') +
+                   QString::number(g.second);
+    for (const auto& [k, g] : anno) {
+        const QString nome = k.section(QLatin1Char('|'), 0, 1), year = k.section(QLatin1Char('|'), 2);
+        out << QStringLiteral("ANNO|") + nome + QLatin1Char('|') + g.first.toString(3) + QLatin1Char('|') +
+                   QString::number(g.second) + QLatin1Char('|') + year;
+    }
+    out.sort();
+    return out;
+}
+
+void schedaScelta(benchmark::State& state, ReportsTab tab) {
+    makeEstate();
+    std::unique_ptr<TfrmSegnalazioniAPP> w;
+    floorTurns(
+        state,
+        [&](int* statements) {
+            CountStatements c;
+            QStringList out = schedaProgramma(*w, tab);
+            *statements = c.count;
+            return out;
+        },
+        [&](int* statements) { return schedaPavimento(tab, statements); },
+        [&] {
+            w.reset();
+            w = std::make_unique<TfrmSegnalazioniAPP>(nullptr);
+            w->resize(1366, 728);
+            showAndSettle(*w);
+        });
+}
+
+void BM_SceltaSegnalazioniAnalitico(benchmark::State& s) { schedaScelta(s, ReportsTab::ElencoSA); }
+void BM_SceltaSegnalazioniSintetico(benchmark::State& s) { schedaScelta(s, ReportsTab::Sintetico); }
+BENCHMARK(BM_SceltaSegnalazioniAnalitico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_SceltaSegnalazioniSintetico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // ---- The alerts window's opening beside its floor ---------------------------
 //

@@ -196,13 +196,13 @@ QString ownSums(StockKind k) {
 Floor floorOf(const QString& programSql, StockKind k) {
     Floor f;
     f.kind = k;
-    if (programSql.contains(listStockExpression(k))) {
+    if (programSql.contains(listStockExpressions(k))) {
         f.grouped = false;
-        f.list = QString(programSql).replace(listStockExpression(k), ownSums(k));
+        f.list = QString(programSql).replace(listStockExpressions(k), ownSums(k));
         return f;
     }
     f.list = QString(programSql)
-                 .replace(listStockColumn(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .replace(listStockColumns(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
                  .remove(listStockJoin(k));
     return f;
 }

@@ -194,7 +194,13 @@ Decimal figureFor(const QVariant& stored, const QString& what) {
 }
 
 Decimal figureFor(const QSqlQuery& q, int column) {
-    return figureFor(value(q, column), QStringLiteral("«%1»").arg(columnWords(q.record().fieldName(column))));
+    // The column's name only when the figure cannot be read: the driver's
+    // record asks the catalogue again for every scaled column at each call,
+    // which over a list's rows is a statement a row.
+    const StoredFigure f(value(q, column));
+    if (!f.isRead())
+        throw FigureNotRead(QStringLiteral("«%1»").arg(columnWords(q.record().fieldName(column))), f);
+    return f.value();
 }
 
 QString notReadHint() {

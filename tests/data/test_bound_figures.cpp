@@ -12,6 +12,9 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/FetchedFigures.h"
+#include "data/StoredFigure.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,52 @@ TEST_F(BoundFigures, AColumnChangedElsewhereKeepsTheFigureGiven) {
     EXPECT_EQ(d.scalar(DbRole::Main, read).toString().toStdString(), "12.5");
     d.write(DbRole::Main, update, {{QStringLiteral("V"), QStringLiteral("7.1234")}});
     EXPECT_EQ(d.scalar(DbRole::Main, read).toString().toStdString(), "7.1234");
+}
+
+// A list's figures read row by row ask nothing more of the database than
+// the rows themselves: naming a figure (for a figure that cannot be read)
+// never sends the driver back to the catalogue at each row.
+TEST_F(BoundFigures, FiguresReadRowByRowSendNoStatementARow) {
+    DBData& d = DBData::instance();
+    const qint64 main = d.scalar(DbRole::Main, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+    // The pages the main attachment has fetched, seen from another one.
+    const auto fetches = [main] {
+        qint64 n = 0;
+        {
+            QSqlDatabase mon = db::open(QStringLiteral("figure_reads_monitor"), DBData::instance().params(DbRole::Main));
+            QSqlQuery q = db::exec(mon,
+                                   QStringLiteral("SELECT i.MON$PAGE_FETCHES FROM MON$ATTACHMENTS a JOIN MON$IO_STATS i "
+                                                  "ON i.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = :A"),
+                                   {{QStringLiteral("A"), main}});
+            if (q.next())
+                n = q.value(0).toLongLong();
+        }
+        db::close(QStringLiteral("figure_reads_monitor"));
+        return n;
+    };
+    // A scaled figure a row, as a grouped list's sums come.
+    const QString sql = QStringLiteral("SELECT CAST(r.RDB$RELATION_ID AS NUMERIC(18,2)) FROM RDB$RELATIONS r");
+    const auto readAll = [&](bool figures) {
+        int rows = 0;
+        QSqlQuery q = d.read(DbRole::Main, sql);
+        while (q.next()) {
+            if (figures)
+                (void)db::figureFor(q, 0);
+            else
+                (void)q.value(0);
+            ++rows;
+        }
+        return rows;
+    };
+    readAll(true);   // the statement prepared and its pages cached for both
+    qint64 before = fetches();
+    const int rows = readAll(false);
+    const qint64 plain = fetches() - before;
+    before = fetches();
+    readAll(true);
+    const qint64 withFigures = fetches() - before;
+    ASSERT_GT(rows, 20);
+    EXPECT_LT(withFigures - plain, rows) << "rows " << rows << ", pages " << plain << " and " << withFigures;
 }
 
 }} // namespace

@@ -453,7 +453,10 @@ void SegnalazioniLogic::FiltraRiepilogoTotAnnoSINT() { openWith(*m_sintYear, sql
 
 void SegnalazioniLogic::refreshSummary() {
     FiltraSegnalazioniSINT();
-    FiltraRiepilogoTotSINT();
+    // The totals by type and by year from one grouped read where the
+    // filter allows it.
+    if (!openSummariesTogether(true))
+        FiltraRiepilogoTotSINT();
 }
 
 void SegnalazioniLogic::resetSummary(const QDate& today) {

@@ -257,8 +257,11 @@ public:
     // and the map tab's counts, from one grouped read of the reports by type
     // and year, when the three tabs' filters let one read give them all (no
     // dates, places, types, users, tags or companies chosen, one state);
-    // false, and nothing opened, when they do not.
-    bool openSummariesTogether();
+    // false, and nothing opened, when they do not. summaryOnly: the
+    // summary's totals by type and by type and year alone, when the summary
+    // tab's filter lets them come from that read (its tab chosen or
+    // refreshed).
+    bool openSummariesTogether(bool summaryOnly = false);
     static bool summariesTogether(const AnalyticFilter& es, const SummaryFilter& sint, const MapFilter& ls);
 
 private:

@@ -108,16 +108,22 @@ void SegnalazioniLogic::show(const QDate& today) {
     }
 }
 
+namespace {
+// The summary tab's filter chooses no dates, place or type.
+bool summaryPlain(const SummaryFilter& sint) {
+    return !sint.byDate && !(sint.place && *sint.place > 0) && !sint.type;
+}
+} // namespace
+
 bool SegnalazioniLogic::summariesTogether(const AnalyticFilter& es, const SummaryFilter& sint, const MapFilter& ls) {
     const bool analyticPlain = !es.byDate && !es.user && !(es.place && *es.place > 0) && !(es.plot && *es.plot > 0) &&
                                !es.type && es.tag.isEmpty() && !(es.company && *es.company > 0);
-    const bool summaryPlain = !sint.byDate && !(sint.place && *sint.place > 0) && !sint.type;
     const bool mapPlain = !ls.place && !ls.type;
-    return analyticPlain && summaryPlain && mapPlain && es.state == sint.state && sint.state == ls.state;
+    return analyticPlain && summaryPlain(sint) && mapPlain && es.state == sint.state && sint.state == ls.state;
 }
 
-bool SegnalazioniLogic::openSummariesTogether() {
-    if (!summariesTogether(es, sintFilter, ls))
+bool SegnalazioniLogic::openSummariesTogether(bool summaryOnly) {
+    if (summaryOnly ? !summaryPlain(sintFilter) : !summariesTogether(es, sintFilter, ls))
         return false;
     // Type and year groups, each with its type's figures of all years summed
     // by the engine; the list's totals are the types' (captures too), the
@@ -130,7 +136,7 @@ bool SegnalazioniLogic::openSummariesTogether() {
     QMetaType countType(QMetaType::QString), rowsType(QMetaType::LongLong), typeType(QMetaType::Int),
         yearType(QMetaType::Int);
     QSet<qint64> seen;
-    QSqlQuery q = readStatement(sql::reportsByTypeAndYear(es.state));
+    QSqlQuery q = readStatement(sql::reportsByTypeAndYear(summaryOnly ? sintFilter.state : es.state));
     bool first = true;
     while (q.next()) {
         const QVariant type = db::value(q, 0), year = db::value(q, 1), count = db::value(q, 2), rows = db::value(q, 3);
@@ -212,6 +218,8 @@ bool SegnalazioniLogic::openSummariesTogether() {
                                            {QStringLiteral("N_EVENTI"), countType}});
     showRows(*m_sintTot, sql::summaryTotals(sintFilter), sintLayout, rowsOf(sintLayout, ordered(byName, false)));
     showRows(*m_sintYear, sql::summaryByYear(sintFilter), yearLayout, rowsOf(yearLayout, ordered(byYear, true)));
+    if (summaryOnly)
+        return true;
     showRows(*m_mapCounts, sql::mapCounts(ls), mapLayout, rowsOf(mapLayout, ordered(withPosition, false)));
     showRows(*m_totals, sql::reportTotals(es), totalsLayout, rowsOf(totalsLayout, ordered(byType, false)));
     return true;

@@ -106,6 +106,17 @@ QStringList NotebookWindowLogic::resizableGrids() {
             QStringLiteral("dbgModelli"), QStringLiteral("dbgDoc")};
 }
 
+bool NotebookWindowLogic::readAtOpening(NotebookTab tab) {
+    switch (tab) {
+    case NotebookTab::Modelli:
+    case NotebookTab::LimitiComunali:
+    case NotebookTab::AnalisiCopertura:
+    case NotebookTab::TrattaApp:
+    case NotebookTab::Statistiche: return false;
+    default: return true;
+    }
+}
+
 void NotebookWindowLogic::show() {
     oldIDTrattaSimulatore = -1;
     fgVerificaQDCAttiva = false;
@@ -210,6 +221,12 @@ TfrmMainQDC::TfrmMainQDC(QWidget* owner) : QDialog(owner) {
         pgQDC->addTab(p, captions[i]);
     }
     lay->addWidget(pgQDC, 1);
+    connect(pgQDC, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!m_unread.remove(i))
+            return;
+        if (const TabSetup* s = tabSetup(NotebookTab(i)); s && s->onShow)
+            s->onShow(m_pages[size_t(i)]);
+    });
 }
 
 TfrmMainQDC::~TfrmMainQDC() = default;
@@ -234,9 +251,12 @@ void TfrmMainQDC::showEvent(QShowEvent* e) {
     storeGridWidths();
     int productRows = 0;
     bool counted = false;
+    m_unread.clear();
     for (int i = 0; i < kNotebookTabs; ++i)
         if (const TabSetup* s = tabSetup(NotebookTab(i))) {
-            if (s->onShow)
+            if (s->onShow && !NotebookWindowLogic::readAtOpening(NotebookTab(i)))
+                m_unread.insert(i);
+            else if (s->onShow)
                 s->onShow(m_pages[size_t(i)]);
             if (s->productRows) {
                 productRows += s->productRows(m_pages[size_t(i)]);
@@ -259,6 +279,9 @@ void TfrmMainQDC::showEvent(QShowEvent* e) {
     lbProg->setText(m_logic.lbProg);
     showReminderIcon();
     pgQDC->setCurrentIndex(int(NotebookWindowLogic::openingTab()));
+    // A tab the window was already on is read now.
+    if (const int i = pgQDC->currentIndex(); m_unread.remove(i))
+        tabSetup(NotebookTab(i))->onShow(m_pages[size_t(i)]);
 }
 
 void TfrmMainQDC::showReminderIcon() {

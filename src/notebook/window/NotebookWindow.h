@@ -7,6 +7,7 @@
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -60,6 +61,11 @@ public:
     static QStringList tabCaptions();
     static QStringList tabNames();     // object names: tsFito ... tsStatistiche
     static NotebookTab openingTab() { return NotebookTab::TrattamentiProg; }
+    // Whether the window's showing reads the tab (the products and stock
+    // tabs, the orders, the planned treatments it opens on, the register);
+    // the others (models, municipal limits, coverage, app treatments,
+    // statistics) read their lists when they are first chosen.
+    static bool readAtOpening(NotebookTab tab);
     static constexpr int kHintPauseMs = 100;
     static constexpr int kHintHidePauseMs = 1000;
     // The grids whose columns follow the window's width.
@@ -127,6 +133,8 @@ private:
     void showReminderIcon();
     NotebookWindowLogic m_logic;
     std::array<QWidget*, kNotebookTabs> m_pages{};
+    // The tabs not read yet since the window showed: read when first chosen.
+    QSet<int> m_unread;
     QList<QPair<QTableView*, int>> m_gridWidths;
 };
 

@@ -187,7 +187,8 @@ TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
 // rows of the statements each tab runs, value by value and in their order,
 // for each state, over reports of several types, years, quantities and
 // positions (captures, closed and deleted ones too), on places with and
-// without events; a summary filter of dates opens them one by one, alike.
+// without events; a summary filter of dates opens them one by one, alike;
+// the summary tab chosen again reads its totals the same way.
 TEST_F(ReportSummaryTest, TheOpeningsSummariesAreThoseOfTheirStatements) {
     const QDateTime lastYear(QDate(2023, 6, 1), QTime(8, 0)), twoYears(QDate(2022, 3, 1), QTime(9, 0));
     report(Field::kPeronospora, Field::kPlaceA, 5, Field::at(10), {{QStringLiteral("LAT"), QStringLiteral("43.1")}});
@@ -249,6 +250,14 @@ TEST_F(ReportSummaryTest, TheOpeningsSummariesAreThoseOfTheirStatements) {
         EXPECT_EQ(rows(l.sintYear(), year), statementRows(sql::summaryByYear(l.sintFilter), year));
         EXPECT_EQ(rows(l.mapCounts(), map), statementRows(sql::mapCounts(l.ls), map));
         EXPECT_FALSE(l.sintYear().isEmpty());
+        // The summary tab chosen (or refreshed) gives its totals again, the
+        // same rows, also in a state of its own.
+        for (const ReportState state : {c.state, ReportState::All, ReportState::Closed}) {
+            l.sintFilter.state = state;
+            l.refreshSummary();
+            EXPECT_EQ(rows(l.sintTot(), sint), statementRows(sql::summaryTotals(l.sintFilter), sint));
+            EXPECT_EQ(rows(l.sintYear(), year), statementRows(sql::summaryByYear(l.sintFilter), year));
+        }
         EXPECT_EQ(l.sumNEventi(), Decimal::fromVariant(MDBData().scalar(
                                       DbRole::Main,
                                       QStringLiteral("SELECT SUM(N_EVENTI) FROM (") + sql::reportTotals(l.es).sql +

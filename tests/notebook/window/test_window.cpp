@@ -5,6 +5,8 @@
 
 #include "notebook/window/NotebookWindow.h"
 #include "notebook/register/RegisterTab.h"
+#include "notebook/planned/ModelsTab.h"
+#include "notebook/window/StatisticsTab.h"
 #include "products/registry/Registry.h"
 #include "toolkit/options/Options.h"
 
@@ -94,6 +96,34 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
     EXPECT_TRUE(w.logic().slVerificaQDC.isEmpty());
     TfrmMainQDC again;
     EXPECT_TRUE(again.logic().slVerificaQDC.isEmpty());
+}
+
+// The tabs the window does not show at its opening (models, app
+// treatments, statistics, limits, coverage) read their lists when the user
+// first chooses them, once per opening; the others are read as it opens.
+TEST_F(WindowTest, TabsNotShownAtOpeningReadTheirListsWhenFirstChosen) {
+    TfrmMainQDC w;
+    w.show();
+    auto* models = static_cast<ModelsTab*>(w.page(NotebookTab::Modelli));
+    auto* stats = static_cast<StatisticsTab*>(w.page(NotebookTab::Statistiche));
+    EXPECT_EQ(models->cbColturaModelli->count(), 0);
+    EXPECT_EQ(stats->cbAziendaCHART->count(), 0);
+    w.pgQDC->setCurrentIndex(int(NotebookTab::Modelli));
+    const int crops = models->cbColturaModelli->count();
+    EXPECT_GT(crops, 1);   // a blank, then the account's crops
+    // Chosen again, the tab keeps what it read (and what the user chose).
+    models->cbColturaModelli->setCurrentIndex(1);
+    w.pgQDC->setCurrentIndex(int(NotebookTab::Statistiche));
+    EXPECT_GT(stats->cbAziendaCHART->count(), 1);
+    EXPECT_EQ(stats->cbAnnoCHART->currentText(), QStringLiteral("2024"));
+    w.pgQDC->setCurrentIndex(int(NotebookTab::Modelli));
+    EXPECT_EQ(models->cbColturaModelli->currentIndex(), 1);
+    // The next opening reads the tab again when chosen.
+    w.close();
+    w.show();
+    w.pgQDC->setCurrentIndex(int(NotebookTab::Modelli));
+    EXPECT_EQ(models->cbColturaModelli->count(), crops);
+    EXPECT_EQ(models->cbColturaModelli->currentIndex(), 0);
 }
 
 // The header names its two sources of information by their logos, each
