@@ -1,5 +1,6 @@
 #include "StoredFigure.h"
 #include "ExactValues.h"
+#include "FigureNamed.h"
 
 #include <QMetaType>
 
@@ -194,7 +195,10 @@ Decimal figureFor(const QVariant& stored, const QString& what) {
 }
 
 Decimal figureFor(const QSqlQuery& q, int column) {
-    return figureFor(value(q, column), QStringLiteral("«%1»").arg(columnWords(q.record().fieldName(column))));
+    // Named only when it cannot be read: asking the driver for the row's
+    // record costs a long read more than its rows.
+    return figureFor(value(q, column),
+                     [&q, column] { return QStringLiteral("«%1»").arg(columnWords(q.record().fieldName(column))); });
 }
 
 QString notReadHint() {

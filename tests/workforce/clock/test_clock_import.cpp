@@ -390,6 +390,17 @@ TEST_F(ClockImportTest, APlotWaitingForItsCompanyStopsOnlyTheEventsThatNameIt) {
         MDBData().write(DbRole::Main, "UPDATE EVENTO SET DATA_ELIMINAZIONE = CURRENT_TIMESTAMP WHERE ACCOUNT = 100 "
                                       "AND UTENTE = :U", {{"U", kMarioApp}});
     }
+    // A contractor's events that name it stop the contractors' run the same way.
+    const QVariantMap plots{{"APPEZZAMENTI_IDS", "1301,1499"}};
+    const qint64 team = clock(900, kBianchiApp, at(kMonday.addDays(-day), 8, 0), LandEstate::kColle, plots);
+    clock(901, kBianchiApp, at(kMonday.addDays(-day), 12, 0), LandEstate::kColle, plots);
+    const qsizetype asked = prompter->questions.size();
+    prompter->answers = {true};
+    EXPECT_FALSE(importContractorHours(allContractors()).started);
+    EXPECT_TRUE(prompter->lastMessage().contains("APPEZZAMENTI CREATI DA APP da ASSEGNARE.\r\n\r\n\t - Da App"))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(prompter->questions.size(), asked);
+    EXPECT_EQ(marked(team), 0);
 }
 
 TEST_F(ClockImportTest, ContractorHourlyPriceChoices) {
