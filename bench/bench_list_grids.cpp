@@ -45,6 +45,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -217,10 +219,11 @@ QStringList gridColumns(const QAbstractItemModel* m, std::initializer_list<int> 
 }
 
 // The same columns from rows read alone, as the grids show them.
-QStringList rowColumns(const QList<QVariantMap>& rows, std::initializer_list<const char*> fields) {
+template <class Row>
+QStringList rowColumns(const QList<Row>& rows, std::initializer_list<const char*> fields) {
     QStringList out{QString::number(rows.size())};
     out.reserve(rows.size() + 1);
-    for (const QVariantMap& r : rows) {
+    for (const Row& r : rows) {
         QStringList cells;
         for (const char* f : fields) {
             const QVariant v = r.value(QLatin1String(f));
@@ -347,11 +350,11 @@ void BM_GrigliaTimbrature(benchmark::State& state) {
         [&] {
             ColumnSort sort;
             sort.click(kColumn);
-            QList<QVariantMap> rows = loadClockEvents(filter, kFirstScreenRows);
+            QList<ClockEventRow> rows = loadClockEventScreen(filter, kFirstScreenRows);
             for (int i = 0; i < 2; ++i) {
-                sort.apply(rows, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+                sort.apply(rows, [](const ClockEventRow& r) { return clockEventSortKey(r, kColumn); });
                 if (i == 0)
-                    rows = loadClockEvents(filter, kFirstScreenRows);
+                    rows = loadClockEventScreen(filter, kFirstScreenRows);
             }
             return rowColumns(rows, {"NOME_UTENTE", "DATA", "ORA"});
         });
@@ -365,15 +368,16 @@ BENCHMARK(BM_GrigliaTimbrature)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // the rows the list held just before the click, sorted by the column's
 // value (each row's key made once), both ways in turns. The rows compared
 // by their ids in order.
-template <class Tab>
-void clickTurns(benchmark::State& state, Tab& tab, int column, const std::function<QVariant(const QVariantMap&)>& key) {
-    QList<QVariantMap> held;
+template <class Tab, class Key>
+void clickTurns(benchmark::State& state, Tab& tab, int column, const Key& key) {
+    using Row = std::decay_t<decltype(tab.rows().front())>;
+    QList<Row> held;
     bool descending = true;   // the next click sorts ascending first
     QStringList shown, floor;
     int differences = 0, statements = 0;
-    auto ids = [](const QList<QVariantMap>& rows) {
+    auto ids = [](const QList<Row>& rows) {
         QStringList out;
-        for (const QVariantMap& r : rows)
+        for (const Row& r : rows)
             out << r.value(QStringLiteral("ID")).toString();
         return out;
     };
@@ -392,7 +396,7 @@ void clickTurns(benchmark::State& state, Tab& tab, int column, const std::functi
             ColumnSort sort;
             sort.column = column;
             sort.descending = descending;
-            QList<QVariantMap> rows = held;
+            QList<Row> rows = held;
             sort.apply(rows, key);
             floor = ids(rows);
             differences = std::max(differences, differentLines(shown, floor));
@@ -409,7 +413,7 @@ void BM_IntestazioneTimbrature(benchmark::State& state) {
     w->timbrature->rbTutti->setChecked(true);
     w->timbrature->filtraEventi();
     settle();
-    clickTurns(state, *w->timbrature, kColumn, [](const QVariantMap& r) { return clockEventSortKey(r, kColumn); });
+    clickTurns(state, *w->timbrature, kColumn, [](const ClockEventRow& r) { return clockEventSortKey(r, kColumn); });
 }
 BENCHMARK(BM_IntestazioneTimbrature)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -455,20 +459,30 @@ QList<Row> newestDays(const QDate& from, const QDate& to, int* statements,
 
 QString isoDay(const QVariant& v) { return v.toDate().toString(Qt::ISODate); }
 
-QStringList timbratureMostrate(const QList<QVariantMap>& rows) {
+// Each row as the screen shows it: its id, the texts of its columns,
+// whether it is cancelled and its company's colour (the mark of a note
+// aside: see the floor).
+QStringList timbratureMostrate(const QList<ClockEventRow>& rows) {
     QStringList out;
-    for (const QVariantMap& r : rows) {
+    for (const ClockEventRow& r : rows) {
         QStringList v;
         for (const char* f : {"ID", "NOME_UTENTE", "DATA", "ORA", "IN_OUT", "NOME_LUOGO", "NOME_AZ", "NOME_LAVORO",
-                              "ID_AZ_DOVE", "NOME_AZ_DOVE"}) {
+                              "ID_AZ_DOVE", "NOME_AZ_DOVE", "IMPORTATO", "FONTE", "MOLTIPLICATORE", "COLORE_AZ"}) {
             const QVariant x = r.value(QLatin1String(f));
             v << (QLatin1String(f) == QLatin1String("DATA") ? isoDay(x) : x.toString().trimmed());
         }
+        v << (r.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull() ? QString() : QStringLiteral("A"));
         out << v.join(QLatin1Char('|'));
     }
     return out;
 }
 
+// The screen in one statement a window, its columns narrow. The mark of a
+// note is left out of the answer: the engine carries every column a
+// statement names through its sort whole, and the note (322 characters),
+// even named only for its mark, takes the floor past the whole program
+// (37 ms to 49 ms beside 25 ms to 33 ms); the program reads it for the
+// screen's rows alone.
 QStringList timbraturePavimento(const ClockEventFilter& f, int* statements) {
     const QSqlDatabase db = MDBData().main();
     const QVariantMap a{{"A", kAccount}};
@@ -503,7 +517,8 @@ QStringList timbraturePavimento(const ClockEventFilter& f, int* statements) {
     const QString sql =
         QStringLiteral("SELECT FIRST %1 a.ID, op.COGNOME || '  ' || op.NOME, CAST(a.DATA_EVENTO AS DATE), "
                        "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5), a.TIPO_EVENTO, "
-                       "lu.NOME_BREVE, az.NOME_BREVE, a.TIPO_LAVORAZIONE, a.LUOGO FROM EVENTO a "
+                       "lu.NOME_BREVE, az.NOME_BREVE, a.TIPO_LAVORAZIONE, a.LUOGO, a.DATA_LAVORAZIONE, a.LAT, "
+                       "a.MOLTIPLICATORE, az.COLORE, a.DATA_ELIMINAZIONE FROM EVENTO a "
                        "JOIN UTENTE ut ON ut.ID = a.UTENTE "
                        "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :A "
                        "LEFT JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :A "
@@ -530,7 +545,12 @@ QStringList timbraturePavimento(const ClockEventFilter& f, int* statements) {
                                q.value(6).toString().trimmed(),
                                lavori.value(q.value(7).toString()).trimmed(),
                                primaAzienda.value(luogo),
-                               primoNome.value(luogo).trimmed()}
+                               primoNome.value(luogo).trimmed(),
+                               q.value(9).isNull() ? QStringLiteral("F") : QStringLiteral("T"),
+                               q.value(10).isNull() ? QStringLiteral("MAN") : QStringLiteral("AUT"),
+                               q.value(11).toString(),
+                               q.value(12).toString().trimmed(),
+                               q.value(13).isNull() ? QString() : QStringLiteral("A")}
                        .join(QLatin1Char('|'));
         }
         return out;

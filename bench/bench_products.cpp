@@ -196,13 +196,16 @@ QString ownSums(StockKind k) {
 Floor floorOf(const QString& programSql, StockKind k) {
     Floor f;
     f.kind = k;
+    // The program's stock comes in two parts that the list joins whole: the
+    // floor's sum is the second, beside no billions.
+    const QString parts = QStringLiteral("0 AS %1__HI, %2 AS %1__LO").arg(QLatin1String(kListStockField));
     if (programSql.contains(listStockExpressions(k))) {
         f.grouped = false;
-        f.list = QString(programSql).replace(listStockExpressions(k), ownSums(k));
+        f.list = QString(programSql).replace(listStockExpressions(k), parts.arg(ownSums(k)));
         return f;
     }
     f.list = QString(programSql)
-                 .replace(listStockColumns(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .replace(listStockColumns(), parts.arg(QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)")))
                  .remove(listStockJoin(k));
     return f;
 }

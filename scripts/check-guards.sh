@@ -879,7 +879,6 @@ forbid_in_src '^src/(data/(Db|IdLists)\.cpp|install/Installer\.cpp|estate/Estate
 #     columns of those names in other tables are plain texts: the app's
 #     field events' plots (EVENTO), the harvest's rows (RACCOLTA).
 list_touch_allowed=(
-  "src/events/ClockEventQueries.cpp|SELECT DISTINCT A.APPEZZAMENTO, A.APPEZZAMENTI_IDS"   # EVENTO
   "src/events/EventQueries.cpp|APPEZZAMENTI_IDS = :APZS"                                  # EVENTO
   "src/monitoring/reports/ReportQueries.cpp"                                             # EVENTO's reports
   "src/harvest/window/HarvestPrints.cpp|SELECT a.DESTINATARIO_PRODOTTO"                    # RACCOLTA

@@ -97,17 +97,4 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
     return out;
 }
 
-QList<std::pair<qint64, QString>> pendingClockEventPlots(const QString& userKind, const QDate& from, const QDate& to) {
-    QList<std::pair<qint64, QString>> out;
-    if (!from.isValid() || !to.isValid() || to < from)
-        return out;
-    QVariantMap binds;
-    const QString rows = pendingClockRows(userKind, from, to, binds);
-    QSqlQuery q = DBData::instance().read(
-        DbRole::Main, QStringLiteral("SELECT DISTINCT A.APPEZZAMENTO, A.APPEZZAMENTI_IDS ") + rows, binds);
-    while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toString()});
-    return out;
-}
-
 } // namespace orv::events

@@ -278,9 +278,6 @@ struct ClockEventRow {
 // work type and id, the order the pairing of clock events relies on.
 QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& from, const QDate& to,
                                         const std::optional<QList<qint64>>& users, bool byPlot);
-// The plots the same events name, each pair once: APPEZZAMENTO (0 when
-// none) and APPEZZAMENTI_IDS as the app wrote it. One statement.
-QList<std::pair<qint64, QString>> pendingClockEventPlots(const QString& userKind, const QDate& from, const QDate& to);
 
 // A capture event taken into the catches.
 void markCaptureImported(qint64 eventId, const QDateTime& now);

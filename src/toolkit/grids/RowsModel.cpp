@@ -49,16 +49,7 @@ int RowsModel::rowOfSource(int s) const {
     return it == m_order.cend() ? -1 : int(it - m_order.cbegin());
 }
 
-void releaseRows(QList<QVariantMap>&& rows) {
-    constexpr qsizetype kAtOnce = 1000;
-    if (rows.size() <= kAtOnce) {
-        rows.clear();
-        return;
-    }
-    auto held = std::make_shared<QList<QVariantMap>>(std::move(rows));
-    rows.clear();
-    QThreadPool::globalInstance()->start([held] { held->clear(); });
-}
+void releaseOnWorker(std::function<void()> release) { QThreadPool::globalInstance()->start(std::move(release)); }
 
 
 void RowsModel::sort(int column, Qt::SortOrder order) {

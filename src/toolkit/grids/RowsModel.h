@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 namespace orv {
 
@@ -75,6 +76,17 @@ private:
 // The rows a closing window held (a year of a large estate: millions of
 // values) are freed on a worker thread, so that the window closes at once;
 // a few hundred rows are freed at once.
-void releaseRows(QList<QVariantMap>&& rows);
+void releaseOnWorker(std::function<void()> release);
+template <class Row>
+void releaseRows(QList<Row>&& rows) {
+    constexpr qsizetype kAtOnce = 1000;
+    if (rows.size() <= kAtOnce) {
+        rows.clear();
+        return;
+    }
+    auto held = std::make_shared<QList<Row>>(std::move(rows));
+    rows.clear();
+    releaseOnWorker([held] { held->clear(); });
+}
 
 } // namespace orv

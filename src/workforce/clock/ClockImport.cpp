@@ -309,22 +309,8 @@ QString contractorRowError(const QString& company, const QDate& day, const QStri
 
 namespace {
 
-// The plots named by the clock events still to import of the period, by
-// their plot or their list of plots.
-QSet<qint64> namedPlots(const ClockFlavour& flavour, const QDate& from, const QDate& to) {
-    QSet<qint64> out;
-    for (const auto& [plot, plotIds] :
-         events::pendingClockEventPlots(flavour.userKind, from, importEnd(to, Clock::today()))) {
-        if (plot > 0)
-            out.insert(plot);
-        if (const auto ids = events::idList(plotIds))
-            for (qint64 id : *ids)
-                out.insert(id);
-    }
-    return out;
-}
-
-// The same, from the period's events already read.
+// The plots named by the clock events still to import of the period read,
+// by their plot or their list of plots.
 QSet<qint64> namedPlots(const QList<events::ClockEventRow>& rows) {
     QSet<qint64> out;
     for (const events::ClockEventRow& r : rows) {
@@ -346,10 +332,6 @@ bool mayStart(const QSet<qint64>& plots, const QString& question) {
         return false;
     }
     return Prompter::instance().question(question);
-}
-
-bool mayStart(const ClockFlavour& flavour, const QDate& from, const QDate& to, const QString& question) {
-    return mayStart(namedPlots(flavour, from, to), question);
 }
 
 QString finalText(const char* what, int handled) {
@@ -547,11 +529,15 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
 
 ImportOutcome importContractorHours(const ContractorImportRequest& req, const ImportProgress& progress) {
     ImportOutcome none;
-    if (!mayStart(ClockFlavour::contractors(), req.from, req.to, contractorConfirmText(req)))
+    const ClockFlavour flavour = ClockFlavour::contractors();
+    // The period's pending events are read once: the guard looks at the
+    // plots they name, and the run pairs those of the companies' users.
+    QList<events::ClockEventRow> pending = events::pendingClockEvents(
+        flavour.userKind, req.from, importEnd(req.to, Clock::today()), std::nullopt, false);
+    if (!mayStart(namedPlots(pending), contractorConfirmText(req)))
         return none;
     Run run;
     run.out.started = true;
-    const ClockFlavour flavour = ClockFlavour::contractors();
     QStringList rowErrors;
     try {
         Lookups look;
@@ -562,8 +548,9 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
             if (it->user > 0 && (req.contractor <= 0 || it.key() == req.contractor) && !users.contains(it->user))
                 users << it->user;
         WorkProgress wait(nullptr, QStringLiteral("Importazione ORE TERZISTI"));
-        run.rows = events::pendingClockEvents(flavour.userKind, req.from, importEnd(req.to, Clock::today()), users,
-                                              false);
+        const QSet<qint64> chosen(users.cbegin(), users.cend());
+        pending.removeIf([&](const events::ClockEventRow& r) { return !chosen.contains(r.user); });
+        run.rows = std::move(pending);
         run.out.handled = int(run.rows.size());
         if (!run.rows.isEmpty()) {
             run.pairs = pairClockEvents(pairingEvents(run.rows, false), pairingPolicy(flavour, false));

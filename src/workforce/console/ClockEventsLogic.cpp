@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <iterator>
+#include <string_view>
 #include "base/Prompter.h"
 #include "data/StoredFigure.h"
 #include "data/DBData.h"
@@ -48,9 +50,45 @@ const char* const kFirstRows =
     "FROM (%1) k JOIN EVENTO a ON a.ID = k.K_ID JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
     "JOIN UTENTE ut ON a.UTENTE = ut.ID JOIN OPERATORI op ON op.ID = k.K_OP ";
 
+// The columns of the list's screen, by the names the whole row gives them;
+// the work's name and the company "where" follow them, made in memory.
+struct ScreenColumn {
+    const char* name;
+    const char* expr;
+};
+constexpr ScreenColumn kScreenColumns[] = {
+    {"ID", "a.ID"},
+    {"TIPO_EVENTO", "a.TIPO_EVENTO"},
+    {"DATA", "CAST(a.DATA_EVENTO AS DATE)"},
+    {"ORA", "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5)"},
+    {"IN_OUT", "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5))"},
+    {"FONTE", "CAST(CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS VARCHAR(3))"},
+    {"IMPORTATO", "CAST(CASE WHEN a.DATA_LAVORAZIONE IS NULL THEN 'F' ELSE 'T' END AS VARCHAR(1))"},
+    {"NOME_UTENTE", "op.COGNOME || '  ' || op.NOME"},
+    {"NOME_LUOGO", "lu.NOME_BREVE"},
+    {"NOME_AZ", "az.NOME_BREVE"},
+    {"COLORE_AZ", "az.COLORE"},
+    {"NOTE", "a.NOTE"},
+    {"MOLTIPLICATORE", "a.MOLTIPLICATORE"},
+    {"DATA_ELIMINAZIONE", "a.DATA_ELIMINAZIONE"},
+    {"DATA_LAVORAZIONE", "a.DATA_LAVORAZIONE"},
+    {"LUOGO", "a.LUOGO"},
+    {"TIPO_LAVORAZIONE", "a.TIPO_LAVORAZIONE"},
+};
+const char* const kScreenMade[] = {"NOME_LAVORO", "ID_AZ_DOVE", "NOME_AZ_DOVE"};
+constexpr int kScreenRead = int(std::size(kScreenColumns));
+
+QString screenColumns() {
+    QStringList out;
+    for (const ScreenColumn& c : kScreenColumns)
+        out << QLatin1String(c.expr) + QStringLiteral(" AS ") + QLatin1String(c.name);
+    return QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
+
 } // namespace
 
-QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds, int firstRows) {
+QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds, int firstRows, EventColumns shown) {
+    const QString columns = shown == EventColumns::Screen ? screenColumns() : QString::fromLatin1(kEventsColumns);
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     Where w;
     if (f.validity == EventValidity::Valid)
@@ -70,15 +108,15 @@ QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds, int f
                                 "AND pz.AZIENDA = :AZ_DOVE)");
     }
     if (f.byUser)
-        return QLatin1String(kEventsColumns) + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where +
+        return columns + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where +
                QStringLiteral(" ORDER BY ut.AZIENDA, a.UTENTE, CAST(a.DATA_EVENTO AS DATE) DESC, "
                               "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
     const QString byDay = QStringLiteral(" ORDER BY CAST(a.DATA_EVENTO AS DATE) DESC, ut.AZIENDA, a.UTENTE, "
                                          "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
     if (firstRows < 0)
-        return QLatin1String(kEventsColumns) + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where + byDay;
+        return columns + QLatin1String(kEventsRows) + QLatin1String(kEventsNames) + where + byDay;
     const QString keys = QString::fromLatin1(kFirstKeys).arg(firstRows) + QLatin1String(kEventsRows) + where + byDay;
-    return QLatin1String(kEventsColumns) + QString::fromLatin1(kFirstRows).arg(keys) + QLatin1String(kEventsNames) +
+    return columns + QString::fromLatin1(kFirstRows).arg(keys) + QLatin1String(kEventsNames) +
            QStringLiteral(" ORDER BY k.K_DAY DESC, k.K_AZ, k.K_UT, k.K_TIME DESC, k.K_LU, k.K_LAV, k.K_ID");
 }
 
@@ -139,61 +177,150 @@ void addNames(QList<QVariantMap>& rows) {
 
 PlaceCompanies PlaceCompanies::read() {
     PlaceCompanies c;
-    const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    QHash<qint64, QString> names;
-    for (const QVariantMap& r :
-         readFirstRows(QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b, -1))
-        names.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME_BREVE")).toString());
-    for (const QVariantMap& r : readFirstRows(
-             QStringLiteral("SELECT LUOGO, AZIENDA FROM PODERE WHERE ACCOUNT = :ACCOUNT AND LUOGO IS NOT NULL ORDER BY ID"),
-             b, -1)) {
-        const qint64 place = r.value(QStringLiteral("LUOGO")).toLongLong();
-        const QVariant company = r.value(QStringLiteral("AZIENDA"));
+    // The farms with their company's name where the account has it, in one read.
+    for (const QVariantList& r : readFirstValues(
+             QStringLiteral("SELECT p.LUOGO, p.AZIENDA, az.ID, az.NOME_BREVE FROM PODERE p LEFT JOIN AZIENDA az "
+                            "ON az.ID = p.AZIENDA AND az.ACCOUNT = :ACCOUNT WHERE p.ACCOUNT = :ACCOUNT "
+                            "AND p.LUOGO IS NOT NULL ORDER BY p.ID"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}}, -1)) {
+        const qint64 place = r[0].toLongLong();
         if (!c.m_first.contains(place))
-            c.m_first.insert(place, company);
-        const auto name = company.isNull() ? names.cend() : names.constFind(company.toLongLong());
-        if (name != names.cend() && !c.m_firstName.contains(place))
-            c.m_firstName.insert(place, *name);
+            c.m_first.insert(place, r[1]);
+        if (!r[2].isNull() && !c.m_firstName.contains(place))
+            c.m_firstName.insert(place, r[3].toString());
     }
     return c;
 }
 
-void PlaceCompanies::fill(QVariantMap& row) const {
-    const QVariant place = row.value(QStringLiteral("LUOGO"));
-    const qint64 p = place.isNull() ? -1 : place.toLongLong();
-    row.insert(QStringLiteral("ID_AZ_DOVE"), m_first.value(p));
-    const auto name = m_firstName.constFind(p);
-    row.insert(QStringLiteral("NOME_AZ_DOVE"), name == m_firstName.cend() ? QVariant() : QVariant(*name));
+QVariant PlaceCompanies::companyOf(const QVariant& place) const {
+    return place.isNull() ? QVariant() : m_first.value(place.toLongLong());
 }
 
-QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
-    // Newest day first, the first screen comes from the period's last days;
-    // by user (no day first in the order), from the whole period.
-    const auto statementFrom = [&f, maxRows](const QDate& from, QVariantMap& binds) {
+QVariant PlaceCompanies::nameOf(const QVariant& place) const {
+    const auto name = place.isNull() ? m_firstName.cend() : m_firstName.constFind(place.toLongLong());
+    return name == m_firstName.cend() ? QVariant() : QVariant(*name);
+}
+
+void PlaceCompanies::fill(QVariantMap& row) const {
+    const QVariant place = row.value(QStringLiteral("LUOGO"));
+    row.insert(QStringLiteral("ID_AZ_DOVE"), companyOf(place));
+    row.insert(QStringLiteral("NOME_AZ_DOVE"), nameOf(place));
+}
+
+namespace {
+
+// The list's rows, read as `read` keeps them: newest day first, the first
+// screen comes from the period's last days; by user (no day first in the
+// order), from the whole period.
+template <class Row>
+QList<Row> readEvents(const ClockEventFilter& f, int maxRows, EventColumns columns, const RowsReader<Row>& read) {
+    const auto statementFrom = [&f, maxRows, columns](const QDate& from, QVariantMap& binds) {
         ClockEventFilter cut = f;
         cut.from = from;
-        return clockEventStatement(cut, binds, maxRows);
+        return clockEventStatement(cut, binds, maxRows, columns);
     };
-    QList<QVariantMap> rows = f.byUser ? readNewestDaysFirst(statementFrom, f.from, QDate(), maxRows)
-                                       : readNewestDaysFirst(statementFrom, f.from, f.to, maxRows);
-    addNames(rows);
-    // The work type's name and the company of the place's first farm, from
-    // one read of each table.
+    return readNewestDaysFirst<Row>(statementFrom, f.from, f.byUser ? QDate() : f.to, maxRows, read);
+}
+
+// The work types' names, from one read of the table.
+QHash<qint64, QString> workNames() {
     QHash<qint64, QString> works;
     for (const QVariantMap& r : readFirstRows(QStringLiteral("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"),
                                               {{QStringLiteral("ACCOUNT"), accountUtente()}}, -1))
         works.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME")).toString());
+    return works;
+}
+
+QVariant workName(const QHash<qint64, QString>& works, const QVariant& work) {
+    const auto name = work.isNull() ? works.cend() : works.constFind(work.toLongLong());
+    return name == works.cend() ? QVariant() : QVariant(*name);
+}
+
+} // namespace
+
+QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
+    QList<QVariantMap> rows = readEvents<QVariantMap>(f, maxRows, EventColumns::Whole, &readFirstRows);
+    addNames(rows);
+    // The work type's name and the company of the place's first farm, from
+    // one read of each table.
+    const QHash<qint64, QString> works = workNames();
     const PlaceCompanies companies = PlaceCompanies::read();
     for (QVariantMap& r : rows) {
-        const QVariant work = r.value(QStringLiteral("TIPO_LAVORAZIONE"));
-        const auto name = work.isNull() ? works.cend() : works.constFind(work.toLongLong());
-        r.insert(QStringLiteral("NOME_LAVORO"), name == works.cend() ? QVariant() : QVariant(*name));
+        r.insert(QStringLiteral("NOME_LAVORO"), workName(works, r.value(QStringLiteral("TIPO_LAVORAZIONE"))));
         companies.fill(r);
     }
     return rows;
 }
 
-QString eventCellColour(const QVariantMap& row, const QString& column) {
+const QStringList& ClockEventRow::names() {
+    static const QStringList out = [] {
+        QStringList n;
+        for (const ScreenColumn& c : kScreenColumns)
+            n << QLatin1String(c.name);
+        for (const char* m : kScreenMade)
+            n << QLatin1String(m);
+        return n;
+    }();
+    return out;
+}
+
+QVariant ClockEventRow::value(const QString& name) const {
+    static const QHash<QString, int> at = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < names().size(); ++i)
+            h.insert(names()[i], i);
+        return h;
+    }();
+    const auto i = at.constFind(name);
+    return i == at.cend() ? QVariant() : m_values.value(*i);
+}
+
+QVariantMap ClockEventRow::toMap() const {
+    QVariantMap out;
+    for (int i = 0; i < m_values.size(); ++i)
+        out.insert(names()[i], m_values[i]);
+    return out;
+}
+
+QList<ClockEventRow> loadClockEventScreen(const ClockEventFilter& f, int maxRows) {
+    QList<QVariantList> read = readEvents<QVariantList>(f, maxRows, EventColumns::Screen, &readFirstValues);
+    const QHash<qint64, QString> works = workNames();
+    const PlaceCompanies companies = PlaceCompanies::read();
+    constexpr int kWork = 16, kPlace = 15;
+    static_assert(std::string_view(kScreenColumns[kWork].name) == "TIPO_LAVORAZIONE" &&
+                  std::string_view(kScreenColumns[kPlace].name) == "LUOGO");
+    QList<ClockEventRow> rows;
+    rows.reserve(read.size());
+    for (QVariantList& v : read) {
+        ClockEventRow r;
+        r.m_values = std::move(v);
+        r.m_values.reserve(kScreenRead + int(std::size(kScreenMade)));
+        const QVariant place = r.m_values.value(kPlace);
+        r.m_values << workName(works, r.m_values.value(kWork)) << companies.companyOf(place) << companies.nameOf(place);
+        rows << std::move(r);
+    }
+    return rows;
+}
+
+QVariantMap clockEventDetail(const ClockEventRow& row) {
+    if (row.isEmpty())
+        return {};
+    QList<QVariantMap> lists = readFirstRows(
+        QStringLiteral("SELECT APPEZZAMENTI_IDS, ATTREZZATURE_IDS FROM EVENTO WHERE ID = :ID AND ACCOUNT = :ACCOUNT"),
+        {{QStringLiteral("ID"), row.value(QStringLiteral("ID"))}, {QStringLiteral("ACCOUNT"), accountUtente()}}, 1);
+    QVariantMap out = row.toMap();
+    if (lists.isEmpty())
+        return out;
+    addNames(lists);
+    for (const char* name : {"NOME_APZ", "NOME_ATR"})
+        out.insert(QLatin1String(name), lists.first().value(QLatin1String(name)));
+    return out;
+}
+
+namespace {
+
+template <class Row>
+QString cellColour(const Row& row, const QString& column) {
     if (!row.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull())
         return QStringLiteral("red");
     if (column == QLatin1String("Evento")) {
@@ -223,11 +350,37 @@ QString eventCellColour(const QVariantMap& row, const QString& column) {
     return {};
 }
 
-int importIcon(const QVariantMap& row) {
+template <class Row>
+int iconOf(const Row& row) {
     if (row.value(QStringLiteral("ID_AZ_DOVE")).toLongLong() == 999)
         return 12;
     return row.value(QStringLiteral("IMPORTATO")).toString() == QLatin1String("T") ? 1 : 0;
 }
+
+template <class Row>
+QVariant sortKey(const Row& row, int column) {
+    static const char* const text[] = {nullptr, "IMPORTATO", "NOTE", "NOME_AZ", "NOME_UTENTE", nullptr,
+                                       "ORA", "IN_OUT", "NOME_LUOGO", "NOME_LAVORO", "FONTE", nullptr};
+    switch (column) {
+    case 0: return iconOf(row);
+    case 5: return row.value(QStringLiteral("DATA")).toDate();
+    case 11: // the stored figure, ordered by its value whether read or not
+        return db::figure(row.value(QStringLiteral("MOLTIPLICATORE"))).stored();
+    default:
+        if (column > 0 && column < 11)
+            return row.value(QLatin1String(text[column])).toString().trimmed();
+        return {};
+    }
+}
+
+} // namespace
+
+QString eventCellColour(const QVariantMap& row, const QString& column) { return cellColour(row, column); }
+QString eventCellColour(const ClockEventRow& row, const QString& column) { return cellColour(row, column); }
+int importIcon(const QVariantMap& row) { return iconOf(row); }
+int importIcon(const ClockEventRow& row) { return iconOf(row); }
+QVariant clockEventSortKey(const QVariantMap& row, int column) { return sortKey(row, column); }
+QVariant clockEventSortKey(const ClockEventRow& row, int column) { return sortKey(row, column); }
 
 QString modifyQuestion(const QVariantMap& row, const QString& mode, bool communications) {
     auto v = [&](const char* c) { return row.value(QLatin1String(c)).toString(); };
@@ -286,21 +439,6 @@ bool beforeEventEditor(const QVariantMap& row) {
         }
     }
     return true;
-}
-
-QVariant clockEventSortKey(const QVariantMap& row, int column) {
-    static const char* const text[] = {nullptr, "IMPORTATO", "NOTE", "NOME_AZ", "NOME_UTENTE", nullptr,
-                                       "ORA", "IN_OUT", "NOME_LUOGO", "NOME_LAVORO", "FONTE", nullptr};
-    switch (column) {
-    case 0: return importIcon(row);
-    case 5: return row.value(QStringLiteral("DATA")).toDate();
-    case 11: // the stored figure, ordered by its value whether read or not
-        return db::figure(row.value(QStringLiteral("MOLTIPLICATORE"))).stored();
-    default:
-        if (column > 0 && column < 11)
-            return row.value(QLatin1String(text[column])).toString().trimmed();
-        return {};
-    }
 }
 
 } // namespace orv::workforce

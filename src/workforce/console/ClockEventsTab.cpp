@@ -241,14 +241,14 @@ void ClockEventsTab::fillOperators() {
 
 void ClockEventsTab::load() {
     // The rows read in the list's order, then in the order of the heading clicked.
-    m_rows = loadClockEvents(filter(), m_limit);
+    m_rows = loadClockEventScreen(filter(), m_limit);
     sortHeld();
 }
 
 void ClockEventsTab::sortHeld() {
     const int c = m_sort.column;
     if (c >= 0)
-        m_sort.apply(m_rows, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
+        m_sort.apply(m_rows, [c](const ClockEventRow& r) { return clockEventSortKey(r, c); });
 }
 
 void ClockEventsTab::OrderColumn(int column) { HeadingSort::of(dbgEventi)->click(column); }
@@ -320,7 +320,7 @@ void ClockEventsTab::filtraEventi() {
 void ClockEventsTab::paint() {
     // The grid asks each cell when it draws it: one reset for any number of events.
     model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
-        const QVariantMap& r = m_rows[row];
+        const ClockEventRow& r = m_rows[row];
         if (role == Qt::ForegroundRole) {
             const QString colour = eventCellColour(r, kTitles[column]);
             return colour.isEmpty() ? QVariant() : QVariant(QBrush(QColor(colour)));
@@ -354,11 +354,18 @@ void ClockEventsTab::paint() {
 
 QVariantMap ClockEventsTab::currentRow() const {
     const QModelIndex i = dbgEventi->currentIndex();
-    return i.isValid() ? m_rows.value(i.row()) : QVariantMap();
+    return i.isValid() ? m_rows.value(i.row()).toMap() : QVariantMap();
 }
 
 void ClockEventsTab::showDetail() {
-    const QVariantMap r = currentRow();
+    // The row shown with its plots' and equipment's names, read for it alone.
+    const QModelIndex i = dbgEventi->currentIndex();
+    QVariantMap r;
+    try {
+        r = i.isValid() ? clockEventDetail(m_rows.value(i.row())) : QVariantMap();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
     auto v = [&](const char* c) { return r.value(QLatin1String(c)).toString().toHtmlEscaped(); };
     lbDettaglio->setText(r.isEmpty() ? QString()
                                      : QStringLiteral("<b>Note</b> %1<br><b>Operatore</b> %2<br><b>Lavorazione</b> %3<br>"

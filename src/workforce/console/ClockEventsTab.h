@@ -58,7 +58,7 @@ public:
     // A click on a column title.
     void OrderColumn(int column);
     // The rows the list holds, in its order.
-    const QList<QVariantMap>& rows() const { return m_rows; }
+    const QList<ClockEventRow>& rows() const { return m_rows; }
     // The rows in the order a heading's click chose.
     void sortRows(const ColumnSort& order);
 
@@ -92,7 +92,7 @@ private:
     void sortHeld();
     ClockPickers m_p;
     QDateEdit *m_from, *m_to;
-    QList<QVariantMap> m_rows;
+    QList<ClockEventRow> m_rows;
     int m_limit = 300;
     ColumnSort m_sort;
 };

@@ -247,26 +247,39 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
     return out;
 }
 
-QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
-                                       int maxRows) {
+QList<QDate> newestDaysWindows(const QDate& from, const QDate& to, int maxRows) {
     // The windows end at the period's end and begin before the clock's
     // today at the latest: a period that runs into the coming days (the
     // current year) holds its rows up to today.
+    QList<QDate> out;
     const QDate last = to.isValid() ? std::min(to, Clock::today()) : QDate();
     if (maxRows >= 0 && last.isValid())
         for (const int days : {7, 35}) {
             const QDate start = last.addDays(1 - days);
             if (!from.isValid() || start <= from)
                 break;
-            QVariantMap binds;
-            const QString sql = statementFrom(start, binds);
-            QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
-            if (rows.size() >= maxRows)
-                return rows;
+            out << start;
         }
-    QVariantMap binds;
-    const QString sql = statementFrom(from, binds);
-    return readFirstRows(sql, binds, maxRows);
+    return out;
+}
+
+QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
+                                       int maxRows) {
+    return readNewestDaysFirst<QVariantMap>(statementFrom, from, to, maxRows, &readFirstRows);
+}
+
+QList<QVariantList> readFirstValues(const QString& sql, const QVariantMap& binds, int maxRows) {
+    QList<QVariantList> out;
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    const int n = q.record().count();
+    while ((maxRows < 0 || out.size() < maxRows) && q.next()) {
+        QVariantList v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i)
+            v << q.value(i);
+        out << std::move(v);
+    }
+    return out;
 }
 
 QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids) {

@@ -66,6 +66,30 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
 using StatementFrom = std::function<QString(const QDate& from, QVariantMap& binds)>;
 QList<QVariantMap> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to,
                                        int maxRows);
+// The first days of the windows tried before the whole period.
+QList<QDate> newestDaysWindows(const QDate& from, const QDate& to, int maxRows);
+// The same windows, each statement's rows read by `read` (its statement,
+// binds and maxRows) as the list keeps them.
+template <class Row>
+using RowsReader = std::function<QList<Row>(const QString& sql, const QVariantMap& binds, int maxRows)>;
+template <class Row>
+QList<Row> readNewestDaysFirst(const StatementFrom& statementFrom, const QDate& from, const QDate& to, int maxRows,
+                               const RowsReader<Row>& read) {
+    for (const QDate& start : newestDaysWindows(from, to, maxRows)) {
+        QVariantMap binds;
+        const QString sql = statementFrom(start, binds);
+        QList<Row> rows = read(sql, binds, maxRows);
+        if (rows.size() >= maxRows)
+            return rows;
+    }
+    QVariantMap binds;
+    const QString sql = statementFrom(from, binds);
+    return read(sql, binds, maxRows);
+}
+// The values of a statement's rows in its columns' order, at most maxRows
+// rows (all when maxRows < 0); its columns are plain values (no list read
+// in two parts).
+QList<QVariantList> readFirstValues(const QString& sql, const QVariantMap& binds, int maxRows);
 
 // The rows of a statement over an id list, bound as :IDS in pieces that
 // the database procedure GetIntegerList takes (the statement joins it);

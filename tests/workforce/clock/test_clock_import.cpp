@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -369,26 +370,32 @@ TEST_F(ClockImportTest, APlotWaitingForItsCompanyStopsOnlyTheEventsThatNameIt) {
     EXPECT_FALSE(events::listContains(q.value(0), 1499)) << q.value(0).toString().toStdString();
     EXPECT_NE(q.value(1).toInt(), orv::notebook::kAziendaDaAssegnare);
 
-    // By its plot, or in a list of plots: the message and no question.
+    // By its plot, or in a list of plots, an operator's or a contractor's: the message and no question.
+    const std::function<bool()> operators = [this] { return importOperatorHours(all()).started; };
+    const std::function<bool()> contractors = [this] { return importContractorHours(allContractors()).started; };
     const struct {
         const char* column;
         QVariant value;
-    } named[] = {{"APPEZZAMENTO", 1499}, {"APPEZZAMENTI_IDS", "1301,1499"}};
+        qint64 user;
+        const std::function<bool()>& run;
+    } named[] = {{"APPEZZAMENTO", 1499, kMarioApp, operators},
+                 {"APPEZZAMENTI_IDS", "1301,1499", kMarioApp, operators},
+                 {"APPEZZAMENTI_IDS", "1301,1499", kBianchiApp, contractors}};
     int day = 1;
     for (const auto& c : named) {
-        SCOPED_TRACE(c.column);
-        const qint64 next = clock(900, kMarioApp, at(kMonday.addDays(-day), 8, 0), LandEstate::kColle,
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.column)).arg(c.user).toStdString());
+        const qint64 next = clock(900, c.user, at(kMonday.addDays(-day), 8, 0), LandEstate::kColle,
                                   {{c.column, c.value}});
-        clock(901, kMarioApp, at(kMonday.addDays(-day++), 12, 0), LandEstate::kColle, {{c.column, c.value}});
+        clock(901, c.user, at(kMonday.addDays(-day++), 12, 0), LandEstate::kColle, {{c.column, c.value}});
         const qsizetype asked = prompter->questions.size();
         prompter->answers = {true};
-        EXPECT_FALSE(importOperatorHours(all()).started);
+        EXPECT_FALSE(c.run());
         EXPECT_TRUE(prompter->lastMessage().contains("APPEZZAMENTI CREATI DA APP da ASSEGNARE.\r\n\r\n\t - Da App"))
             << prompter->lastMessage().toStdString();
         EXPECT_EQ(prompter->questions.size(), asked);
         EXPECT_EQ(marked(next), 0);
         MDBData().write(DbRole::Main, "UPDATE EVENTO SET DATA_ELIMINAZIONE = CURRENT_TIMESTAMP WHERE ACCOUNT = 100 "
-                                      "AND UTENTE = :U", {{"U", kMarioApp}});
+                                      "AND UTENTE = :U", {{"U", c.user}});
     }
 }
 

@@ -20,6 +20,14 @@ inline constexpr int kPotatura = 3001, kRaccolta = 3002;
 inline constexpr qint64 kTerzista = 1109;
 
 // The ids of a list's rows, in their order.
+template <class Row>
+QList<qint64> screenIds(const QList<Row>& rows) {
+    QList<qint64> out;
+    for (const Row& r : rows)
+        out << r.value(QStringLiteral("ID")).toLongLong();
+    return out;
+}
+
 inline QList<qint64> rowIds(const QList<QVariantMap>& rows) {
     QList<qint64> out;
     for (const QVariantMap& r : rows)

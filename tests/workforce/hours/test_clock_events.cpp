@@ -235,7 +235,46 @@ TEST_F(ClockEventsTest, TheFirstScreenIsTheWholePeriodsFirstRows) {
                 const QList<qint64> whole = rowIds(loadClockEvents(f));
                 ASSERT_EQ(whole.size(), 18);
                 EXPECT_EQ(rowIds(loadClockEvents(f, screen)), whole.mid(0, screen));
+                EXPECT_EQ(screenIds(loadClockEventScreen(f, screen)), whole.mid(0, screen));
             }
+}
+
+// The screen keeps only what the list shows and its actions read; with the
+// row's panel it gives the whole row's values (those the prints read): a
+// note, plots and equipment, a cancelled, an imported and a manual event.
+TEST_F(ClockEventsTest, TheScreenAndItsPanelGiveTheWholeRowsValues) {
+    insertRow("ATTREZZATURE", {{"ID", 2601}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"CODICE", "T1"},
+                               {"DESCRIZIONE", "Trattore Verde"}, {"TIPO_ATTREZZATURA", "TRATTORE"}});
+    event(900, 7, {{"NOTE", "cancello rotto"}, {"APPEZZAMENTI_IDS", "1402,1401"}, {"ATTREZZATURE_IDS", "2601"}});
+    events::cancelClockEvent(event(901, 12, {{"MOLTIPLICATORE", 3}}), QDateTime(QDate(2024, 5, 14), QTime(13, 0)));
+    const qint64 imported = event(900, 14);
+    MDBData().write(DbRole::Main, "UPDATE EVENTO SET DATA_LAVORAZIONE = :D, LAT = NULL WHERE ID = :ID",
+                    {{"D", QDate(2024, 5, 14)}, {"ID", imported}});
+    const ClockEventFilter f{QDate(2024, 5, 1), QDate(2024, 5, 31), 0, 0, 0, EventValidity::All};
+    const QList<QVariantMap> whole = loadClockEvents(f);
+    const QList<ClockEventRow> screen = loadClockEventScreen(f, kFirstScreenRows);
+    ASSERT_EQ(screenIds(screen), rowIds(whole));
+    // What the grid, the panel, the actions' questions and the checks before a change read.
+    const QStringList read{"ID",        "IMPORTATO",   "NOTE",     "NOME_AZ",     "COLORE_AZ",         "NOME_UTENTE",
+                           "DATA",      "ORA",         "IN_OUT",   "NOME_LUOGO",  "NOME_LAVORO",       "FONTE",
+                           "TIPO_EVENTO", "MOLTIPLICATORE", "ID_AZ_DOVE", "NOME_AZ_DOVE", "DATA_ELIMINAZIONE",
+                           "DATA_LAVORAZIONE", "NOME_APZ", "NOME_ATR"};
+    for (int i = 0; i < whole.size(); ++i) {
+        const QVariantMap shown = clockEventDetail(screen[i]);
+        for (const QString& name : read) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(whole[i].value("ID").toString(), name).toStdString());
+            ASSERT_TRUE(shown.contains(name));
+            EXPECT_EQ(shown.value(name), whole[i].value(name));
+        }
+        for (const QString& name : ClockEventRow::names())
+            EXPECT_EQ(screen[i].value(name), whole[i].value(name)) << name.toStdString();
+        for (int column = 0; column < 12; ++column)
+            EXPECT_EQ(clockEventSortKey(screen[i], column), clockEventSortKey(whole[i], column)) << column;
+    }
+    const QVariantMap noted = clockEventDetail(screen.last());
+    EXPECT_EQ(noted.value("NOTE").toString(), QStringLiteral("cancello rotto"));
+    EXPECT_EQ(noted.value("NOME_APZ").toString(), QStringLiteral("Vigna Alta\nVigna Bassa"));
+    EXPECT_EQ(noted.value("NOME_ATR").toString(), QStringLiteral("Trattore Verde"));
 }
 
 } // namespace

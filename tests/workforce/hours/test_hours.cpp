@@ -480,7 +480,10 @@ TEST_F(HoursTest, EveryReadOfTheListsStaysInTheAccount) {
             listTotals(m, may);
         }
         EXPECT_EQ(loadRegister(reg, kFirstScreenRows).size(), 1);
-        loadClockEvents({QDate(2024, 5, 1), QDate(2024, 5, 31), LandEstate::kRossi, kMario, LandEstate::kColle});
+        const ClockEventFilter clock{QDate(2024, 5, 1), QDate(2024, 5, 31), LandEstate::kRossi, kMario, LandEstate::kColle};
+        loadClockEvents(clock);
+        for (const ClockEventRow& r : loadClockEventScreen(clock, kFirstScreenRows))
+            clockEventDetail(r);
         cercaPrezzoTerzista(kTerzista, kPotatura);
         readStandardDay();
     });
