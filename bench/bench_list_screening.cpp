@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -48,12 +49,18 @@ struct Walk {
     int past = 0;
     std::vector<double> steps;
     // Times one step, shown and settled; told when past 2 s.
+    // With ORV_BENCH_TRACE set, each step tells its statements' times
+    // (CountStatements).
     void step(const QString& list, const QString& what, const QString& floor, const std::function<void()>& act) {
         QElapsedTimer t;
+        std::optional<CountStatements> traced;
+        if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+            traced.emplace();
         t.start();
         act();
         settle();
         const double ms = t.nsecsElapsed() / 1e6;
+        traced.reset();
         steps.push_back(ms);
         if (ms > 2000) {
             ++past;

@@ -356,7 +356,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
             PrintDocGest(n, QString(), QString(), true, false, this);
     });
     if (state) {
-        connect(state, &AccountingWindowState::shown, this, &DocumentiTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
         connect(state, &AccountingWindowState::documentsChanged, this, [this] {
             if (!m_announcing)
                 afterChange(currentNumber());

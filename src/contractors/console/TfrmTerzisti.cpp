@@ -26,6 +26,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/window/FirstShown.h"
 #include "workforce/charts/BoardView.h"
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
@@ -139,6 +140,16 @@ void TfrmTerzisti::FormShow() {
     const MonthPeriod month = monthPeriod(today.month(), today.year());
     const QString mm = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString yyyy = QString::number(today.year());
+    // A tab's read that fails tells it, as the showing does.
+    const auto told = [](std::function<void()> read) {
+        return [read = std::move(read)] {
+            try {
+                read();
+            } catch (const DbError& err) {
+                Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
+            }
+        };
+    };
     fillSelectors();
     refreshCompanies();
     // Companies tab's print filters.
@@ -152,10 +163,12 @@ void TfrmTerzisti::FormShow() {
     lbMeseAnnoORA->setText(getMeseNome(today.month()) + QStringLiteral("  ") + yyyy);
     dtpDaDataORA->setDate(month.from);
     dtpADataORA->setDate(month.to);
-    filtraOre();
+    // The lists of the tabs not shown at the opening are read when each
+    // tab is first shown, with the filters set here.
+    whenFirstShown(tsEntrateUscite, told([this] { filtraOre(); }));
     dtpDataPagamentoORE->setDate(today);
     // Per-unit works.
-    otherWorks->FormShow();
+    whenFirstShown(tsTerzistiHA, told([this] { otherWorks->FormShow(); }));
     // App events and presence.
     for (QDateEdit* d : {dtpDaDataDET, dtpDaDataPR})
         d->setDate(month.from);
@@ -163,14 +176,14 @@ void TfrmTerzisti::FormShow() {
         d->setDate(month.to);
     cbMeseDET->setCurrentIndex(today.month() - 1);
     selectText(cbAnnoDET, yyyy);
-    filtraEventi();
+    whenFirstShown(TabSheet2, told([this] { filtraEventi(); }));
     dtpDataLOC->setDate(today);
     // Statistics.
     dtpDaDataChart->setDate(month.from);
     dtpADataChart->setDate(month.to);
     cbMeseChart->setCurrentIndex(cbMeseORA->currentIndex());
     selectText(cbAnnoChart, yyyy);
-    updateChart();
+    whenFirstShown(tsStatistiche, told([this] { updateChart(); }));
 }
 
 void TfrmTerzisti::showEvent(QShowEvent* e) {

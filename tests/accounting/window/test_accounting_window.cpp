@@ -64,9 +64,11 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     EXPECT_FALSE(w.state->bloccaEsportazioni);
     EXPECT_TRUE(w.state->fgRicalcolaML);
     EXPECT_TRUE(w.state->PuoiCreareDescrizione);
-    // The terms and reasons are read at show.
+    // The tabs not shown at the opening read their lists when first shown.
     auto* terms = w.findChild<PagamentiTab*>();
     ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->list->rowCount(), 0) << "not read at the opening";
+    chooseTabOf(w.PageControl1, terms);
     EXPECT_GE(terms->list->rowCount(), 5);
     EXPECT_EQ(terms->composer.fineMese(), QStringLiteral("S"));
     // A tab first shown later keeps its grid's declared column widths.
