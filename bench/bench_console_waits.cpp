@@ -30,11 +30,13 @@
 #include "contractors/billing/TerzistiTab.h"
 #include "contractors/console/TfrmTerzisti.h"
 #include "registries/customers/ClientiTab.h"
+#include "data/NamedQuery.h"
 #include "toolkit/grids/ColumnSort.h"
 #include "toolkit/grids/GridModel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTableView>
@@ -162,23 +164,63 @@ QStringList partiesFloor(int year, int* statements) {
     return partiesText(rows);
 }
 
+// The list's statement before its figures were read once for the list:
+// three sub-selects a party, read a hundred parties at a time.
+QString formerPartiesStatement() {
+    const QString turnover = QStringLiteral(
+        "COALESCE((SELECT CASE WHEN SUM(CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR') "
+        "THEN D.IMPORTO_E_IMPOSTA_ART END) IS NULL THEN 0 ELSE SUM(CASE WHEN D.TIPO_DOC IN "
+        "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
+        "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
+        "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID%1), 0)");
+    return QStringLiteral("SELECT C.*, CASE WHEN EXISTS (SELECT 1 FROM AZIENDA A WHERE A.ACCOUNT = C.ACCOUNT "
+                          "AND A.CODICE = C.CODICE) THEN CAST('AZI' AS VARCHAR(6)) ELSE 'NO AZI' END AS HA_AZIENDA, ") +
+           turnover.arg(QString()) + QStringLiteral(" AS FATTURATO_TOT, ") +
+           turnover.arg(QStringLiteral(
+               " AND D.DATA_DOC >= DATEADD(CAST(:ANNO AS INTEGER) - 2000 YEAR TO DATE '2000-01-01') "
+               "AND D.DATA_DOC < DATEADD(CAST(:ANNO AS INTEGER) - 1999 YEAR TO DATE '2000-01-01') "
+               "PLAN (D INDEX (IDX_DOCUMENTI_GEST_CLIFOR, IDX_DOCUMENTI_GEST_ACC_DATA))")) +
+           QStringLiteral(" AS FATTURATO_ANNO, COALESCE((SELECT SUM(SC.IMPORTO_RATA) FROM SCADENZIARIO SC "
+                          "WHERE SC.ACCOUNT = C.ACCOUNT AND SC.CLI_FOR = C.ID AND SC.DATA_PAGAMENTO IS NULL), 0) "
+                          "AS SALDO FROM ANACLIFOR C WHERE C.ACCOUNT = :ACCOUNT ORDER BY C.NOME_BREVE");
+}
+
+// prima:0 the tab as it reads its list when chosen; prima:1 the former
+// statement in the same tab, read to its end as a click on a heading read it
+// (its first hundred parties at the choice, the rest at the click).
 void BM_SchedaClientiFornitori(benchmark::State& state) {
     prepare();
+    const bool former = state.range(0) == 1;
     auto tab = std::make_unique<registries::ClientiTab>();
     tab->resize(1366, 728);
     showAndSettle(*tab);
+    if (former) {
+        NamedQueryDef d = tab->reg->query().def();
+        d.sql = formerPartiesStatement();
+        d.rowset = 100;
+        d.computedFields.clear();
+        d.prepareComputeOf = nullptr;
+        ListDef list = registries::cliForList();
+        list.query = d;
+        delete tab->reg;
+        tab->reg = new registries::RegistryTab(list, tab.get());
+        tab->layout()->addWidget(tab->reg);
+        settle();
+    }
     floorTurns(
         state,
         [&](int* statements) {
             CountStatements n;
             tab->prepare();   // what the tab does as it is chosen
+            if (former)
+                tab->reg->query().fetchAll();
             settle();
             *statements = n.count;
             return partiesShown(*tab);
         },
         [&](int* statements) { return partiesFloor(kToday.year(), statements); });
 }
-BENCHMARK(BM_SchedaClientiFornitori)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_SchedaClientiFornitori)->ArgName("prima")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_IntestazioneClientiFornitori(benchmark::State& state) {
     prepare();
