@@ -52,12 +52,6 @@ using namespace orv::benchestate;
 
 void prepare() { prepareListWindows(); }
 
-QString senzaCoda(QString t) {
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t;
-}
-
 // A figure as a figure: its exact value with four decimals.
 QString cifra(const QVariant& v) { return v.isNull() ? QStringLiteral("0.0000") : Decimal::fromVariant(v).toString(4); }
 
@@ -351,22 +345,28 @@ QStringList terzistiFloor(int* statements) {
     return out;
 }
 
-void BM_AperturaTerzisti(benchmark::State& state) {
+// A console opened as the main menu opens it, shown and settled, what it
+// shows read from it, and closed; beside its floor in turns.
+template <class Console>
+void openingTurns(benchmark::State& state, QStringList (*shownBy)(Console&), QStringList (*floor)(int*)) {
     prepare();
     floorTurns(
         state,
         [&](int* statements) {
             CountStatements n;
-            auto w = std::make_unique<contractors::TfrmTerzisti>(nullptr);
+            QWidget owner;
+            auto w = std::make_unique<Console>(&owner);
             w->resize(1366, 728);
             showAndSettle(*w);
             *statements = n.count;
-            QStringList shown = terzistiShown(*w);
+            QStringList shown = shownBy(*w);
             w->close();
             return shown;
         },
-        [&](int* statements) { return terzistiFloor(statements); });
+        floor);
 }
+
+void BM_AperturaTerzisti(benchmark::State& state) { openingTurns(state, &terzistiShown, &terzistiFloor); }
 BENCHMARK(BM_AperturaTerzisti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 QStringList contabilitaShown(accounting::TfrmMainContabilita& w) {
@@ -394,23 +394,7 @@ QStringList contabilitaFloor(int* statements) {
     return che + dove;
 }
 
-void BM_AperturaContabilita(benchmark::State& state) {
-    prepare();
-    floorTurns(
-        state,
-        [&](int* statements) {
-            CountStatements n;
-            QWidget owner;
-            auto w = std::make_unique<accounting::TfrmMainContabilita>(&owner);
-            w->resize(1366, 728);
-            showAndSettle(*w);
-            *statements = n.count;
-            QStringList shown = contabilitaShown(*w);
-            w->close();
-            return shown;
-        },
-        [&](int* statements) { return contabilitaFloor(statements); });
-}
+void BM_AperturaContabilita(benchmark::State& state) { openingTurns(state, &contabilitaShown, &contabilitaFloor); }
 BENCHMARK(BM_AperturaContabilita)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace ORV_FILE_NS
