@@ -123,15 +123,17 @@ void TfrmTerzisti::fillSelectors() {
         ListSource(QStringLiteral("LUOGO")).columns(QStringLiteral("ID"), QStringLiteral("NOME")).orderBy(QStringLiteral("NOME"));
     const ListSource works =
         ListSource(QStringLiteral("TIPOLAVO")).columns(QStringLiteral("ID"), QStringLiteral("NOME")).orderBy(QStringLiteral("NOME"));
-    for (QComboBox* cb : {cbAziendaTerziTOT, cbAziendaCHEORA, cbAziendaDET, cbAziendaCHEChart})
-        fillIdCombo(cb, contractors);
-    for (QComboBox* cb : {cbAziendaDoveTOT, cbAziendaDoveORA, cbAziendaDoveChart})
-        fillIdCombo(cb, companies);
-    fillIdCombo(cbAddebitareAORA, own);
-    for (QComboBox* cb : {cbLuogoTOT, cbLuogoORA, cbLuogoDET})
-        fillIdCombo(cb, places);
-    for (QComboBox* cb : {cbTipoLavoTOT, cbTipoLavoORA})
-        fillIdCombo(cb, works);
+    // Each list read once for the combos that show it.
+    const auto fill = [](const ListSource& src, std::initializer_list<QComboBox*> combos) {
+        const QList<QVariantList> rows = src.rows();
+        for (QComboBox* cb : combos)
+            fillIdCombo(cb, rows);
+    };
+    fill(contractors, {cbAziendaTerziTOT, cbAziendaCHEORA, cbAziendaDET, cbAziendaCHEChart});
+    fill(companies, {cbAziendaDoveTOT, cbAziendaDoveORA, cbAziendaDoveChart});
+    fill(own, {cbAddebitareAORA});
+    fill(places, {cbLuogoTOT, cbLuogoORA, cbLuogoDET});
+    fill(works, {cbTipoLavoTOT, cbTipoLavoORA});
 }
 
 void TfrmTerzisti::FormShow() {
