@@ -358,7 +358,8 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     if (state) {
         state->prepareTab(this, [this] { prepare(); });
         connect(state, &AccountingWindowState::documentsChanged, this, [this] {
-            if (!m_announcing)
+            // A register not read yet reads at its first showing.
+            if (!m_announcing && m_loaded)
                 afterChange(currentNumber());
         });
     }
