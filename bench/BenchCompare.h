@@ -128,6 +128,13 @@ inline void floorFigures(benchmark::State& state, double programMs, double floor
         state.SkipWithError(differs);
 }
 
+// A text without the blanks the engine leaves at its end.
+inline QString senzaCoda(QString t) {
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t;
+}
+
 // An id list kept as a text blob with a copy of it in the row
 // (LUOGHI_IDS, PODERI_IDS and APPEZZAMENTI_IDS of the works, hours and
 // treatments), read as the least work reads it: the copy, and the blob only

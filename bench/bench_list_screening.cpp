@@ -55,8 +55,13 @@ struct Walk {
     int past = 0;
     std::vector<double> steps;
     // Times one step, shown and settled; told when past 2 s.
+    // With ORV_BENCH_TRACE set, each step tells its statements' times
+    // (CountStatements).
     void step(const QString& list, const QString& what, const QString& floor, const std::function<void()>& act) {
         QElapsedTimer t;
+        std::optional<CountStatements> traced;
+        if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+            traced.emplace();
         t.start();
         {
             // ORV_BENCH_TRACE: the step's statements and their times, after the step.
@@ -67,6 +72,7 @@ struct Walk {
             settle();
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        traced.reset();
         steps.push_back(ms);
         if (ms > 2000) {
             ++past;

@@ -47,13 +47,6 @@ using namespace orv::benchestate;
 
 void prepare() { prepareListWindows(); }
 
-// A text without the blanks the engine leaves at its end.
-QString senzaCoda(QString t) {
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t;
-}
-
 // The places by the text of their id: a list that is one place's id names it.
 QHash<QString, std::pair<qint64, QString>> luoghiPerTesto(int* istruzioni) {
     QHash<QString, std::pair<qint64, QString>> out;

@@ -154,7 +154,8 @@ QList<FloorRow> registryFloor(int which, int rows, const QVariantMap& values, in
                              "WHERE O.ACCOUNT = :A ORDER BY O.COGNOME");
         break;
     case 5:
-        return cliForFloor(rows, values.value(QStringLiteral("ANNO")).toInt(), statements);
+        // The list's turnover of the year is the clock's year until one is chosen.
+        return cliForFloor(rows, kToday.year(), statements);
     case 6:
         sql = QStringLiteral("SELECT FIRST %1 T.TIPO_ATTREZZATURA, T.DESCRIZIONE, T.MARCA, AZ.NOME_BREVE AS NOME_AZ, "
                              "CU.NOME_BREVE AS NOME_AZ_CONCESSO_USO, T.MODELLO, T.TARGA, T.DATA_VENDITA, T.ATTIVO, "

@@ -67,7 +67,7 @@ void registerContractorsArea(AreaRegistry& areas) {
                      auto* s = qobject_cast<AccountingWindowState*>(state);
                      auto* tab = new StatisticheTab(parent, s);
                      if (s)
-                         QObject::connect(s, &AccountingWindowState::shown, tab, &StatisticheTab::prepare);
+                         s->prepareTab(tab, [tab] { tab->prepare(); });
                      return tab;
                  });
     // The billing of work done for other companies; the popup's invoicing
@@ -80,7 +80,7 @@ void registerContractorsArea(AreaRegistry& areas) {
                      billing::collegaAzioniTER(tab);   // invoicing, mail, split, price edit, details
                      billing::collegaStampeTER(tab);   // the print menu (summaries, work lists, totals)
                      if (s)
-                         QObject::connect(s, &AccountingWindowState::shown, tab, &billing::TerzistiTab::prepare);
+                         s->prepareTab(tab, [tab] { tab->prepare(); });
                      return tab;
                  });
 }

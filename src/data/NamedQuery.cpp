@@ -196,6 +196,8 @@ void NamedQuery::reopen() {
 }
 
 std::function<void(QSqlRecord&)> NamedQuery::rowCompute() const {
+    if (m_def.prepareComputeOf)
+        return m_def.prepareComputeOf(*this);
     return m_def.prepareCompute ? m_def.prepareCompute() : m_def.compute;
 }
 

@@ -59,6 +59,10 @@ struct NamedQueryDef {
     // posted row), it reads what the columns need for the whole read and
     // gives the routine that fills each of its rows without a statement.
     std::function<std::function<void(QSqlRecord&)>()> prepareCompute;
+    // The same for columns whose reads take a value the list is read with
+    // that its statement does not name (a year chosen beside the list): the
+    // query is handed over as it stands at the read (its param()s).
+    std::function<std::function<void(QSqlRecord&)>(const NamedQuery&)> prepareComputeOf;
     // Named totals (SUM_..., AVG_..., COUNT_...).
     QList<QueryAggregate> aggregates;
 };

@@ -36,7 +36,7 @@ void registerRegistriesArea(AreaRegistry& areas) {
                  [](QWidget* parent, QObject* state) -> QWidget* {
                      auto* tab = new ClientiTab(parent);
                      if (auto* s = qobject_cast<AccountingWindowState*>(state))
-                         QObject::connect(s, &AccountingWindowState::shown, tab, &ClientiTab::prepare);
+                         s->prepareTab(tab, [tab] { tab->prepare(); });
                      return tab;
                  });
     areas.addOpener(QString::fromLatin1(kCliForOpener), &openCliFor);

@@ -9,10 +9,13 @@
 // made.
 #include <QColor>
 #include <algorithm>
+#include <functional>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 namespace orv {
 
@@ -54,6 +57,12 @@ public:
     // The window's own show-time set-up (steps of the shared state) then
     // this signal: each tab's set-up.
     void announceShown() { emit shown(); }
+
+    // A tab's own set-up (its lists read), at the window's showing: at once
+    // for the tab the window shows then (and for a tab built without a
+    // window on screen), else when the tab is first shown, so that the
+    // window opens without reading the lists of tabs nobody looks at.
+    void prepareTab(QWidget* tab, std::function<void()> prepare);
 
 signals:
     void shown();

@@ -16,7 +16,9 @@
 #include "reports/ReportModule.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -25,6 +27,15 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace orv::test {
+
+// Chooses the window's tab that holds `w`, as a click on it does: a tab not
+// shown at the window's opening reads its lists then.
+inline void chooseTabOf(QTabWidget* tabs, QWidget* w) {
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i) == w || tabs->widget(i)->isAncestorOf(w))
+            tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+}
 
 // One line of a test document: description, quantity, price, VAT rate and
 // exemption text (rate 0).

@@ -303,18 +303,23 @@ TEST_F(ListOrders, TheRegistersOpenInTheirOrderAndSortEveryNamedHeading) {
         settleWindows(2);
         w.refreshCompanies();
         faults << orderFaults(w.DBGAziende, S("terzisti aziende"), checked, {S("Azienda"), S("Paese")}, true);
+        // Each tab chosen, as the user does: it reads its list when first shown.
+        w.tsTerzisstiHA->setCurrentWidget(w.tsEntrateUscite);
+        settleWindows(2);
         w.dtpDaDataORA->setDate(QDate(2023, 1, 1));
         w.dtpADataORA->setDate(QDate(2024, 12, 31));
         w.filtraOre(-1);
         faults << orderFaults(w.dbg1, S("terzisti a ora"), checked, {S("Terzista - Squadra")}, true);
+        w.tsTerzisstiHA->setCurrentWidget(w.TabSheet2);
+        settleWindows(2);
         w.dtpDaDataDET->setDate(QDate(2023, 1, 1));
         w.dtpADataDET->setDate(QDate(2024, 12, 31));
         w.rbTuttiT->setChecked(true);
         w.filtraEventi();
         faults << orderFaults(w.dbgTerziAPP, S("terzisti eventi app"), checked, {}, true);
         contractors::OtherWorksTab* t = w.otherWorks;
-        if (auto* tabs = qobject_cast<QTabWidget*>(t->parentWidget() ? t->parentWidget()->parentWidget() : nullptr))
-            tabs->setCurrentWidget(t);
+        w.tsTerzisstiHA->setCurrentWidget(w.tsTerzistiHA);
+        settleWindows(2);
         t->dtpDaDataHAF->setDate(QDate(2023, 1, 1));
         t->filtraHA();
         settleWindows(2);

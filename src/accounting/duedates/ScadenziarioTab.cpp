@@ -336,10 +336,11 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
             setDateinModifica();
     });
     if (state) {
-        connect(state, &AccountingWindowState::shown, this, &ScadenziarioTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
         // A document deleted or changed in the register: its due dates read again.
         connect(state, &AccountingWindowState::documentsChanged, this, [this] {
-            if (!m_announcing)
+            // A list not read yet reads at its first showing.
+            if (!m_announcing && list->query().isOpen())
                 filtraSQLScadenze();
         });
     }

@@ -198,7 +198,7 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
             PrintDocGest(nDoc, QString(), QString(), false, true, this);
     });
     if (state)
-        connect(state, &AccountingWindowState::shown, this, &BenzineTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
 }
 
 void BenzineTab::prepare() {

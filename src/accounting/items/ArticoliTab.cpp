@@ -280,7 +280,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
         PrintDocGest(nDoc, QString(), QString(), true, true, this);
     });
     if (state)
-        connect(state, &AccountingWindowState::shown, this, &ArticoliTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
 }
 
 void ArticoliTab::prepare() {

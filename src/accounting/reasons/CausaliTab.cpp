@@ -37,7 +37,7 @@ CausaliTab::CausaliTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     list = new RegisterView(causaliList(), this);
     lay->addWidget(list);
     if (state)
-        connect(state, &AccountingWindowState::shown, this, &CausaliTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
 }
 
 void CausaliTab::prepare() { list->refresh(); }

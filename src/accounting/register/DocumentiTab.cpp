@@ -356,9 +356,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
             PrintDocGest(n, QString(), QString(), true, false, this);
     });
     if (state) {
-        connect(state, &AccountingWindowState::shown, this, &DocumentiTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
         connect(state, &AccountingWindowState::documentsChanged, this, [this] {
-            if (!m_announcing)
+            // A register not read yet reads at its first showing.
+            if (!m_announcing && m_loaded)
                 afterChange(currentNumber());
         });
     }

@@ -204,7 +204,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
         menu.exec(QCursor::pos() - QPoint(150, 150));
     });
     if (state)
-        connect(state, &AccountingWindowState::shown, this, &MagazzinoTab::prepare);
+        state->prepareTab(this, [this] { prepare(); });
 }
 
 void MagazzinoTab::prepare() {

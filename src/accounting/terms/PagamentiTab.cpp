@@ -204,7 +204,7 @@ PagamentiTab::PagamentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     connect(list->dbg, &QTableView::doubleClicked, this, [this] { copiaCorrente(); });
 
     if (m_state)
-        connect(m_state, &AccountingWindowState::shown, this, &PagamentiTab::prepare);
+        m_state->prepareTab(this, [this] { prepare(); });
     sync();
 }
 

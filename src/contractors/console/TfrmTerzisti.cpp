@@ -26,6 +26,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/window/FirstShown.h"
 #include "workforce/charts/BoardView.h"
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
@@ -122,15 +123,17 @@ void TfrmTerzisti::fillSelectors() {
         ListSource(QStringLiteral("LUOGO")).columns(QStringLiteral("ID"), QStringLiteral("NOME")).orderBy(QStringLiteral("NOME"));
     const ListSource works =
         ListSource(QStringLiteral("TIPOLAVO")).columns(QStringLiteral("ID"), QStringLiteral("NOME")).orderBy(QStringLiteral("NOME"));
-    for (QComboBox* cb : {cbAziendaTerziTOT, cbAziendaCHEORA, cbAziendaDET, cbAziendaCHEChart})
-        fillIdCombo(cb, contractors);
-    for (QComboBox* cb : {cbAziendaDoveTOT, cbAziendaDoveORA, cbAziendaDoveChart})
-        fillIdCombo(cb, companies);
-    fillIdCombo(cbAddebitareAORA, own);
-    for (QComboBox* cb : {cbLuogoTOT, cbLuogoORA, cbLuogoDET})
-        fillIdCombo(cb, places);
-    for (QComboBox* cb : {cbTipoLavoTOT, cbTipoLavoORA})
-        fillIdCombo(cb, works);
+    // Each list read once for the combos that show it.
+    const auto fill = [](const ListSource& src, std::initializer_list<QComboBox*> combos) {
+        const QList<QVariantList> rows = src.rows();
+        for (QComboBox* cb : combos)
+            fillIdCombo(cb, rows);
+    };
+    fill(contractors, {cbAziendaTerziTOT, cbAziendaCHEORA, cbAziendaDET, cbAziendaCHEChart});
+    fill(companies, {cbAziendaDoveTOT, cbAziendaDoveORA, cbAziendaDoveChart});
+    fill(own, {cbAddebitareAORA});
+    fill(places, {cbLuogoTOT, cbLuogoORA, cbLuogoDET});
+    fill(works, {cbTipoLavoTOT, cbTipoLavoORA});
 }
 
 void TfrmTerzisti::FormShow() {
@@ -139,6 +142,16 @@ void TfrmTerzisti::FormShow() {
     const MonthPeriod month = monthPeriod(today.month(), today.year());
     const QString mm = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString yyyy = QString::number(today.year());
+    // A tab's read that fails tells it, as the showing does.
+    const auto told = [](std::function<void()> read) {
+        return [read = std::move(read)] {
+            try {
+                read();
+            } catch (const DbError& err) {
+                Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
+            }
+        };
+    };
     fillSelectors();
     refreshCompanies();
     // Companies tab's print filters.
@@ -152,10 +165,12 @@ void TfrmTerzisti::FormShow() {
     lbMeseAnnoORA->setText(getMeseNome(today.month()) + QStringLiteral("  ") + yyyy);
     dtpDaDataORA->setDate(month.from);
     dtpADataORA->setDate(month.to);
-    filtraOre();
+    // The lists of the tabs not shown at the opening are read when each
+    // tab is first shown, with the filters set here.
+    whenFirstShown(tsEntrateUscite, told([this] { filtraOre(); }));
     dtpDataPagamentoORE->setDate(today);
     // Per-unit works.
-    otherWorks->FormShow();
+    whenFirstShown(tsTerzistiHA, told([this] { otherWorks->FormShow(); }));
     // App events and presence.
     for (QDateEdit* d : {dtpDaDataDET, dtpDaDataPR})
         d->setDate(month.from);
@@ -163,14 +178,14 @@ void TfrmTerzisti::FormShow() {
         d->setDate(month.to);
     cbMeseDET->setCurrentIndex(today.month() - 1);
     selectText(cbAnnoDET, yyyy);
-    filtraEventi();
+    whenFirstShown(TabSheet2, told([this] { filtraEventi(); }));
     dtpDataLOC->setDate(today);
     // Statistics.
     dtpDaDataChart->setDate(month.from);
     dtpADataChart->setDate(month.to);
     cbMeseChart->setCurrentIndex(cbMeseORA->currentIndex());
     selectText(cbAnnoChart, yyyy);
-    updateChart();
+    whenFirstShown(tsStatistiche, told([this] { updateChart(); }));
 }
 
 void TfrmTerzisti::showEvent(QShowEvent* e) {

@@ -1,6 +1,7 @@
 // Named queries of the customer editor: the invoices and due dates of one
 // party (:IDCLIFOR).
 #include "registries/customers/CliFor.h"
+#include "registries/customers/CliForFigures.h"
 
 #include "data/DBData.h"
 #include "queries/QueryKit.h"
@@ -60,32 +61,22 @@ namespace orv::registries {
 void registerCliForListQueries(DBData& data) {
     using namespace orv::queries;
     // The customers tab: every party with its turnover (all years and the
-    // year :ANNO; credit notes alone give 0) and open balance. The year's
-    // documents are those dated from its first to its last day, read by the
-    // party's index and the date's together (the engine alone would take the
-    // party's and read every document of the party a second time).
-    add(data, withRefresh(mainQuery(
+    // year the tab's ANNO names, the clock's year until one is chosen;
+    // credit notes alone give 0) and open balance. The figures are read
+    // once for the whole list, one grouped pass over the document lines and
+    // one over the open instalments (CliForFigures.h), and the list is read
+    // whole: a few hundred parties, sorted by a heading without reading
+    // them again.
+    NamedQueryDef list = withRefresh(mainQuery(
         QStringLiteral("SQLCliForTab"),
         QStringLiteral("SELECT C.*, CASE WHEN EXISTS (SELECT 1 FROM AZIENDA A WHERE A.ACCOUNT = C.ACCOUNT "
-                       "AND A.CODICE = C.CODICE) THEN CAST('AZI' AS VARCHAR(6)) ELSE 'NO AZI' END AS HA_AZIENDA, "
-                       "COALESCE((SELECT CASE WHEN SUM(CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR') "
-                       "THEN D.IMPORTO_E_IMPOSTA_ART END) IS NULL THEN 0 ELSE SUM(CASE WHEN D.TIPO_DOC IN "
-                       "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
-                       "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
-                       "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID), 0) AS FATTURATO_TOT, "
-                       "COALESCE((SELECT CASE WHEN SUM(CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR') "
-                       "THEN D.IMPORTO_E_IMPOSTA_ART END) IS NULL THEN 0 ELSE SUM(CASE WHEN D.TIPO_DOC IN "
-                       "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
-                       "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
-                       "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID "
-                       "AND D.DATA_DOC >= DATEADD(CAST(:ANNO AS INTEGER) - 2000 YEAR TO DATE '2000-01-01') "
-                       "AND D.DATA_DOC < DATEADD(CAST(:ANNO AS INTEGER) - 1999 YEAR TO DATE '2000-01-01') "
-                       "PLAN (D INDEX (IDX_DOCUMENTI_GEST_CLIFOR, IDX_DOCUMENTI_GEST_ACC_DATA))), 0) "
-                       "AS FATTURATO_ANNO, "
-                       "COALESCE((SELECT SUM(SC.IMPORTO_RATA) FROM SCADENZIARIO SC WHERE SC.ACCOUNT = C.ACCOUNT "
-                       "AND SC.CLI_FOR = C.ID AND SC.DATA_PAGAMENTO IS NULL), 0) AS SALDO "
+                       "AND A.CODICE = C.CODICE) THEN CAST('AZI' AS VARCHAR(6)) ELSE 'NO AZI' END AS HA_AZIENDA "
                        "FROM ANACLIFOR C WHERE C.ACCOUNT = :ACCOUNT ORDER BY C.NOME_BREVE"),
-        QStringLiteral("ANACLIFOR"), QStringLiteral("GEN_ANACLIFOR_ID"))));
+        QStringLiteral("ANACLIFOR"), QStringLiteral("GEN_ANACLIFOR_ID")));
+    list.rowset = 0;
+    list.computedFields = {QStringLiteral("FATTURATO_TOT"), QStringLiteral("FATTURATO_ANNO"), QStringLiteral("SALDO")};
+    list.prepareComputeOf = &partyFiguresFill;
+    add(data, list);
 
     // The registry's print: every party by kind and name.
     add(data, mainQuery(QStringLiteral("SQLCliForStampa"),

@@ -296,10 +296,12 @@ void FillCB3Fields(QComboBox* cb, const ListSource& src) {
     }
 }
 
-void fillIdCombo(QComboBox* cb, const ListSource& src) {
+void fillIdCombo(QComboBox* cb, const ListSource& src) { fillIdCombo(cb, src.rows()); }
+
+void fillIdCombo(QComboBox* cb, const QList<QVariantList>& rows) {
     cb->clear();
     cb->addItem(QString(), QVariant());
-    for (const QVariantList& r : src.rows())
+    for (const QVariantList& r : rows)
         cb->addItem(r.value(1).toString(), r.value(0));
 }
 

@@ -130,6 +130,8 @@ void Fill_CLB_OBJ(QListWidget* clb, const ListSource& src, bool Cecca = false, c
 // Combo of the source's texts, each with its id as data, after an empty first
 // item (no data).
 void fillIdCombo(QComboBox* cb, const ListSource& src);
+// The same from rows read once (ListSource::rows()) for several combos.
+void fillIdCombo(QComboBox* cb, const QList<QVariantList>& rows);
 
 // Combo "0012-Text Third" after an empty first item. The active rows are
 // chosen by the source's condition (Where::nullOrAfter on an end date,

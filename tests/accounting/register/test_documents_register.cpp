@@ -335,6 +335,7 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     EXPECT_EQ(tab->list->rowCount(), 2);
     EXPECT_EQ(tab->eNDoc->text(), S("2"));
     EXPECT_EQ(tab->eTotDocIvato->text(), S("488,00"));
@@ -391,6 +392,7 @@ TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     ASSERT_EQ(tab->list->rowCount(), 1);
     estate::Writer w(100);
     const qint64 item = estate::accounting::item(w, S("CONS"), S("Consulenza agronomica"),
@@ -509,6 +511,7 @@ TEST_F(AccountingTest, DocumentsRegisterScreenshot) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     for (int i = 0; i < win.PageControl1->count(); ++i)
         if (win.PageControl1->tabText(i) == QLatin1String("Documenti"))
             win.PageControl1->setCurrentIndex(i);

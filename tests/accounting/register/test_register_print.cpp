@@ -61,6 +61,7 @@ TEST_F(RegisterPrint, ThePrintShowsTheEInvoiceStateOfTheGrid) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     ASSERT_EQ(tab->list->rowCount(), 2);
 
     reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
@@ -94,6 +95,7 @@ TEST_F(RegisterPrint, TiedDocumentsPrintInTheRegistersOrder) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     QStringList shown;
     for (const QVariantMap& r : tab->rows())
         shown << r.value(S("NOME_CLIFOR")).toString();
@@ -124,6 +126,7 @@ TEST_F(RegisterPrint, EmptyPaidAndResidualStayEmptyAndTheLetterheadIsWhole) {
     QApplication::processEvents();
     auto* tab = win.findChild<DocumentiTab*>();
     ASSERT_NE(tab, nullptr);
+    chooseTabOf(win.PageControl1, tab);
     ASSERT_EQ(tab->list->rowCount(), 2);
 
     reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));

@@ -86,6 +86,8 @@ TEST_F(ListedQuantities, TheMovementsItsCsvTheItemsAndTheCardShowEachQuantityWho
     auto* art = w.findChild<items::ArticoliTab*>();
     ASSERT_NE(mag, nullptr);
     ASSERT_NE(art, nullptr);
+    chooseTabOf(w.PageControl1, art);
+    chooseTabOf(w.PageControl1, mag);
     mag->dtpDaDataMag->setDate({2025, 1, 1});
     mag->dtpADataMag->setDate({2025, 12, 31});
     mag->filtraMagazzino();

@@ -5,8 +5,10 @@
 #include "AccountingFixture.h"
 
 #include "accounting/AccountingArea.h"
+#include "accounting/duedates/ScadenziarioTab.h"
 #include "accounting/terms/PagamentiTab.h"
 #include "accounting/window/MainContabilita.h"
+#include "base/Clock.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
@@ -64,10 +67,22 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     EXPECT_FALSE(w.state->bloccaEsportazioni);
     EXPECT_TRUE(w.state->fgRicalcolaML);
     EXPECT_TRUE(w.state->PuoiCreareDescrizione);
-    // The terms and reasons are read at show.
+    // The tabs not shown at the opening read their lists when first shown.
     auto* terms = w.findChild<PagamentiTab*>();
     ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->list->rowCount(), 0) << "not read at the opening";
+    chooseTabOf(w.PageControl1, terms);
     EXPECT_GE(terms->list->rowCount(), 5);
+    // A document stored meanwhile leaves a tab not shown yet to its first
+    // showing, with the filters the opening set.
+    auto* dues = w.findChild<ScadenziarioTab*>();
+    ASSERT_NE(dues, nullptr);
+    emit w.state->documentsChanged();
+    EXPECT_FALSE(dues->list->query().isOpen());
+    chooseTabOf(w.PageControl1, dues);
+    EXPECT_TRUE(dues->list->query().isOpen());
+    EXPECT_EQ(dues->dtpDaDataScad->date(), QDate(Clock::today().year(), Clock::today().month(), 1));
+    w.PageControl1->setCurrentIndex(0);
     EXPECT_EQ(terms->composer.fineMese(), QStringLiteral("S"));
     // A tab first shown later keeps its grid's declared column widths.
     w.PageControl1->setCurrentIndex(0);

@@ -55,6 +55,8 @@ TEST_F(DemoConsole, ThePerUnitGroupingsShowInTheirTabAndTakePaymentAndHighlight)
     TfrmTerzisti w(nullptr);
     w.show();
     QApplication::processEvents();
+    w.tsTerzisstiHA->setCurrentWidget(w.tsTerzistiHA);
+    QApplication::processEvents();
     OtherWorksTab* t = w.otherWorks;
     t->dtpDaDataHAF->setDate(today.addDays(-40));
     t->filtraHA();

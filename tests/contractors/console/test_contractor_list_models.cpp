@@ -51,6 +51,12 @@ TEST_F(ContractorListModels, TheConsolesListsShowWhatTheyShowed) {
     QApplication::processEvents();
     w.refreshCompanies();
     expectShown("companies", w.DBGAziende, QString(), "17630642c0606445");
+    // Each tab chosen, as the user does, before its filters are set.
+    const auto choose = [&](QWidget* page) {
+        w.tsTerzisstiHA->setCurrentWidget(page);
+        QApplication::processEvents();
+    };
+    choose(w.tsEntrateUscite);
     w.dtpDaDataORA->setDate(QDate(2023, 1, 1));
     w.dtpADataORA->setDate(QDate(2024, 12, 31));
     w.filtraOre(-1);
@@ -62,12 +68,14 @@ TEST_F(ContractorListModels, TheConsolesListsShowWhatTheyShowed) {
     w.evidenziaDate();
     expectShown("hourly-no-bands", w.dbg1, QString(), "679e4e6b36f66208");
 
+    choose(w.TabSheet2);
     w.dtpDaDataDET->setDate(QDate(2023, 1, 1));
     w.dtpADataDET->setDate(QDate(2024, 12, 31));
     w.rbTuttiT->setChecked(true);
     w.filtraEventi();
     expectShown("events", w.dbgTerziAPP, QString(), "889012b3cdf490a5");
 
+    choose(w.tsTerzistiHA);
     OtherWorksTab* t = w.otherWorks;
     t->dtpDaDataHAF->setDate(QDate(2023, 1, 1));
     t->filtraHA();

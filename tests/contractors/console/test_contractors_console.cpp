@@ -292,6 +292,9 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     f.show();
     QApplication::processEvents();
     EXPECT_EQ(f.tsTerzisstiHA->count(), 6);
+    EXPECT_EQ(f.m1->rowCount(), 0) << "a tab not shown at the opening reads its list when first shown";
+    f.tsTerzisstiHA->setCurrentWidget(f.tsEntrateUscite);
+    QApplication::processEvents();
     EXPECT_EQ(f.dtpDaDataORA->date(), QDate(2024, 5, 1));
     EXPECT_EQ(f.dtpADataORA->date(), QDate(2024, 5, 31));
     EXPECT_EQ(f.m1->rowCount(), 1);

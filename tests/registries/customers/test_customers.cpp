@@ -5,7 +5,9 @@
 #include "EditorContract.h"
 #include "RegistriesFixture.h"
 
+#include "data/Db.h"
 #include "data/NamedQuery.h"
+#include "queries/QueryKit.h"
 #include "registries/customers/CliFor.h"
 #include "registries/customers/ClientiTab.h"
 #include "registries/RegistriesArea.h"
@@ -19,10 +21,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -35,6 +39,15 @@ using namespace orv::test;
 namespace {
 
 QString v(const CliForLogic& l, const char* field) { return l.value(QLatin1String(field)).toString(); }
+
+// The statements sent while it lives.
+struct CountStatements {
+    CountStatements() {
+        db::setStatementTrace([this](const QString&, const QString&, const QVariantMap&) { ++count; });
+    }
+    ~CountStatements() { db::setStatementTrace({}); }
+    int count = 0;
+};
 
 class CustomersTest : public RegistriesTest {
 protected:
@@ -296,6 +309,159 @@ TEST_F(CustomersTest, TheYearsTurnoverTakesItsDocumentsToTheDay) {
                   QStringLiteral("1106.00"));
         EXPECT_EQ(Decimal::fromVariant(q->value(rows[notesOnly], QStringLiteral("FATTURATO_TOT"))).toString(2),
                   QStringLiteral("0.00"));
+    }
+}
+
+// The list's figures are read once for the list (one grouped pass over the
+// document lines, one over the open instalments): every row gives what the
+// statement that ran three sub-selects a party gave, value for value, for a
+// party without documents, two of one name, credit notes alone, delivery
+// notes alone, open instalments alone, a document of no party and another
+// account's document on the same id.
+TEST_F(CustomersTest, TheListsFiguresAreTheFormerStatementsRowForRow) {
+    const QString former = QStringLiteral(
+        "SELECT C.*, CASE WHEN EXISTS (SELECT 1 FROM AZIENDA A WHERE A.ACCOUNT = C.ACCOUNT "
+        "AND A.CODICE = C.CODICE) THEN CAST('AZI' AS VARCHAR(6)) ELSE 'NO AZI' END AS HA_AZIENDA, "
+        "COALESCE((SELECT CASE WHEN SUM(CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR') "
+        "THEN D.IMPORTO_E_IMPOSTA_ART END) IS NULL THEN 0 ELSE SUM(CASE WHEN D.TIPO_DOC IN "
+        "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
+        "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
+        "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID), 0) AS FATTURATO_TOT, "
+        "COALESCE((SELECT CASE WHEN SUM(CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR') "
+        "THEN D.IMPORTO_E_IMPOSTA_ART END) IS NULL THEN 0 ELSE SUM(CASE WHEN D.TIPO_DOC IN "
+        "('FATTURA', 'FATTURA FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) - SUM(CASE WHEN "
+        "D.TIPO_DOC IN ('NOTA CREDITO', 'NOTA CREDITO FOR') THEN D.IMPORTO_E_IMPOSTA_ART ELSE 0 END) END "
+        "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = C.ACCOUNT AND D.CLI_FOR = C.ID "
+        "AND D.DATA_DOC >= DATEADD(CAST(:ANNO AS INTEGER) - 2000 YEAR TO DATE '2000-01-01') "
+        "AND D.DATA_DOC < DATEADD(CAST(:ANNO AS INTEGER) - 1999 YEAR TO DATE '2000-01-01')), 0) "
+        "AS FATTURATO_ANNO, "
+        "COALESCE((SELECT SUM(SC.IMPORTO_RATA) FROM SCADENZIARIO SC WHERE SC.ACCOUNT = C.ACCOUNT "
+        "AND SC.CLI_FOR = C.ID AND SC.DATA_PAGAMENTO IS NULL), 0) AS SALDO "
+        "FROM ANACLIFOR C WHERE C.ACCOUNT = :ACCOUNT ORDER BY C.NOME_BREVE");
+    estate::Writer w(100);
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    const auto newParty = [&](const char* code, const char* name) {
+        return w.insert(QStringLiteral("ANACLIFOR"), {{"CODICE", code}, {"DENOMINAZIONE", name},
+                                                      {"NOME_BREVE", QString::fromLatin1(name).left(8).toUpper()},
+                                                      {"TIPO", "CLI"}, {"PAGAMENTO", pagamento}});
+    };
+    const qint64 busy = newParty("CLIALF", "Enoteca Alfa");
+    const qint64 twinA = newParty("CLIGE1", "Cantina Gemella");
+    const qint64 twinB = newParty("CLIGE2", "Cantina Gemella");
+    newParty("CLIVUO", "Bottega Vuota");
+    const qint64 notes = newParty("CLINOT", "Bottega Note");
+    const qint64 delivered = newParty("CLIDDT", "Osteria Bolle");
+    const qint64 owing = newParty("CLIRAT", "Osteria Rate");
+    const struct {
+        int account;
+        QVariant party;
+        const char* type;
+        QDate date;
+        const char* amount;
+    } docs[] = {{100, busy, "FATTURA", QDate(2023, 12, 31), "1.25"},     {100, busy, "FATTURA FOR", QDate(2024, 1, 1), "10.50"},
+                {100, busy, "NOTA CREDITO", QDate(2024, 3, 1), "5.00"},  {100, busy, "NOTA CREDITO FOR", QDate(2023, 3, 1), "2.00"},
+                {100, busy, "DDT", QDate(2024, 6, 1), "999.00"},         {100, busy, "FATTURA", QDate(2024, 7, 1), nullptr},
+                {100, twinA, "FATTURA", QDate(2024, 2, 2), "33.00"},     {100, notes, "NOTA CREDITO", QDate(2024, 3, 1), "7.00"},
+                {100, delivered, "DDT", QDate(2024, 4, 1), "12.00"},     {100, QVariant(), "FATTURA", QDate(2024, 4, 1), "40.00"},
+                {200, busy, "FATTURA", QDate(2024, 4, 1), "500.00"}};
+    int number = 9600;
+    for (const auto& d : docs)
+        estate::Writer(d.account).insert(
+            QStringLiteral("DOCUMENTI_GEST"),
+            {{"NUMERO_DOC_INTERNO", QString::number(++number)}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+             {"TIPO_DOC", d.type}, {"ANNO", d.date.year()}, {"DATA_DOC", d.date}, {"CLI_FOR", d.party},
+             {"IMPORTO_E_IMPOSTA_ART", d.amount ? QVariant(QString::fromLatin1(d.amount)) : QVariant()}});
+    const struct {
+        qint64 party;
+        QDate paid;
+        const char* amount;
+    } dues[] = {{busy, QDate(), "3.10"}, {busy, QDate(2024, 2, 1), "4.00"}, {owing, QDate(), "8.00"},
+                {owing, QDate(), "0.05"}, {twinB, QDate(2024, 1, 1), "9.00"}};
+    for (const auto& d : dues)
+        w.insert(QStringLiteral("SCADENZIARIO"),
+                 {{"AZIENDA", company}, {"ANNO", 2024}, {"TIPO_DOC", "FATTURA"}, {"NUMERO_DOC", 1},
+                  {"DATA_DOC", QDate(2024, 1, 1)}, {"CLI_FOR", d.party}, {"DATA_SCADENZA", QDate(2024, 3, 1)},
+                  {"DATA_PAGAMENTO", d.paid.isValid() ? QVariant(d.paid) : QVariant()}, {"IMPORTO_RATA", d.amount}});
+    for (int year : {2023, 2024, 2025}) {
+        NamedQuery before(queries::mainQuery(QStringLiteral("SQLCliForPrima"), former));
+        before.setParam(QStringLiteral("ANNO"), year);
+        before.open(true);
+        std::unique_ptr<NamedQuery> now = DBData::instance().create(QStringLiteral("SQLCliForTab"));
+        now->setParam(QStringLiteral("ANNO"), year);
+        CountStatements sent;
+        now->open();
+        EXPECT_LE(sent.count, 4) << "the parties, the companies' codes and two grouped reads, however many rows";
+        ASSERT_EQ(now->count(), before.count()) << "the whole list at once";
+        QMap<qint64, int> rowOf;
+        for (int i = 0; i < now->count(); ++i) {
+            rowOf.insert(now->value(i, QStringLiteral("ID")).toLongLong(), i);
+            EXPECT_EQ(now->value(i, QStringLiteral("NOME_BREVE")), before.value(i, QStringLiteral("NOME_BREVE")));
+        }
+        for (int i = 0; i < before.count(); ++i) {
+            const QSqlRecord old = before.record(i);
+            const qint64 id = old.value(QStringLiteral("ID")).toLongLong();
+            ASSERT_TRUE(rowOf.contains(id));
+            const QSqlRecord row = now->record(rowOf[id]);
+            for (int f = 0; f < old.count(); ++f)
+                EXPECT_EQ(row.value(old.fieldName(f)), old.value(f))
+                    << year << " party " << id << " " << qPrintable(old.fieldName(f));
+        }
+        const auto figure = [&](qint64 id, const char* field) {
+            return Decimal::fromVariant(now->value(rowOf[id], QLatin1String(field))).toString(2);
+        };
+        if (year == 2024) {
+            EXPECT_EQ(figure(busy, "FATTURATO_TOT"), QStringLiteral("4.75"));
+            EXPECT_EQ(figure(busy, "FATTURATO_ANNO"), QStringLiteral("5.50"));
+            EXPECT_EQ(figure(busy, "SALDO"), QStringLiteral("3.10"));
+            EXPECT_EQ(figure(owing, "SALDO"), QStringLiteral("8.05"));
+            EXPECT_EQ(figure(twinA, "FATTURATO_TOT"), QStringLiteral("33.00"));
+            EXPECT_EQ(figure(twinB, "FATTURATO_TOT"), QStringLiteral("0.00"));
+        }
+    }
+}
+
+// A click on a heading orders the rows the list holds by the column's
+// values, and sends no statement.
+TEST_F(CustomersTest, AHeadingSortsTheRowsHeldWithoutReadingAgain) {
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    estate::Writer w(100);
+    const struct {
+        const char* name;
+        const char* amount;
+    } parties[] = {{"Alfa Vini", "1106.00"}, {"Beta Vini", "61.00"}, {"Gamma Vini", "9.50"}, {"Delta Vini", "200.00"}};
+    int number = 9700;
+    for (const auto& [name, a] : parties) {
+        const qint64 p = party(QLatin1String(name), QString::number(number));
+        w.insert(QStringLiteral("DOCUMENTI_GEST"),
+                 {{"NUMERO_DOC_INTERNO", QString::number(++number)}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+                  {"TIPO_DOC", "FATTURA"}, {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", p},
+                  {"IMPORTO_E_IMPOSTA_ART", a}});
+    }
+    ClientiTab tab;
+    tab.prepare();
+    QTableView* grid = tab.reg->findChild<QTableView*>(QLatin1String(kGridCliFor));
+    ASSERT_NE(grid, nullptr);
+    const int n = tab.reg->rowCount();
+    ASSERT_GE(n, 4);
+    for (const char* heading : {"Fatturato TOT", "Descrizione"}) {
+        int column = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(heading))
+                column = c;
+        ASSERT_GE(column, 0) << heading;
+        CountStatements sent;
+        emit grid->horizontalHeader()->sectionClicked(column);
+        EXPECT_EQ(sent.count, 0) << heading;
+        ASSERT_EQ(tab.reg->rowCount(), n);
+        const QString field = QLatin1String(heading) == QLatin1String("Descrizione") ? QStringLiteral("DENOMINAZIONE")
+                                                                                      : QStringLiteral("FATTURATO_TOT");
+        for (int r = 1; r < n; ++r) {
+            const QVariant a = tab.reg->model().value(r - 1, field), b = tab.reg->model().value(r, field);
+            if (field == QLatin1String("FATTURATO_TOT"))
+                EXPECT_LE(Decimal::fromVariant(a), Decimal::fromVariant(b)) << r;
+            else
+                EXPECT_LE(a.toString().compare(b.toString(), Qt::CaseInsensitive), 0) << r;
+        }
     }
 }
 
