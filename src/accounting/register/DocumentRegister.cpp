@@ -68,13 +68,12 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     for (const char* c : kHeader)
         shown << QStringLiteral("h.") + QString::fromLatin1(c);
     shown << L("az.NOME_BREVE AS NOME_AZ") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE AS NOME_CLIFOR");
-    // Paid only for invoices and credit notes, read once per document; the
-    // residual and the equipment flag are made from the row as it is read
-    // (completeDocumentRow), not by the engine over a select of the select,
-    // which ran the paid amount's read twice for each document.
+    // Paid only for invoices and credit notes, the paid instalments summed
+    // by document in one read joined to the list; the residual and the
+    // equipment flag are made from the row as it is read
+    // (completeDocumentRow), not by the engine over a select of the select.
     shown << L("CASE WHEN h.TIPO_DOC IN (") + typeList(accountingTypes(), L("P"), binds) +
-                 L(") THEN (SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = h.ACCOUNT"
-                   " AND s.NUMERO_DOC_INTERNO = h.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL) END AS TOT_PAGATO");
+                 L(") THEN pg.PAGATO END AS TOT_PAGATO");
 
     QString inner = L("SELECT MIN(a.ID) AS ID_TESTA, MAX(CASE WHEN a.ATTREZZATURA IS NULL THEN 0 ELSE 1 END) AS CON_ATR"
                       " FROM DOCUMENTI_GEST a WHERE a.ACCOUNT = :ACCOUNT");
@@ -110,6 +109,9 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
            L(") g JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA AND h.ACCOUNT = :ACCOUNT"
              " JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT"
              " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT"
+             " LEFT JOIN (SELECT s.NUMERO_DOC_INTERNO, SUM(s.IMPORTO_RATA) AS PAGATO FROM SCADENZIARIO s"
+             " WHERE s.ACCOUNT = :ACCOUNT AND s.DATA_PAGAMENTO IS NOT NULL GROUP BY s.NUMERO_DOC_INTERNO) pg"
+             " ON pg.NUMERO_DOC_INTERNO = h.NUMERO_DOC_INTERNO"
              " ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE, h.NUMERO_DOC_INTERNO");
 }
 
