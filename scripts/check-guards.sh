@@ -991,7 +991,6 @@ per_row_allowed=(
   "src/accounting/loans/Loans.cpp|(SELECT MAX(m.DATA_SCADENZA)"                    # one loan's instalments
   "src/accounting/loans/Loans.cpp|(SELECT SUM(r.IMPORTO_RATA)"                     # one loan's instalments
   "src/accounting/loans/Loans.cpp|(SELECT SUM(p.IMPORTO_RATA)"                     # one loan's instalments
-  "src/registries/customers/CliForQueries.cpp|(SELECT SUM(S.IMPORTO_RATA)"         # a party's documents: not mended yet
   "src/contractors/stats/CostStatsQueries.cpp|(SELECT COALESCE(SUM(r.%1), 0)"     # one row: a year's costs
   "src/contractors/pricelists/PriceListPrint.cpp|(SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0)" # a print's companies
   "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # the simulator's plans: not mended yet

@@ -11,7 +11,8 @@ namespace orv::registries {
 using namespace orv::queries;
 
 void registerCliForQueries(DBData& data) {
-    // One row per document of the party, with what is paid of its instalments.
+    // One row per document of the party, with what is paid of its
+    // instalments (summed by document in one read, joined).
     add(data, mainQuery(
         QStringLiteral("SQLDocCliFor"),
         QStringLiteral("SELECT A.NOME_BREVE AS NOME_AZ, A.COLORE AS COLORE, A.PARTITA_IVA AS PARTITA_IVA, "
@@ -19,17 +20,16 @@ void registerCliForQueries(DBData& data) {
                        "D.CLI_FOR, C.NOME_BREVE AS NOME_CLI_FOR, D.TOTALE_IMPONIBILE_DOC, D.TOTALE_IMPOSTA_DOC, "
                        "D.TOTALE_DOCUMENTO, D.INVIATO_PDF, D.INVIATO_XML, "
                        "CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR', 'NOTA CREDITO', 'NOTA CREDITO FOR') "
-                       "THEN COALESCE((SELECT SUM(S.IMPORTO_RATA) FROM SCADENZIARIO S WHERE S.ACCOUNT = D.ACCOUNT "
-                       "AND S.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO AND S.DATA_PAGAMENTO IS NOT NULL), 0) END "
-                       "AS TOT_PAGATO, "
+                       "THEN COALESCE(MAX(P.PAGATO), 0) END AS TOT_PAGATO, "
                        "CASE WHEN D.TIPO_DOC IN ('FATTURA', 'FATTURA FOR', 'NOTA CREDITO', 'NOTA CREDITO FOR') "
-                       "THEN D.TOTALE_DOCUMENTO - COALESCE((SELECT SUM(S.IMPORTO_RATA) FROM SCADENZIARIO S "
-                       "WHERE S.ACCOUNT = D.ACCOUNT AND S.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO "
-                       "AND S.DATA_PAGAMENTO IS NOT NULL), 0) END AS TOT_RESIDUO, "
+                       "THEN D.TOTALE_DOCUMENTO - COALESCE(MAX(P.PAGATO), 0) END AS TOT_RESIDUO, "
                        "CASE WHEN MAX(D.ATTREZZATURA) IS NULL THEN 'NO' ELSE 'SI' END AS ATR "
                        "FROM DOCUMENTI_GEST D "
                        "LEFT JOIN AZIENDA A ON A.ID = D.AZIENDA AND A.ACCOUNT = D.ACCOUNT "
                        "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = D.ACCOUNT "
+                       "LEFT JOIN (SELECT S.NUMERO_DOC_INTERNO, SUM(S.IMPORTO_RATA) AS PAGATO FROM SCADENZIARIO S "
+                       "WHERE S.ACCOUNT = :ACCOUNT AND S.DATA_PAGAMENTO IS NOT NULL GROUP BY S.NUMERO_DOC_INTERNO) P "
+                       "ON P.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO "
                        "WHERE D.ACCOUNT = :ACCOUNT AND D.CLI_FOR = :IDCLIFOR "
                        "GROUP BY A.NOME_BREVE, A.COLORE, A.PARTITA_IVA, D.ACCOUNT, D.TIPO_DOC, D.NUMERO_DOC, "
                        "D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.CAUSALE, D.ANNO, D.NOTE, D.CLI_FOR, C.NOME_BREVE, "

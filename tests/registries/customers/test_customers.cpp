@@ -420,6 +420,62 @@ TEST_F(CustomersTest, TheListsFiguresAreTheFormerStatementsRowForRow) {
     }
 }
 
+// A party's documents in its editor: what is paid of each document is its
+// paid instalments' sum, as each document's own sum gives it (half paid,
+// nothing paid, no instalments, a delivery note, another account's
+// instalment on the same internal number).
+TEST_F(CustomersTest, APartysDocumentsPaidIsEachDocumentsOwnSum) {
+    const qint64 p = party(QStringLiteral("Enoteca Rate"), QStringLiteral("55555555555"));
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    const struct {
+        const char* number;
+        const char* type;
+        const char* total;
+    } docs[] = {{"9701", "FATTURA", "122.00"}, {"9702", "FATTURA", "61.00"}, {"9703", "NOTA CREDITO", "12.20"},
+                {"9704", "DDT", "50.00"}};
+    estate::Writer w(100);
+    for (const auto& d : docs)
+        w.insert(QStringLiteral("DOCUMENTI_GEST"),
+                 {{"NUMERO_DOC_INTERNO", d.number}, {"AZIENDA", company}, {"NUMERO_DOC", 1}, {"TIPO_DOC", d.type},
+                  {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", p}, {"TOTALE_DOCUMENTO", d.total},
+                  {"IMPORTO_E_IMPOSTA_ART", d.total}});
+    const struct {
+        int account;
+        const char* number;
+        QDate paid;
+        const char* amount;
+    } dues[] = {{100, "9701", QDate(2024, 6, 1), "61.00"}, {100, "9701", QDate(), "61.00"},
+                {100, "9702", QDate(), "61.00"},           {200, "9702", QDate(2024, 6, 1), "61.00"}};
+    for (const auto& d : dues)
+        estate::Writer(d.account).insert(
+            QStringLiteral("SCADENZIARIO"),
+            {{"AZIENDA", company}, {"ANNO", 2024}, {"TIPO_DOC", "FATTURA"}, {"NUMERO_DOC", 1},
+             {"NUMERO_DOC_INTERNO", d.number}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", p},
+             {"DATA_SCADENZA", QDate(2024, 6, 1)}, {"DATA_PAGAMENTO", d.paid.isValid() ? QVariant(d.paid) : QVariant()},
+             {"IMPORTO_RATA", d.amount}});
+    std::unique_ptr<NamedQuery> q = DBData::instance().create(QStringLiteral("SQLDocCliFor"));
+    q->setParam(QStringLiteral("IDCLIFOR"), p);
+    q->open();
+    q->fetchAll();
+    ASSERT_EQ(q->count(), 4);
+    for (int r = 0; r < q->count(); ++r) {
+        const QString n = q->value(r, QStringLiteral("NUMERO_DOC_INTERNO")).toString().trimmed();
+        SCOPED_TRACE(n.toStdString());
+        const bool paying = q->value(r, QStringLiteral("TIPO_DOC")).toString().trimmed() != QLatin1String("DDT");
+        const QVariant own = MDBData().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT COALESCE(SUM(IMPORTO_RATA), 0) FROM SCADENZIARIO WHERE ACCOUNT = 100 "
+                           "AND NUMERO_DOC_INTERNO = :N AND DATA_PAGAMENTO IS NOT NULL"),
+            {{QStringLiteral("N"), n}});
+        const Decimal total = Decimal::fromVariant(q->value(r, QStringLiteral("TOTALE_DOCUMENTO")));
+        EXPECT_EQ(q->value(r, QStringLiteral("TOT_PAGATO")).isNull(), !paying);
+        if (!paying)
+            continue;
+        EXPECT_EQ(Decimal::fromVariant(q->value(r, QStringLiteral("TOT_PAGATO"))), Decimal::fromVariant(own));
+        EXPECT_EQ(Decimal::fromVariant(q->value(r, QStringLiteral("TOT_RESIDUO"))), total - Decimal::fromVariant(own));
+    }
+}
+
 // A click on a heading orders the rows the list holds by the column's
 // values, and sends no statement.
 TEST_F(CustomersTest, AHeadingSortsTheRowsHeldWithoutReadingAgain) {
