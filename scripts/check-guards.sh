@@ -993,8 +993,8 @@ per_row_allowed=(
   "src/accounting/loans/Loans.cpp|(SELECT SUM(p.IMPORTO_RATA)"                     # one loan's instalments
   "src/contractors/stats/CostStatsQueries.cpp|(SELECT COALESCE(SUM(r.%1), 0)"     # one row: a year's costs
   "src/contractors/pricelists/PriceListPrint.cpp|(SELECT COALESCE(SUM(ap.SUPERFICIE_VITATA), 0)" # a print's companies
-  "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # the simulator's plans: not mended yet
-  "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # the stock's products: not mended yet
+  "src/products/simulator/Simulatore.cpp|(SELECT MAX(FC.DOSE_HA_MAX)"              # one planned treatment's few products
+  "src/products/stock/StockQueries.cpp|COALESCE((SELECT SUM(%1)"                   # one product's stock, a print's products, a list's first screen (the long list reads them grouped)
   "src/notebook/window/ChartsQueries.cpp|(SELECT SUM(TR.COSTO_TOTALE)"             # a chart's places and crops
   "src/notebook/prints/NotebookPrintQueries.cpp|(SELECT SUM(P.SUPERFICIE_VITATA)"  # a print's groups
 )
