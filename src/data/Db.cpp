@@ -128,6 +128,13 @@ QString engineFailureReason(const QString& engineText) {
     return QStringLiteral("errore del database");
 }
 
+bool isEngineOverflow(const DbError& e) {
+    for (const char* w : {"overflow", "arithmetic exception", "numeric value is out of range"})
+        if (e.engineText().contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString engineFailureText(const QString& engineText) {
     if (const QString own = ownExceptionMessage(engineText); !own.isEmpty())
         return own;

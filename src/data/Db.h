@@ -61,6 +61,9 @@ namespace db {
 QString engineFailureReason(const QString& engineText);
 // The message of a failure the engine reported: the reason as a sentence.
 QString engineFailureText(const QString& engineText);
+// Whether the engine refused a computation past what its type holds (its own
+// sum of figures near their column's top).
+bool isEngineOverflow(const DbError& e);
 
 // Opens (or re-opens) the named Qt connection; throws DbError saying why in
 // Italian when it fails.

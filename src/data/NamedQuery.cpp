@@ -111,7 +111,7 @@ void NamedQuery::open(bool whole) {
     beginResetModel();
     clearRows();
     const QVariantMap binds = currentBinds();
-    try {
+    const auto firstBatch = [&] {
         QSqlQuery q = data().read(m_def.role, m_def.sql, binds);
         m_bound = binds;
         // The layout is asked of the database once for a statement's text
@@ -133,6 +133,21 @@ void NamedQuery::open(bool whole) {
         // The first batch comes from the statement as it is; the query ends
         // with this block, and with it the statement's own transaction.
         readRows(q, pages() && !whole ? m_def.rowset : 0);
+    };
+    try {
+        try {
+            firstBatch();
+        } catch (const DbError& e) {
+            // The engine's own sums passed what it holds (they stop at the
+            // open or at the first row): the rows again by the statement
+            // that sums in parts, from now on.
+            if (m_def.sqlPastRange.isEmpty() || m_def.sqlPastRange == m_def.sql || !db::isEngineOverflow(e))
+                throw;
+            m_open = false;
+            clearRows();
+            m_def.sql = m_def.sqlPastRange;
+            firstBatch();
+        }
     } catch (...) {
         m_open = false;
         m_rows.clear();

@@ -43,6 +43,11 @@ struct NamedQueryDef {
     QString name;                    // "SQLAzienda", "SQLTrattamenti", ...
     DbRole role = DbRole::Main;
     QString sql;                     // may hold :ACCOUNT and other parameters
+    // The same rows by a statement that sums its figures in parts the
+    // program joins whole (queries::splitSum), slower: run in place of sql
+    // from the open on where the engine's own sums in sql pass what it
+    // holds (a figure near its column's top). Empty: none.
+    QString sqlPastRange;
     QString table;                   // posting table; empty for read-only queries
     QString generator;               // id generator for inserts (GEN_..._ID); empty: caller or trigger
     QString keyField = QStringLiteral("ID");

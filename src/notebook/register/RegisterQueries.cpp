@@ -10,6 +10,7 @@
 #include "queries/QueryKit.h"
 #include "base/Decimal.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -22,11 +23,17 @@ namespace {
 // The summary's groups by their narrow key, with the first row of each,
 // the treatment's crop, the group's sums and the sums of every group of the
 // period (the totals, made in the same pass); for the totals alone, the
-// two sums. Each sum comes in two parts (splitSum) that the reader joins
-// whole: the engine's own sum stops at its integer when a figure near its
-// column's top meets another row. A group takes each of its surfaces and
-// row lengths once, as they were summed DISTINCT.
-QString summaryGroups(bool totalsOnly = false) {
+// two sums. A group takes each of its surfaces and row lengths once, as
+// they were summed DISTINCT. Each sum comes in two parts that the reader
+// joins whole. Where `exact`, the parts are those of splitSum, each value's
+// billions and the rest: the engine's own sum stops at its integer when a
+// figure near its column's top meets another row, and the engine allows
+// the once-a-value mark only in a derived table under the grouping, which
+// over years of rows costs several times the plain sums. Otherwise the
+// engine's own sums are the second part (the first 0, or null with it): the
+// same figures wherever they fit, and the engine's refusal where they do
+// not, upon which the exact statement serves (sqlPastRange).
+QString summaryGroups(bool totalsOnly, bool exact) {
     const QString key = QStringLiteral("A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
     const QString rows =
         QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, A.ID, A.TIPO_COLTURA, A.COSTO_TOTALE, %1 AS SUPERFICIE, "
@@ -35,22 +42,34 @@ QString summaryGroups(bool totalsOnly = false) {
                        "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
                        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
                        "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA")
-            .arg(onceInGroup(QStringLiteral("A.SUPERFICIE"), key, QStringLiteral("A.ID")),
-                 onceInGroup(QStringLiteral("A.LUNGHEZZA_FILARI"), key, QStringLiteral("A.ID")));
-    const QString surface = splitSum(QStringLiteral("A.SUPERFICIE"), QStringLiteral("SUPERFICIE")),
-                  cost = splitSum(QStringLiteral("A.COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE"));
-    // The period's totals: every group's parts summed again.
-    auto overAll = [](const char* column, const QString& name) {
+            .arg(exact ? onceInGroup(QStringLiteral("A.SUPERFICIE"), key, QStringLiteral("A.ID"))
+                       : QStringLiteral("A.SUPERFICIE"),
+                 exact ? onceInGroup(QStringLiteral("A.LUNGHEZZA_FILARI"), key, QStringLiteral("A.ID"))
+                       : QStringLiteral("A.LUNGHEZZA_FILARI"));
+    // A group's sum of a column in its two parts; once a value where `once`.
+    const auto sumOf = [exact](const char* column, bool once) {
         const QString c = QStringLiteral("A.") + QLatin1String(column);
+        if (exact)
+            return splitSum(c, QLatin1String(column));
+        return QStringLiteral("MIN(0 * %1) AS %2__HI, SUM(%3%1) AS %2__LO")
+            .arg(c, QLatin1String(column), once ? QStringLiteral("DISTINCT ") : QString());
+    };
+    const QString surface = sumOf("SUPERFICIE", true), cost = sumOf("COSTO_TOTALE", false);
+    // The period's totals: every group's parts summed again.
+    auto overAll = [exact](const char* column, bool once, const QString& name) {
+        const QString c = QStringLiteral("A.") + QLatin1String(column);
+        if (!exact)
+            return QStringLiteral("MIN(MIN(0 * %1)) OVER () AS %3__HI, SUM(SUM(%2%1)) OVER () AS %3__LO")
+                .arg(c, once ? QStringLiteral("DISTINCT ") : QString(), name);
         return QStringLiteral("SUM(SUM(%1)) OVER () AS %3__HI, SUM(SUM(%2)) OVER () AS %3__LO")
             .arg(billionsOf(c), restOf(c), name);
     };
     return (totalsOnly ? QStringLiteral("SELECT %1, %2 ").arg(surface, cost)
                        : QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, "
                                         "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, %1, %2, %3, %4, %5 ")
-                             .arg(surface, splitSum(QStringLiteral("A.LUNGHEZZA_FILARI"), QStringLiteral("LUNGHEZZA_FILARI")),
-                                  cost, overAll("COSTO_TOTALE", QStringLiteral("TOT_COSTO_TOTALE")),
-                                  overAll("SUPERFICIE", QStringLiteral("TOT_SUPERFICIE")))) +
+                             .arg(surface, sumOf("LUNGHEZZA_FILARI", true), cost,
+                                  overAll("COSTO_TOTALE", false, QStringLiteral("TOT_COSTO_TOTALE")),
+                                  overAll("SUPERFICIE", true, QStringLiteral("TOT_SUPERFICIE")))) +
            QStringLiteral("FROM (%1) A GROUP BY %2").arg(rows, key);
 }
 
@@ -96,17 +115,28 @@ SummaryTotals summaryTotals(const QVariantMap& binds) {
     for (const char* name : {"ACCOUNT", "DADATA", "ADATA"})
         b.insert(QString::fromLatin1(name), binds.value(QString::fromLatin1(name)));
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    QSqlQuery q = MDBData().read(DbRole::Main,
-                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE__HI), SUM(G.COSTO_TOTALE__LO), "
-                                                "SUM(G.SUPERFICIE__HI), SUM(G.SUPERFICIE__LO) FROM (%1) G")
-                                     .arg(summaryGroups(true)),
-                                 b);
-    SummaryTotals t;
-    if (q.next()) {
-        t.cost = db::figure(joinedSum(db::value(q, 0), db::value(q, 1)));
-        t.surface = db::figure(joinedSum(db::value(q, 2), db::value(q, 3)));
+    const auto read = [&](bool exact) {
+        QSqlQuery q = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT SUM(G.COSTO_TOTALE__HI), SUM(G.COSTO_TOTALE__LO), "
+                                                    "SUM(G.SUPERFICIE__HI), SUM(G.SUPERFICIE__LO) FROM (%1) G")
+                                         .arg(summaryGroups(true, exact)),
+                                     b);
+        SummaryTotals t;
+        if (q.next()) {
+            t.cost = db::figure(joinedSum(db::value(q, 0), db::value(q, 1)));
+            t.surface = db::figure(joinedSum(db::value(q, 2), db::value(q, 3)));
+        } else if (q.lastError().isValid()) {
+            db::throwStatementError(q.lastError());
+        }
+        return t;
+    };
+    try {
+        return read(false);
+    } catch (const DbError& e) {
+        if (!db::isEngineOverflow(e))
+            throw;
+        return read(true);
     }
-    return t;
 }
 
 void registerRegisterQueries(DBData& data) {
@@ -164,7 +194,7 @@ void registerRegisterQueries(DBData& data) {
                       "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
                       .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "
                                           "AND B.AZIENDA_ID = G.AZIENDA_ID AND B.DATA = G.DATA"),
-                           summaryGroups(), db::listsOfGroupShort(places), db::listsOfGroupLong(places),
+                           QStringLiteral("%SUMMARY_GROUPS%"), db::listsOfGroupShort(places), db::listsOfGroupLong(places),
                            db::longListName(QStringLiteral("LUOGHI_IDS")))),
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))});
@@ -175,6 +205,10 @@ void registerRegisterQueries(DBData& data) {
         r.setValue(QStringLiteral("NOME_OPERATORE"), distinctLines(r.value(QStringLiteral("NOME_OPERATORE_RIGHE"))));
         r.setValue(QStringLiteral("NOME_APZ"), distinctLines(r.value(QStringLiteral("NOME_APZ_RIGHE"))));
     };
+    // The plain sums first, the parts joined whole where they do not fit.
+    const QString groupsAt = summary.sql;
+    summary.sql = QString(groupsAt).replace(QStringLiteral("%SUMMARY_GROUPS%"), summaryGroups(false, false));
+    summary.sqlPastRange = QString(groupsAt).replace(QStringLiteral("%SUMMARY_GROUPS%"), summaryGroups(false, true));
     summary = withJoinedSums(summary, summarySums(), false);
     summary.keyField = QStringLiteral("RIGA");
     summary.keyNamesOneRow = true;   // a screen at a time, by the groups' order

@@ -129,6 +129,18 @@ TEST_F(SummedWholeTest, SurfacesAndLengthsOnceAndCostsEveryRowWhole) {
                     expected.add(db::figure(QVariant(v)));
                 EXPECT_EQ(db::figure(shown.value(field)).machine(), expected.figure().machine()) << f;
             }
+            if (!planned) {
+                // The period's totals alone: every row's cost, each group's
+                // surfaces once, whole (by the parts where the engine's own
+                // sums stop).
+                db::FigureTotal cost;
+                for (const QVariantMap& r : MDBData().readRows(
+                         DbRole::Main, QStringLiteral("SELECT COSTO_TOTALE FROM TRATTAMENTI WHERE ACCOUNT = 100")))
+                    cost.add(db::figure(r.value(QStringLiteral("COSTO_TOTALE"))));
+                const notebook::SummaryTotals t = notebook::summaryTotals(
+                    {{QStringLiteral("DADATA"), QDate(1900, 1, 1)}, {QStringLiteral("ADATA"), QDate(2999, 12, 31)}});
+                EXPECT_EQ(t.cost.machine(), cost.figure().machine());
+            }
             if (c.surfaces.contains(QLatin1String(kTop))) {
                 // The dosage print needs the plan's surface: refused naming it.
                 if (planned)
