@@ -22,7 +22,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <memory>
@@ -92,21 +91,6 @@ std::map<qint64, db::StoredFigure> plotAreas() {
     return out;
 }
 
-// The plot ids of a list as the engine's list procedure takes them: each
-// element between commas, blanks around it aside, of 1 to 10 digits within
-// an INTEGER ("012" is 12); an element twice is there twice.
-QList<qint64> plotIdsOfList(const QString& list) {
-    QList<qint64> out;
-    for (const QString& part : list.split(QLatin1Char(','))) {
-        const QString e = trimBlanks(part).toString();
-        if (e.isEmpty() || e.size() > 10 || (e.size() == 10 && e > QLatin1String("2147483647")))
-            continue;
-        if (std::all_of(e.cbegin(), e.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
-            out << e.toLongLong();
-    }
-    return out;
-}
-
 // A row's worked area in hectares: the area it declares (m²), else the sum
 // of the vine areas of the plots its list holds; cut to four decimals, as
 // the engine divides; 0 when there is none.
@@ -116,7 +100,7 @@ Decimal workedHectares(const db::StoredFigure& declared, const QString& plots,
     if (!declared.isNull())
         m2.add(declared);
     else
-        for (qint64 id : plotIdsOfList(plots))
+        for (qint64 id : engineListIds(plots))
             if (const auto it = areas.find(id); it != areas.end())
                 m2.add(it->second);
     return Decimal::fromRaw(m2.value().raw() / 10000);
